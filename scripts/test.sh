@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: a plain build with warnings as errors, a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
+# Usage: scripts/test.sh [--quick]   (--quick: plain build and its tests only)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+
+bash scripts/deps.sh
+
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-20}
+export QT_QPA_PLATFORM=offscreen
+
+run_build() {   # name, extra cmake arguments...
+  local dir=build/$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+echo "== plain build"
+run_build plain
+(cd build/plain && ctest --output-on-failure -j "$jobs")
+
+[ $quick -eq 1 ] && exit 0
+
+echo "== sanitizer build (address, undefined)"
+run_build sanitize -DORVANTA_SANITIZE=ON
+(cd build/sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+   LSAN_OPTIONS=suppressions=$PWD/../../scripts/lsan.supp \
+   ctest --output-on-failure -j "$jobs")
+
+echo "== fuzz targets (${fuzz_seconds}s each)"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build/fuzz -j "$jobs" --target fuzzers
+shopt -s nullglob
+fuzzed=0
+for f in build/fuzz/fuzz/*_fuzz; do
+  name=$(basename "$f")
+  corpus=build/fuzz/corpus/$name
+  mkdir -p "$corpus"
+  seeds=$(find . -path ./build -prune -o -type d -name "$name" -print | head -n 1)
+  echo "-- $name"
+  "$f" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" ${seeds:+"$seeds"} 2>build/fuzz/$name.log \
+    || { tail -n 40 build/fuzz/$name.log; exit 1; }
+  fuzzed=$((fuzzed + 1))
+done
+echo "fuzzed $fuzzed targets without a finding"
