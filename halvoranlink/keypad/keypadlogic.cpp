@@ -1,0 +1,7 @@
+#include "halvoranlink/keypad/keypadlogic.h"
+
+namespace halvoranlink {
+
+void RunKeypadLogic() {}
+
+}  // namespace halvoranlink

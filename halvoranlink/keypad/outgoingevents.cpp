@@ -1,0 +1,7 @@
+#include "halvoranlink/keypad/outgoingevents.h"
+
+namespace halvoranlink {
+
+void SendOutgoingEvents() {}
+
+}  // namespace halvoranlink
