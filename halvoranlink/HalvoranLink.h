@@ -1,0 +1,205 @@
+#pragma once
+// Public interface of libHalvoranLink.so: the link to a Halvoran intruder-alarm control panel.
+//
+// Every export is a plain C function. Programs bind them by name (dlopen/dlsym); the number in
+// each comment is the export's ordinal, kept so that the interface can be listed in one order.
+// Results: 1 for success and 0 for failure or a missing answer unless the comment says more;
+// the last error (code and text) is read with GetErrorString, -1 meaning none.
+//
+// Threads: the connection exports, the waiting exports and the link timers belong to the thread
+// that called ConnectToCP. The event callback is called from the library's receive thread and,
+// for PANEL_EVENT_STATE_CHANGED, PANEL_EVENT_CONFIG_ENABLED and PANEL_EVENT_CONFIG_REJECTED,
+// also from its clock thread; a callback may call the exports.
+
+#if defined(__GNUC__)
+#define HALVORANLINK_VISIBLE __attribute__((visibility("default")))
+#else
+#define HALVORANLINK_VISIBLE
+#endif
+
+#ifdef __cplusplus
+#define HALVORANLINK_API extern "C" HALVORANLINK_VISIBLE
+#else
+#define HALVORANLINK_API extern HALVORANLINK_VISIBLE
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// How the panel is reached. Any other value is taken as LINK_LAN.
+typedef enum LinkType {
+    LINK_SERIAL = 0,  // RS-232 or USB serial; port = entry of the serial port table (1 = first)
+    LINK_LAN = 1,     // TCP through the Pontrel relay; address = relay host, port = TCP port
+    LINK_PSTN = 2     // modem on a serial port; port + 1000 asks for the answering-machine defeat
+} LinkType;
+
+// Event types of PanelEventCallback with what the text and value arguments carry.
+typedef enum PanelEventType {
+    PANEL_EVENT_LOG_RECORD = 0,         // text: formatted log line; value: flags
+    PANEL_EVENT_NEW_EVENT = 1,          // text: formatted event line; value: flags
+    PANEL_EVENT_STATE_CHANGED = 2,      // after every frame that was handled; 0, 0
+    PANEL_EVENT_CONFIG_ENABLED = 3,     // the panel enabled configuration mode; 0, 0
+    PANEL_EVENT_CONFIG_REJECTED = 4,    // the panel refused configuration mode; 0, 0
+    PANEL_EVENT_CONNECTION_LOST = 5,    // the link broke or the modem said "NO CARRIER"; 0, 0
+    PANEL_EVENT_CAMERA_BUSY = 6,        // text: the zone number as an integer; 0
+    PANEL_EVENT_PICTURE_CRC_ERROR = 7,  // text: the zone number as an integer; 0
+    PANEL_EVENT_PICTURE_DONE = 8        // text: the zone number as an integer; outcome in last error
+} PanelEventType;
+
+// Codes of the last error. Their texts are listed in linkerror.cpp.
+typedef enum LinkError {
+    LINK_ERROR_NONE = -1,
+    LINK_ERROR_RELAY_REFUSED = 11,           // relay refused, or named another port
+    LINK_ERROR_LIMITED_ACCESS = 13,          // configuration versions differ: limited access
+    LINK_ERROR_MODEM_NO_ANSWER = 89,
+    LINK_ERROR_MODEM_NO_MS_ANSWER = 90,
+    LINK_ERROR_MODEM_CANNOT_CONNECT = 91,
+    LINK_ERROR_FIRMWARE_INVALID = 92,
+    LINK_ERROR_UPGRADE_WHEN_ARMED = 161,
+    LINK_ERROR_FIRMWARE_UNSUITABLE = 182,
+    LINK_ERROR_PICTURE_CRC = 186,
+    LINK_ERROR_PICTURE_FILE = 187,
+    LINK_ERROR_PICTURE_LENGTH = 188,
+    LINK_ERROR_PICTURE_CRC_VALUES = 189,
+    LINK_ERROR_PICTURE_SUCCEEDED = 190,      // reports success of a picture transfer
+    LINK_ERROR_CONFIG_CRC = 191,
+    LINK_ERROR_PANEL_ARMED = 192,
+    LINK_ERROR_PANEL_PROGRAMMING = 193,
+    LINK_ERROR_NO_CONFIG_OR_STATES = 194,
+    LINK_ERROR_UNKNOWN_UPGRADE = 195,
+    LINK_ERROR_CANNOT_OPEN_FILE = 196,
+    LINK_ERROR_SERIAL_OPEN = 198,
+    LINK_ERROR_SEND = 199,
+    LINK_ERROR_MODEM_PORT = 200,
+    LINK_ERROR_MODEM_DEFEAT = 201,
+    LINK_ERROR_LAN = 202,
+    LINK_ERROR_HOST_INVALID = 203,
+    LINK_ERROR_PORT_UNDEFINED = 204
+} LinkError;
+
+// type: a PanelEventType; the result is ignored.
+typedef int (*PanelEventCallback)(unsigned type, const char* text, int value);
+// phase 0: reading the header (total = bytes searched); 1: first part sent; 2: following parts.
+typedef int (*UpgradeProgressProc)(int position, int total, int phase);
+
+// ---- Connection ----------------------------------------------------------------------------
+
+// (1) Resets the mirror, opens the link, logs in with password (decimal digits) and waits for
+// the configuration and the states. Returns 0 failed, 1 connected, 2 connected with limited
+// access (error 13). Errors: 191, 192, 193, 194, 198, 199 and the LAN and modem codes.
+HALVORANLINK_API int ConnectToCP(int linkType, int port, const char* address, const char* password,
+                                 const char* mac);
+// (2) Logs out and closes the link; 0 at once when not connected.
+HALVORANLINK_API int DisconnectCP(void);
+// (3) Always 0.
+HALVORANLINK_API int IsSomethigChanged(void);
+// (4) Copies the last error text (cut to size - 1, terminated) when buffer is not NULL and
+// size > 0; returns the last error code (-1 = none).
+HALVORANLINK_API int GetErrorString(char* buffer, int size);
+// (5) Copies the description of the last frame received, as GetErrorString does.
+HALVORANLINK_API int GetLastMessage(char* buffer, int size);
+// (6) Keeps callback (NULL = none) for every later event.
+HALVORANLINK_API void SetCallbackFunction(PanelEventCallback callback);
+
+// ---- Memory log and states -----------------------------------------------------------------
+
+// (7) Sets the event-text language and asks the panel for its event log; the lines arrive
+// through the callback as PANEL_EVENT_LOG_RECORD, newest first.
+HALVORANLINK_API void GetMemoryLog(int language);
+// (8) to (15): state words from the mirror; 0 for a number out of range or limited access.
+HALVORANLINK_API int GetZoneState(int zone);          // (8) zone 0-31
+HALVORANLINK_API int GetOutputState(int output);      // (9) output 0-15
+HALVORANLINK_API int GetAreaState(int area);          // (10) area 0-3
+HALVORANLINK_API int GetKeypadState(int keypad);      // (11) keypad 0-8
+HALVORANLINK_API int GetUserState(int user);          // (12) user 0-31
+HALVORANLINK_API int GetModuleState(int module);      // (13) module 0 only
+HALVORANLINK_API int GetExtenderState(int extender);  // (14) extender 0-7
+HALVORANLINK_API int GetGeneralAlarms(void);          // (15)
+
+// ---- Commands (sent as keypad 8; nothing with limited access) ------------------------------
+
+HALVORANLINK_API void BypassZone(int zone);        // (16) zone 0-31
+HALVORANLINK_API void ToggleOutput(int output);    // (17) output 0-15
+HALVORANLINK_API void ArmArea(int area);           // (18) only when disarmed and ready to arm
+HALVORANLINK_API void StayArmArea(int area);       // (19) only when disarmed and ready to stay
+HALVORANLINK_API void DisarmArea(int area);        // (20) only when armed, stay or arming
+HALVORANLINK_API void ResetAreaAlarms(int area);   // (21)
+HALVORANLINK_API void ResetGeneralAlarms(void);    // (22)
+
+// ---- Device lists --------------------------------------------------------------------------
+
+// (23) to (28): copy min(size, list size) bytes of a list from the mirror; nonzero result
+// (1 with limited access, when nothing is copied).
+HALVORANLINK_API int GetRadioZonesConfig(void* buffer, int size);    // (23) 160 bytes
+HALVORANLINK_API int GetRadioOutputsConfig(void* buffer, int size);  // (24) 80 bytes
+HALVORANLINK_API int GetRadioZoneIDsList(void* buffer, int size);    // (25) 96 bytes
+HALVORANLINK_API int GetRadioOutputIDsList(void* buffer, int size);  // (26) 48 bytes
+HALVORANLINK_API int GetKeypadIDsList(void* buffer, int size);       // (27) 72 bytes
+HALVORANLINK_API int GetPendantIDsList(void* buffer, int size);      // (28) 96 bytes
+// (29) to (34): store a whole list in the mirror and send it; 1 when written, 0 with limited
+// access, not connected or a failed write (error 199).
+HALVORANLINK_API int SetRadioZonesConfig(const void* list);    // (29)
+HALVORANLINK_API int SetRadioOutputsConfig(const void* list);  // (30)
+HALVORANLINK_API int SetRadioZoneIDsList(const void* list);    // (31)
+HALVORANLINK_API int SetRadioOutputIDsList(const void* list);  // (32)
+HALVORANLINK_API int SetKeypadIDsList(const void* list);       // (33)
+HALVORANLINK_API int SetPendantIDsList(const void* list);      // (34)
+
+// ---- Configuration -------------------------------------------------------------------------
+
+HALVORANLINK_API void SetRestartNetworkAfterConfig(void);  // (35)
+HALVORANLINK_API void SetUpdateIPAfterConfig(void);        // (36)
+HALVORANLINK_API void SetUpdateCanBusAfterConfig(int unused);  // (37)
+HALVORANLINK_API void SetAreaDelinquencyAlarm(int area);   // (38) area 0-3
+// (39) Copies min(size, 10680) bytes of the configuration image; nonzero result.
+HALVORANLINK_API int GetConfiguration(void* buffer, unsigned size);
+// (40) Sends a 10680-byte image (the library stores its CRC); 1 when sent. Error 199.
+HALVORANLINK_API int SetConfiguration(const void* image);
+// (41) Keys the codes in as keypad 8; 1 when the panel was asked for configuration mode.
+HALVORANLINK_API int EnterConfigMode(const char* installerCode, const char* userCode);
+HALVORANLINK_API void ExitConfigMode(void);  // (42)
+
+// ---- More commands -------------------------------------------------------------------------
+
+HALVORANLINK_API void BypassGroup(void);  // (43)
+HALVORANLINK_API void RestartCP(void);    // (44) also disconnects
+// (45) Asks a camera PIR zone for its pictures, written to "<folder><prefix>temp.jpg";
+// 0 when the zone is no camera.
+HALVORANLINK_API int ReqPictsFromCamPIR(int zone, const char* folder, const char* prefix);
+// (46) Cancels a picture transfer; 0 when the zone is no camera.
+HALVORANLINK_API int CancelPictsReqCPIR(int zone);
+
+// ---- Upgrades: 0 for success, 1 to 8 for failures (last error 92, 161, 182, 195, 196, 199) -
+
+HALVORANLINK_API int UpgradeCP(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);        // (47)
+HALVORANLINK_API int UpgradeWRKeypad(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);  // (48)
+HALVORANLINK_API int UpgradeWLKeypad(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);  // (49)
+HALVORANLINK_API int UpgradeWRExtender(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);  // (50)
+HALVORANLINK_API int UpgradeWLExtender(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);  // (51)
+HALVORANLINK_API int UpgradeVoice(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);     // (52)
+HALVORANLINK_API int UpgradeRFModule(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);  // (53)
+
+HALVORANLINK_API void ToggleChime(void);  // (54)
+
+// ---- Information requests: 1 when the answer came within timeoutSeconds --------------------
+
+HALVORANLINK_API int GetBatteryVoltage(char* buffer, int size, int timeoutSeconds);   // (55)
+HALVORANLINK_API int GetRFModuleVersion(char* buffer, int size, int timeoutSeconds);  // (56)
+HALVORANLINK_API int GetGSMModuleInfo(char* buffer, int size, int timeoutSeconds);    // (57)
+HALVORANLINK_API int GetEthernetInfo(char* buffer, int size, int timeoutSeconds);     // (58)
+// (59) Copies min(size, 48) bytes of the panel information record.
+HALVORANLINK_API int GetFullPanelInfo(void* buffer, unsigned size, int timeoutSeconds);
+
+// (60) Sends one frame built from the arguments unchanged; 1 when written.
+HALVORANLINK_API int SendCustomInfo(int structure, int offset, int length, const void* data, int count);
+
+// ---- Linux only ----------------------------------------------------------------------------
+
+// Registers what one turn of a waiting export dispatches (the program passes one round of its
+// event loop's event processing). With none registered a wait only sleeps. NULL removes it.
+HALVORANLINK_API void SetMessagePumpFunction(void (*pump)(void));
+
+#ifdef __cplusplus
+}
+#endif
