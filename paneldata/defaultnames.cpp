@@ -1,8 +1,8 @@
 #include "paneldata/defaultnames.h"
 
 #include <cstdio>
-#include <cstring>
 
+#include "paneldata/fieldtext.h"
 #include "paneldata/fields.h"
 #include "paneldata/languagetexts.h"
 
@@ -37,13 +37,12 @@ bool IsOneNumberFormat(const char* format) {
 void WriteNames(uint8_t* image, uint32_t offset, uint32_t count, const char* format) {
     if (!IsOneNumberFormat(format)) format = "";
     for (uint32_t i = 0; i < count; ++i) {
-        char* name = reinterpret_cast<char*>(image + offset + 16 * i);
-        std::memset(name, 0, 16);
+        char name[64];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        std::snprintf(name, 16, format, int(i + 1));
+        std::snprintf(name, sizeof name, format, int(i + 1));
 #pragma GCC diagnostic pop
-        name[15] = 0;
+        StoreFieldText(image + offset + 16 * i, 16, name);
     }
 }
 

@@ -1,11 +1,11 @@
 #include "paneldata/defaults.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "paneldata/crc.h"
 #include "paneldata/defaultnames.h"
+#include "paneldata/fieldtext.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -66,11 +66,7 @@ void PutOutputs0134(std::initializer_list<uint32_t> tables, uint32_t value) {
         for (uint32_t row : {0u, 1u, 3u, 4u}) Put(t + 4 * row, value);
 }
 
-// Text cut to size - 1 bytes, the rest of the field zero.
-void PutText(uint32_t offset, uint32_t size, const char* text) {
-    std::memset(CurrentCfg + offset, 0, size);
-    std::strncpy(reinterpret_cast<char*>(CurrentCfg + offset), text, size - 1);
-}
+void PutText(uint32_t offset, uint32_t size, const char* text) { StoreFieldText(CurrentCfg + offset, size, text); }
 
 // The value an empty hook gives for the default remote-access password: none.
 uint32_t DefaultRemoteAccessPassword() { return 0; }

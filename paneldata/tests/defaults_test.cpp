@@ -8,6 +8,7 @@
 
 #include "paneldata/crc.h"
 #include "paneldata/defaultnames.h"
+#include "paneldata/fieldtext.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -178,4 +179,24 @@ TEST_F(StateReset, KeypadWithoutANumber) {
     EXPECT_EQ(Load32(KSTAT + kstat::This_Keypad), 255u);
     EXPECT_EQ(Load32(STAT + stat::Display_Time_Countdown), 6u);
     EXPECT_EQ(Load32(STAT + stat::Command_Channel), 30u);
+}
+
+TEST(FieldText, TextsAreCutToTheFieldAndTerminated) {
+    const struct {
+        const char* text;
+        const char* stored;
+    } cases[] = {{"Kitchen", "Kitchen"},
+                 {"123456789012345", "123456789012345"},
+                 {"1234567890123456", "123456789012345"},
+                 {"A name far longer than sixteen bytes", "A name far long"},
+                 {"", ""},
+                 {nullptr, ""}};
+    for (const auto& c : cases) {
+        uint8_t field[17];
+        std::memset(field, 0xEE, sizeof field);
+        StoreFieldText(field, 16, c.text);
+        EXPECT_STREQ(reinterpret_cast<const char*>(field), c.stored);
+        for (size_t i = std::strlen(c.stored); i < 16; ++i) EXPECT_EQ(field[i], 0) << i;
+        EXPECT_EQ(field[16], 0xEE) << "wrote past the field";
+    }
 }
