@@ -3,6 +3,7 @@
 
 The outputs are committed, so the build needs only a compiler; run this script again after a
 change of fields.txt:  python3 paneldata/tools/gen_fields.py
+With --check it only reports whether the committed outputs match fields.txt.
 """
 import os
 import re
@@ -215,8 +216,15 @@ def source(structs, recs):
 def main():
     structs = read_fields(os.path.join(HERE, 'fields.txt'))
     recs = schema_records(structs)
-    open(os.path.join(ROOT, 'fields.h'), 'w').write(header(structs))
-    open(os.path.join(ROOT, 'paramschema_data.cpp'), 'w').write(source(structs, recs))
+    outputs = {'fields.h': header(structs), 'paramschema_data.cpp': source(structs, recs)}
+    if '--check' in sys.argv[1:]:
+        stale = [name for name, text in outputs.items()
+                 if open(os.path.join(ROOT, name)).read() != text]
+        if stale:
+            sys.exit('out of date with tools/fields.txt: %s (run tools/gen_fields.py)' % ', '.join(stale))
+        return
+    for name, text in outputs.items():
+        open(os.path.join(ROOT, name), 'w').write(text)
     print('%d schema records, %d fields' % (len(recs), sum(len(s[3]) for s in structs)))
 
 
