@@ -15,6 +15,8 @@
 //   Name_Columns   values per row of a two-dimensional value table
 //   Name_Bits      used bits per word of a bit set (element i = bit i)
 //   Name_Size      bytes the field occupies, unused padding included
+// Code outside namespace paneldata writes paneldata::stat (or an alias): with a using-directive
+// at global scope, stat:: is ambiguous with the POSIX struct stat.
 
 #include <cstdint>
 

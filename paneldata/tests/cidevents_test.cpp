@@ -7,7 +7,7 @@
 #include "paneldata/gsmstatus.h"
 #include "paneldata/languagetexts.h"
 
-using namespace paneldata;
+namespace paneldata {
 
 TEST(CidEventTable, KnownCodes) {
     const struct {
@@ -56,3 +56,5 @@ TEST(GsmStatusText, CodesAndTheLastText) {
                  {11, "Error"},  {12, "Error"},         {0xFFFFFFFFu, "Error"}};
     for (const auto& c : cases) EXPECT_STREQ(GetGsmStatusText(c.code), c.text) << c.code;
 }
+
+}  // namespace paneldata

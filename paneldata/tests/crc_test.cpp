@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-using namespace paneldata;
+namespace paneldata {
 
 namespace {
 const char kCheck[] = "123456789";
@@ -40,3 +40,5 @@ TEST(Crc16, CmsCheckValueAndEmptyInput) {
     // Initial value 0 is the published CRC-16/UMTS.
     EXPECT_EQ(CalcCrc16(0, reinterpret_cast<const uint8_t*>(kCheck), 9), 0xFEE8);
 }
+
+}  // namespace paneldata

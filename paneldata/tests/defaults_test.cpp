@@ -12,7 +12,7 @@
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
-using namespace paneldata;
+namespace paneldata {
 
 namespace {
 
@@ -200,3 +200,5 @@ TEST(FieldText, TextsAreCutToTheFieldAndTerminated) {
         EXPECT_EQ(field[16], 0xEE) << "wrote past the field";
     }
 }
+
+}  // namespace paneldata

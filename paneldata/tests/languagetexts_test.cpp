@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-using namespace paneldata;
+namespace paneldata {
 
 TEST(LanguageTexts, EnglishTextsThatOtherCodeDependsOn) {
     struct Case {
@@ -46,3 +46,5 @@ TEST(LanguageTexts, LookupsOutsideTheTablesGiveAnEmptyText) {
     for (const auto& c : outside) EXPECT_STREQ(LanguageText(c[0], c[1]), "") << c[0] << ":" << c[1];
     EXPECT_STREQ(LanguageText(kLangCzech, 873), "Czech");
 }
+
+}  // namespace paneldata

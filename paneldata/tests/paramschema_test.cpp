@@ -11,7 +11,7 @@
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
-using namespace paneldata;
+namespace paneldata {
 
 namespace {
 
@@ -237,3 +237,5 @@ TEST(Fields, NamedBitsOtherPartsTest) {
     EXPECT_EQ(kstat::Remote_Keypad_Code, 96u);
     EXPECT_EQ(kstat::This_Keypad, 104u);
 }
+
+}  // namespace paneldata

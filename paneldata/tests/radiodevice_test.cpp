@@ -7,7 +7,7 @@
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
-using namespace paneldata;
+namespace paneldata {
 
 namespace {
 
@@ -125,3 +125,5 @@ TEST(DeviceLists, IdentifiersAreLowestByteFirst) {
     EXPECT_EQ(bytes[8 * 8 + 4], 1);
     EXPECT_EQ(bytes[8 * 8 + 6], 3);
 }
+
+}  // namespace paneldata

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numeric>
 
-using namespace paneldata;
+namespace paneldata {
 
 TEST(StructTable, SizesOfStateStructuresAndEventPairs) {
     uint32_t state = 0, events = 0;
@@ -94,3 +94,5 @@ TEST(FieldAccess, LittleEndianWidths) {
     EXPECT_TRUE(TestBit(kSTAT, 120, 31));
     EXPECT_FALSE(TestBit(kSTAT, 120, 32));
 }
+
+}  // namespace paneldata
