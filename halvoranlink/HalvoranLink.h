@@ -75,7 +75,12 @@ typedef enum LinkError {
     LINK_ERROR_MODEM_DEFEAT = 201,
     LINK_ERROR_LAN = 202,
     LINK_ERROR_HOST_INVALID = 203,
-    LINK_ERROR_PORT_UNDEFINED = 204
+    LINK_ERROR_PORT_UNDEFINED = 204,
+    LINK_ERROR_PASSWORD_REFUSED = 205,       // the password cannot be a panel's access code
+    LINK_ERROR_NO_LOGIN_ANSWER = 206,        // the panel did not answer the log-in
+    LINK_ERROR_LOGIN_REFUSED = 207,          // the panel refused the log-in with another code
+    LINK_ERROR_LINK_LOST = 208,              // the link broke while connecting
+    LINK_ERROR_THREAD = 209                  // the receive thread could not be started
 } LinkError;
 
 // type: a PanelEventType; the result is ignored.

@@ -1,0 +1,88 @@
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/connectionlock.h"
+#include "halvoranlink/linkerror.h"
+#include "halvoranlink/linkframe.h"
+#include "halvoranlink/linkmodel.h"
+#include "halvoranlink/linkstate.h"
+#include "halvoranlink/linktimers.h"
+#include "halvoranlink/messagepump.h"
+#include "halvoranlink/nethook.h"
+#include "halvoranlink/transport.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace halvoranlink {
+
+namespace pd = paneldata;
+
+std::recursive_mutex& ConnectionLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+namespace {
+
+constexpr uint32_t kGuardMode = 1;
+constexpr uint16_t kConfigExitEvent = 172;  // EVT_Keypad_Event: bit per keypad
+
+bool InConfigurationMode(uint32_t mode) { return mode == 2 || mode == 4 || mode == 8; }
+
+// Leaves a configuration mode of keypad 8 on the panel before the log-out.
+void LeaveConfigurationMode() {
+    if (!InConfigurationMode(Keypad8Mode()))
+        return;
+    pd::WriteU32(pd::kSTAT, pd::stat::Current_Keypad, kThisKeypadNumber);
+    const uint32_t channel = pd::ReadU32(pd::kSTAT, pd::stat::Command_Channel);
+    if (channel != 0) {
+        WritePanelField(channel, pd::evt_keypad::kNo, kConfigExitEvent, kCountSetBits,
+                        1u << kThisKeypadNumber);
+        NetEventHookIfOnline(17, 12, 9, 8, 0);
+    }
+    SetKeypad8Mode(kGuardMode);
+}
+
+}  // namespace
+
+}  // namespace halvoranlink
+
+using namespace halvoranlink;
+
+extern "C" int DisconnectCP(void) {
+    std::lock_guard<std::recursive_mutex> connection(ConnectionLock());
+    if (!Link().connected.load())
+        return 0;
+    LeaveConfigurationMode();
+    {
+        std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+        pd::WriteU32(pd::kKSTAT, pd::kstat::Remote_Keypad_Code, 0);
+    }
+    SendLogOutFrame();
+    SleepWithPump(std::chrono::milliseconds(200));
+    // The clock stops first, so no tick sends a frame into a closed link.
+    StopLinkTimers();
+    LinkClose();
+    Link().connected.store(false);
+    ResetLinkModel();
+    return 1;
+}
+
+extern "C" int IsSomethigChanged(void) { return 0; }
+
+extern "C" int GetErrorString(char* buffer, int size) {
+    const int code = LastLinkError();
+    CopyTextOut(LastLinkErrorText(), buffer, size);
+    return code;
+}
+
+extern "C" int GetLastMessage(char* buffer, int size) {
+    CopyTextOut(LastMessageText(), buffer, size);
+    return 0;
+}
+
+extern "C" void SetCallbackFunction(PanelEventCallback callback) {
+    Link().callback.store(callback);
+}

@@ -1,0 +1,195 @@
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/connectionlock.h"
+#include "halvoranlink/eventlist.h"
+#include "halvoranlink/linkerror.h"
+#include "halvoranlink/linkframe.h"
+#include "halvoranlink/linkmodel.h"
+#include "halvoranlink/linkstate.h"
+#include "halvoranlink/linktimers.h"
+#include "halvoranlink/messagepump.h"
+#include "halvoranlink/receivethread.h"
+#include "halvoranlink/stateupdate.h"
+#include "halvoranlink/transport.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace halvoranlink {
+
+namespace pd = paneldata;
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr int kOpenAttempts = 3;
+constexpr int kPortChangesAllowed = 5;
+constexpr int kDefeatOffset = 1000;
+constexpr int32_t kNakLimitedAccess = 5;
+constexpr int32_t kNakProgramming = 6;
+constexpr int32_t kNakArmed = 7;
+
+milliseconds AnswerTimeout(int linkType) {
+    return linkType == LINK_PSTN ? milliseconds(120000) : milliseconds(10000);
+}
+
+// Up to three attempts one second apart; a relay that names another port starts them anew.
+bool OpenTransport(const LinkTransport& transport, int port, const char* address,
+                   const char* mac) {
+    int portChanges = 0;
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        if (attempt > 0)
+            SleepWithPump(milliseconds(1000));
+        const int result = transport.open(port, address, mac);
+        if (result == kOpenConnected)
+            return true;
+        if (result == kOpenPortChanged && portChanges++ < kPortChangesAllowed)
+            attempt = -1;
+    }
+    return false;
+}
+
+// Sends the log-in and waits for the answer; returns the answer state.
+int32_t LogIn(const char* password, int linkType) {
+    // Cleared before the log-in goes out, so a fast panel's configuration is never lost.
+    Link().configReceived.store(false);
+    Link().statesReceived.store(false);
+    const uint32_t code = DigitsToCode(password);
+    {
+        std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+        pd::WriteU32(pd::kKSTAT, pd::kstat::Remote_Keypad_Code, code);
+    }
+    Link().answerState.store(kAnswerWaiting);
+    if (!SendLogInFrame(code)) {
+        Link().answerState.store(kAnswerNotSent);
+        return kAnswerNotSent;
+    }
+    WaitWithPump(AnswerTimeout(linkType),
+                 [] { return Link().answerState.load() != kAnswerWaiting; });
+    int32_t expected = kAnswerWaiting;
+    Link().answerState.compare_exchange_strong(expected, kAnswerNotSent);
+    return expected == kAnswerWaiting ? int32_t(kAnswerWaiting) : expected;
+}
+
+// The last error for a refused or missing answer to the log-in.
+void ReportLogInFailure(int32_t answer) {
+    if (answer == kNakArmed)
+        SetLinkError(LINK_ERROR_PANEL_ARMED);
+    else if (answer == kNakProgramming)
+        SetLinkError(LINK_ERROR_PANEL_PROGRAMMING);
+    else if (answer == kAnswerLinkLost)
+        SetLinkError(LINK_ERROR_LINK_LOST);
+    else if (answer == kAnswerWaiting)
+        SetLinkError(LINK_ERROR_NO_LOGIN_ANSWER);
+    else if (answer == kAnswerNotSent) {
+        if (LastLinkError() == LINK_ERROR_NONE)
+            SetLinkError(LINK_ERROR_SEND, 3);
+    } else {
+        SetLinkError(LINK_ERROR_LOGIN_REFUSED, 0, int(answer));
+    }
+}
+
+void StartPanelLogic() {
+    StartLinkTimers();
+    ClearEventList();
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    pd::RaiseEvent(pd::evt_system::kNo, pd::evt_system::Display_Time_Event,
+                   pd::evt_system::Display_Time_Event_Bit);
+    pd::RaiseEvent(pd::evt_system::kNo, pd::evt_system::Start_Event,
+                   pd::evt_system::Start_Event_Bit);
+    RunStateUpdate();
+}
+
+bool IsEightZeroPassword(const char* password) {
+    return password != nullptr && std::strcmp(password, "00000000") == 0;
+}
+
+// Opens the link and starts the receive thread; false with the last error set.
+bool OpenLink(int linkType, int port, const char* address, const char* mac, bool defeat) {
+    const LinkTransport* transport = TransportForLinkType(linkType);
+    if (transport == nullptr) {
+        SetLinkError(linkType == LINK_PSTN ? LINK_ERROR_MODEM_PORT : LINK_ERROR_PORT_UNDEFINED, 0,
+                     port);
+        return false;
+    }
+    SetActiveTransport(transport);
+    if (!OpenTransport(*transport, port, address, mac)) {
+        if (LastLinkError() == LINK_ERROR_NONE)
+            SetLinkError(LINK_ERROR_SERIAL_OPEN, 0, port);
+        return false;
+    }
+    if (!StartReceiveThread()) {
+        LinkClose();
+        SetLinkError(LINK_ERROR_THREAD);
+        return false;
+    }
+    Link().connected.store(true);
+    if (transport->dial != nullptr) {
+        if (!transport->dial(address, defeat)) {
+            Link().connected.store(false);
+            LinkClose();
+            return false;
+        }
+    } else {
+        SleepWithPump(milliseconds(100));
+    }
+    return true;
+}
+
+int FinishLogIn(int32_t answer, int linkType) {
+    if (answer == kNakLimitedAccess) {
+        Link().limitedAccess.store(true);
+        StartPanelLogic();
+        return 2;
+    }
+    StartPanelLogic();
+    const bool received = WaitWithPump(AnswerTimeout(linkType),
+                                       [] { return Link().statesReceived.load(); });
+    if (received)
+        return 1;
+    if (LastLinkErrorText().empty())
+        SetLinkError(LINK_ERROR_NO_CONFIG_OR_STATES);
+    DisconnectCP();
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace halvoranlink
+
+using namespace halvoranlink;
+
+extern "C" int ConnectToCP(int linkType, int port, const char* address, const char* password,
+                           const char* mac) {
+    std::lock_guard<std::recursive_mutex> connection(ConnectionLock());
+    if (Link().connected.load())
+        DisconnectCP();
+    ClearLinkError();
+    bool defeat = false;
+    if (linkType == LINK_PSTN && port > kDefeatOffset) {
+        defeat = true;
+        port -= kDefeatOffset;
+    }
+    Link().limitedAccess.store(false);
+    Link().linkType.store(linkType);
+    ResetLinkModel();
+    if (IsEightZeroPassword(password)) {
+        SetLinkError(LINK_ERROR_PASSWORD_REFUSED);
+        return 0;
+    }
+    if (!OpenLink(linkType, port, address, mac, defeat))
+        return 0;
+    const int32_t answer = LogIn(password, linkType);
+    if (answer == kNakLimitedAccess)
+        SetLinkError(LINK_ERROR_LIMITED_ACCESS, 0, unsigned(Link().nakValue.load()));
+    if (answer != 0 && answer != kNakLimitedAccess) {
+        ReportLogInFailure(answer);
+        Link().connected.store(false);
+        SleepWithPump(milliseconds(3000));
+        LinkClose();
+        return 0;
+    }
+    return FinishLogIn(answer, linkType);
+}

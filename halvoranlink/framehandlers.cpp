@@ -1,0 +1,34 @@
+#include "halvoranlink/framehandlers.h"
+
+#include "halvoranlink/eventlist.h"
+#include "paneldata/structures.h"
+
+namespace halvoranlink {
+
+namespace {
+
+constexpr uint32_t kLiveEventRecord = 2236;  // STAT: the panel's live EventLogRecord
+
+}  // namespace
+
+bool HandlePicturePart(uint16_t, const uint8_t*, size_t, PendingPanelEvents&) {
+    // Camera pictures are not received by this build; the part is taken as handled.
+    return true;
+}
+
+void HandleEventLogPart(uint16_t, const uint8_t*, size_t, PendingPanelEvents&) {
+    // The event-log dump is not assembled by this build.
+}
+
+void HandleLiveEvent(PendingPanelEvents&) {
+    EventLogRecord record;
+    record.time = paneldata::ReadU32(paneldata::kSTAT, kLiveEventRecord);
+    record.code = paneldata::ReadU16(paneldata::kSTAT, kLiveEventRecord + 4);
+    record.parameter1 = paneldata::ReadU8(paneldata::kSTAT, kLiveEventRecord + 6);
+    record.parameter2 = paneldata::ReadU8(paneldata::kSTAT, kLiveEventRecord + 7);
+    InsertLiveEvent(record);
+    for (uint32_t i = 0; i < 8; ++i)
+        paneldata::WriteU8(paneldata::kSTAT, kLiveEventRecord + i, 0);
+}
+
+}  // namespace halvoranlink

@@ -1,0 +1,15 @@
+#include "halvoranlink/linkstate.h"
+
+namespace halvoranlink {
+
+LinkState& Link() {
+    static LinkState state;
+    return state;
+}
+
+void NotifyPanelEvent(unsigned type, const char* text, int value) {
+    if (PanelEventCallback callback = Link().callback.load())
+        callback(type, text, value);
+}
+
+}  // namespace halvoranlink

@@ -1,0 +1,45 @@
+#pragma once
+// Connection state of the library: what ConnectToCP sets up and DisconnectCP takes down, and
+// the flags the receive thread raises for the exports that wait.
+//
+// Each member is a single value written whole by one thread and read by another, so plain
+// atomics serve; none of them needs the model lock.
+
+#include <atomic>
+#include <cstdint>
+
+#include "halvoranlink/HalvoranLink.h"
+
+namespace halvoranlink {
+
+// Values of the answer state besides 0 and the NAK codes 1..255.
+inline constexpr int32_t kAnswerWaiting = -1;
+inline constexpr int32_t kAnswerNotSent = 254;
+inline constexpr int32_t kAnswerLinkLost = 0xFFFF;
+
+struct LinkState {
+    std::atomic<bool> connected{false};
+    std::atomic<bool> limitedAccess{false};
+    std::atomic<int> linkType{LINK_SERIAL};
+    // 0: nobody waits (frames are applied); -1: a caller waits for the panel's answer; after
+    // the wait: 0 (ACK or data), the NAK code, kAnswerNotSent or kAnswerLinkLost.
+    std::atomic<int32_t> answerState{0};
+    // The 32-bit value of the last NAK that ended a wait (stored before answerState).
+    std::atomic<uint32_t> nakValue{0};
+    // A full CFG arrived and passed its CRC.
+    std::atomic<bool> configReceived{false};
+    // The full BUS_BSTAT arrived after the configuration.
+    std::atomic<bool> statesReceived{false};
+    // An information answer was stored.
+    std::atomic<bool> answerArrived{false};
+    // The panel acknowledged a write (message 55).
+    std::atomic<bool> writeAcknowledged{false};
+    std::atomic<PanelEventCallback> callback{nullptr};
+};
+
+LinkState& Link();
+
+// Calls the event callback when one is set.
+void NotifyPanelEvent(unsigned type, const char* text = nullptr, int value = 0);
+
+}  // namespace halvoranlink

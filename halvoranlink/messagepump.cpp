@@ -1,0 +1,41 @@
+#include "halvoranlink/messagepump.h"
+
+#include <atomic>
+#include <thread>
+
+#include "halvoranlink/HalvoranLink.h"
+
+namespace halvoranlink {
+
+namespace {
+
+std::atomic<void (*)()> messagePump{nullptr};
+
+}  // namespace
+
+void SetMessagePump(void (*pump)()) { messagePump.store(pump); }
+
+void PumpOneMessage() {
+    if (void (*pump)() = messagePump.load())
+        pump();
+}
+
+bool WaitWithPump(std::chrono::milliseconds timeout, const std::function<bool()>& done,
+                  std::chrono::milliseconds step) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return done();
+        std::this_thread::sleep_for(step);
+        PumpOneMessage();
+    }
+    return true;
+}
+
+void SleepWithPump(std::chrono::milliseconds duration, std::chrono::milliseconds step) {
+    WaitWithPump(duration, [] { return false; }, step);
+}
+
+}  // namespace halvoranlink
+
+extern "C" void SetMessagePumpFunction(void (*pump)(void)) { halvoranlink::SetMessagePump(pump); }

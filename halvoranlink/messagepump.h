@@ -1,0 +1,23 @@
+#pragma once
+// Waiting exports dispatch the caller's pending events while they wait: one call of the pump
+// the program registered with SetMessagePumpFunction per turn.
+
+#include <chrono>
+#include <functional>
+
+namespace halvoranlink {
+
+void SetMessagePump(void (*pump)());
+
+// Runs the registered pump once (nothing when none is registered).
+void PumpOneMessage();
+
+// Until done() holds or timeout has passed: sleep for step, then pump once. Returns done().
+bool WaitWithPump(std::chrono::milliseconds timeout, const std::function<bool()>& done,
+                  std::chrono::milliseconds step = std::chrono::milliseconds(1));
+
+// Sleeps for duration in steps of step, pumping once per step.
+void SleepWithPump(std::chrono::milliseconds duration,
+                   std::chrono::milliseconds step = std::chrono::milliseconds(10));
+
+}  // namespace halvoranlink

@@ -1,0 +1,16 @@
+#include "halvoranlink/nethook.h"
+
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace halvoranlink {
+
+void NetEventHook(int, int, int, int, int, int) {}
+
+void NetEventHookIfOnline(int structure, int field, int kind, int element, int value) {
+    if (paneldata::TestBit(paneldata::stat::kNo, paneldata::stat::Net_Online,
+                           paneldata::stat::Net_Online_Bit))
+        NetEventHook(structure, field, kind, element, value, 0);
+}
+
+}  // namespace halvoranlink

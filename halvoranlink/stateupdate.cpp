@@ -1,0 +1,65 @@
+#include "halvoranlink/stateupdate.h"
+
+#include <mutex>
+
+#include "halvoranlink/keypad/keypadlogic.h"
+#include "halvoranlink/keypad/outgoingevents.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace halvoranlink {
+
+namespace pd = paneldata;
+
+namespace {
+
+constexpr uint32_t kWorkMode = 1;
+constexpr uint32_t kAreaCount = 4;
+
+// One pass; false when nothing was pending.
+bool RunOnePass() {
+    pd::LatchIncomingEvents();
+    pd::ClearIncomingEvents();
+    if ((pd::LatchedEvents & 1u) == 0)
+        return false;
+    for (uint32_t area = 0; area < kAreaCount; ++area) {
+        pd::WriteU32(pd::kstat::kNo, pd::kstat::Current_Logic_Area, area);
+        RunKeypadLogic();
+        if (pd::ReadU32(pd::kstat::kNo, pd::kstat::Menu_Mode) != kWorkMode)
+            break;
+    }
+    SendOutgoingEvents();
+    return true;
+}
+
+}  // namespace
+
+void RunStateUpdate() {
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    while (RunOnePass()) {
+    }
+}
+
+void LinkTimerProc(int timerId) {
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    const int system = pd::evt_system::kNo;
+    switch (timerId) {
+        case kSystemTimer:
+            pd::RaiseEvent(system, pd::evt_system::System_Timer_Event,
+                           pd::evt_system::System_Timer_Event_Bit);
+            break;
+        case kKeypadTimer:
+            pd::RaiseEvent(system, pd::evt_system::Keypad_Timer_Event,
+                           pd::evt_system::Keypad_Timer_Event_Bit);
+            break;
+        case kDisplayTimer:
+            pd::RaiseEvent(system, pd::evt_system::Display_Refresh_Event,
+                           pd::evt_system::Display_Refresh_Event_Bit);
+            break;
+        default:
+            break;
+    }
+    RunStateUpdate();
+}
+
+}  // namespace halvoranlink

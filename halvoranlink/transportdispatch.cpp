@@ -1,0 +1,64 @@
+#include <atomic>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/linkstate.h"
+#include "halvoranlink/receivethread.h"
+#include "halvoranlink/rs232link.h"
+#include "halvoranlink/transport.h"
+
+namespace halvoranlink {
+
+namespace {
+
+std::atomic<const LinkTransport*> activeTransport{nullptr};
+std::atomic<const LinkTransport*> transportOverride{nullptr};
+
+}  // namespace
+
+void SetTransportOverride(const LinkTransport* transport) { transportOverride.store(transport); }
+
+const LinkTransport* TransportOverride() { return transportOverride.load(); }
+
+const LinkTransport* TransportForLinkType(int linkType) {
+    if (const LinkTransport* transport = transportOverride.load())
+        return transport;
+    switch (linkType) {
+        case LINK_SERIAL:
+            return &SerialTransport();
+        case LINK_PSTN:
+            return nullptr;  // the modem transport is not part of this build yet
+        default:
+            return nullptr;  // the LAN transport is not part of this build yet
+    }
+}
+
+const LinkTransport* ActiveTransport() { return activeTransport.load(); }
+
+void SetActiveTransport(const LinkTransport* transport) { activeTransport.store(transport); }
+
+int LinkAvailable() {
+    const LinkTransport* transport = ActiveTransport();
+    return transport != nullptr ? transport->available() : -1;
+}
+
+int LinkRead(uint8_t* buffer, unsigned size) {
+    const LinkTransport* transport = ActiveTransport();
+    if (transport == nullptr || !Link().connected.load())
+        return 0;
+    return transport->read(buffer, size);
+}
+
+bool LinkWrite(const uint8_t* data, uint16_t length) {
+    const LinkTransport* transport = ActiveTransport();
+    if (transport == nullptr || !Link().connected.load())
+        return false;
+    return transport->write(data, length);
+}
+
+void LinkClose() {
+    StopReceiveThread();
+    if (const LinkTransport* transport = ActiveTransport())
+        transport->close();
+}
+
+}  // namespace halvoranlink
