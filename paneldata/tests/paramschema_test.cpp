@@ -222,6 +222,36 @@ TEST(ParamSchema, DescriberLookups) {
     EXPECT_EQ(SchemaStructName(kEVT_Remote_Keypad_Event_Work), nullptr);
 }
 
+TEST(Fields, StructureNumbersAndSizesMatchTheStructureTable) {
+    const int numbers[][3] = {
+        {cfg::kNo, int(cfg::kSize), -1},
+        {stat::kNo, int(stat::kSize), -1},
+        {bus_bstat::kNo, int(bus_bstat::kSize), -1},
+        {kstat::kNo, int(kstat::kSize), -1},
+        {lstat::kNo, int(lstat::kSize), -1},
+        {log::kNo, int(log::kSize), -1},
+        {evt_system::kNo, int(evt_system::kSize), evt_system::kWorkNo},
+        {evt_fail::kNo, int(evt_fail::kSize), evt_fail::kWorkNo},
+        {evt_zone::kNo, int(evt_zone::kSize), evt_zone::kWorkNo},
+        {evt_panel::kNo, int(evt_panel::kSize), evt_panel::kWorkNo},
+        {evt_output::kNo, int(evt_output::kSize), evt_output::kWorkNo},
+        {evt_keypad::kNo, int(evt_keypad::kSize), evt_keypad::kWorkNo},
+        {evt_user::kNo, int(evt_user::kSize), evt_user::kWorkNo},
+        {evt_keyswitch::kNo, int(evt_keyswitch::kSize), evt_keyswitch::kWorkNo},
+        {evt_device_user::kNo, int(evt_device_user::kSize), evt_device_user::kWorkNo},
+        {evt_logic_adaptor::kNo, int(evt_logic_adaptor::kSize), evt_logic_adaptor::kWorkNo},
+        {evt_remote_keypad::kNo, int(evt_remote_keypad::kSize), evt_remote_keypad::kWorkNo},
+        {evt_extender::kNo, int(evt_extender::kSize), evt_extender::kWorkNo},
+    };
+    for (const auto& n : numbers) {
+        EXPECT_EQ(StructSize(n[0]), uint32_t(n[1])) << n[0];
+        if (n[2] >= 0) {
+            EXPECT_EQ(n[2], n[0] - 1);
+            EXPECT_EQ(StructSize(n[2]), uint32_t(n[1])) << n[2];
+        }
+    }
+}
+
 TEST(Fields, NamedBitsOtherPartsTest) {
     EXPECT_EQ(stat::Restart_Network, 2868u);
     EXPECT_EQ(stat::Restart_Network_Bit, 6);
