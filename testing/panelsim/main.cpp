@@ -1,0 +1,74 @@
+// panelsim: serves a simulated panel on a pseudo-terminal until it is killed.
+// The first line on stdout is the device path to open as a serial port.
+//
+//   panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc] [--title TEXT]
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "testing/panelsim/panelsimulator.h"
+
+namespace {
+
+bool ParseAnswer(const std::string& text, panelsim::LogInAnswer& answer) {
+    using panelsim::LogInAnswer;
+    const struct {
+        const char* name;
+        LogInAnswer answer;
+    } names[] = {{"accept", LogInAnswer::kAccept},
+                 {"limited", LogInAnswer::kLimitedAccess},
+                 {"programming", LogInAnswer::kProgrammingMode},
+                 {"armed", LogInAnswer::kArmed},
+                 {"silent", LogInAnswer::kSilent}};
+    for (const auto& n : names)
+        if (text == n.name) {
+            answer = n.answer;
+            return true;
+        }
+    return false;
+}
+
+int Usage() {
+    std::cerr << "usage: panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc]"
+                 " [--title TEXT]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    panelsim::SimulatorOptions options;
+    std::string title;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--answer" && i + 1 < argc) {
+            if (!ParseAnswer(argv[++i], options.logInAnswer))
+                return Usage();
+        } else if (arg == "--bad-crc") {
+            options.corruptConfigCrc = true;
+        } else if (arg == "--title" && i + 1 < argc) {
+            title = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // the serving thread inherits the mask
+
+    panelsim::PanelSimulator panel(options);
+    if (!title.empty())
+        panel.model().SetPanelTitle(title);
+    std::printf("%s\n", panel.devicePath().c_str());
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&signals, &received);
+    return 0;
+}

@@ -1,0 +1,100 @@
+// How the simulated panel answers the library: the log-in, the registration of keypad 8, and
+// the writes it applies to its own structures.
+
+#include "paneldata/fields.h"
+#include "testing/panelsim/panelsimulator.h"
+
+namespace panelsim {
+
+namespace pd = paneldata;
+
+namespace {
+
+constexpr uint8_t kLogInMessage = 55;
+constexpr uint8_t kNakLimitedAccess = 5;
+constexpr uint8_t kNakProgrammingMode = 6;
+constexpr uint8_t kNakArmed = 7;
+
+bool IsRegistration(const SimFrame& frame) {
+    return frame.structure == pd::evt_remote_keypad::kNo &&
+           frame.offset == pd::evt_remote_keypad::Remote_Keypad_Registration_Event &&
+           frame.count == kSetBits &&
+           (frame.value() & (1u << pd::evt_remote_keypad::Remote_Keypad_Registration_Event_Bit));
+}
+
+}  // namespace
+
+void PanelSimulator::OnFrame(const SimFrame& frame) {
+    FrameHook hook;
+    bool loggedIn;
+    ConfigMoment moment;
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        hook = hook_;
+        loggedIn = loggedIn_;
+        moment = options_.configMoment;
+    }
+    if (hook && hook(*this, frame))
+        return;
+    if (frame.structure == kLogInMessage) {
+        OnLogIn(frame);
+        return;
+    }
+    model_.ApplyWrite(frame);
+    if (loggedIn && moment == ConfigMoment::kAfterRegistration && IsRegistration(frame)) {
+        SendConfiguration();
+        if (options().sendStates)
+            SendStates();
+    }
+}
+
+void PanelSimulator::OnLogIn(const SimFrame& frame) {
+    const bool logOut = frame.value() == 0;
+    const SimulatorOptions o = options();
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        loggedIn_ = !logOut && o.logInAnswer == LogInAnswer::kAccept;
+    }
+    if (logOut)
+        return;
+    switch (o.logInAnswer) {
+        case LogInAnswer::kAccept:
+            if (o.configMoment != ConfigMoment::kWithLogInAnswer) {
+                Send(EncodeAck());
+                return;
+            }
+            {
+                // A fast panel: answer, configuration and states in one go.
+                std::vector<uint8_t> burst = EncodeAck();
+                std::vector<uint8_t> cfg = model_.ConfigurationWithCrc();
+                if (o.corruptConfigCrc)
+                    cfg.back() ^= 0x5A;
+                const std::vector<uint8_t> cfgFrame = EncodeFrame(0, 0, uint16_t(cfg.size()), cfg);
+                burst.insert(burst.end(), cfgFrame.begin(), cfgFrame.end());
+                if (o.sendStates) {
+                    const std::vector<uint8_t> states = model_.Structure(pd::kBUS_BSTAT);
+                    const std::vector<uint8_t> statesFrame =
+                        EncodeFrame(2, 0, uint16_t(states.size()), states);
+                    burst.insert(burst.end(), statesFrame.begin(), statesFrame.end());
+                }
+                Send(burst);
+            }
+            return;
+        case LogInAnswer::kLimitedAccess:
+            Send(EncodeNakWithValue(kNakLimitedAccess, o.limitedAccessValue));
+            return;
+        case LogInAnswer::kProgrammingMode:
+            Send(EncodeNak(kNakProgrammingMode));
+            return;
+        case LogInAnswer::kArmed:
+            Send(EncodeNak(kNakArmed));
+            return;
+        case LogInAnswer::kOtherNak:
+            Send(EncodeNak(o.otherNakCode));
+            return;
+        case LogInAnswer::kSilent:
+            return;
+    }
+}
+
+}  // namespace panelsim

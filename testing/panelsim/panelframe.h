@@ -1,0 +1,52 @@
+#pragma once
+// The panel's side of the LinkFrame format: building the frames and answers a panel sends, and
+// reading the frames the library sends.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace panelsim {
+
+struct SimFrame {
+    uint8_t structure = 0;
+    uint16_t offset = 0;
+    uint16_t count = 0;  // 0 set bits, 0xFFFF reset bits, else data bytes
+    std::vector<uint8_t> data;
+    // The first four data bytes, lowest first (the mask or value of a short frame).
+    uint32_t value() const;
+};
+
+inline constexpr uint16_t kSetBits = 0;
+inline constexpr uint16_t kResetBits = 0xFFFF;
+
+uint8_t Sum8(const uint8_t* bytes, size_t size);
+// A data frame with data as given (any length; count as given).
+std::vector<uint8_t> EncodeFrame(uint8_t structure, uint16_t offset, uint16_t count,
+                                 const std::vector<uint8_t>& data);
+std::vector<uint8_t> EncodeFrame(const SimFrame& frame);
+// A set-bits, reset-bits or 4-byte value frame.
+std::vector<uint8_t> EncodeWord(uint8_t structure, uint16_t offset, uint16_t count, uint32_t value);
+std::vector<uint8_t> EncodeAck();
+std::vector<uint8_t> EncodeNak(uint8_t code);
+std::vector<uint8_t> EncodeNakWithValue(uint8_t code, uint32_t value);
+
+// Cuts the library's byte stream into frames. Bytes outside frames and frames with a wrong sum
+// are counted and dropped.
+class FrameReader {
+public:
+    // Feeds one byte; true when it completed a frame (then frame() holds it).
+    bool Feed(uint8_t byte);
+    const SimFrame& frame() const { return frame_; }
+    size_t droppedBytes() const { return dropped_; }
+    size_t sumErrors() const { return sumErrors_; }
+
+private:
+    std::vector<uint8_t> pending_;
+    size_t expected_ = 0;
+    SimFrame frame_;
+    size_t dropped_ = 0;
+    size_t sumErrors_ = 0;
+};
+
+}  // namespace panelsim

@@ -1,0 +1,228 @@
+#include "testing/panelsim/panelsimulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace panelsim {
+
+namespace {
+
+constexpr int kWriteStallMs = 5000;
+
+void MakeRaw(int fd) {
+    termios settings{};
+    if (tcgetattr(fd, &settings) == 0) {
+        cfmakeraw(&settings);
+        tcsetattr(fd, TCSANOW, &settings);
+    }
+}
+
+}  // namespace
+
+PanelSimulator::PanelSimulator(SimulatorOptions options) : options_(options) {
+    char name[256] = "";
+    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("panelsim: openpty failed");
+    devicePath_ = name;
+    MakeRaw(slave_);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(master_);
+        ::close(slave_);
+        throw std::runtime_error("panelsim: pipe failed");
+    }
+    server_ = std::thread(&PanelSimulator::Serve, this);
+}
+
+PanelSimulator::~PanelSimulator() {
+    {
+        std::lock_guard<std::mutex> guard(writeLock_);
+        stop_ = true;
+    }
+    [[maybe_unused]] ssize_t n = ::write(wakePipe_[1], "x", 1);
+    server_.join();
+    std::lock_guard<std::mutex> guard(writeLock_);
+    CloseMasterLocked();
+    ::close(wakePipe_[0]);
+    ::close(wakePipe_[1]);
+}
+
+void PanelSimulator::CloseMasterLocked() {
+    if (master_ >= 0)
+        ::close(master_);
+    if (slave_ >= 0)
+        ::close(slave_);
+    master_ = slave_ = -1;
+    closed_.notify_all();
+}
+
+SimulatorOptions PanelSimulator::options() const {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    return options_;
+}
+
+void PanelSimulator::SetOptions(const SimulatorOptions& options) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    options_ = options;
+}
+
+void PanelSimulator::SetFrameHook(FrameHook hook) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    hook_ = std::move(hook);
+}
+
+std::vector<SimFrame> PanelSimulator::Received() const {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    return received_;
+}
+
+void PanelSimulator::ClearReceived() {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    received_.clear();
+}
+
+size_t PanelSimulator::DroppedBytes() const {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    return reader_.droppedBytes() + reader_.sumErrors();
+}
+
+bool PanelSimulator::WaitForFrame(const std::function<bool(const SimFrame&)>& match,
+                                  std::chrono::milliseconds timeout, SimFrame* found) {
+    std::unique_lock<std::mutex> guard(stateLock_);
+    size_t checked = 0;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        for (; checked < received_.size(); ++checked) {
+            if (match(received_[checked])) {
+                if (found != nullptr)
+                    *found = received_[checked];
+                return true;
+            }
+        }
+        if (frameArrived_.wait_until(guard, deadline) == std::cv_status::timeout &&
+            checked == received_.size())
+            return false;
+    }
+}
+
+bool PanelSimulator::WriteLocked(const uint8_t* bytes, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        if (master_ < 0)
+            return false;
+        const ssize_t n = ::write(master_, bytes + done, size - done);
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd p{master_, POLLOUT, 0};
+        if (::poll(&p, 1, kWriteStallMs) <= 0)
+            return false;
+    }
+    return true;
+}
+
+bool PanelSimulator::Send(const std::vector<uint8_t>& bytes) {
+    std::lock_guard<std::mutex> guard(writeLock_);
+    return WriteLocked(bytes.data(), bytes.size());
+}
+
+bool PanelSimulator::SendFrame(const SimFrame& frame) { return Send(EncodeFrame(frame)); }
+
+bool PanelSimulator::SendWord(uint8_t structure, uint16_t offset, uint16_t count,
+                              uint32_t value) {
+    return Send(EncodeWord(structure, offset, count, value));
+}
+
+bool PanelSimulator::SendSplit(const std::vector<uint8_t>& bytes, size_t pieceSize,
+                               std::chrono::milliseconds pause) {
+    for (size_t start = 0; start < bytes.size(); start += pieceSize) {
+        if (start > 0)
+            std::this_thread::sleep_for(pause);
+        const size_t end = std::min(bytes.size(), start + pieceSize);
+        if (!Send({bytes.begin() + long(start), bytes.begin() + long(end)}))
+            return false;
+    }
+    return true;
+}
+
+bool PanelSimulator::SendWithBadSum(const SimFrame& frame) {
+    std::vector<uint8_t> bytes = EncodeFrame(frame);
+    bytes.back() = uint8_t(bytes.back() + 1);
+    return Send(bytes);
+}
+
+bool PanelSimulator::SendConfiguration() {
+    std::vector<uint8_t> cfg = model_.ConfigurationWithCrc();
+    if (options().corruptConfigCrc)
+        cfg[cfg.size() - 1] ^= 0x5A;
+    return Send(EncodeFrame(0, 0, uint16_t(cfg.size()), cfg));
+}
+
+bool PanelSimulator::SendStates() {
+    const std::vector<uint8_t> states = model_.Structure(2);
+    return Send(EncodeFrame(2, 0, uint16_t(states.size()), states));
+}
+
+void PanelSimulator::Hangup() {
+    std::unique_lock<std::mutex> guard(writeLock_);
+    hangup_ = true;
+    [[maybe_unused]] ssize_t n = ::write(wakePipe_[1], "x", 1);
+    closed_.wait(guard, [this] { return master_ < 0; });
+}
+
+void PanelSimulator::Serve() {
+    while (ServeOnce()) {
+    }
+}
+
+// One turn: waits for bytes or a wake-up, handles what came; false when serving ends.
+bool PanelSimulator::ServeOnce() {
+    int fd;
+    {
+        std::lock_guard<std::mutex> guard(writeLock_);
+        if (stop_)
+            return false;
+        if (hangup_) {
+            CloseMasterLocked();
+            hangup_ = false;
+        }
+        fd = master_;
+    }
+    pollfd p[2] = {{wakePipe_[0], POLLIN, 0}, {fd, POLLIN, 0}};
+    ::poll(p, fd >= 0 ? 2 : 1, 1000);
+    if (p[0].revents & POLLIN) {
+        char drain[16];
+        while (::read(wakePipe_[0], drain, sizeof drain) > 0) {
+        }
+    }
+    if (fd < 0 || !(p[1].revents & POLLIN))
+        return true;
+    uint8_t buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    for (ssize_t i = 0; i < n; ++i) {
+        SimFrame frame;
+        {
+            std::lock_guard<std::mutex> guard(stateLock_);
+            if (!reader_.Feed(buffer[i]))
+                continue;
+            frame = reader_.frame();
+            received_.push_back(frame);
+        }
+        frameArrived_.notify_all();
+        OnFrame(frame);
+    }
+    return true;
+}
+
+}  // namespace panelsim
