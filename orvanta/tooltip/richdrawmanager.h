@@ -131,11 +131,18 @@ public:
     static QRgb MixPixels(QRgb p, double a, QRgb q, double b);
 
 private:
-    // Factor per pixel of a blurred shadow: box averages of the mask's blue channel over
-    // bx x by (both odd), with white beyond the mask's edges.
-    static std::vector<double> BlurMask(const std::vector<QRgb>& mask, int w, int h, int bx, int by);
+    // Factor per pixel of a blurred shadow over the visible part (vx, vy, vw, vh) of a w x h
+    // shadow: box averages over bx x by (both odd) of the mask's blue channel, shrunk into the
+    // shadow inset by half the box, with white around it.
+    static std::vector<double> BlurMask(const QImage& mask, int w, int h, int bx, int by, int vx, int vy, int vw,
+                                        int vh);
     static std::vector<double> BoxSums(const std::vector<double>& table, int tableW, int tableH, int bx, int by);
 
+    // The last steps of the bitmap and icon drawing: the shadow (or the shadow offset), then the
+    // image blended by its alpha or laid through its and-mask.
+    void DrawEffectImages(QImage& dc, int x, int y, int w, int h, const QImage& andMask, const QImage& image,
+                          const QImage& shadowMask, unsigned effect, bool shadow, int shadowDx, int shadowDy,
+                          int depthX, int depthY);
     void RenderPattern(int effect, const CRect& rect, const CRect& visible, COLORREF begin, COLORREF mid,
                        COLORREF end, int granularity, int coloring);
     int NextRand();
