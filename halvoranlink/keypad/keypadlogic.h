@@ -7,4 +7,8 @@ namespace halvoranlink {
 // an iteration of the state-update loop, under the model lock.
 void RunKeypadLogic();
 
+// Puts this keypad back into Guard_Mode and the menu into Work_Mode, clears Wizard_Mode and
+// raises mode changed.
+void ReturnToWorkMode();
+
 }  // namespace halvoranlink

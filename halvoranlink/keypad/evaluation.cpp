@@ -1,0 +1,141 @@
+#include "halvoranlink/keypad/evaluation.h"
+
+#include "halvoranlink/keypad/keypadaccess.h"
+
+namespace halvoranlink::keypad {
+
+namespace {
+
+namespace bs = paneldata::bus_bstat;
+namespace cf = paneldata::cfg;
+namespace st = paneldata::stat;
+
+// One show field with one bit per element, and the alarm and display fields it follows.
+struct ShowField {
+    uint32_t show;     // STAT
+    uint32_t alarm;    // BUS_BSTAT
+    uint32_t display;  // BUS_BSTAT
+};
+
+constexpr ShowField kKeypadFields[] = {
+    {st::Show_Keypad_Tamper, bs::Keypad_Tamper_Alarm, bs::Display_Keypad_Tamper},
+    {st::Show_Keypad_Battery_Low_Alarm, bs::Keypad_Battery_Low_Alarm, bs::Display_Keypad_Battery_Low_Alarm},
+};
+
+constexpr ShowField kOutputFields[] = {
+    {st::Show_Output_Tamper, bs::Output_Tamper_Alarm, bs::Display_Output_Tamper},
+    {st::Show_Monitor_Output_Alarm, bs::Monitor_Output_Alarm, bs::Display_Output_Monitor},
+    {st::Show_Output_Battery_Low_Alarm, bs::Output_Battery_Low_Alarm, bs::Display_Output_Battery_Low_Alarm},
+};
+
+constexpr ShowField kExtenderField = {st::Show_Extender_Tamper_Alarm, bs::Extender_Tamper_Alarm,
+                                      bs::Display_Extender_Tamper};
+constexpr ShowField kPendantField = {st::Show_Pendant_Battery_Low_Alarm, bs::Pendant_Battery_Low_Alarm,
+                                     bs::Display_Pendant_Battery_Low_Alarm};
+constexpr ShowField kModuleField = {st::Show_Module_Alarm, bs::Module_Alarm, bs::Display_Module_Alarm};
+constexpr ShowField kZoneField = {st::Show_Zone_Tamper, bs::Zone_Tamper_Alarm, bs::Display_Zone_Tamper};
+
+// The eleven general troubles: bit n of the trouble words, shown at these STAT bits.
+struct GeneralTrouble {
+    uint32_t show;
+    int showBit;
+};
+
+constexpr GeneralTrouble kGeneralTroubles[] = {
+    {st::Show_System_Panel_Low_Battery_Alarm, st::Show_System_Panel_Low_Battery_Alarm_Bit},
+    {st::Show_Mains_Fail_Alarm, st::Show_Mains_Fail_Alarm_Bit},
+    {st::Show_Fuse_Fail_Alarm, st::Show_Fuse_Fail_Alarm_Bit},
+    {st::Show_Phone_Line_Alarm, st::Show_Phone_Line_Alarm_Bit},
+    {st::Show_Ethernet_Line_Alarm, st::Show_Ethernet_Line_Alarm_Bit},
+    {st::Show_GSM_Line_Alarm, st::Show_GSM_Line_Alarm_Bit},
+    {st::Show_GPRS_Line_Alarm, st::Show_GPRS_Line_Alarm_Bit},
+    {st::Show_Jamming_Alarm, st::Show_Jamming_Alarm_Bit},
+    {st::Show_CAN_Bus_Alarm, st::Show_CAN_Bus_Alarm_Bit},
+    {st::Show_SD_Card_Alarm, st::Show_SD_Card_Alarm_Bit},
+    {st::Show_WiFi_Line_Alarm, st::Show_WiFi_Line_Alarm_Bit},
+};
+
+// The display latch: an alarm sets the show bit, neither alarm nor display clears it, the
+// display bit alone keeps it as it is.
+void LatchShowBit(uint32_t showOffset, int showBit, bool alarm, bool display) {
+    if (alarm)
+        paneldata::SetBits(st::kNo, showOffset, 1u << showBit);
+    else if (!display)
+        paneldata::ClearBits(st::kNo, showOffset, 1u << showBit);
+}
+
+void LatchElement(const ShowField& field, int element) {
+    LatchShowBit(field.show, element, BusBit(field.alarm, uint32_t(element)),
+                 BusBit(field.display, uint32_t(element)));
+}
+
+void UpdateZoneFlags() {
+    const uint32_t assigned = Cfg(cf::Zone_Assigned_to_Area + 4 * PassArea());
+    for (int zone = 0; zone < kZoneCount; ++zone) {
+        if (assigned >> zone & 1u) LatchElement(kZoneField, zone);
+    }
+    SetStat(st::Current_Zone, kZoneCount);
+}
+
+void UpdateOutputFlags() {
+    for (int output = 0; output < kOutputCount; ++output) {
+        for (const ShowField& field : kOutputFields) LatchElement(field, output);
+    }
+    SetStat(st::Current_Output, kOutputCount);
+}
+
+void UpdateGeneralTroubles() {
+    int n = 0;
+    for (const GeneralTrouble& trouble : kGeneralTroubles) {
+        LatchShowBit(trouble.show, trouble.showBit, BusBit(bs::Trouble_Alarms, uint32_t(n)),
+                     BusBit(bs::Display_Trouble_Alarms, uint32_t(n)));
+        ++n;
+    }
+}
+
+}  // namespace
+
+void UpdateTroubleDisplayFlags() {
+    LatchShowBit(st::Show_Panel_Tamper, st::Show_Panel_Tamper_Bit,
+                 BusBit(bs::System_Panel_Tamper_Alarm, bs::System_Panel_Tamper_Alarm_Bit),
+                 BusBit(bs::Panel_Tamper, bs::Panel_Tamper_Bit));
+    UpdateZoneFlags();
+    for (int keypad = 0; keypad < kKeypadCount; ++keypad) {
+        for (const ShowField& field : kKeypadFields) LatchElement(field, keypad);
+    }
+    UpdateOutputFlags();
+    for (int extender = 0; extender < kExtenderCount; ++extender) LatchElement(kExtenderField, extender);
+    SetStat(st::Current_Extender, kExtenderCount);
+    for (int user = 0; user < kUserCount; ++user) LatchElement(kPendantField, user);
+    UpdateGeneralTroubles();
+    LatchElement(kModuleField, 0);
+    SetStat(st::Current_Module, 1);
+}
+
+bool IsKeypadAreaQuiet() {
+    const uint32_t area = PassArea();
+    if (CfgBit(cf::Keypad_Assigned_To_Area + 4 * area, PassKeypad())) {
+        const uint32_t zones = Cfg(cf::Zone_Assigned_to_Area + 4 * area);
+        if ((zones & (Bus(bs::Zone_Tamper_Alarm) | Bus(bs::Zone_24H_Alarm))) != 0) return false;
+        if (BusBit(bs::Area_in_zone_alarm, area) || BusBit(bs::Area_in_24H_zone_alarm, area)) return false;
+    }
+    if (BusBit(bs::System_Panel_Tamper_Alarm, bs::System_Panel_Tamper_Alarm_Bit)) return false;
+    constexpr uint32_t kSystemAlarms = 1u << bs::System_Fire_Alarm_Bit | 1u << bs::System_Medical_Alarm_Bit |
+                                       1u << bs::System_Panic_Alarm_Bit |
+                                       1u << bs::System_Code_Attempts_Alarm_Bit;
+    return (Bus(bs::System_Alarms) & kSystemAlarms) == 0;
+}
+
+bool IsOutputAlarmMutable() {
+    const uint32_t candidates = Bus(bs::Output_in_Alarm) & Cfg(cf::Mute_for_10_sec_on_key_press_if_alarm);
+    for (int output = 0; output < kOutputCount; ++output) {
+        if (candidates >> output & 1u) {
+            SetStat(st::Current_Output, uint32_t(output));
+            return true;
+        }
+    }
+    SetStat(st::Current_Output, kOutputCount);
+    return false;
+}
+
+}  // namespace halvoranlink::keypad
