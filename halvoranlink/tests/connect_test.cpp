@@ -1,0 +1,172 @@
+// ConnectToCP and DisconnectCP against the panel simulator, through the exported functions.
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "halvoranlink/tests/linkfixture.h"
+
+namespace linktest {
+namespace {
+
+using panelsim::ConfigMoment;
+using panelsim::LogInAnswer;
+using panelsim::SimFrame;
+using panelsim::SimulatorOptions;
+
+bool IsLogIn(const SimFrame& f) { return f.structure == 55 && f.value() != 0; }
+bool IsLogOut(const SimFrame& f) { return f.structure == 55 && f.value() == 0; }
+
+TEST_F(LinkTest, AcceptedLogInGivesFullAccessWithThePanelsConfiguration) {
+    panelsim::PanelSimulator& panel = StartPanel();
+    panel.model().SetPanelTitle("Test Panel 42");
+    ASSERT_EQ(Connect("1234"), 1);
+    std::string text = "unchanged";
+    EXPECT_EQ(LastError(&text), -1);
+    EXPECT_EQ(text, "");
+
+    SimFrame logIn;
+    ASSERT_TRUE(panel.WaitForFrame(IsLogIn, 1s, &logIn));
+    const std::vector<uint8_t> expected = {0x34, 0x12, 0xFF, 0xFF, 71, 0, 0, 0};
+    EXPECT_EQ(logIn.count, 8);
+    EXPECT_EQ(logIn.data, expected);
+
+    // The program reads the image with GetConfiguration once that export is built in.
+    using GetConfigurationFn = int (*)(void*, unsigned);
+    if (auto get = reinterpret_cast<GetConfigurationFn>(dlsym(RTLD_DEFAULT, "GetConfiguration"))) {
+        std::vector<uint8_t> image(10680);
+        ASSERT_NE(get(image.data(), unsigned(image.size())), 0);
+        const std::vector<uint8_t> sent = panel.model().ConfigurationWithCrc();
+        EXPECT_EQ(std::memcmp(image.data() + 10656, "Test Panel 42", 13), 0);
+        EXPECT_EQ(std::memcmp(image.data() + 10672, sent.data() + 10672, 8), 0);
+    }
+}
+
+TEST_F(LinkTest, FastPanelsConfigurationRightBehindTheAnswerIsNotLost) {
+    SimulatorOptions options;
+    options.configMoment = ConfigMoment::kWithLogInAnswer;
+    StartPanel(options);
+    EXPECT_EQ(Connect(), 1);
+    EXPECT_EQ(LastError(), -1);
+}
+
+struct RefusalCase {
+    const char* name;
+    LogInAnswer answer;
+    int result;
+    int error;
+    const char* text;
+};
+
+TEST_F(LinkTest, LogInAnswersDecideTheResultAndTheError) {
+    const RefusalCase cases[] = {
+        {"limited access", LogInAnswer::kLimitedAccess, 2, 13,
+         "Versions of panel's configuration are not suitable!\n(Error 10203)\nLimited access to "
+         "remote control."},
+        {"programming mode", LogInAnswer::kProgrammingMode, 0, 193,
+         "Cannot connect when the control panel is in Programming Mode!"},
+        {"armed", LogInAnswer::kArmed, 0, 192,
+         "Cannot connect to control panel at ARM or STAY state!"},
+        {"other code", LogInAnswer::kOtherNak, 0, 207,
+         "Control panel refused the connection! (code 9)"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatorOptions options;
+        options.logInAnswer = c.answer;
+        StartPanel(options);
+        EXPECT_EQ(Connect(), c.result);
+        std::string text;
+        EXPECT_EQ(LastError(&text), c.error);
+        EXPECT_EQ(text, c.text);
+        DisconnectCP();
+    }
+}
+
+TEST_F(LinkTest, ConfigurationWithAWrongCrcFailsWith191) {
+    SimulatorOptions options;
+    options.corruptConfigCrc = true;
+    panelsim::PanelSimulator& panel = StartPanel(options);
+    EXPECT_EQ(Connect(), 0);
+    std::string text;
+    EXPECT_EQ(LastError(&text), 191);
+    const std::vector<uint8_t> cfg = panel.model().ConfigurationWithCrc();
+    const uint32_t good = uint32_t(cfg[10676]) | uint32_t(cfg[10677]) << 8 |
+                          uint32_t(cfg[10678]) << 16 | uint32_t(cfg[10679]) << 24;
+    char expected[256];
+    std::snprintf(expected, sizeof expected,
+                  "Check-sum error in received configuration!\n(calculated 0x%0X, received 0x%0X)",
+                  good, good ^ 0x5A000000u);
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(panel.WaitForFrame(IsLogOut, 1s)) << "the failed connection logs out";
+}
+
+TEST_F(LinkTest, MissingStatesFailWith194) {
+    SimulatorOptions options;
+    options.sendStates = false;
+    StartPanel(options);
+    EXPECT_EQ(Connect(), 0);
+    std::string text;
+    EXPECT_EQ(LastError(&text), 194);
+    EXPECT_EQ(text, "Configuration and states of control panel didn't received!");
+}
+
+TEST_F(LinkTest, SilentPanelFailsWithAnError) {
+    SimulatorOptions options;
+    options.logInAnswer = LogInAnswer::kSilent;
+    StartPanel(options);
+    EXPECT_EQ(Connect(), 0);
+    std::string text;
+    EXPECT_EQ(LastError(&text), 206);
+    EXPECT_EQ(text, "Control panel does not answer!");
+}
+
+TEST_F(LinkTest, EightZeroPasswordIsRefusedBeforeAnythingIsSent) {
+    panelsim::PanelSimulator& panel = StartPanel();
+    EXPECT_EQ(Connect("00000000"), 0);
+    std::string text;
+    EXPECT_EQ(LastError(&text), 205);
+    EXPECT_FALSE(text.empty());
+    EXPECT_FALSE(panel.WaitForFrame([](const SimFrame&) { return true; }, 200ms));
+}
+
+TEST_F(LinkTest, PortThatCannotBeOpenedFailsWith198) {
+    setenv("HALVORANLINK_SERIAL_PORTS", "/dev/halvoranlink-no-such-port", 1);
+    EXPECT_EQ(Connect(), 0);
+    std::string text;
+    EXPECT_EQ(LastError(&text), 198);
+    EXPECT_EQ(text, "Cannot open serial port 1!");
+}
+
+TEST_F(LinkTest, DisconnectLogsOutAndClosesTheLink) {
+    panelsim::PanelSimulator& panel = StartPanel();
+    ASSERT_EQ(Connect(), 1);
+    panel.ClearReceived();
+    EXPECT_EQ(DisconnectCP(), 1);
+    SimFrame logOut;
+    ASSERT_TRUE(panel.WaitForFrame(IsLogOut, 1s, &logOut));
+    const std::vector<uint8_t> expected = {0, 0, 0, 0, 71, 0, 0, 0};
+    EXPECT_EQ(logOut.data, expected);
+    panel.ClearReceived();
+    EXPECT_EQ(DisconnectCP(), 0) << "a second disconnect has nothing to do";
+    EXPECT_FALSE(panel.WaitForFrame([](const SimFrame&) { return true; }, 300ms))
+        << "nothing is sent once the link is closed";
+}
+
+TEST_F(LinkTest, ReconnectAfterDisconnectWorks) {
+    StartPanel();
+    ASSERT_EQ(Connect(), 1);
+    DisconnectCP();
+    EXPECT_EQ(Connect(), 1);
+}
+
+TEST_F(LinkTest, LostLinkIsReportedAndDisconnectStillWorks) {
+    panelsim::PanelSimulator& panel = StartPanel();
+    ASSERT_EQ(Connect(), 1);
+    panel.Hangup();
+    EXPECT_TRUE(events_.WaitFor(PANEL_EVENT_CONNECTION_LOST, 5s));
+    EXPECT_EQ(DisconnectCP(), 1);
+}
+
+}  // namespace
+}  // namespace linktest

@@ -1,0 +1,95 @@
+#include "halvoranlink/tests/linkfixture.h"
+
+#include <thread>
+
+namespace linktest {
+
+EventRecorder& EventRecorder::Instance() {
+    static EventRecorder recorder;
+    return recorder;
+}
+
+int EventRecorder::Callback(unsigned type, const char* text, int value) {
+    EventRecorder& self = Instance();
+    {
+        std::lock_guard<std::mutex> guard(self.lock_);
+        self.events_.push_back({type, type <= PANEL_EVENT_NEW_EVENT && text ? text : "", value});
+    }
+    self.changed_.notify_all();
+    return 0;
+}
+
+void EventRecorder::Clear() {
+    std::lock_guard<std::mutex> guard(lock_);
+    events_.clear();
+}
+
+std::vector<RecordedEvent> EventRecorder::Events() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return events_;
+}
+
+std::vector<unsigned> EventRecorder::Types() const {
+    std::vector<unsigned> types;
+    for (const RecordedEvent& e : Events())
+        types.push_back(e.type);
+    return types;
+}
+
+bool EventRecorder::WaitFor(unsigned type, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> guard(lock_);
+    return changed_.wait_for(guard, timeout, [&] {
+        for (const RecordedEvent& e : events_)
+            if (e.type == type)
+                return true;
+        return false;
+    });
+}
+
+void LinkTest::SetUp() {
+    events_.Clear();
+    SetCallbackFunction(&EventRecorder::Callback);
+}
+
+void LinkTest::TearDown() {
+    DisconnectCP();
+    SetCallbackFunction(nullptr);
+    panel_.reset();
+    unsetenv("HALVORANLINK_SERIAL_PORTS");
+}
+
+panelsim::PanelSimulator& LinkTest::StartPanel(panelsim::SimulatorOptions options) {
+    panel_ = std::make_unique<panelsim::PanelSimulator>(options);
+    setenv("HALVORANLINK_SERIAL_PORTS", panel_->devicePath().c_str(), 1);
+    return *panel_;
+}
+
+int LinkTest::Connect(const char* password) {
+    return ConnectToCP(LINK_SERIAL, 1, "", password, "");
+}
+
+int LinkTest::LastError(std::string* text) {
+    char buffer[1024];
+    const int code = GetErrorString(buffer, sizeof buffer);
+    if (text != nullptr)
+        *text = buffer;
+    return code;
+}
+
+std::string LinkTest::LastMessage() {
+    char buffer[1024];
+    GetLastMessage(buffer, sizeof buffer);
+    return buffer;
+}
+
+bool LinkTest::WaitForLastMessage(const std::string& text, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (LastMessage() != text) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+}  // namespace linktest
