@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <vector>
 
 namespace richdraw {
 
@@ -29,6 +29,24 @@ QImage ToDib(const QImage& image) {
 QImage DibArea(const QImage& image, int x, int y, int w, int h) {
     if (x == 0 && y == 0 && w == image.width() && h == image.height()) return ToDib(image);
     return ToDib(image.copy(x, y, w, h));
+}
+
+QImage StretchPixels(const QImage& image, int w, int h) {
+    if (image.isNull() || w <= 0 || h <= 0) return QImage();
+    QImage src = image;
+    const QImage::Format f = image.format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        src = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage out(w, h, src.format());
+    if (out.isNull()) return QImage();
+    std::vector<int> columns(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) columns[size_t(x)] = int(int64_t(x) * src.width() / w);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(int(int64_t(y) * src.height() / h)));
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) row[x] = in[columns[size_t(x)]];
+    }
+    return out;
 }
 
 Area ClipToImage(int64_t left, int64_t top, int64_t right, int64_t bottom, int width, int height) {

@@ -20,6 +20,11 @@ QImage ToDib(const QImage& image);
 // The w x h area of image at (x, y) as section pixels; the area must lie inside the image.
 QImage DibArea(const QImage& image, int x, int y, int w, int h);
 
+// The image stretched to w x h by nearest pixels, every 32-bit value kept as it was (Qt's own
+// scaling goes through premultiplied alpha, which would lose the colour of alpha-0 pixels).
+// Images of other formats are first made RGB32, or ARGB32 when they have an alpha channel.
+QImage StretchPixels(const QImage& image, int w, int h);
+
 // A COLORREF (0x00BBGGRR) in section order (0x00RRGGBB), the top byte kept.
 constexpr QRgb ToDibColour(COLORREF c) {
     return (c & 0xFF00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu);

@@ -128,7 +128,7 @@ void CRichDrawManager::DrawBitmapImage(QImage& dc, int x, int y, int w, int h, c
     if (!richdraw::IsDevice(dc) || bitmap.isNull() || w <= 0 || h <= 0) return;
     if (ImageMisses(dc, x, y, w, h, shadow, shadowDx, shadowDy)) return;
     QImage scaled = richdraw::ToDib(bitmap);
-    if (scaled.size() != QSize(w, h)) scaled = scaled.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (scaled.size() != QSize(w, h)) scaled = richdraw::StretchPixels(scaled, w, h);
     if (scaled.isNull()) return;
     const unsigned maskEffect = IMAGE_EFFECT_INVERT | IMAGE_EFFECT_MONO;
     const QImage andMask = CreateEffectBitmap(scaled, w, h, maskEffect, useMask, mask, kWhite);
@@ -178,5 +178,5 @@ void CRichDrawManager::DrawStripImage(QImage& dc, int x, int y, int w, int h, co
 
 QImage CRichDrawManager::StretchIconCopy(const QImage& icon, int w, int h) {
     if (icon.isNull() || w <= 0 || h <= 0) return QImage();
-    return icon.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return richdraw::StretchPixels(icon, w, h);
 }

@@ -39,7 +39,7 @@ inline void SavePicture(const QImage& image, const QString& name) {
     if (!dir || !*dir || image.isNull()) return;
     QDir().mkpath(QString::fromLocal8Bit(dir));
     int scale = 1;
-    while (scale < 8 && image.width() * scale * 2 <= 480 && image.height() * scale * 2 <= 480) scale *= 2;
+    while (scale < 8 && image.width() * scale * 2 <= 800 && image.height() * scale * 2 <= 600) scale *= 2;
     const QImage big = image.scaled(image.width() * scale, image.height() * scale, Qt::IgnoreAspectRatio,
                                     Qt::FastTransformation);
     big.save(QString::fromLocal8Bit(dir) + "/drawmanager_" + name + ".png");
