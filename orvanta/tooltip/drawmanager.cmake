@@ -14,6 +14,7 @@ orvanta_add_test(NAME drawmanager_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_blend_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_fill_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_frame_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_image_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_pixel_tests.cpp
   LIBS orvanta_drawmanager
