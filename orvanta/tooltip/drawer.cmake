@@ -1,0 +1,42 @@
+# The markup drawer: reading, measuring and drawing TipMarkup.
+add_library(orvanta_tooltip STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/markuptables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/markupreader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/markupvalues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stylesheet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tablegrammar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richhtmldrawer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richhtmldrawer_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richhtmldrawer_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richhtmldrawer_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richhtmldrawer_images.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richhtmldrawer_links.cpp
+)
+target_include_directories(orvanta_tooltip PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(orvanta_tooltip PUBLIC orvanta_platform Qt6::Gui Qt6::Widgets)
+if(TARGET orvanta_drawmanager)
+  target_link_libraries(orvanta_tooltip PUBLIC orvanta_drawmanager)
+endif()
+
+orvanta_add_test(NAME richhtmldrawer_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_reader_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_values_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_stylesheet_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_table_grammar_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_measure_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_draw_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_link_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_panel_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_resources.qrc
+  LIBS orvanta_tooltip Qt6::Widgets
+  ENV ${ORVANTA_TEST_ENV})
+
+orvanta_add_fuzzer(NAME markup_reader_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fuzz_markup_reader.cpp
+  LIBS orvanta_tooltip)
+
+add_executable(richhtmldrawer_bench ${CMAKE_CURRENT_LIST_DIR}/tests/bench_richhtmldrawer.cpp)
+target_link_libraries(richhtmldrawer_bench PRIVATE orvanta_tooltip)

@@ -1,0 +1,210 @@
+// Reading markup text: entities, text runs and tags, attributes, the style stack and the
+// scanning primitives shared with the style-sheet reader.
+#include "orvanta/tooltip/richhtmldrawer.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsWordChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.';
+}
+
+// Entity names without their "&", for the escape helper.
+constexpr const char* kEntityNames[] = {"amp;", "bull;", "copy;", "euro;", "gt;", "iquest;", "lt;",
+                                        "nbsp;", "para;", "pound;", "quot;", "reg;", "trade;"};
+
+bool StartsEntity(const QByteArray& text, int pos) {
+    for (const char* name : kEntityNames) {
+        if (text.mid(pos, int(std::strlen(name))) == name) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CRichHtmlDrawer::SkipToWord(const QByteArray& text, int& pos) {
+    while (pos < text.size() && !IsWordChar(text[pos])) ++pos;
+    return pos < text.size();
+}
+
+char CRichHtmlDrawer::FindOneOf(const QByteArray& text, int& pos, const char* set) {
+    while (pos < text.size() && !std::strchr(set, text[pos])) ++pos;
+    if (pos >= text.size()) {
+        pos = int(text.size());
+        return 0;
+    }
+    return text[pos];
+}
+
+char CRichHtmlDrawer::SkipChars(const QByteArray& text, int& pos, const char* set) {
+    while (pos < text.size() && text[pos] != 0 && std::strchr(set, text[pos])) ++pos;
+    return pos < text.size() ? text[pos] : 0;
+}
+
+bool CRichHtmlDrawer::ExpectChar(const QByteArray& text, int& pos, char ch) {
+    SkipChars(text, pos, " ");
+    if (pos < text.size() && text[pos] == ch) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+int CRichHtmlDrawer::CountChar(const QByteArray& text, char ch) { return int(text.count(ch)); }
+
+void CRichHtmlDrawer::ReplaceEntities() {
+    for (const auto& [entity, replacement] : m_entities) m_text.replace(entity, replacement);
+    m_text.replace("\r", "");
+    if (m_lineBreakChars) {
+        m_text.replace("\n", "<br>");
+        m_text.replace("\t", "<t>");
+    } else {
+        m_text.replace("\n", "");
+        m_text.replace("\t", "");
+    }
+}
+
+QByteArray CRichHtmlDrawer::GetTextBeforeTag(const QByteArray& text, int& pos, QByteArray& tag) {
+    QByteArray run;
+    tag.clear();
+    if (pos >= text.size()) return run;
+    const int lt = int(text.indexOf('<', pos));
+    if (lt < 0) {
+        run += text.mid(pos);
+        pos = int(text.size());
+        return run;
+    }
+    run += text.mid(pos, lt - pos);
+    if (lt == text.size() - 1 || text[lt + 1] == '<') {
+        run += '<';
+        pos = std::min(lt + 2, int(text.size()));
+        return run;
+    }
+    const int gt = int(text.indexOf('>', lt + 1));
+    if (gt < 0 || gt == lt + 1) {
+        pos = lt + 1;  // the characters after the "<" are text of the next run
+        return run;
+    }
+    tag = text.mid(lt + 1, gt - lt - 1);
+    pos = gt + 1;
+    return run;
+}
+
+QByteArray CRichHtmlDrawer::SplitTag(QByteArray& tag) {
+    int cut = 0;
+    while (cut < tag.size() && tag[cut] != ' ' && tag[cut] != '=') ++cut;
+    if (cut >= tag.size()) return {};
+    QByteArray attributes = tag.mid(cut);
+    tag.truncate(cut);
+    int lead = 0;
+    while (lead < attributes.size() && attributes[lead] == ' ') ++lead;
+    return attributes.mid(lead);
+}
+
+QByteArray CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& pos, QByteArray& name) {
+    name.clear();
+    if (!SkipToWord(attributes, pos)) return {};
+    const int start = pos;
+    FindOneOf(attributes, pos, " =");
+    name = attributes.mid(start, pos - start);
+    SkipChars(attributes, pos, " ");
+    if (pos >= attributes.size() || attributes[pos] != '=') return {};
+    SkipChars(attributes, pos, " =");
+    if (pos >= attributes.size()) return {};
+    const char quote = attributes[pos];
+    int end;
+    if (quote == '\'' || quote == '"') {
+        ++pos;
+        end = int(attributes.indexOf(quote, pos));
+    } else {
+        end = int(attributes.indexOf(' ', pos));
+    }
+    if (end < 0) end = int(attributes.size());
+    QByteArray value = attributes.mid(pos, end - pos);
+    pos = std::min(end + 1, int(attributes.size()));
+    return value;
+}
+
+bool CRichHtmlDrawer::StoreRestoreStyle(bool closing) {
+    if (!closing) {
+        m_styleStack.push_back(m_style);
+        return true;
+    }
+    bool restored = false;
+    if (!m_styleStack.empty() && m_styleStack.back().name == m_style.name) {
+        m_style = m_styleStack.back();
+        m_styleStack.pop_back();
+        restored = true;
+    }
+    m_style.name.clear();
+    return restored;
+}
+
+QByteArray CRichHtmlDrawer::ApplyTextTransform(const QByteArray& run, int transform) {
+    switch (transform) {
+    case 1:
+        return run.toUpper();
+    case 2:
+        return run.toLower();
+    case 3: {
+        QByteArray out = run.toLower();
+        for (int i = 0; i < out.size(); ++i) {
+            if ((i == 0 || out[i - 1] == ' ') && out[i] >= 'a' && out[i] <= 'z') out[i] = char(out[i] - 'a' + 'A');
+        }
+        return out;
+    }
+    default:
+        return run;
+    }
+}
+
+QByteArray CRichHtmlDrawer::EscapeMarkupText(const QByteArray& text) {
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    for (int i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<') {
+            out += "&lt;";
+        } else if (c == '&' && StartsEntity(text, i + 1)) {
+            // "&amp;" cannot keep a following entity name from being read, because entities are
+            // replaced one after another; an empty unknown tag between them can.
+            out += "&<!>";
+        } else if (c == '\r' || c == '\n' || c == '\t') {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QByteArray CRichHtmlDrawer::GetLineBreak(QByteArray& run, int lineWidth, int& left) const {
+    static const char kBreaks[] = " -.,!:;)}]?";
+    int chosen = -1;
+    for (int i = 1; i < run.size(); ++i) {
+        if (!std::strchr(kBreaks, run[i])) continue;
+        if (TextExtent(run.left(i)).width() > left) break;
+        chosen = i;
+    }
+    if (chosen >= 0) {
+        QByteArray part = run.left(chosen + 1);
+        while (!part.isEmpty() && (part.back() == ' ' || part.back() == '\t')) part.chop(1);
+        run = run.mid(chosen + 1);
+        int lead = 0;
+        while (lead < run.size() && (run[lead] == ' ' || run[lead] == '\t')) ++lead;
+        run = run.mid(lead);
+        left = TextExtent(part).width();
+        return part;
+    }
+    if (left != lineWidth) {
+        left = 0;
+        return {};
+    }
+    int k = 1;
+    while (k < run.size() && TextExtent(run.left(k + 1)).width() <= left) ++k;
+    QByteArray part = run.left(k);
+    run = run.mid(k);
+    left = TextExtent(part).width();
+    return part;
+}

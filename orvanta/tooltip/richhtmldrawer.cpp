@@ -1,0 +1,163 @@
+// The drawer object: construction, settings, the image list, pictures by id and the loaders
+// of pictures and strings.
+#include "orvanta/tooltip/richhtmldrawer.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <algorithm>
+
+namespace {
+
+// Pictures are never made larger than this on a side.
+constexpr int kMaxPictureSide = 4096;
+
+// The code page in which markup text of a font character set is written.
+const char* CodePageOfCharset(int charset) {
+    switch (charset) {
+    case 177: return "windows-1255";  // Hebrew
+    case 204: return "windows-1251";  // Russian
+    case 161: return "windows-1253";  // Greek
+    case 162: return "windows-1254";  // Turkish
+    case 238: return "windows-1250";  // Central European
+    default: return "windows-1252";
+    }
+}
+
+QImage ReadResourceImage(int id) {
+    for (const char* ext : {"png", "jpg", "bmp"}) {
+        QImage image(QStringLiteral(":/res/%1.%2").arg(id).arg(QLatin1String(ext)));
+        if (!image.isNull()) return image;
+    }
+    return {};
+}
+
+QImage ScaledTo(const QImage& image, int width, int height) {
+    if (image.isNull() || width <= 0 || height <= 0) return {};
+    width = std::min(width, kMaxPictureSide);
+    height = std::min(height, kMaxPictureSide);
+    if (image.size() == QSize(width, height)) return image;
+    return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+CRichHtmlDrawer::CRichHtmlDrawer() : m_decoder(CodePageOfCharset(1)) {
+    BuildTables();
+    LoadHandCursor();
+    m_lineBreakChars = true;
+    m_maxWidth = 0;
+    SetImageShadow(4, 4, 50, true, 7, 7);
+    m_tabWidth = 32;
+    LoadDefaultStyleSheet();
+    SetDefaultStyle();
+    m_font = MakeFont(m_style);
+    m_metrics = std::make_unique<QFontMetrics>(m_font);
+}
+
+CRichHtmlDrawer::~CRichHtmlDrawer() = default;
+
+void CRichHtmlDrawer::SetDefaultStyle() {
+    const int width = m_style.width;
+    const int height = m_style.height;
+    m_style = _STRUCT_CHANGESTYLE();
+    m_style.width = width;
+    m_style.height = height;
+}
+
+void CRichHtmlDrawer::SetCharset(int charset) {
+    m_charset = charset;
+    m_decoder = QStringDecoder(CodePageOfCharset(charset));
+}
+
+void CRichHtmlDrawer::SetImageShadow(int offsetX, int offsetY, int darkenPercent, bool gradient, int depthX,
+                                     int depthY) {
+    m_shadowOffsetX = offsetX;
+    m_shadowOffsetY = offsetY;
+    m_shadowDarken = std::clamp(darkenPercent, 0, 100);
+    m_shadowGradient = gradient;
+    m_shadowDepthX = depthX;
+    m_shadowDepthY = depthY;
+    const int grey = (255 * (100 - m_shadowDarken) + 50) / 100;
+    m_shadowColor = RGB(grey, grey, grey);
+}
+
+void CRichHtmlDrawer::SetImageList(int bitmapId, int cx, int cy, int count, COLORREF mask) {
+    SetImageList(LoadBitmapResource(bitmapId), cx, cy, count, mask);
+}
+
+void CRichHtmlDrawer::SetImageList(const QImage& bitmap, int cx, int cy, int count, COLORREF mask) {
+    m_imageList.clear();
+    m_imageListCell = QSize();
+    if (bitmap.isNull() || cx <= 0 || cy <= 0) return;
+    m_imageList.reserve(size_t(std::clamp(count, 0, 1024)));
+    const QImage source = bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = qRgb(GetRValue(mask), GetGValue(mask), GetBValue(mask));
+    for (int top = 0; top + cy <= source.height(); top += cy) {
+        for (int left = 0; left + cx <= source.width(); left += cx) {
+            QImage cell = source.copy(left, top, cx, cy);
+            for (int y = 0; y < cy; ++y) {
+                QRgb* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
+                for (int x = 0; x < cx; ++x) {
+                    if ((line[x] & 0xFFFFFF) == (transparent & 0xFFFFFF)) line[x] = 0;
+                }
+            }
+            m_imageList.push_back(cell);
+        }
+    }
+    m_imageListCell = QSize(cx, cy);
+}
+
+void CRichHtmlDrawer::LoadHandCursor() {
+    if (!m_handCursor) m_handCursor = QCursor(Qt::PointingHandCursor);
+}
+
+void CRichHtmlDrawer::SetHandCursor(const QCursor* cursor) {
+    if (cursor) {
+        m_handCursor = *cursor;
+        return;
+    }
+    m_handCursor.reset();
+    LoadHandCursor();
+}
+
+void CRichHtmlDrawer::SetHandleImage(int id, const QImage& image) { m_handleImages[id] = image; }
+
+void CRichHtmlDrawer::RemoveHandleImage(int id) { m_handleImages.erase(id); }
+
+QImage CRichHtmlDrawer::LoadBitmapResource(int id) { return id == 0 ? QImage() : ReadResourceImage(id); }
+
+QImage CRichHtmlDrawer::LoadBitmapFile(const QByteArray& file) {
+    if (file.isEmpty()) return {};
+    QImageReader reader(QString::fromLocal8Bit(file));
+    const QSize size = reader.size();
+    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) return {};
+    return reader.read();
+}
+
+// Markup never loads code: pictures and strings from libraries give nothing.
+QImage CRichHtmlDrawer::LoadBitmapFromLibrary(int, const QByteArray&) { return {}; }
+
+QImage CRichHtmlDrawer::LoadIconResource(int id, int width, int height) {
+    return id == 0 ? QImage() : ScaledTo(ReadResourceImage(id), width, height);
+}
+
+QImage CRichHtmlDrawer::LoadIconFile(const QByteArray& file, int width, int height) {
+    return ScaledTo(LoadBitmapFile(file), width, height);
+}
+
+QImage CRichHtmlDrawer::LoadIconFromLibrary(int, int, int, const QByteArray&) { return {}; }
+
+QByteArray CRichHtmlDrawer::LoadStringResource(int id) {
+    if (id == 0) return {};
+    QFile file(QStringLiteral(":/res/strings/%1.txt").arg(id));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+QByteArray CRichHtmlDrawer::LoadStringFromLibrary(int, const QByteArray&) { return {}; }
+
+QByteArray CRichHtmlDrawer::GetResourceStringLine(int id, int line) {
+    const QList<QByteArray> lines = LoadStringResource(id).split('\n');
+    if (line < 0 || line >= lines.size()) return {};
+    return lines[line];
+}

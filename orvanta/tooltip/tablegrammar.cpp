@@ -1,0 +1,170 @@
+// Finding tables, rows and cells in the prepared markup, counting the grid and reading the
+// table, row and cell attributes.
+#include "orvanta/tooltip/richhtmldrawer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A table never has more grid columns than this; spans are cut to it.
+constexpr int kMaxColumns = 256;
+constexpr int kMaxSpan = kMaxColumns;
+
+int SpanValue(int v) { return std::clamp(v, 1, kMaxSpan); }
+
+}  // namespace
+
+bool CRichHtmlDrawer::FindTag(const QByteArray& text, int& pos, const char* tagName) {
+    const QByteArray pattern = QByteArray("<") + tagName;
+    int at = int(text.indexOf(pattern, std::max(pos, 0)));
+    while (at > 0 && text[at - 1] == '<') at = int(text.indexOf(pattern, at + 2));
+    if (at < 0) {
+        pos = int(text.size());
+        return false;
+    }
+    pos = at;
+    return true;
+}
+
+int CRichHtmlDrawer::FindTableEnd(const QByteArray& text, int& pos) {
+    int depth = 1;
+    int openFrom = pos;
+    int closeFrom = pos;
+    for (;;) {
+        int open = openFrom;
+        int close = closeFrom;
+        const bool hasOpen = FindTag(text, open, "table");
+        const bool hasClose = FindTag(text, close, "/table");
+        if (!hasOpen && !hasClose) break;
+        if (hasOpen && (!hasClose || open < close)) {
+            ++depth;
+            openFrom = open + 7;
+        } else {
+            if (--depth == 0) {
+                pos = close;
+                return pos;
+            }
+            closeFrom = close + 8;
+        }
+    }
+    pos = int(text.size());
+    return pos;
+}
+
+int CRichHtmlDrawer::FindRowEnd(const QByteArray& text, int& pos) {
+    int from = pos + 4;
+    int depth = 1;
+    for (;;) {
+        int table = from, row = from, end = from;
+        FindTag(text, table, "table");
+        FindTag(text, row, "tr");
+        FindTag(text, end, "/tr");
+        const int first = std::min({table, row, end});
+        if (first >= text.size()) break;
+        if (first == table) {
+            from = table + 6;
+            FindTableEnd(text, from);
+            from += 8;
+        } else if (first == row) {
+            ++depth;
+            from = row + 3;
+        } else {
+            if (--depth == 0) {
+                pos = end;
+                return pos;
+            }
+            from = end + 4;
+        }
+    }
+    pos = int(text.size());
+    return pos;
+}
+
+int CRichHtmlDrawer::FindCellEnd(const QByteArray& text, int& pos) {
+    int from = pos + 4;
+    for (;;) {
+        int table = from, end = from;
+        FindTag(text, table, "table");
+        FindTag(text, end, "/td");
+        if (end < table || table >= text.size()) {
+            pos = end;
+            return pos;
+        }
+        from = table + 6;
+        FindTableEnd(text, from);
+        from += 8;
+    }
+}
+
+std::pair<int, int> CRichHtmlDrawer::CountTableCells(const QByteArray& tableText) {
+    int columns = 0;
+    int rows = 0;
+    int pos = 0;
+    while (FindTag(tableText, pos, "tr")) {
+        ++rows;
+        int rowEnd = pos;
+        FindRowEnd(tableText, rowEnd);
+        int cell = pos + 3;
+        int sum = 0;
+        while (FindTag(tableText, cell, "td") && cell < rowEnd) {
+            int tagPos = cell;
+            QByteArray tag;
+            GetTextBeforeTag(tableText, tagPos, tag);
+            const QByteArray attributes = SplitTag(tag);
+            int p = 0;
+            QByteArray name;
+            int colspan = 1;
+            for (;;) {
+                const QByteArray value = GetNextAttribute(attributes, p, name);
+                if (name.isEmpty()) break;
+                if (name == "colspan") colspan = SpanValue(std::atoi(value.constData()));
+            }
+            sum = std::min(sum + colspan, kMaxColumns);
+            FindCellEnd(tableText, cell);
+        }
+        columns = std::max(columns, sum);
+        pos = rowEnd;
+    }
+    return {columns, rows};
+}
+
+std::pair<int, int> CRichHtmlDrawer::ParseTableAttributes(const QByteArray& attributes, _STRUCT_CHANGESTYLE& style,
+                                                          bool table) const {
+    int colspan = 1, rowspan = 1;
+    int pos = 0;
+    QByteArray name;
+    for (;;) {
+        const QByteArray value = GetNextAttribute(attributes, pos, name);
+        if (name.isEmpty()) break;
+        if (table && name == "cellpadding") style.cellPadding = ParseSize(value, style.cellPadding);
+        else if (table && name == "cellspacing") style.cellSpacing = ParseSize(value, style.cellSpacing);
+        else if (table && name == "background") style.bkImage = value;
+        else if (name == "rowspan") rowspan = SpanValue(ParseSize(value, rowspan));
+        else if (name == "colspan") colspan = SpanValue(ParseSize(value, colspan));
+        else if (name == "border") {
+            style.borderWidth = ParseSize(value, style.borderWidth);
+            if (style.borderWidth == 0) style.borderStyle = 0;
+            else if (style.borderStyle == 0) style.borderStyle = 1;
+        } else if (name == "borderstyle") {
+            style.borderStyle = ParseBorderStyle(value, style.borderStyle);
+            if (style.borderStyle != 0 && style.borderWidth == 0) style.borderWidth = 1;
+        } else if (name == "bordercolor") style.borderLight = style.borderDark = ParseColor(value, style.borderLight);
+        else if (name == "bordercolorlight") style.borderLight = ParseColor(value, style.borderLight);
+        else if (name == "bordercolordark") style.borderDark = ParseColor(value, style.borderDark);
+        else if (name == "bgcolor") {
+            style.bkColor = ParseColor(value, style.bkColor);
+            if (style.fillEffect == -1) style.fillEffect = 0;
+        } else if (name == "bgmidcolor") style.midBkColor = ParseColor(value, style.midBkColor);
+        else if (name == "bgendcolor") style.endBkColor = ParseColor(value, style.endBkColor);
+        else if (name == "bgeffect") style.fillEffect = ParseFillEffect(value, style.fillEffect);
+        else if (name == "align") style.horzAlign = ParseTextAlign(value, style.horzAlign);
+        else if (name == "valign") style.vertAlign = ParseVerticalAlign(value, style.vertAlign);
+        else if (name == "width") style.width = ParseSize(value, style.width);
+        else if (name == "height") style.height = ParseSize(value, style.height);
+    }
+    if (style.borderStyle == 0 || style.borderWidth <= 0) style.borderStyle = style.borderWidth = 0;
+    else if (style.borderStyle != 1) style.borderWidth = 1;
+    if (!table && style.borderWidth != 0) style.borderWidth = 1;
+    return {colspan, rowspan};
+}
