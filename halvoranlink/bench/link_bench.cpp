@@ -35,7 +35,8 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The panel simulator program as a child; its first line is the pty path.
+// The panel simulator program as a child, pacing what it sends to 115200 baud; its first
+// line is the pty path.
 struct SimulatorProcess {
     pid_t pid = -1;
     std::string path;
@@ -48,7 +49,7 @@ struct SimulatorProcess {
         if (pid == 0) {
             dup2(out[1], 1);
             close(out[0]);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            execl(program.c_str(), program.c_str(), "--baud", "115200", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -99,6 +100,7 @@ void MeasureConnect(const std::string& panelsim) {
            times.front() * 1e3, times.back() * 1e3, times.size());
     printf("  wire time of its %.0f bytes at 115200 baud: %.1f ms; ratio %.2f\n", bytes,
            wire * 1e3, median / wire);
+    printf("  (the panel paces its side to 115200 baud; the library's 30 bytes go unpaced)\n");
 }
 
 std::vector<uint8_t> MixedStream(size_t target) {

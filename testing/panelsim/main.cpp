@@ -2,10 +2,12 @@
 // The first line on stdout is the device path to open as a serial port.
 //
 //   panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc] [--title TEXT]
+//           [--baud N]   (pace what the panel sends to N baud)
 
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -34,7 +36,7 @@ bool ParseAnswer(const std::string& text, panelsim::LogInAnswer& answer) {
 
 int Usage() {
     std::cerr << "usage: panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc]"
-                 " [--title TEXT]\n";
+                 " [--title TEXT] [--baud N]\n";
     return 2;
 }
 
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
         if (arg == "--answer" && i + 1 < argc) {
             if (!ParseAnswer(argv[++i], options.logInAnswer))
                 return Usage();
+        } else if (arg == "--baud" && i + 1 < argc) {
+            options.baud = unsigned(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--bad-crc") {
             options.corruptConfigCrc = true;
         } else if (arg == "--title" && i + 1 < argc) {

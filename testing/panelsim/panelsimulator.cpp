@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -132,8 +133,24 @@ bool PanelSimulator::WriteLocked(const uint8_t* bytes, size_t size) {
     return true;
 }
 
+bool PanelSimulator::WritePacedLocked(const uint8_t* bytes, size_t size, unsigned baud) {
+    constexpr size_t kPiece = 64;
+    const Clock::time_point start = Clock::now();
+    for (size_t done = 0; done < size;) {
+        const size_t piece = std::min(kPiece, size - done);
+        if (!WriteLocked(bytes + done, piece))
+            return false;
+        done += piece;
+        std::this_thread::sleep_until(start + std::chrono::microseconds(done * 10'000'000 / baud));
+    }
+    return true;
+}
+
 bool PanelSimulator::Send(const std::vector<uint8_t>& bytes) {
+    const unsigned baud = options().baud;
     std::lock_guard<std::mutex> guard(writeLock_);
+    if (baud > 0)
+        return WritePacedLocked(bytes.data(), bytes.size(), baud);
     return WriteLocked(bytes.data(), bytes.size());
 }
 

@@ -48,6 +48,9 @@ struct SimulatorOptions {
     ConfigMoment configMoment = ConfigMoment::kAfterRegistration;
     bool corruptConfigCrc = false;  // send the configuration with a wrong CRC
     bool sendStates = true;         // send BUS_BSTAT after the configuration
+    // Paces what the panel sends to this line speed (ten bits a byte, as 8N1 takes); 0 sends
+    // as fast as the pseudo-terminal goes.
+    unsigned baud = 0;
 };
 
 class PanelSimulator {
@@ -103,6 +106,7 @@ private:
     void OnFrame(const SimFrame& frame);
     void OnLogIn(const SimFrame& frame);
     bool WriteLocked(const uint8_t* bytes, size_t size);
+    bool WritePacedLocked(const uint8_t* bytes, size_t size, unsigned baud);
 
     PanelModel model_;
     std::string devicePath_;
