@@ -13,6 +13,7 @@ target_link_libraries(orvanta_drawmanager PUBLIC orvanta_platform Qt6::Gui)
 orvanta_add_test(NAME drawmanager_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_blend_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_bounds_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_fill_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_frame_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_image_tests.cpp

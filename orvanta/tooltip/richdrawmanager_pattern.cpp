@@ -47,11 +47,13 @@ int64_t RandDivisor(int64_t n) { return std::max<int64_t>(1, 32767 / std::max<in
 int64_t HardBumpEdge(const PatternFrame& f, int64_t first, int64_t i, int64_t j) {
     const int64_t e = std::min<int64_t>(f.w / 6, 16);
     if (e == 0) return first;  // a rectangle under 6 pixels wide has no bevel
-    const int64_t s = f.h * f.h / 4;
+    // Squares of sizes past 2^31 do not fit 64 bits; 128 bits hold them for any int rectangle.
+    using Wide = __int128;
+    const Wide s = Wide(f.h) * f.h / 4;
     const int64_t dy = i - f.h / 2;
     const int64_t dx = j - f.w / 2;
     // With h < 2 the only row is the middle one, so the bevel does not bend.
-    const int64_t edge = (f.w / 2 - e) + (s == 0 ? 0 : dy * dy * e / s);
+    const int64_t edge = (f.w / 2 - e) + (s == 0 ? 0 : int64_t(Wide(dy) * dy * e / s));
     if (dx > edge) return f.lo + (f.w - j) * 128 / e;
     if (dx + edge < 0) return f.hi - j * 128 / e;
     return first;
@@ -76,8 +78,8 @@ void CRichDrawManager::RenderPattern(int effect, const CRect& rect, const CRect&
     auto noise = [&] { return NextRand() / f.q - f.g; };
     auto cube = [&](int64_t t, int64_t strength) { return 128 + strength * Cube(t) / 128; };
 
-    const int offX = visible.left - rect.left;  // canvas origin within the rectangle
-    const int offY = visible.top - rect.top;
+    const int64_t offX = int64_t(visible.left) - rect.left;  // canvas origin within the rectangle
+    const int64_t offY = int64_t(visible.top) - rect.top;
     if (effect == EFFECT_METAL) {
         for (int n = 0; n < 200; ++n) {
             const int64_t x = NextRand() / RandDivisor(f.w);
