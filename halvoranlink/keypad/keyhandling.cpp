@@ -1,5 +1,7 @@
 #include "halvoranlink/keypad/keyhandling.h"
 
+#include <bit>
+
 #include "halvoranlink/keypad/evaluation.h"
 #include "halvoranlink/keypad/keypadaccess.h"
 #include "halvoranlink/keypad/keypadlogic.h"
@@ -155,7 +157,7 @@ void HandlePasswordKey(uint32_t key, int menuMode) {
 int CurrentMenuMode() {
     const uint32_t word = Kstat(ks::Menu_Mode);
     if (word == 0 || (word & (word - 1)) != 0) return -1;
-    return __builtin_ctz(word);
+    return std::countr_zero(word);
 }
 
 void HandleMenuModeKey(uint32_t key) {

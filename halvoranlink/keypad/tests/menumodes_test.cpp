@@ -108,6 +108,29 @@ TEST_F(KeypadLogicTest, KeyDuringAMutableOutputAlarmIsReported) {
     EXPECT_EQ(TakeFrames(), std::vector<SentFrame>{BitFrame(17, ek::Keypress_When_Alarm_Event, 0x100)});
 }
 
+struct LocalEventCase {
+    const char* name;
+    int systemBit;
+    uint32_t request;  // EVT_Keypad_Event field reported for this keypad
+};
+
+class LocalKeypadEventTest : public KeypadLogicTest, public ::testing::WithParamInterface<LocalEventCase> {};
+
+TEST_P(LocalKeypadEventTest, LocalEventIsReportedForThisKeypad) {
+    SetKstat(ks::This_Keypad, 6);
+    RaiseSystem(GetParam().systemBit);
+    Run();
+    EXPECT_EQ(TakeFrames(), std::vector<SentFrame>{BitFrame(17, GetParam().request, 1u << 6)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, LocalKeypadEventTest,
+    ::testing::Values(
+        LocalEventCase{"Tamper", pd::evt_system::Local_Keypad_Tamper_Event_Bit, ek::Keypad_Tamper_Event},
+        LocalEventCase{"BatteryLow", pd::evt_system::Local_Keypad_Battery_Low_Event_Bit, ek::Keypad_Battery_Low_Event},
+        LocalEventCase{"BatteryOk", pd::evt_system::Local_Keypad_Battery_OK_Event_Bit, ek::Keypad_Battery_OK_Event}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct CheckedCodeCase {
     const char* name;
     int mode;

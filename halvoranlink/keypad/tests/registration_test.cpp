@@ -65,6 +65,14 @@ TEST_F(RegistrationTest, PanelRestartRegistersAgain) {
     EXPECT_FALSE(KeypadFlag(ks::Wait_for_Registration_Bit));
 }
 
+TEST_F(RegistrationTest, PanelRestartRegistersABusKeypadWithItsOwnRequest) {
+    SetKstat(ks::This_Keypad, 4);
+    RaisePanelFlag(pd::evt_panel::Panel_Restart_Event_Bit);
+    Run();
+    EXPECT_EQ(TakeFrames(), std::vector<SentFrame>{BitFrame(17, ek::Keypad_Registration_Event, 1u << 4)});
+    EXPECT_EQ(KeypadMode(4), 1u);
+}
+
 TEST_F(RegistrationTest, NoKeepAliveBeforeTheConfigurationArrived) {
     Start();
     TakeFrames();
