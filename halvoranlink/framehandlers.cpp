@@ -1,5 +1,6 @@
 #include "halvoranlink/framehandlers.h"
 
+#include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/eventlist.h"
 #include "paneldata/structures.h"
 
@@ -16,17 +17,21 @@ bool HandlePicturePart(uint16_t, const uint8_t*, size_t, PendingPanelEvents&) {
     return true;
 }
 
-void HandleEventLogPart(uint16_t, const uint8_t*, size_t, PendingPanelEvents&) {
-    // The event-log dump is not assembled by this build.
+void HandleEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
+                        PendingPanelEvents& events) {
+    AddEventLogPart(offset, data, length, events);
 }
 
-void HandleLiveEvent(PendingPanelEvents&) {
+void HandleLiveEvent(PendingPanelEvents& events) {
     EventLogRecord record;
     record.time = paneldata::ReadU32(paneldata::kSTAT, kLiveEventRecord);
     record.code = paneldata::ReadU16(paneldata::kSTAT, kLiveEventRecord + 4);
     record.parameter1 = paneldata::ReadU8(paneldata::kSTAT, kLiveEventRecord + 6);
     record.parameter2 = paneldata::ReadU8(paneldata::kSTAT, kLiveEventRecord + 7);
     InsertLiveEvent(record);
+    // Without a callback nobody saw the event, and the panel's record stays.
+    if (!ReportLiveEvent(record, events))
+        return;
     for (uint32_t i = 0; i < 8; ++i)
         paneldata::WriteU8(paneldata::kSTAT, kLiveEventRecord + i, 0);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "halvoranlink/commands/memorylog.h"
 #include "paneldata/defaults.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -41,6 +42,7 @@ void ResetLinkModel() {
     pd::ResetPanelStates();
     ClearDeviceLists();
     pd::WriteU32(pd::kKSTAT, pd::kstat::This_Keypad, kThisKeypadNumber);
+    ResetEventLogDump();
 }
 
 uint32_t Keypad8Mode() { return pd::ReadU32(pd::kKSTAT, Keypad8ModeOffset()); }

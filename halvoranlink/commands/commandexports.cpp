@@ -1,0 +1,125 @@
+// The panel command exports. Each is a request written as keypad 8 into the incoming copy of
+// an event structure, exactly as a key press would raise it; the mirror changes only when the
+// panel answers.
+
+#include <cstdint>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/commandwrite.h"
+#include "halvoranlink/linkframe.h"
+#include "halvoranlink/linkstate.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace halvoranlink {
+
+namespace {
+
+namespace pd = paneldata;
+namespace ek = paneldata::evt_keypad;
+namespace erk = paneldata::evt_remote_keypad;
+namespace bb = paneldata::bus_bstat;
+
+constexpr int kZones = 32;
+constexpr int kOutputs = 16;
+constexpr int kAreas = 4;
+constexpr uint16_t kKeypad8ZoneBypassWord = ek::Bypass_Zone_Request_Event + 4 * 8;
+
+constexpr uint32_t kStateArmed = 1u << bb::Area_is_Armed_Bit;
+constexpr uint32_t kStateDisarmed = 1u << bb::Area_is_Disarmed_Bit;
+constexpr uint32_t kStateStay = 1u << bb::Area_in_Stay_Mode_Bit;
+constexpr uint32_t kStateArming = 8;
+constexpr uint32_t kStateStayArming = 16;
+
+uint32_t AreaState(int area) {
+    return pd::ReadU32(bb::kNo, bb::Area_State + 4 * uint32_t(area));
+}
+
+bool AreaBit(uint32_t field, int area) { return pd::TestBit(bb::kNo, field, area); }
+
+// The guard of every command but RestartCP and SendCustomInfo.
+bool CommandAllowed(int element, int count) {
+    return !LimitedAccess() && InRange(element, count);
+}
+
+}  // namespace
+
+}  // namespace halvoranlink
+
+using namespace halvoranlink;
+
+extern "C" void BypassZone(int zone) {
+    if (CommandAllowed(zone, kZones))
+        SendSetBitsRequest(ek::kNo, kKeypad8ZoneBypassWord, 1u << zone);
+}
+
+extern "C" void ToggleOutput(int output) {
+    if (!CommandAllowed(output, kOutputs))
+        return;
+    const bool on = pd::TestBit(bb::kNo, bb::Output_is_On, output);
+    SendSetBitsRequest(erk::kNo,
+                       on ? erk::Ultimate_Output_Off_Request_Event
+                          : erk::Ultimate_Output_On_Request_Event,
+                       1u << output);
+}
+
+extern "C" void ArmArea(int area) {
+    if (CommandAllowed(area, kAreas) && AreaState(area) == kStateDisarmed &&
+        AreaBit(bb::Area_is_Ready_to_Arm, area))
+        SendSetBitsRequest(erk::kNo, erk::Ultimate_Area_Arm_Request_Event, 1u << area);
+}
+
+extern "C" void StayArmArea(int area) {
+    if (CommandAllowed(area, kAreas) && AreaState(area) == kStateDisarmed &&
+        AreaBit(bb::Area_is_Ready_to_Stay_Arm, area))
+        SendSetBitsRequest(erk::kNo, erk::Ultimate_Area_Stay_Arm_Request_Event, 1u << area);
+}
+
+extern "C" void DisarmArea(int area) {
+    if (!CommandAllowed(area, kAreas))
+        return;
+    const uint32_t state = AreaState(area);
+    if (state == kStateArmed || state == kStateStay || state == kStateArming ||
+        state == kStateStayArming)
+        SendSetBitsRequest(erk::kNo, erk::Ultimate_Area_Disarm_Request_Event, 1u << area);
+}
+
+extern "C" void ResetAreaAlarms(int area) {
+    if (CommandAllowed(area, kAreas))
+        SendSetBitsRequest(erk::kNo, erk::Ultimate_Area_Alarm_Reset_Event, 1u << area);
+}
+
+extern "C" void ResetGeneralAlarms(void) {
+    if (LimitedAccess())
+        return;
+    SendSetBitsRequest(erk::kNo, erk::Ultimate_General_Alarm_Reset_Event,
+                       1u << erk::Ultimate_General_Alarm_Reset_Event_Bit);
+    SendSetBitsRequest(ek::kNo, ek::Reset_Display_Status_Request_Event, kKeypad8Bit);
+}
+
+extern "C" void BypassGroup(void) {
+    if (!LimitedAccess())
+        SendSetBitsRequest(ek::kNo, ek::Bypass_Group_Request_Event, kKeypad8Bit);
+}
+
+extern "C" void ToggleChime(void) {
+    if (!LimitedAccess())
+        SendSetBitsRequest(ek::kNo, ek::Chime_Request_Event, 1u << ek::Chime_Request_Event_Bit);
+}
+
+// The panel takes a frame of message 57 with four zero bytes as the order to restart.
+extern "C" void RestartCP(void) {
+    const uint8_t zeros[4] = {0, 0, 0, 0};
+    SendLinkFrame(kMsgRestart, 0, sizeof zeros, zeros, kCountSetBits);
+    DisconnectCP();
+}
+
+extern "C" int SendCustomInfo(int structure, int offset, int length, const void* data,
+                              int count) {
+    if (!Link().connected.load())
+        return 0;
+    return SendLinkFrame(uint8_t(structure), uint16_t(offset), uint16_t(length), data,
+                         uint16_t(count))
+               ? 1
+               : 0;
+}

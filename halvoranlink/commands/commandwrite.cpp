@@ -1,0 +1,26 @@
+#include "halvoranlink/commands/commandwrite.h"
+
+#include "halvoranlink/linkframe.h"
+#include "halvoranlink/linkstate.h"
+#include "halvoranlink/nethook.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace halvoranlink {
+
+bool LimitedAccess() { return Link().limitedAccess.load(); }
+
+uint32_t CommandChannel() {
+    return paneldata::ReadU32(paneldata::stat::kNo, paneldata::stat::Command_Channel);
+}
+
+bool SendSetBitsRequest(uint8_t structure, uint16_t offset, uint32_t mask) {
+    const uint32_t channel = CommandChannel();
+    if (channel == 0)
+        return false;
+    WritePanelField(channel, structure, offset, kCountSetBits, mask);
+    NetEventHookIfOnline(structure, offset, kCountSetBits, 0, int(mask));
+    return true;
+}
+
+}  // namespace halvoranlink

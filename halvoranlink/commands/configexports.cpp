@@ -1,0 +1,139 @@
+// The configuration image across the library boundary, the after-configuration flags and the
+// delinquency alarm.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/commandwrite.h"
+#include "halvoranlink/linkframe.h"
+#include "halvoranlink/linkstate.h"
+#include "halvoranlink/linktimers.h"
+#include "halvoranlink/messagepump.h"
+#include "halvoranlink/stateupdate.h"
+#include "paneldata/crc.h"
+#include "paneldata/defaults.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace halvoranlink {
+
+namespace {
+
+namespace pd = paneldata;
+namespace cf = paneldata::cfg;
+namespace st = paneldata::stat;
+namespace bb = paneldata::bus_bstat;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kBeforeImage(200);
+constexpr milliseconds kAcknowledgeTimeout(5000);
+
+// Fields that only order something once and must not be stored with the image.
+struct ClearedField {
+    uint32_t offset;
+    uint32_t size;
+};
+constexpr ClearedField kClearedFields[] = {
+    {cf::Learn_pendant, 4},      {cf::Delete_pendant, 4},     {cf::Learn_Radio_Output, 4},
+    {cf::Delete_Radio_Output, 4}, {cf::Learn_Radio_Zone, 4},   {cf::Delete_Radio_Zone, 4},
+    {cf::system_date, 8},        {cf::Temporary_output_Disable, 4},
+};
+
+uint32_t TemporarilyDisabledOutputs() {
+    return pd::ReadU32(st::kNo, st::Temporary_Disabled_Output) & 0xFFFF;
+}
+
+bool RestartNetworkOrdered() {
+    return pd::TestBit(st::kNo, st::Restart_Network, st::Restart_Network_Bit);
+}
+
+// Steps before the upload, under the model lock: the image replaces the live CFG, the outputs
+// disabled for now go first, the one-off fields are cleared and the CRC is stored. Returns the
+// image as it is to be sent.
+std::vector<uint8_t> PrepareImage(const void* image) {
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    std::memcpy(pd::CFG, image, pd::kCfgSize);
+    if (const uint32_t disabled = TemporarilyDisabledOutputs()) {
+        uint8_t word[4];
+        pd::Store32(word, disabled);
+        SendLinkFrame(st::kNo, st::Temporary_Disabled_Output, sizeof word, word, sizeof word);
+    }
+    for (const ClearedField& field : kClearedFields)
+        std::memset(pd::CFG + field.offset, 0, field.size);
+    pd::Store32(pd::CFG + cf::crc, pd::CalcCrc32(pd::CFG, pd::kCfgCrcCoveredBytes));
+    return {pd::CFG, pd::CFG + pd::kCfgSize};
+}
+
+// After an upload that restarts the panel's network: the panel drops the link.
+void EndConnectionForNetworkRestart() {
+    WaitWithPump(kAcknowledgeTimeout, [] { return Link().writeAcknowledged.load(); });
+    DisconnectCP();
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    pd::ResetPanelStates();
+    pd::ClearBits(st::kNo, st::Restart_Network, 1u << st::Restart_Network_Bit);
+}
+
+// Sets a flag of STAT word 2868 in the mirror and on the panel.
+void OrderAfterConfiguration(uint32_t word, int bit) {
+    if (LimitedAccess())
+        return;
+    pd::SetBits(st::kNo, word, 1u << bit);
+    SendSetBitsRequest(st::kNo, uint16_t(word), 1u << bit);
+}
+
+}  // namespace
+
+}  // namespace halvoranlink
+
+using namespace halvoranlink;
+
+extern "C" int GetConfiguration(void* buffer, unsigned size) {
+    if (LimitedAccess())
+        return 1;
+    if (buffer == nullptr)
+        return 0;
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    pd::WriteU32(cf::kNo, cf::Temporary_output_Disable,
+                 pd::ReadU32(st::kNo, st::Temporary_Disabled_Output));
+    std::memcpy(buffer, pd::CFG, std::min<size_t>(size, pd::kCfgSize));
+    return 1;
+}
+
+extern "C" int SetConfiguration(const void* image) {
+    if (LimitedAccess() || image == nullptr || !Link().connected.load())
+        return 0;
+    SetLinkTimerEnabled(kKeypadTimer, false);
+    const std::vector<uint8_t> prepared = PrepareImage(image);
+    Link().writeAcknowledged.store(false);
+    std::this_thread::sleep_for(kBeforeImage);
+    const bool sent = SendLinkFrame(cf::kNo, 0, uint16_t(prepared.size()), prepared.data(),
+                                    uint16_t(prepared.size()));
+    if (RestartNetworkOrdered())
+        EndConnectionForNetworkRestart();
+    else
+        SetLinkTimerEnabled(kKeypadTimer, true);
+    Link().writeAcknowledged.store(false);
+    return sent ? 1 : 0;
+}
+
+extern "C" void SetRestartNetworkAfterConfig(void) {
+    OrderAfterConfiguration(st::Restart_Network, st::Restart_Network_Bit);
+}
+
+extern "C" void SetUpdateIPAfterConfig(void) { OrderAfterConfiguration(st::Update_IP_Address, st::Update_IP_Address_Bit); }
+
+extern "C" void SetUpdateCanBusAfterConfig(int) {
+    if (!LimitedAccess())
+        SendSetBitsRequest(bb::kNo, bb::CAN_Bus_State_Changed, 1u << bb::CAN_Bus_State_Changed_Bit);
+}
+
+extern "C" void SetAreaDelinquencyAlarm(int area) {
+    if (InRange(area, 4))
+        SendSetBitsRequest(st::kNo, st::Delinquency_Alarm, 1u << area);
+}

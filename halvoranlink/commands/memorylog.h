@@ -1,0 +1,37 @@
+#pragma once
+// The panel's event memory: the log dump of message 62 assembled part by part and reported
+// newest first, and the live events the panel announces. Both run inside the receive thread's
+// application of a frame, under the model lock.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "halvoranlink/eventlist.h"
+#include "halvoranlink/frameapply.h"
+
+namespace halvoranlink {
+
+// The offset field of a dump part that more parts follow; a final part's offset is the index
+// of the newest record of the dump.
+inline constexpr uint16_t kMoreLogPartsFollow = 0x8000;
+// Bytes at the end of every dump part that the next part overwrites.
+inline constexpr size_t kLogPartTrailer = 4;
+// The dump buffer holds this many bytes; parts beyond it are dropped.
+inline constexpr size_t kLogDumpBufferSize = 128 * 1024;
+
+// One part of a dump: copied behind the parts before it; the final part replaces the event
+// list with the dump and adds one PANEL_EVENT_LOG_RECORD per shown record, newest first.
+// A part shorter than its trailer is dropped.
+void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
+                     PendingPanelEvents& events);
+
+// Forgets a dump in progress (a new connection starts with an empty dump buffer).
+void ResetEventLogDump();
+// Bytes of the dump in progress.
+size_t EventLogDumpFill();
+
+// A live event that joined the event list: adds its PANEL_EVENT_NEW_EVENT when a callback is
+// set. Returns whether a callback is set (only then is the panel's live record cleared).
+bool ReportLiveEvent(const EventLogRecord& record, PendingPanelEvents& events);
+
+}  // namespace halvoranlink

@@ -1,0 +1,13 @@
+# Sources of the command, state, memory-log, configuration and device-list exports, compiled
+# into the link library (included by halvoranlink/CMakeLists.txt).
+set(COMMAND_SOURCES
+  commandwrite.cpp
+  commandexports.cpp
+  stategetters.cpp
+  eventtext.cpp
+  memorylog.cpp
+  configmode.cpp
+  configexports.cpp
+  devicelistexports.cpp
+)
+list(TRANSFORM COMMAND_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

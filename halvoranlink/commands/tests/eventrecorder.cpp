@@ -1,0 +1,107 @@
+#include "halvoranlink/commands/tests/eventrecorder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/linkframe.h"
+#include "paneldata/structures.h"
+
+namespace commandtest {
+
+namespace {
+
+std::mutex lock;
+std::condition_variable changed;
+std::vector<ReportedEvent> events;
+
+}  // namespace
+
+EventRecorder::EventRecorder() {
+    Clear();
+    SetCallbackFunction(&EventRecorder::Callback);
+}
+
+EventRecorder::~EventRecorder() { SetCallbackFunction(nullptr); }
+
+int EventRecorder::Callback(unsigned type, const char* text, int value) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        // Events 6 to 8 carry a number in the text pointer; no test here reads those texts.
+        const bool isText = type <= PANEL_EVENT_NEW_EVENT && text != nullptr;
+        events.push_back({type, isText ? std::string(text) : std::string(), value});
+    }
+    changed.notify_all();
+    return 0;
+}
+
+std::vector<ReportedEvent> EventRecorder::Events() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return events;
+}
+
+std::vector<ReportedEvent> EventRecorder::OfType(unsigned type) const {
+    std::vector<ReportedEvent> found;
+    for (const ReportedEvent& e : Events())
+        if (e.type == type)
+            found.push_back(e);
+    return found;
+}
+
+void EventRecorder::Clear() {
+    std::lock_guard<std::mutex> guard(lock);
+    events.clear();
+}
+
+bool EventRecorder::WaitFor(const std::function<bool(const std::vector<ReportedEvent>&)>& done,
+                            std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, timeout, [&] { return done(events); });
+}
+
+bool EventRecorder::WaitForCount(unsigned type, size_t count,
+                                 std::chrono::milliseconds timeout) const {
+    return WaitFor(
+        [&](const std::vector<ReportedEvent>& all) {
+            return size_t(std::count_if(all.begin(), all.end(),
+                                        [&](const ReportedEvent& e) { return e.type == type; })) >=
+                   count;
+        },
+        timeout);
+}
+
+std::vector<uint8_t> EncodeRecord(const halvoranlink::EventLogRecord& record) {
+    std::vector<uint8_t> bytes(8);
+    paneldata::Store32(bytes.data(), record.time);
+    paneldata::Store16(bytes.data() + 4, record.code);
+    bytes[6] = record.parameter1;
+    bytes[7] = record.parameter2;
+    return bytes;
+}
+
+std::vector<std::vector<uint8_t>> LogDumpFrames(
+    const std::vector<halvoranlink::EventLogRecord>& records, size_t partRecords,
+    uint16_t newest) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t first = 0; first < records.size(); first += partRecords) {
+        const size_t last = std::min(records.size(), first + partRecords);
+        std::vector<uint8_t> data;
+        for (size_t i = first; i < last; ++i) {
+            const std::vector<uint8_t> bytes = EncodeRecord(records[i]);
+            data.insert(data.end(), bytes.begin(), bytes.end());
+        }
+        data.insert(data.end(), {0xEE, 0xEE, 0xEE, 0xEE});
+        const bool final = last == records.size();
+        frames.push_back(halvoranlink::MakeLinkFrame(62, final ? newest : uint16_t(0x8000),
+                                                     uint16_t(data.size()), data.data(),
+                                                     uint16_t(data.size())));
+    }
+    return frames;
+}
+
+void PutName(uint8_t* image, uint32_t offset, const std::string& name) {
+    std::memset(image + offset, 0, 16);
+    std::memcpy(image + offset, name.data(), std::min<size_t>(name.size(), 15));
+}
+
+}  // namespace commandtest

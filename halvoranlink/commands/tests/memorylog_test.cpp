@@ -1,0 +1,194 @@
+// The log dump of message 62 and the live events, through the memory transport: assembly part
+// by part, newest first, the limits, and parts that cannot be records.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/eventtext.h"
+#include "halvoranlink/commands/memorylog.h"
+#include "halvoranlink/commands/tests/eventrecorder.h"
+#include "halvoranlink/eventlist.h"
+#include "halvoranlink/linkframe.h"
+#include "halvoranlink/memorytransport.h"
+#include "paneldata/fields.h"
+#include "paneldata/languagetexts.h"
+#include "paneldata/structures.h"
+
+namespace {
+
+namespace pd = paneldata;
+using commandtest::EventRecorder;
+using commandtest::LogDumpFrames;
+using halvoranlink::EventLogRecord;
+using halvoranlink::MemoryTransport;
+
+constexpr uint32_t kBaseTime = 1700000000;
+
+// Record i: an arming of area 1 by user (i % 32) + 1, one minute after record i - 1.
+std::vector<EventLogRecord> Records(size_t count) {
+    std::vector<EventLogRecord> records;
+    for (size_t i = 0; i < count; ++i)
+        records.push_back({kBaseTime + uint32_t(i) * 60, 3401, 1, uint8_t(i % 32 + 1)});
+    return records;
+}
+
+std::string LineOf(const EventLogRecord& record) { return halvoranlink::EventLogLine(record).value(); }
+
+class MemoryLog : public testing::Test {
+protected:
+    void Feed(const std::vector<std::vector<uint8_t>>& frames) {
+        for (const auto& frame : frames)
+            link.Receive(frame);
+    }
+    std::vector<commandtest::ReportedEvent> Lines() const {
+        return recorder.OfType(PANEL_EVENT_LOG_RECORD);
+    }
+    MemoryTransport link;
+    EventRecorder recorder;
+};
+
+TEST_F(MemoryLog, ThreePartsAreReportedNewestFirst) {
+    const std::vector<EventLogRecord> records = Records(250);
+    Feed(LogDumpFrames(records, 100, 249));
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 250u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].text, LineOf(records[249 - i])) << i;
+        EXPECT_EQ(lines[i].value, int(0x80000004u));
+    }
+    EXPECT_EQ(halvoranlink::EventLogDumpFill(), 0u);
+    const auto list = halvoranlink::EventListCopy();
+    ASSERT_EQ(list.size(), 250u);
+    EXPECT_EQ(list.front().time, records[249].time);
+    EXPECT_EQ(list.back().time, records[0].time);
+}
+
+TEST_F(MemoryLog, NewestIndexInTheMiddleWrapsToTheLastRecord) {
+    const std::vector<EventLogRecord> records = Records(10);
+    Feed(LogDumpFrames(records, 4, 0));
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0].text, LineOf(records[0]));
+    EXPECT_EQ(lines[1].text, LineOf(records[9]));
+    EXPECT_EQ(lines[9].text, LineOf(records[1]));
+
+    recorder.Clear();
+    Feed(LogDumpFrames(records, 4, 6));
+    lines = Lines();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0].text, LineOf(records[6]));
+    EXPECT_EQ(lines[6].text, LineOf(records[0]));
+    EXPECT_EQ(lines[7].text, LineOf(records[9]));
+}
+
+TEST_F(MemoryLog, NewestIndexBeyondTheRecordsStartsAtTheLastOne) {
+    const std::vector<EventLogRecord> records = Records(5);
+    Feed(LogDumpFrames(records, 5, 700));
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].text, LineOf(records[4]));
+    EXPECT_EQ(lines[4].text, LineOf(records[0]));
+}
+
+TEST_F(MemoryLog, AtMost2029LinesAndTheyAreTheNewest) {
+    const std::vector<EventLogRecord> records = Records(2100);
+    Feed(LogDumpFrames(records, 700, 2099));
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2029u);
+    EXPECT_EQ(lines.front().text, LineOf(records[2099]));
+    EXPECT_EQ(lines.back().text, LineOf(records[71]));
+    EXPECT_EQ(halvoranlink::EventListCopy().size(), 2029u);
+}
+
+TEST_F(MemoryLog, HiddenRecordsGiveNoLineButEmptyOnesDo) {
+    std::vector<EventLogRecord> records = Records(3);
+    records[1].code = 8011;
+    records[2].code = 0xFFFF;
+    Feed(LogDumpFrames(records, 3, 2));
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, std::string(" - ") + pd::LanguageText(0, 243));
+    EXPECT_EQ(lines[1].text, LineOf(records[0]));
+}
+
+TEST_F(MemoryLog, PartShorterThanItsTrailerIsDropped) {
+    const std::vector<EventLogRecord> records = Records(4);
+    std::vector<std::vector<uint8_t>> frames = LogDumpFrames(records, 2, 3);
+    // A three-byte part between the real ones: no negative advance, no lost records.
+    const uint8_t shortPart[3] = {1, 2, 3};
+    frames.insert(frames.begin() + 1, halvoranlink::MakeLinkFrame(62, 0x8000, 3, shortPart, 3));
+    Feed(frames);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].text, LineOf(records[3]));
+    EXPECT_EQ(lines[3].text, LineOf(records[0]));
+}
+
+TEST_F(MemoryLog, PartsBeyondTheDumpBufferCannotWrapOverEarlierRecords) {
+    // Just above 64 KB of records in parts: a 16-bit fill position would wrap to the start.
+    const std::vector<EventLogRecord> records = Records(8400);
+    std::vector<std::vector<uint8_t>> frames = LogDumpFrames(records, 4200, 8399);
+    Feed(frames);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2029u);
+    EXPECT_EQ(lines.front().text, LineOf(records[8399]));
+    EXPECT_EQ(lines.back().text, LineOf(records[8399 - 2028]));
+}
+
+TEST_F(MemoryLog, DumpWithoutCallbackStillFillsTheEventList) {
+    SetCallbackFunction(nullptr);
+    Feed(LogDumpFrames(Records(3), 3, 2));
+    EXPECT_EQ(halvoranlink::EventListCopy().size(), 3u);
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(MemoryLog, ANewConnectionForgetsADumpInProgress) {
+    Feed({LogDumpFrames(Records(6), 3, 5)[0]});
+    EXPECT_EQ(halvoranlink::EventLogDumpFill(), 24u);
+    {
+        MemoryTransport again;  // resets the model as a connection does
+    }
+    EXPECT_EQ(halvoranlink::EventLogDumpFill(), 0u);
+}
+
+// The panel's live event: the record in STAT and the announcement to keypad 8.
+void AnnounceLiveEvent(MemoryTransport& link, const EventLogRecord& record) {
+    const std::vector<uint8_t> bytes = commandtest::EncodeRecord(record);
+    link.Receive(halvoranlink::MakeLinkFrame(1, 2236, 8, bytes.data(), 8));
+    uint8_t mask[4];
+    pd::Store32(mask, 1u << 8);
+    link.Receive(halvoranlink::MakeLinkFrame(13, 52, 4, mask, 0));
+}
+
+TEST_F(MemoryLog, LiveEventIsReportedAndJoinsTheListHead) {
+    Feed(LogDumpFrames(Records(2), 2, 1));
+    const EventLogRecord live{kBaseTime + 9999, 1401, 3, 7};
+    AnnounceLiveEvent(link, live);
+    const auto events = recorder.OfType(PANEL_EVENT_NEW_EVENT);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].text, LineOf(live));
+    EXPECT_EQ(events[0].value, 0x4);
+    EXPECT_EQ(halvoranlink::EventListCopy().front().time, live.time);
+    EXPECT_EQ(halvoranlink::EventListCopy().size(), 3u);
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(pd::ReadU8(pd::kSTAT, 2236 + i), 0) << "live record cleared";
+}
+
+TEST_F(MemoryLog, LiveEventWithoutCallbackKeepsThePanelRecord) {
+    SetCallbackFunction(nullptr);
+    const size_t before = halvoranlink::EventListCopy().size();
+    AnnounceLiveEvent(link, {kBaseTime, 1130, 1, 2});
+    EXPECT_EQ(pd::ReadU16(pd::kSTAT, 2240), 1130);
+    EXPECT_EQ(halvoranlink::EventListCopy().size(), before + 1);
+}
+
+TEST_F(MemoryLog, HiddenLiveEventIsClearedWithoutALine) {
+    AnnounceLiveEvent(link, {kBaseTime, 8011, 1, 2});
+    EXPECT_TRUE(recorder.OfType(PANEL_EVENT_NEW_EVENT).empty());
+    EXPECT_EQ(pd::ReadU16(pd::kSTAT, 2240), 0);
+}
+
+}  // namespace
