@@ -34,6 +34,8 @@ orvanta_add_test(NAME richhtmldrawer_tests
   LIBS orvanta_tooltip Qt6::Widgets
   ENV ${ORVANTA_TEST_ENV})
 
+target_compile_definitions(richhtmldrawer_tests PRIVATE SRCDIR="${CMAKE_CURRENT_LIST_DIR}/tests")
+
 orvanta_add_fuzzer(NAME markup_reader_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fuzz_markup_reader.cpp
   LIBS orvanta_tooltip)
