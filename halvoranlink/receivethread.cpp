@@ -64,7 +64,7 @@ std::thread& receiveThread = *new std::thread;
 std::shared_ptr<ThreadControl> control;
 
 void ReceiveLoop(ThreadControl& self) {
-    ReceivePipeline pipeline(Link().linkType.load() == LINK_PSTN);
+    ReceivePipeline pipeline(Link().linkType.load() == LINK_PSTN, &self.stop);
     const LinkTransport* transport = ActiveTransport();
     std::vector<uint8_t> buffer(kReceiveBufferSize);
     while (!self.stop.load()) {
@@ -101,15 +101,18 @@ void ThreadBody(std::shared_ptr<ThreadControl> self) {
 
 }  // namespace
 
-ReceivePipeline::ReceivePipeline(bool modem)
-    : parser_(modem), interByte_(std::chrono::milliseconds(modem ? 6000 : 3000)) {}
+ReceivePipeline::ReceivePipeline(bool modem, const std::atomic<bool>* stop)
+    : parser_(modem), stop_(stop), interByte_(std::chrono::milliseconds(modem ? 6000 : 3000)) {}
 
 void ReceivePipeline::Feed(const uint8_t* bytes, size_t size, Clock::time_point now) {
     deadline_ = now + interByte_;
     for (size_t i = 0; i < size && !carrierLost_; ++i) {
         const ParseEvent event = parser_.Step(bytes[i]);
-        if (event == ParseEvent::kFrame)
+        if (event == ParseEvent::kFrame) {
+            if (stop_ != nullptr && stop_->load())
+                return;
             HandleParsedFrame(parser_.frame());
+        }
         else if (event == ParseEvent::kNoCarrier)
             carrierLost_ = true;
         else

@@ -2,6 +2,7 @@
 // The receive thread: polls the transport, cuts the bytes into frames and applies them, and
 // notices a lost link. One per connection, owned by ConnectToCP and stopped by LinkClose.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,9 @@ class ReceivePipeline {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit ReceivePipeline(bool modem = false);
+    // stop: when it is raised, the rest of the bytes being fed are dropped (a thread asked to
+    // stop applies nothing more, even if it was held up inside a callback).
+    explicit ReceivePipeline(bool modem = false, const std::atomic<bool>* stop = nullptr);
     void Feed(const uint8_t* bytes, size_t size, Clock::time_point now = Clock::now());
     // Drops a partial frame once no byte came for the inter-byte time.
     void Idle(Clock::time_point now = Clock::now());
@@ -25,6 +28,7 @@ public:
 
 private:
     FrameParser parser_;
+    const std::atomic<bool>* stop_;
     Clock::duration interByte_;
     Clock::time_point deadline_{};
     bool carrierLost_ = false;

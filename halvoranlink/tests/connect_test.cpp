@@ -170,3 +170,65 @@ TEST_F(LinkTest, LostLinkIsReportedAndDisconnectStillWorks) {
 
 }  // namespace
 }  // namespace linktest
+
+namespace linktest {
+namespace {
+
+// A callback that holds the receive thread inside it until released.
+struct BlockingCallback {
+    static std::mutex lock;
+    static std::condition_variable changed;
+    static bool armed, inside, released;
+
+    static int Callback(unsigned type, const char*, int) {
+        std::unique_lock<std::mutex> guard(lock);
+        if (!armed || type != PANEL_EVENT_STATE_CHANGED)
+            return 0;
+        armed = false;
+        inside = true;
+        changed.notify_all();
+        changed.wait(guard, [] { return released; });
+        return 0;
+    }
+};
+std::mutex BlockingCallback::lock;
+std::condition_variable BlockingCallback::changed;
+bool BlockingCallback::armed = false;
+bool BlockingCallback::inside = false;
+bool BlockingCallback::released = false;
+
+TEST_F(LinkTest, ReceiveThreadThatCannotStopIsLeftBehindAndTheLinkClosesAnyway) {
+    panelsim::PanelSimulator& panel = StartPanel();
+    ASSERT_EQ(Connect(), 1);
+    SetCallbackFunction(&BlockingCallback::Callback);
+    {
+        std::lock_guard<std::mutex> guard(BlockingCallback::lock);
+        BlockingCallback::armed = true;
+    }
+    ASSERT_TRUE(panel.SendWord(40, 0, panelsim::kSetBits, 4));
+    {
+        std::unique_lock<std::mutex> guard(BlockingCallback::lock);
+        ASSERT_TRUE(BlockingCallback::changed.wait_for(guard, 5s,
+                                                       [] { return BlockingCallback::inside; }));
+    }
+    panel.ClearReceived();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DisconnectCP(), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 4s) << "waited for the thread";
+    EXPECT_TRUE(panel.WaitForFrame(IsLogOut, 1s));
+
+    // The next connection works while the old thread is still held, and after it is let go.
+    ASSERT_EQ(Connect(), 1);
+    {
+        std::lock_guard<std::mutex> guard(BlockingCallback::lock);
+        BlockingCallback::released = true;
+    }
+    BlockingCallback::changed.notify_all();
+    SetCallbackFunction(&EventRecorder::Callback);
+    events_.Clear();
+    ASSERT_TRUE(panel.SendWord(40, 0, panelsim::kSetBits, 4));
+    EXPECT_TRUE(events_.WaitFor(PANEL_EVENT_STATE_CHANGED, 2s)) << "the new thread reads on";
+}
+
+}  // namespace
+}  // namespace linktest

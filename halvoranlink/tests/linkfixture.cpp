@@ -82,6 +82,11 @@ std::string LinkTest::LastMessage() {
     return buffer;
 }
 
+void LinkTest::ResetLastMessage() {
+    ASSERT_TRUE(panel_->SendWord(42, 0, panelsim::kSetBits, 8));
+    ASSERT_TRUE(WaitForLastMessage("nStruct=42, offset=0x0, len=0, data=0x08"));
+}
+
 bool LinkTest::WaitForLastMessage(const std::string& text, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (LastMessage() != text) {

@@ -54,6 +54,8 @@ protected:
     int Connect(const char* password = "1234");
     int LastError(std::string* text = nullptr);
     std::string LastMessage();
+    // Has the panel send a frame of its own, so that a later frame's description shows.
+    void ResetLastMessage();
     // Waits until the library's last message reads text.
     bool WaitForLastMessage(const std::string& text, std::chrono::milliseconds timeout = 5s);
 
