@@ -9,14 +9,18 @@
 namespace richdraw {
 
 bool IsDevice(const QImage& image) {
-    if (image.isNull()) return false;
+    if (image.isNull())
+        return false;
     const QImage::Format f = image.format();
-    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+           f == QImage::Format_ARGB32_Premultiplied;
 }
 
 QImage ToDib(const QImage& image) {
-    if (image.isNull()) return QImage();
-    if (image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return QImage();
+    if (image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_ARGB32);
     // A plain bitmap lands in a 32-bit section with alpha 0.
     QImage dib = image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < dib.height(); ++y) {
@@ -27,22 +31,28 @@ QImage ToDib(const QImage& image) {
 }
 
 QImage DibArea(const QImage& image, int x, int y, int w, int h) {
-    if (x == 0 && y == 0 && w == image.width() && h == image.height()) return ToDib(image);
+    if (x == 0 && y == 0 && w == image.width() && h == image.height())
+        return ToDib(image);
     return ToDib(image.copy(x, y, w, h));
 }
 
 QImage StretchPixels(const QImage& image, int w, int h) {
-    if (image.isNull() || w <= 0 || h <= 0) return QImage();
+    if (image.isNull() || w <= 0 || h <= 0)
+        return QImage();
     QImage src = image;
     const QImage::Format f = image.format();
-    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
-        src = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+        f != QImage::Format_ARGB32_Premultiplied)
+        src = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                            : QImage::Format_RGB32);
     QImage out(w, h, src.format());
-    if (out.isNull()) return QImage();
+    if (out.isNull())
+        return QImage();
     std::vector<int> columns(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) columns[size_t(x)] = int(int64_t(x) * src.width() / w);
     for (int y = 0; y < h; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(int(int64_t(y) * src.height() / h)));
+        const QRgb* in =
+            reinterpret_cast<const QRgb*>(src.constScanLine(int(int64_t(y) * src.height() / h)));
         QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x) row[x] = in[columns[size_t(x)]];
     }
@@ -54,18 +64,24 @@ Area ClipToImage(int64_t left, int64_t top, int64_t right, int64_t bottom, int w
     const int64_t t = std::max<int64_t>(top, 0);
     const int64_t r = std::min<int64_t>(right, width);
     const int64_t b = std::min<int64_t>(bottom, height);
-    if (r <= l || b <= t) return Area();
+    if (r <= l || b <= t)
+        return Area();
     return Area{int(l), int(t), int(r - l), int(b - t)};
 }
 
-Transfer ClipTransfer(const QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy) {
-    if (dst.isNull() || src.isNull() || w <= 0 || h <= 0) return Transfer();
+Transfer ClipTransfer(const QImage& dst, int x, int y, int w, int h, const QImage& src, int sx,
+                      int sy) {
+    if (dst.isNull() || src.isNull() || w <= 0 || h <= 0)
+        return Transfer();
     // Offsets into the block at which both images start, and where either ends.
     const int64_t ox0 = std::max<int64_t>({0, -int64_t(x), -int64_t(sx)});
     const int64_t oy0 = std::max<int64_t>({0, -int64_t(y), -int64_t(sy)});
-    const int64_t ox1 = std::min<int64_t>({int64_t(w), int64_t(dst.width()) - x, int64_t(src.width()) - sx});
-    const int64_t oy1 = std::min<int64_t>({int64_t(h), int64_t(dst.height()) - y, int64_t(src.height()) - sy});
-    if (ox1 <= ox0 || oy1 <= oy0) return Transfer();
+    const int64_t ox1 =
+        std::min<int64_t>({int64_t(w), int64_t(dst.width()) - x, int64_t(src.width()) - sx});
+    const int64_t oy1 =
+        std::min<int64_t>({int64_t(h), int64_t(dst.height()) - y, int64_t(src.height()) - sy});
+    if (ox1 <= ox0 || oy1 <= oy0)
+        return Transfer();
     Transfer t;
     t.dst = Area{int(x + ox0), int(y + oy0), int(ox1 - ox0), int(oy1 - oy0)};
     t.sx = int(sx + ox0);
@@ -79,11 +95,14 @@ namespace {
 
 // A channel value truncated toward zero, kept to its low 8 bits.
 int TruncChannel(double v) {
-    if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
+    if (!(v > -2147483648.0 && v < 2147483648.0))
+        return 0;
     return int(v) & 0xFF;
 }
 
-QRgb MakePixel(int r, int g, int b) { return QRgb(r & 0xFF) << 16 | QRgb(g & 0xFF) << 8 | QRgb(b & 0xFF); }
+QRgb MakePixel(int r, int g, int b) {
+    return QRgb(r & 0xFF) << 16 | QRgb(g & 0xFF) << 8 | QRgb(b & 0xFF);
+}
 
 }  // namespace
 
@@ -106,25 +125,31 @@ QRgb CRichDrawManager::InvertPixel(QRgb pixel) {
 }
 
 QRgb CRichDrawManager::DarkenPixel(QRgb pixel, double r) {
-    if (!(r >= 0.0 && r < 1.0)) return pixel;
-    return MakePixel(TruncChannel(qRed(pixel) * r), TruncChannel(qGreen(pixel) * r), TruncChannel(qBlue(pixel) * r));
+    if (!(r >= 0.0 && r < 1.0))
+        return pixel;
+    return MakePixel(TruncChannel(qRed(pixel) * r), TruncChannel(qGreen(pixel) * r),
+                     TruncChannel(qBlue(pixel) * r));
 }
 
 QRgb CRichDrawManager::LightenPixel(QRgb pixel, double r) {
-    if (!(r > 0.0 && r <= 1.0)) return pixel;
+    if (!(r > 0.0 && r <= 1.0))
+        return pixel;
     auto up = [r](int c) { return std::min(255, int(c * (1.0 + r))); };
     return MakePixel(up(qRed(pixel)), up(qGreen(pixel)), up(qBlue(pixel)));
 }
 
 QRgb CRichDrawManager::MixPixels(QRgb p, double a, QRgb q, double b) {
-    return MakePixel(TruncChannel(a * qRed(p) + b * qRed(q)), TruncChannel(a * qGreen(p) + b * qGreen(q)),
+    return MakePixel(TruncChannel(a * qRed(p) + b * qRed(q)),
+                     TruncChannel(a * qGreen(p) + b * qGreen(q)),
                      TruncChannel(a * qBlue(p) + b * qBlue(q)));
 }
 
 void CRichDrawManager::GetIconSize(const QImage& icon, QSize* out) const {
-    if (out) *out = icon.isNull() ? QSize(0, 0) : icon.size();
+    if (out)
+        *out = icon.isNull() ? QSize(0, 0) : icon.size();
 }
 
 void CRichDrawManager::GetBitmapSize(const QImage& bitmap, QSize* out) const {
-    if (out) *out = bitmap.isNull() ? QSize(0, 0) : bitmap.size();
+    if (out)
+        *out = bitmap.isNull() ? QSize(0, 0) : bitmap.size();
 }

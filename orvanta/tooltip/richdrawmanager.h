@@ -77,35 +77,40 @@ public:
     void FillEffect(QImage& dc, int effect, const CRect& rect, COLORREF begin, COLORREF mid,
                     COLORREF end, uint8_t granularity, uint8_t coloring);
     // 64 solid bands from `from` toward `to`, left to right or top to bottom.
-    void FillLinearGradient(QImage& dc, const CRect& rect, COLORREF from, COLORREF to, bool horizontal);
+    void FillLinearGradient(QImage& dc, const CRect& rect, COLORREF from, COLORREF to,
+                            bool horizontal);
 
     // Lays the w x h area of src at (sx, sy) over dst at (x, y) with `percent` opacity
     // (100 or more: a plain copy; 0 or less: nothing changes).
-    void AlphaBlend(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy, int percent);
+    void AlphaBlend(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy,
+                    int percent);
     // As AlphaBlend, with the opacity of each pixel taken from the source pixel's alpha.
-    void AlphaChannelBlend(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy);
+    void AlphaChannelBlend(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx,
+                           int sy);
     // Darkens dst's area (x, y, w, h) by the blue channel of mask (white leaves it, black makes it
     // black); with gradient the mask is shrunk by the depths and blurred over them.
-    void DrawShadow(QImage& dc, int x, int y, int w, int h, const QImage& mask, bool gradient, int depthX,
-                    int depthY);
+    void DrawShadow(QImage& dc, int x, int y, int w, int h, const QImage& mask, bool gradient,
+                    int depthX, int depthY);
 
     // A w x h ARGB32 image of src's top left area with the effect flags applied; pixels equal to
     // the mask colour (alpha 0 only) become 0 when useMask is set. Null for a null source or an
     // empty size.
-    QImage CreateEffectBitmap(const QImage& src, int w, int h, unsigned effect, bool useMask, COLORREF mask,
-                              COLORREF mono);
+    QImage CreateEffectBitmap(const QImage& src, int w, int h, unsigned effect, bool useMask,
+                              COLORREF mask, COLORREF mono);
     // Draws bitmap scaled to w x h at (x, y) with the effect flags, the transparent colour and an
     // optional drop shadow; shadowColour is also the single colour of IMAGE_EFFECT_MONO.
-    void DrawBitmapImage(QImage& dc, int x, int y, int w, int h, const QImage& bitmap, bool useMask, COLORREF mask,
-                         unsigned effect, bool shadow, int shadowDx, int shadowDy, int depthX, int depthY,
-                         COLORREF shadowColour);
+    void DrawBitmapImage(QImage& dc, int x, int y, int w, int h, const QImage& bitmap, bool useMask,
+                         COLORREF mask, unsigned effect, bool shadow, int shadowDx, int shadowDy,
+                         int depthX, int depthY, COLORREF shadowColour);
     // Draws an icon (transparent where its alpha is 0, blended where it has partial alpha).
-    void DrawIconImage(QImage& dc, int x, int y, int w, int h, const QImage& icon, unsigned effect, bool shadow,
-                       int shadowDx, int shadowDy, int depthX, int depthY, COLORREF shadowColour);
+    void DrawIconImage(QImage& dc, int x, int y, int w, int h, const QImage& icon, unsigned effect,
+                       bool shadow, int shadowDx, int shadowDy, int depthX, int depthY,
+                       COLORREF shadowColour);
     // Draws cell `index` (row by row) of a strip of cellW x cellH cells as DrawBitmapImage does.
-    void DrawStripImage(QImage& dc, int x, int y, int w, int h, const QImage& strip, int index, int cellW, int cellH,
-                        bool useMask, COLORREF mask, unsigned effect, bool shadow, int shadowDx, int shadowDy,
-                        int depthX, int depthY, COLORREF shadowColour);
+    void DrawStripImage(QImage& dc, int x, int y, int w, int h, const QImage& strip, int index,
+                        int cellW, int cellH, bool useMask, COLORREF mask, unsigned effect,
+                        bool shadow, int shadowDx, int shadowDy, int depthX, int depthY,
+                        COLORREF shadowColour);
     // A copy of the icon stretched to w x h; null for a null icon or an empty size.
     QImage StretchIconCopy(const QImage& icon, int w, int h);
     // The drawn size of an icon or bitmap; 0 x 0 for a null image.
@@ -114,14 +119,17 @@ public:
 
     // Repeats the tileW x tileH block of src at (sx, sy) over dst's area (x, y, w, h), clipping
     // the last column and row of tiles at the area's right and bottom.
-    void TileBlt(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy, int tileW, int tileH);
+    void TileBlt(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy,
+                 int tileW, int tileH);
 
     // A frame on the four coordinates, moved inward by half the pen width: topLeft on the left
     // and top edges, bottomRight on the right and bottom ones (PEN_STYLE_*).
-    void DrawFrameRect(QImage& dc, const CRect& rect, COLORREF topLeft, COLORREF bottomRight, int style, int width);
-    void DrawFrame(QImage& dc, int left, int top, int right, int bottom, COLORREF topLeft, COLORREF bottomRight,
-                   int style, int width);
-    void DrawStyledLine(QImage& dc, int x1, int y1, int x2, int y2, COLORREF colour, int style, int width);
+    void DrawFrameRect(QImage& dc, const CRect& rect, COLORREF topLeft, COLORREF bottomRight,
+                       int style, int width);
+    void DrawFrame(QImage& dc, int left, int top, int right, int bottom, COLORREF topLeft,
+                   COLORREF bottomRight, int style, int width);
+    void DrawStyledLine(QImage& dc, int x1, int y1, int x2, int y2, COLORREF colour, int style,
+                        int width);
 
     // Pixel arithmetic on 0xAARRGGBB pixels; channels are truncated, computed results have alpha 0.
     static QRgb GreyPixel(QRgb pixel);
@@ -134,20 +142,21 @@ private:
     // Factor per pixel of a blurred shadow over the visible part (vx, vy, vw, vh) of a w x h
     // shadow: box averages over bx x by (both odd) of the mask's blue channel, shrunk into the
     // shadow inset by half the box, with white around it.
-    static std::vector<double> BlurMask(const QImage& mask, int w, int h, int bx, int by, int vx, int vy, int vw,
-                                        int vh);
-    static std::vector<double> BoxSums(const std::vector<double>& table, int tableW, int tableH, int bx, int by);
+    static std::vector<double> BlurMask(const QImage& mask, int w, int h, int bx, int by, int vx,
+                                        int vy, int vw, int vh);
+    static std::vector<double> BoxSums(const std::vector<double>& table, int tableW, int tableH,
+                                       int bx, int by);
 
     // The last steps of the bitmap and icon drawing: the shadow (or the shadow offset), then the
     // image blended by its alpha or laid through its and-mask.
-    void DrawEffectImages(QImage& dc, int x, int y, int w, int h, const QImage& andMask, const QImage& image,
-                          const QImage& shadowMask, unsigned effect, bool shadow, int shadowDx, int shadowDy,
-                          int depthX, int depthY);
-    void RenderPattern(int effect, const CRect& rect, const CRect& visible, COLORREF begin, COLORREF mid,
-                       COLORREF end, int granularity, int coloring);
+    void DrawEffectImages(QImage& dc, int x, int y, int w, int h, const QImage& andMask,
+                          const QImage& image, const QImage& shadowMask, unsigned effect,
+                          bool shadow, int shadowDx, int shadowDy, int depthX, int depthY);
+    void RenderPattern(int effect, const CRect& rect, const CRect& visible, COLORREF begin,
+                       COLORREF mid, COLORREF end, int granularity, int coloring);
     int NextRand();
 
-    QImage m_dibPattern;       // 8-bit palette canvas of the pattern effects, made anew per fill
-    bool m_bHasAlpha = false;  // a pixel read by CreateEffectBitmap had a non-zero alpha
-    uint32_t m_nRandState = 1; // the patterns' pseudo-random source, unseeded like the C library's
+    QImage m_dibPattern;        // 8-bit palette canvas: the visible part of the last pattern fill
+    bool m_bHasAlpha = false;   // a pixel read by CreateEffectBitmap had a non-zero alpha
+    uint32_t m_nRandState = 1;  // the patterns' pseudo-random source, unseeded like the C library's
 };

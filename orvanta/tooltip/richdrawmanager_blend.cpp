@@ -15,7 +15,8 @@ using richdraw::Transfer;
 template <typename Opacity>
 void BlendArea(QImage& dst, const Transfer& t, const QImage& src, Opacity opacity) {
     const QImage s = richdraw::DibArea(src, t.sx, t.sy, t.dst.w, t.dst.h);
-    if (s.isNull()) return;
+    if (s.isNull())
+        return;
     for (int r = 0; r < t.dst.h; ++r) {
         const QRgb* sp = reinterpret_cast<const QRgb*>(s.constScanLine(r));
         QRgb* dp = richdraw::DevicePixel(dst, t.dst.x, t.dst.y + r);
@@ -42,17 +43,20 @@ int MakeOdd(int depth) {
 
 // First tile start at or before 0 on an axis, so that tiles wholly before the image are skipped.
 int64_t FirstTile(int64_t start, int64_t tile) {
-    if (start >= 0) return start;
+    if (start >= 0)
+        return start;
     return start + (-start) / tile * tile;
 }
 
 }  // namespace
 
-void CRichDrawManager::AlphaBlend(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy,
-                                  int percent) {
-    if (!richdraw::IsDevice(dst) || percent <= 0) return;
+void CRichDrawManager::AlphaBlend(QImage& dst, int x, int y, int w, int h, const QImage& src,
+                                  int sx, int sy, int percent) {
+    if (!richdraw::IsDevice(dst) || percent <= 0)
+        return;
     const Transfer t = richdraw::ClipTransfer(dst, x, y, w, h, src, sx, sy);
-    if (t.dst.Empty()) return;
+    if (t.dst.Empty())
+        return;
     if (percent >= 100) {
         const QImage s = richdraw::DibArea(src, t.sx, t.sy, t.dst.w, t.dst.h);
         CopyArea(dst, Transfer{t.dst, 0, 0}, s);
@@ -62,19 +66,22 @@ void CRichDrawManager::AlphaBlend(QImage& dst, int x, int y, int w, int h, const
     BlendArea(dst, t, src, [p](QRgb) { return p; });
 }
 
-void CRichDrawManager::AlphaChannelBlend(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx,
-                                         int sy) {
-    if (!richdraw::IsDevice(dst)) return;
+void CRichDrawManager::AlphaChannelBlend(QImage& dst, int x, int y, int w, int h, const QImage& src,
+                                         int sx, int sy) {
+    if (!richdraw::IsDevice(dst))
+        return;
     const Transfer t = richdraw::ClipTransfer(dst, x, y, w, h, src, sx, sy);
-    if (t.dst.Empty()) return;
+    if (t.dst.Empty())
+        return;
     BlendArea(dst, t, src, [](QRgb s) { return qAlpha(s) / 255.0; });
 }
 
-std::vector<double> CRichDrawManager::BoxSums(const std::vector<double>& table, int tableW, int tableH, int bx,
-                                              int by) {
+std::vector<double> CRichDrawManager::BoxSums(const std::vector<double>& table, int tableW,
+                                              int tableH, int bx, int by) {
     const int outW = tableW - bx + 1;
     const int outH = tableH - by + 1;
-    if (outW <= 0 || outH <= 0) return {};
+    if (outW <= 0 || outH <= 0)
+        return {};
     // Along each row: sums of bx consecutive entries, sliding.
     std::vector<double> rows(size_t(outW) * tableH);
     for (int r = 0; r < tableH; ++r) {
@@ -99,8 +106,8 @@ std::vector<double> CRichDrawManager::BoxSums(const std::vector<double>& table, 
     return sums;
 }
 
-std::vector<double> CRichDrawManager::BlurMask(const QImage& mask, int w, int h, int bx, int by, int vx, int vy,
-                                               int vw, int vh) {
+std::vector<double> CRichDrawManager::BlurMask(const QImage& mask, int w, int h, int bx, int by,
+                                               int vx, int vy, int vw, int vh) {
     // The shadow's w x h mask plane A: white, with the mask (its top left w x h) shrunk into the
     // rectangle inset by half the depths. Only the visible part (vx, vy, vw, vh) of A and the
     // half box around it are needed; beyond A's edges the plane reads white.
@@ -109,28 +116,34 @@ std::vector<double> CRichDrawManager::BlurMask(const QImage& mask, int w, int h,
     const int64_t sw = int64_t(w) - bx;
     const int64_t sh = int64_t(h) - by;
     auto plane = [&](int64_t u, int64_t v) -> double {
-        if (u < ox || v < oy || u >= ox + sw || v >= oy + sh) return 255;
+        if (u < ox || v < oy || u >= ox + sw || v >= oy + sh)
+            return 255;
         const int64_t mu = (u - ox) * w / sw;
         const int64_t mv = (v - oy) * h / sh;
-        if (mu >= mask.width() || mv >= mask.height()) return 255;
+        if (mu >= mask.width() || mv >= mask.height())
+            return 255;
         return qBlue(reinterpret_cast<const QRgb*>(mask.constScanLine(int(mv)))[mu]);
     };
     const int tableW = vw + bx - 1;
     const int tableH = vh + by - 1;
     std::vector<double> table(size_t(tableW) * tableH);
     for (int r = 0; r < tableH; ++r)
-        for (int c = 0; c < tableW; ++c) table[size_t(r) * tableW + c] = plane(int64_t(vx) - ox + c, int64_t(vy) - oy + r);
+        for (int c = 0; c < tableW; ++c)
+            table[size_t(r) * tableW + c] = plane(int64_t(vx) - ox + c, int64_t(vy) - oy + r);
     std::vector<double> factors = BoxSums(table, tableW, tableH, bx, by);
     const double full = double(bx) * by * 255;
     for (double& f : factors) f /= full;
     return factors;
 }
 
-void CRichDrawManager::DrawShadow(QImage& dc, int x, int y, int w, int h, const QImage& mask, bool gradient,
-                                  int depthX, int depthY) {
-    if (!richdraw::IsDevice(dc) || mask.isNull() || w <= 0 || h <= 0) return;
-    const Area vis = richdraw::ClipToImage(x, y, int64_t(x) + w, int64_t(y) + h, dc.width(), dc.height());
-    if (vis.Empty()) return;
+void CRichDrawManager::DrawShadow(QImage& dc, int x, int y, int w, int h, const QImage& mask,
+                                  bool gradient, int depthX, int depthY) {
+    if (!richdraw::IsDevice(dc) || mask.isNull() || w <= 0 || h <= 0)
+        return;
+    const Area vis =
+        richdraw::ClipToImage(x, y, int64_t(x) + w, int64_t(y) + h, dc.width(), dc.height());
+    if (vis.Empty())
+        return;
     const int vx = vis.x - x;  // visible part in the shadow's own coordinates
     const int vy = vis.y - y;
     const QImage m = richdraw::ToDib(mask);
@@ -139,7 +152,8 @@ void CRichDrawManager::DrawShadow(QImage& dc, int x, int y, int w, int h, const 
         const int bx = MakeOdd(depthX);
         const int by = MakeOdd(depthY);
         // A mask shrunk to nothing leaves the plane white: no shadow.
-        if (int64_t(w) - bx <= 0 || int64_t(h) - by <= 0) return;
+        if (int64_t(w) - bx <= 0 || int64_t(h) - by <= 0)
+            return;
         factors = BlurMask(m, w, h, bx, by, vx, vy, vis.w, vis.h);
     } else {
         factors.assign(size_t(vis.w) * vis.h, 1.0);
@@ -149,7 +163,8 @@ void CRichDrawManager::DrawShadow(QImage& dc, int x, int y, int w, int h, const 
             for (int c = 0; c < mw; ++c) factors[size_t(r) * vis.w + c] = qBlue(mp[vx + c]) / 255.0;
         }
     }
-    if (factors.size() != size_t(vis.w) * vis.h) return;
+    if (factors.size() != size_t(vis.w) * vis.h)
+        return;
     for (int r = 0; r < vis.h; ++r) {
         QRgb* dp = richdraw::DevicePixel(dc, vis.x, vis.y + r);
         for (int c = 0; c < vis.w; ++c)
@@ -157,14 +172,16 @@ void CRichDrawManager::DrawShadow(QImage& dc, int x, int y, int w, int h, const 
     }
 }
 
-void CRichDrawManager::TileBlt(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy,
-                               int tileW, int tileH) {
-    if (!richdraw::IsDevice(dst) || src.isNull() || tileW <= 0 || tileH <= 0 || w <= 0 || h <= 0) return;
+void CRichDrawManager::TileBlt(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx,
+                               int sy, int tileW, int tileH) {
+    if (!richdraw::IsDevice(dst) || src.isNull() || tileW <= 0 || tileH <= 0 || w <= 0 || h <= 0)
+        return;
     // The part of the tile block that lies inside the source, read once before any writing, so
     // that a source that is the destination itself tiles from its original pixels.
-    const Area avail = richdraw::ClipToImage(sx, sy, int64_t(sx) + tileW, int64_t(sy) + tileH, src.width(),
-                                             src.height());
-    if (avail.Empty()) return;
+    const Area avail = richdraw::ClipToImage(sx, sy, int64_t(sx) + tileW, int64_t(sy) + tileH,
+                                             src.width(), src.height());
+    if (avail.Empty())
+        return;
     const QImage tile = richdraw::DibArea(src, avail.x, avail.y, avail.w, avail.h);
     const int tox = avail.x - sx;  // where the readable part starts within the block
     const int toy = avail.y - sy;
@@ -178,9 +195,12 @@ void CRichDrawManager::TileBlt(QImage& dst, int x, int y, int w, int h, const QI
             const int64_t py = cy + toy;
             const int64_t bw = std::min<int64_t>(cw - tox, avail.w);
             const int64_t bh = std::min<int64_t>(ch - toy, avail.h);
-            if (bw <= 0 || bh <= 0 || px >= right || py >= bottom) continue;
-            const Transfer t = richdraw::ClipTransfer(dst, int(px), int(py), int(bw), int(bh), tile, 0, 0);
-            if (!t.dst.Empty()) CopyArea(dst, t, tile);
+            if (bw <= 0 || bh <= 0 || px >= right || py >= bottom)
+                continue;
+            const Transfer t =
+                richdraw::ClipTransfer(dst, int(px), int(py), int(bw), int(bh), tile, 0, 0);
+            if (!t.dst.Empty())
+                CopyArea(dst, t, tile);
         }
     }
 }

@@ -52,7 +52,8 @@ struct Transfer {
     int sx = 0;
     int sy = 0;
 };
-Transfer ClipTransfer(const QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy);
+Transfer ClipTransfer(const QImage& dst, int x, int y, int w, int h, const QImage& src, int sx,
+                      int sy);
 
 // Pointer to pixel (x, y) of a device image.
 inline QRgb* DevicePixel(QImage& image, int x, int y) {

@@ -40,15 +40,16 @@ TEST_P(AlphaBlendPercent, MixesTheSourceAreaIntoTheDestinationArea) {
     EXPECT_EQ(qAlpha(dst.pixel(2, 3)), 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AlphaBlendPercent,
-                         testing::Values(BlendCase{100, RGB(200, 100, 0), RGB(0, 100, 200), RGB(200, 100, 0)},
-                                         BlendCase{250, RGB(200, 100, 0), RGB(0, 100, 200), RGB(200, 100, 0)},
-                                         BlendCase{0, RGB(200, 100, 0), RGB(0, 100, 200), RGB(0, 100, 200)},
-                                         BlendCase{-30, RGB(200, 100, 0), RGB(0, 100, 200), RGB(0, 100, 200)},
-                                         BlendCase{50, kWhite, kBlack, RGB(127, 127, 127)},
-                                         BlendCase{50, RGB(200, 100, 0), RGB(0, 100, 200), RGB(100, 100, 100)},
-                                         BlendCase{25, kWhite, kBlack, RGB(63, 63, 63)},
-                                         BlendCase{75, RGB(200, 0, 40), RGB(40, 0, 200), RGB(160, 0, 80)}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, AlphaBlendPercent,
+    testing::Values(BlendCase{100, RGB(200, 100, 0), RGB(0, 100, 200), RGB(200, 100, 0)},
+                    BlendCase{250, RGB(200, 100, 0), RGB(0, 100, 200), RGB(200, 100, 0)},
+                    BlendCase{0, RGB(200, 100, 0), RGB(0, 100, 200), RGB(0, 100, 200)},
+                    BlendCase{-30, RGB(200, 100, 0), RGB(0, 100, 200), RGB(0, 100, 200)},
+                    BlendCase{50, kWhite, kBlack, RGB(127, 127, 127)},
+                    BlendCase{50, RGB(200, 100, 0), RGB(0, 100, 200), RGB(100, 100, 100)},
+                    BlendCase{25, kWhite, kBlack, RGB(63, 63, 63)},
+                    BlendCase{75, RGB(200, 0, 40), RGB(40, 0, 200), RGB(160, 0, 80)}));
 
 TEST(AlphaBlend, ClipsAreasThatReachOutsideEitherImage) {
     CRichDrawManager dm;
@@ -120,8 +121,8 @@ TEST(DrawShadow, DarkensByTheMasksBlueChannel) {
         COLORREF mask;
         int expected;  // grey 200 darkened by blue / 255
     };
-    for (Case c : {Case{kWhite, 200}, Case{kBlack, 0}, Case{RGB(0, 0, 128), 100}, Case{RGB(255, 255, 51), 40},
-                   Case{RGB(0, 200, 255), 200}}) {
+    for (Case c : {Case{kWhite, 200}, Case{kBlack, 0}, Case{RGB(0, 0, 128), 100},
+                   Case{RGB(255, 255, 51), 40}, Case{RGB(0, 200, 255), 200}}) {
         CRichDrawManager dm;
         QImage dc = Device(12, 12, RGB(200, 200, 200));
         dm.DrawShadow(dc, 2, 3, 6, 5, Device(6, 5, c.mask), false, 0, 0);
@@ -135,7 +136,8 @@ TEST(DrawShadow, DarkensByTheMasksBlueChannel) {
 TEST(DrawShadow, PlainShadowFollowsTheMaskShape) {
     CRichDrawManager dm;
     QImage dc = Device(40, 30, RGB(240, 240, 200));
-    dm.DrawShadow(dc, 5, 5, 30, 20, Mask(30, 20, kWhite, RGB(0, 0, 100), CRect(4, 4, 26, 16)), false, 5, 5);
+    dm.DrawShadow(dc, 5, 5, 30, 20, Mask(30, 20, kWhite, RGB(0, 0, 100), CRect(4, 4, 26, 16)),
+                  false, 5, 5);
     drawtest::SavePicture(dc, "shadow_plain");
     EXPECT_EQ(At(dc, 5 + 3, 5 + 3), RGB(240, 240, 200));
     EXPECT_EQ(At(dc, 5 + 4, 5 + 4), RGB(94, 94, 78));  // 240 * 100 / 255, 200 * 100 / 255
@@ -232,7 +234,8 @@ TEST(TileBlt, RepeatsTheBlockFromItsOriginAndClipsTheLastOnes) {
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
             const bool in = x >= 3 && x < 28 && y >= 2 && y < 14;
-            const COLORREF expected = in ? RGB((2 + (x - 3) % 10) * 10, (1 + (y - 2) % 5) * 10, 99) : kBlack;
+            const COLORREF expected =
+                in ? RGB((2 + (x - 3) % 10) * 10, (1 + (y - 2) % 5) * 10, 99) : kBlack;
             ASSERT_EQ(At(dst, x, y), expected) << x << "," << y;
         }
 }

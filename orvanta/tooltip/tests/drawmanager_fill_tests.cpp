@@ -27,20 +27,24 @@ TEST(FillSolid, OutOfRangeCodesFillWithTheBeginColour) {
         EXPECT_EQ(At(dc, 8, 6), kBackground) << effect;
         EXPECT_EQ(At(dc, 1, 1), kBackground) << effect;
         EXPECT_EQ(qAlpha(dc.pixel(2, 1)), 255);
-        if (effect == 16) drawtest::SavePicture(dc, "fill_solid");
+        if (effect == 16)
+            drawtest::SavePicture(dc, "fill_solid");
     }
 }
 
 // --- gradients --------------------------------------------------------------------------------
 
-int Band(int from, int to, int k) { return (from * (64 - k) + to * k) >> 6; }
+int Band(int from, int to, int k) {
+    return (from * (64 - k) + to * k) >> 6;
+}
 
 TEST(FillGradient, SixtyFourColumnsEachTakeTheirOwnBand) {
     CRichDrawManager dm;
     QImage dc = Device(64, 10, kBackground);
     const COLORREF begin = RGB(0, 64, 255);
     const COLORREF end = RGB(255, 128, 0);
-    dm.FillEffect(dc, CRichDrawManager::EFFECT_HGRADIENT, CRect(0, 0, 64, 10), begin, kBlack, end, 5, 0);
+    dm.FillEffect(dc, CRichDrawManager::EFFECT_HGRADIENT, CRect(0, 0, 64, 10), begin, kBlack, end,
+                  5, 0);
     drawtest::SavePicture(dc, "fill_hgradient_64");
     for (int k = 0; k < 64; ++k) {
         const COLORREF expected = RGB(Band(0, 255, k), Band(64, 128, k), Band(255, 0, k));
@@ -54,7 +58,8 @@ TEST(FillGradient, SixtyFourColumnsEachTakeTheirOwnBand) {
 TEST(FillGradient, VerticalBandsOnTallerRectanglesAreSeveralRowsHigh) {
     CRichDrawManager dm;
     QImage dc = Device(6, 128, kBackground);
-    dm.FillEffect(dc, CRichDrawManager::EFFECT_VGRADIENT, CRect(0, 0, 6, 128), kBlack, kBlack, kWhite, 5, 0);
+    dm.FillEffect(dc, CRichDrawManager::EFFECT_VGRADIENT, CRect(0, 0, 6, 128), kBlack, kBlack,
+                  kWhite, 5, 0);
     drawtest::SavePicture(dc, "fill_vgradient_128");
     for (int k = 0; k < 64; ++k) {
         EXPECT_EQ(At(dc, 3, 2 * k), RGB(Band(0, 255, k), Band(0, 255, k), Band(0, 255, k))) << k;
@@ -87,7 +92,8 @@ TEST_P(FillSplitGradient, SplitsAtHalfTheSizeWithTheSmallerPartFirst) {
     const bool horizontal = c.effect % 2 == 1;
     CRichDrawManager dm;
     QImage dc = horizontal ? Device(9, 4, kBackground) : Device(4, 9, kBackground);
-    dm.FillEffect(dc, c.effect, horizontal ? CRect(0, 0, 9, 4) : CRect(0, 0, 4, 9), kBlack, c.mid, kWhite, 5, 0);
+    dm.FillEffect(dc, c.effect, horizontal ? CRect(0, 0, 9, 4) : CRect(0, 0, 4, 9), kBlack, c.mid,
+                  kWhite, 5, 0);
     drawtest::SavePicture(dc, QString("fill_split_") + c.name);
     auto grey = [&](int i) { return horizontal ? At(dc, i, 2) : At(dc, 2, i); };
     EXPECT_EQ(grey(0), RGB(c.v0, c.v0, c.v0));
@@ -100,19 +106,20 @@ TEST_P(FillSplitGradient, SplitsAtHalfTheSizeWithTheSmallerPartFirst) {
 // 5-pixel part, pixel 8 band 63.
 INSTANTIATE_TEST_SUITE_P(
     Table, FillSplitGradient,
-    testing::Values(SplitCase{"hcgradient", CRichDrawManager::EFFECT_HCGRADIENT, kGrey128, 59, 251, 207, 3},
-                    SplitCase{"vcgradient", CRichDrawManager::EFFECT_VCGRADIENT, kGrey128, 59, 251, 207, 3},
-                    SplitCase{"3hgradient", CRichDrawManager::EFFECT_3HGRADIENT, RGB(100, 100, 100), 23, 98, 129,
-                              252},
-                    SplitCase{"3vgradient", CRichDrawManager::EFFECT_3VGRADIENT, RGB(100, 100, 100), 23, 98, 129,
-                              252}),
+    testing::Values(
+        SplitCase{"hcgradient", CRichDrawManager::EFFECT_HCGRADIENT, kGrey128, 59, 251, 207, 3},
+        SplitCase{"vcgradient", CRichDrawManager::EFFECT_VCGRADIENT, kGrey128, 59, 251, 207, 3},
+        SplitCase{"3hgradient", CRichDrawManager::EFFECT_3HGRADIENT, RGB(100, 100, 100), 23, 98,
+                  129, 252},
+        SplitCase{"3vgradient", CRichDrawManager::EFFECT_3VGRADIENT, RGB(100, 100, 100), 23, 98,
+                  129, 252}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 TEST(FillGradient, IgnoresTheTopByteOfTheColours) {
     CRichDrawManager dm;
     QImage dc = Device(64, 2, kBackground);
-    dm.FillEffect(dc, CRichDrawManager::EFFECT_HGRADIENT, CRect(0, 0, 64, 2), 0x02000000 | RGB(10, 20, 30), kBlack,
-                  0x01000000 | RGB(10, 20, 30), 5, 0);
+    dm.FillEffect(dc, CRichDrawManager::EFFECT_HGRADIENT, CRect(0, 0, 64, 2),
+                  0x02000000 | RGB(10, 20, 30), kBlack, 0x01000000 | RGB(10, 20, 30), 5, 0);
     EXPECT_EQ(At(dc, 0, 0), RGB(10, 20, 30));
     EXPECT_EQ(At(dc, 63, 1), RGB(10, 20, 30));
 }
@@ -158,29 +165,45 @@ TEST_P(FillPattern, CornerAndCentrePixelsFollowTheFormulas) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FillPattern,
     testing::Values(
-        PatternCase{"noise", 7, {{0, 0, 128}, {39, 0, 128}, {0, 19, 128}, {39, 19, 128}, {20, 10, 128}}, 1},
+        PatternCase{
+            "noise", 7, {{0, 0, 128}, {39, 0, 128}, {0, 19, 128}, {39, 19, 128}, {20, 10, 128}}, 1},
         // 127 * i / 20 + (40 - j) * 127 / 40
-        PatternCase{"diagshade", 8, {{0, 0, 247}, {39, 0, 123}, {0, 19, 127}, {39, 19, 3}, {20, 10, 120}}, 1},
+        PatternCase{"diagshade",
+                    8,
+                    {{0, 0, 247}, {39, 0, 123}, {0, 19, 127}, {39, 19, 3}, {20, 10, 120}},
+                    1},
         // 255 * i / 20
-        PatternCase{"hshade", 9, {{0, 0, 242}, {39, 0, 242}, {0, 19, 0}, {39, 19, 0}, {20, 10, 114}}, 1},
+        PatternCase{
+            "hshade", 9, {{0, 0, 242}, {39, 0, 242}, {0, 19, 0}, {39, 19, 0}, {20, 10, 114}}, 1},
         // (40 - j) * 255 / 40
-        PatternCase{"vshade", 10, {{0, 0, 255}, {39, 0, 6}, {0, 19, 255}, {39, 19, 6}, {20, 10, 127}}, 1},
+        PatternCase{
+            "vshade", 10, {{0, 0, 255}, {39, 0, 6}, {0, 19, 255}, {39, 19, 6}, {20, 10, 127}}, 1},
         // 128 + cube(i * 255 / 20 - 127): cube(115) = 92, cube(-127) = -125, cube(-13) = 0
-        PatternCase{"hbump", 11, {{0, 0, 220}, {39, 0, 220}, {0, 19, 3}, {39, 19, 3}, {20, 10, 128}}, 1},
+        PatternCase{
+            "hbump", 11, {{0, 0, 220}, {39, 0, 220}, {0, 19, 3}, {39, 19, 3}, {20, 10, 128}}, 1},
         // 128 + cube((40 - j) * 255 / 40 - 127): cube(128) = 128 makes 256, stored as 0
-        PatternCase{"vbump", 12, {{0, 0, 0}, {39, 0, 20}, {0, 19, 0}, {39, 19, 20}, {20, 10, 128}}, 1},
+        PatternCase{
+            "vbump", 12, {{0, 0, 0}, {39, 0, 20}, {0, 19, 0}, {39, 19, 20}, {20, 10, 128}}, 1},
         // both bumps summed and clamped to 0..255
-        PatternCase{"softbump", 13, {{0, 0, 255}, {39, 0, 112}, {0, 19, 131}, {39, 19, 0}, {20, 10, 128}}, 1},
+        PatternCase{"softbump",
+                    13,
+                    {{0, 0, 255}, {39, 0, 112}, {0, 19, 131}, {39, 19, 0}, {20, 10, 128}},
+                    1},
         // the row bump, with bevels where |j - 20| passes 14 + (i - 10)^2 * 6 / 100
-        PatternCase{"hardbump", 14, {{0, 0, 255}, {39, 0, 21}, {0, 19, 3}, {39, 19, 3}, {20, 10, 128}}, 2},
+        PatternCase{
+            "hardbump", 14, {{0, 0, 255}, {39, 0, 21}, {0, 19, 3}, {39, 19, 3}, {20, 10, 128}}, 2},
         // diagonal shade 107 * i / 20 + (40 - j) * 107 / 40 under streaks of 0..39
-        PatternCase{"metal", 15, {{0, 0, 208}, {39, 0, 103}, {0, 19, 107}, {39, 19, 2}, {20, 10, 101}}, 41}),
+        PatternCase{"metal",
+                    15,
+                    {{0, 0, 208}, {39, 0, 103}, {0, 19, 107}, {39, 19, 2}, {20, 10, 101}},
+                    41}),
     [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
 
 TEST(FillPatternNoise, SpreadsByTheGranularityAroundTheMiddle) {
     CRichDrawManager dm;
     QImage dc = Device(64, 64, kBackground);
-    dm.FillEffect(dc, CRichDrawManager::EFFECT_NOISE, CRect(0, 0, 64, 64), kWhite, kGrey128, kBlack, 20, 0);
+    dm.FillEffect(dc, CRichDrawManager::EFFECT_NOISE, CRect(0, 0, 64, 64), kWhite, kGrey128, kBlack,
+                  20, 0);
     drawtest::SavePicture(dc, "fill_noise_granularity20");
     int lowest = 255, highest = 0;
     for (int y = 0; y < 64; ++y)
@@ -202,10 +225,11 @@ TEST(FillPatternColouring, MovesThePaletteTowardTheBeginColour) {
     for (Case c : {Case{0, 0}, Case{50, 127}, Case{100, 255}, Case{250, 255}}) {
         CRichDrawManager dm;
         QImage dc = Device(20, 10, kBackground);
-        dm.FillEffect(dc, CRichDrawManager::EFFECT_HSHADE, CRect(0, 0, 20, 10), kWhite, kGrey128, kBlack, 0,
-                      uint8_t(c.coloring));
+        dm.FillEffect(dc, CRichDrawManager::EFFECT_HSHADE, CRect(0, 0, 20, 10), kWhite, kGrey128,
+                      kBlack, 0, uint8_t(c.coloring));
         EXPECT_EQ(GetRValue(At(dc, 5, 9)), c.bottomRow) << c.coloring;
-        if (c.coloring == 50) drawtest::SavePicture(dc, "fill_hshade_coloring50");
+        if (c.coloring == 50)
+            drawtest::SavePicture(dc, "fill_hshade_coloring50");
     }
 }
 
@@ -213,8 +237,8 @@ TEST(FillPatternColouring, PaletteRunsFromEndOverMidToBegin) {
     // vshade's left column is index 255 (begin), its columns near w/2 sit at the mid colour.
     CRichDrawManager dm;
     QImage dc = Device(256, 4, kBackground);
-    dm.FillEffect(dc, CRichDrawManager::EFFECT_VSHADE, CRect(0, 0, 256, 4), RGB(255, 0, 0), RGB(0, 255, 0),
-                  RGB(0, 0, 255), 0, 0);
+    dm.FillEffect(dc, CRichDrawManager::EFFECT_VSHADE, CRect(0, 0, 256, 4), RGB(255, 0, 0),
+                  RGB(0, 255, 0), RGB(0, 0, 255), 0, 0);
     drawtest::SavePicture(dc, "fill_vshade_three_colours");
     EXPECT_EQ(At(dc, 0, 1), RGB(255, 0, 0));
     // Column 127: index 129 * 255 / 256 = 128 = (127 * mid + begin) / 128.
@@ -237,20 +261,27 @@ TEST(FillPattern, EmptyOrInvertedRectanglesDrawNothing) {
 // Rectangles one pixel high or narrower than the bevel, and sizes past the random divisors,
 // draw without faults and cover exactly the visible part of the rectangle.
 TEST(FillPattern, DegenerateAndHugeRectanglesFillOnlyTheVisiblePart) {
-    const CRect rects[] = {CRect(1, 1, 30, 2),         CRect(1, 1, 2, 30),       CRect(1, 1, 2, 2),
-                           CRect(1, 1, 6, 9),          CRect(-40000, 3, 40000, 9), CRect(3, -70000, 9, 70000),
+    const CRect rects[] = {CRect(1, 1, 30, 2),
+                           CRect(1, 1, 2, 30),
+                           CRect(1, 1, 2, 2),
+                           CRect(1, 1, 6, 9),
+                           CRect(-40000, 3, 40000, 9),
+                           CRect(3, -70000, 9, 70000),
                            CRect(-2147483647, -5, 2147483647, 4)};
     for (int effect = 7; effect <= 15; ++effect) {
         for (const CRect& r : rects) {
             CRichDrawManager dm;
             QImage dc = Device(32, 32, kBackground);
-            dm.FillEffect(dc, effect, r, RGB(250, 240, 230), RGB(240, 230, 220), RGB(230, 220, 210), 200, 0);
+            dm.FillEffect(dc, effect, r, RGB(250, 240, 230), RGB(240, 230, 220), RGB(230, 220, 210),
+                          200, 0);
             int inside = 0, outside = 0;
             for (int y = 0; y < 32; ++y)
                 for (int x = 0; x < 32; ++x) {
                     const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-                    if (in) inside += At(dc, x, y) != kBackground;
-                    else outside += At(dc, x, y) != kBackground;
+                    if (in)
+                        inside += At(dc, x, y) != kBackground;
+                    else
+                        outside += At(dc, x, y) != kBackground;
                 }
             EXPECT_EQ(outside, 0) << "effect " << effect << " rect " << r.left << "," << r.top;
             EXPECT_GT(inside, 0) << "effect " << effect << " rect " << r.left << "," << r.top;
@@ -261,7 +292,8 @@ TEST(FillPattern, DegenerateAndHugeRectanglesFillOnlyTheVisiblePart) {
 TEST(FillPattern, HardbumpOnePixelHighKeepsItsBevels) {
     CRichDrawManager dm;
     QImage dc = Device(40, 1, kBackground);
-    dm.FillEffect(dc, CRichDrawManager::EFFECT_HARDBUMP, CRect(0, 0, 40, 1), kWhite, kGrey128, kBlack, 0, 0);
+    dm.FillEffect(dc, CRichDrawManager::EFFECT_HARDBUMP, CRect(0, 0, 40, 1), kWhite, kGrey128,
+                  kBlack, 0, 0);
     // h = 1: the bevel does not bend (edge = 20 - 6 = 14); the left bevel starts at hi - 0,
     // the right one ends at lo + 128 / 6, the middle keeps the row bump 128 + cube(-127).
     EXPECT_EQ(GetRValue(At(dc, 0, 0)), 255);
@@ -275,8 +307,10 @@ TEST(FillEffect, GalleryOfAllSixteenEffects) {
     CRichDrawManager dm;
     QImage dc = Device(4 * 110, 4 * 70, kWhite);
     for (int effect = 0; effect < 16; ++effect) {
-        const CRect cell(effect % 4 * 110 + 5, effect / 4 * 70 + 5, effect % 4 * 110 + 105, effect / 4 * 70 + 65);
-        dm.FillEffect(dc, effect, cell, RGB(40, 80, 200), RGB(230, 230, 250), RGB(250, 160, 40), 10, 20);
+        const CRect cell(effect % 4 * 110 + 5, effect / 4 * 70 + 5, effect % 4 * 110 + 105,
+                         effect / 4 * 70 + 65);
+        dm.FillEffect(dc, effect, cell, RGB(40, 80, 200), RGB(230, 230, 250), RGB(250, 160, 40), 10,
+                      20);
     }
     drawtest::SavePicture(dc, "fill_gallery");
     EXPECT_NE(At(dc, 5, 5), kWhite);
@@ -291,7 +325,8 @@ TEST(FillEffect, NullOrNon32BitImagesAreLeftAlone) {
     QImage indexed(8, 8, QImage::Format_Indexed8);
     indexed.setColorTable({qRgb(1, 2, 3)});
     indexed.fill(0);
-    for (int effect : {0, 1, 9}) dm.FillEffect(indexed, effect, CRect(0, 0, 8, 8), kWhite, kGrey128, kBlack, 0, 0);
+    for (int effect : {0, 1, 9})
+        dm.FillEffect(indexed, effect, CRect(0, 0, 8, 8), kWhite, kGrey128, kBlack, 0, 0);
     EXPECT_EQ(indexed.pixelIndex(3, 3), 0);
     EXPECT_EQ(indexed.format(), QImage::Format_Indexed8);
 }

@@ -108,7 +108,8 @@ TEST(DrawFrame, OneColourFramesAndDashedFrames) {
 }
 
 TEST(DrawFrame, StyleNoneOrNoWidthDrawsNothing) {
-    for (auto [style, width] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{6, -3}, std::pair{0, 0}}) {
+    for (auto [style, width] :
+         {std::pair{0, 1}, std::pair{1, 0}, std::pair{6, -3}, std::pair{0, 0}}) {
         DM dm;
         QImage dc = Device(12, 12, kPaper);
         dm.DrawFrame(dc, 1, 1, 10, 10, kLight, kDark, style, width);
@@ -161,22 +162,26 @@ TEST_P(DrawStyledLineDashes, RepeatTheStylesPattern) {
     drawtest::SavePicture(dc, QString("line_") + c.name);
     const std::vector<int> runs = Runs(dc, 1, 0, 99);
     ASSERT_GT(runs.size(), c.runs.size());
-    for (size_t i = 0; i < c.runs.size(); ++i) EXPECT_EQ(runs[i], c.runs[i]) << c.name << " run " << i;
+    for (size_t i = 0; i < c.runs.size(); ++i)
+        EXPECT_EQ(runs[i], c.runs[i]) << c.name << " run " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DrawStyledLineDashes,
-                         testing::Values(DashCase{"dash", DM::PEN_STYLE_DASH, {18, 6, 18, 6, 18, 6}},
-                                         DashCase{"dot", DM::PEN_STYLE_DOT, {3, 3, 3, 3, 3, 3, 3, 3}},
-                                         DashCase{"dashdot", DM::PEN_STYLE_DASHDOT, {9, 6, 3, 6, 9, 6, 3, 6}},
-                                         DashCase{"dashdotdot", DM::PEN_STYLE_DASHDOTDOT,
-                                                  {9, 3, 3, 3, 3, 3, 9, 3, 3, 3, 3, 3}}),
-                         [](const testing::TestParamInfo<DashCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, DrawStyledLineDashes,
+    testing::Values(
+        DashCase{"dash", DM::PEN_STYLE_DASH, {18, 6, 18, 6, 18, 6}},
+        DashCase{"dot", DM::PEN_STYLE_DOT, {3, 3, 3, 3, 3, 3, 3, 3}},
+        DashCase{"dashdot", DM::PEN_STYLE_DASHDOT, {9, 6, 3, 6, 9, 6, 3, 6}},
+        DashCase{"dashdotdot", DM::PEN_STYLE_DASHDOTDOT, {9, 3, 3, 3, 3, 3, 9, 3, 3, 3, 3, 3}}),
+    [](const testing::TestParamInfo<DashCase>& info) { return std::string(info.param.name); });
 
 TEST(DrawStyledLine, DoubleStyleAddsASecondLineBelowOrBeside) {
     DM dm;
     QImage dc = Device(30, 30, kPaper);
-    dm.DrawStyledLine(dc, 2, 3, 20, 3, kDark, DM::PEN_STYLE_DOUBLE, 1);  // horizontal: second line 2 lower
-    dm.DrawStyledLine(dc, 25, 2, 25, 20, kLight, DM::PEN_STYLE_DOUBLE, 1);  // vertical: 2 to the right
+    dm.DrawStyledLine(dc, 2, 3, 20, 3, kDark, DM::PEN_STYLE_DOUBLE,
+                      1);  // horizontal: second line 2 lower
+    dm.DrawStyledLine(dc, 25, 2, 25, 20, kLight, DM::PEN_STYLE_DOUBLE,
+                      1);  // vertical: 2 to the right
     drawtest::SavePicture(dc, "line_double");
     EXPECT_EQ(At(dc, 10, 3), kDark);
     EXPECT_EQ(At(dc, 10, 4), kPaper);

@@ -19,29 +19,33 @@ constexpr COLORREF kShadow = RGB(10, 20, 30);
 // How an image reaches the device: as a bitmap, as an icon, or as a cell of a strip.
 enum class Path { Bitmap, Icon, Strip };
 
-std::string PathName(Path p) { return p == Path::Bitmap ? "bitmap" : p == Path::Icon ? "icon" : "strip"; }
+std::string PathName(Path p) {
+    return p == Path::Bitmap ? "bitmap" : p == Path::Icon ? "icon" : "strip";
+}
 
 // Draws `image` at (x, y) in w x h through the path. A strip is made of three copies of the
 // image side by side with black cells around the middle one, and its cell 1 is drawn.
-void DrawThrough(Path path, DM& dm, QImage& dc, int x, int y, int w, int h, const QImage& image, unsigned effect,
-                 bool useMask = false, COLORREF mask = kMagenta, bool shadow = false, int dx = 0, int dy = 0,
-                 COLORREF shadowColour = kShadow) {
+void DrawThrough(Path path, DM& dm, QImage& dc, int x, int y, int w, int h, const QImage& image,
+                 unsigned effect, bool useMask = false, COLORREF mask = kMagenta,
+                 bool shadow = false, int dx = 0, int dy = 0, COLORREF shadowColour = kShadow) {
     switch (path) {
-    case Path::Bitmap:
-        dm.DrawBitmapImage(dc, x, y, w, h, image, useMask, mask, effect, shadow, dx, dy, 5, 5, shadowColour);
-        break;
-    case Path::Icon:
-        dm.DrawIconImage(dc, x, y, w, h, image, effect, shadow, dx, dy, 5, 5, shadowColour);
-        break;
-    case Path::Strip: {
-        QImage strip(image.width() * 3, image.height(), image.format());
-        strip.fill(Qt::black);
-        for (int yy = 0; yy < image.height(); ++yy)
-            for (int xx = 0; xx < image.width(); ++xx) strip.setPixel(image.width() + xx, yy, image.pixel(xx, yy));
-        dm.DrawStripImage(dc, x, y, w, h, strip, 1, image.width(), image.height(), useMask, mask, effect, shadow,
-                          dx, dy, 5, 5, shadowColour);
-        break;
-    }
+        case Path::Bitmap:
+            dm.DrawBitmapImage(dc, x, y, w, h, image, useMask, mask, effect, shadow, dx, dy, 5, 5,
+                               shadowColour);
+            break;
+        case Path::Icon:
+            dm.DrawIconImage(dc, x, y, w, h, image, effect, shadow, dx, dy, 5, 5, shadowColour);
+            break;
+        case Path::Strip: {
+            QImage strip(image.width() * 3, image.height(), image.format());
+            strip.fill(Qt::black);
+            for (int yy = 0; yy < image.height(); ++yy)
+                for (int xx = 0; xx < image.width(); ++xx)
+                    strip.setPixel(image.width() + xx, yy, image.pixel(xx, yy));
+            dm.DrawStripImage(dc, x, y, w, h, strip, 1, image.width(), image.height(), useMask,
+                              mask, effect, shadow, dx, dy, 5, 5, shadowColour);
+            break;
+        }
     }
 }
 
@@ -73,7 +77,8 @@ TEST_P(ImageEffect, ChangesTheKnownPixelAsTheFlagsSay) {
     DM dm;
     QImage dc = Device(8, 8, kBackground);
     DrawThrough(path, dm, dc, 2, 2, 4, 4, Device(4, 4, RGB(200, 100, 50)), c.effect);
-    drawtest::SavePicture(dc, QString::fromStdString("image_effect_" + PathName(path) + "_" + c.name));
+    drawtest::SavePicture(dc,
+                          QString::fromStdString("image_effect_" + PathName(path) + "_" + c.name));
     EXPECT_EQ(At(dc, 2, 2), c.expected);
     EXPECT_EQ(At(dc, 5, 5), c.expected);
     EXPECT_EQ(At(dc, 1, 2), kBackground);
@@ -84,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ImageEffect,
                          testing::Combine(testing::Values(Path::Bitmap, Path::Icon, Path::Strip),
                                           testing::ValuesIn(kEffects)),
                          [](const testing::TestParamInfo<std::tuple<Path, EffectCase>>& info) {
-                             return PathName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                             return PathName(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 TEST(ImageEffectBitmap, CreateEffectBitmapKeepsTheAlphaAndClearsMaskedPixels) {
@@ -93,14 +99,16 @@ TEST(ImageEffectBitmap, CreateEffectBitmapKeepsTheAlphaAndClearsMaskedPixels) {
     src.setPixel(0, 0, qRgba(200, 100, 50, 77));
     src.setPixel(1, 0, qRgba(255, 0, 255, 0));    // the mask colour with alpha 0: masked
     src.setPixel(2, 0, qRgba(255, 0, 255, 255));  // the mask colour, opaque: not masked
-    const QImage out = dm.CreateEffectBitmap(src, 4, 2, DM::IMAGE_EFFECT_GREY, true, kMagenta, kShadow);
+    const QImage out =
+        dm.CreateEffectBitmap(src, 4, 2, DM::IMAGE_EFFECT_GREY, true, kMagenta, kShadow);
     ASSERT_EQ(out.size(), QSize(4, 2));
     EXPECT_EQ(out.pixel(0, 0), qRgba(124, 124, 124, 77));
     EXPECT_EQ(out.pixel(1, 0), 0u);
     EXPECT_EQ(out.pixel(2, 0), qRgba(105, 105, 105, 255));  // 76.2 + 29.0 of magenta
-    EXPECT_EQ(out.pixel(3, 1), 0u);                          // beyond the source: nothing read
+    EXPECT_EQ(out.pixel(3, 1), 0u);                         // beyond the source: nothing read
     // Inverting turns masked pixels white, which is what the and-masks are made of.
-    const QImage inverted = dm.CreateEffectBitmap(src, 3, 1, DM::IMAGE_EFFECT_INVERT, true, kMagenta, kShadow);
+    const QImage inverted =
+        dm.CreateEffectBitmap(src, 3, 1, DM::IMAGE_EFFECT_INVERT, true, kMagenta, kShadow);
     EXPECT_EQ(inverted.pixel(1, 0), 0x00FFFFFFu);
     EXPECT_TRUE(dm.CreateEffectBitmap(QImage(), 3, 3, 0, false, 0, 0).isNull());
     EXPECT_TRUE(dm.CreateEffectBitmap(src, 0, 3, 0, false, 0, 0).isNull());
@@ -132,7 +140,8 @@ TEST_P(ImageTransparentColour, LeavesTheDestinationWhereTheMaskColourIs) {
     DM dm;
     QImage dc = Device(10, 10, kBackground);
     DrawThrough(path, dm, dc, 2, 2, 6, 6, FramedRed(), c.effect, c.useMask);
-    drawtest::SavePicture(dc, QString::fromStdString("image_mask_" + PathName(path) + "_" + c.name));
+    drawtest::SavePicture(dc,
+                          QString::fromStdString("image_mask_" + PathName(path) + "_" + c.name));
     EXPECT_EQ(At(dc, 3, 3), c.centre);
     EXPECT_EQ(At(dc, 6, 6), c.centre);
     EXPECT_EQ(At(dc, 2, 2), c.border);
@@ -145,12 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(Path::Bitmap, Path::Strip),
                      testing::Values(MaskCase{"masked", 0, true, RGB(255, 0, 0), kBackground},
                                      MaskCase{"unmasked", 0, false, RGB(255, 0, 0), kMagenta},
-                                     MaskCase{"masked_grey", DM::IMAGE_EFFECT_GREY, true, RGB(76, 76, 76), kBackground},
-                                     MaskCase{"masked_mono", DM::IMAGE_EFFECT_MONO, true, kShadow, kBackground},
-                                     MaskCase{"masked_invert", DM::IMAGE_EFFECT_INVERT, true, RGB(0, 255, 255),
+                                     MaskCase{"masked_grey", DM::IMAGE_EFFECT_GREY, true,
+                                              RGB(76, 76, 76), kBackground},
+                                     MaskCase{"masked_mono", DM::IMAGE_EFFECT_MONO, true, kShadow,
                                               kBackground},
-                                     MaskCase{"unmasked_invert", DM::IMAGE_EFFECT_INVERT, false, RGB(0, 255, 255),
-                                              RGB(0, 255, 0)})),
+                                     MaskCase{"masked_invert", DM::IMAGE_EFFECT_INVERT, true,
+                                              RGB(0, 255, 255), kBackground},
+                                     MaskCase{"unmasked_invert", DM::IMAGE_EFFECT_INVERT, false,
+                                              RGB(0, 255, 255), RGB(0, 255, 0)})),
     [](const testing::TestParamInfo<std::tuple<Path, MaskCase>>& info) {
         return PathName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
@@ -158,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImageTransparentColour, AnOtherMaskColourMatchesNothing) {
     DM dm;
     QImage dc = Device(8, 8, kBackground);
-    dm.DrawBitmapImage(dc, 1, 1, 6, 6, FramedRed(), true, RGB(255, 0, 254), 0, false, 0, 0, 0, 0, kShadow);
+    dm.DrawBitmapImage(dc, 1, 1, 6, 6, FramedRed(), true, RGB(255, 0, 254), 0, false, 0, 0, 0, 0,
+                       kShadow);
     EXPECT_EQ(At(dc, 1, 1), kMagenta);
 }
 
@@ -173,8 +185,10 @@ TEST(ImageAlpha, ABitmapWithAnAlphaChannelIsBlendedPerPixel) {
     for (bool useMask : {false, true}) {
         DM dm;
         QImage dc = Device(6, 3, kBlack);
-        dm.DrawBitmapImage(dc, 1, 1, 4, 1, bitmap, useMask, kMagenta, 0, false, 0, 0, 0, 0, kShadow);
-        if (useMask) drawtest::SavePicture(dc, "image_alpha_bitmap");
+        dm.DrawBitmapImage(dc, 1, 1, 4, 1, bitmap, useMask, kMagenta, 0, false, 0, 0, 0, 0,
+                           kShadow);
+        if (useMask)
+            drawtest::SavePicture(dc, "image_alpha_bitmap");
         EXPECT_EQ(At(dc, 1, 1), kBlack) << useMask;
         EXPECT_EQ(At(dc, 2, 1), RGB(255, 0, 0)) << useMask;
         EXPECT_NEAR(GetRValue(At(dc, 3, 1)), 128, 1) << useMask;
@@ -188,7 +202,8 @@ TEST(ImageAlpha, EffectsApplyToTheColourAndKeepTheAlpha) {
     bitmap.setPixel(1, 0, qRgba(255, 0, 0, 0));
     DM dm;
     QImage dc = Device(2, 1, RGB(0, 0, 200));
-    dm.DrawBitmapImage(dc, 0, 0, 2, 1, bitmap, false, 0, DM::IMAGE_EFFECT_GREY, false, 0, 0, 0, 0, kShadow);
+    dm.DrawBitmapImage(dc, 0, 0, 2, 1, bitmap, false, 0, DM::IMAGE_EFFECT_GREY, false, 0, 0, 0, 0,
+                       kShadow);
     EXPECT_EQ(At(dc, 0, 0), RGB(76, 76, 76));
     EXPECT_EQ(At(dc, 1, 0), RGB(0, 0, 200));
 }
@@ -203,7 +218,8 @@ TEST(ImageAlpha, AnIconIsTransparentWhereItsAlphaIsZero) {
         DM dm;
         QImage dc = Device(6, 6, kBackground);
         dm.DrawIconImage(dc, 1, 1, 4, 4, icon, effect, false, 0, 0, 0, 0, kShadow);
-        if (effect == 0) drawtest::SavePicture(dc, "image_alpha_icon");
+        if (effect == 0)
+            drawtest::SavePicture(dc, "image_alpha_icon");
         EXPECT_EQ(At(dc, 1, 1), kBackground) << effect;
         EXPECT_EQ(At(dc, 4, 4), kBackground) << effect;
         EXPECT_EQ(At(dc, 2, 2), effect ? RGB(0, 0, 255) : RGB(255, 255, 0)) << effect;
@@ -270,8 +286,8 @@ TEST(ImageShadow, WithoutAShadowFlagTheImageMovesByTheOffset) {
     for (Path path : {Path::Bitmap, Path::Icon, Path::Strip}) {
         DM dm;
         QImage dc = Device(12, 12, RGB(200, 200, 200));
-        DrawThrough(path, dm, dc, 2, 2, 4, 4, Device(4, 4, RGB(255, 0, 0)), 0, false, kMagenta, true, 3, 2,
-                    RGB(0, 0, 0));
+        DrawThrough(path, dm, dc, 2, 2, 4, 4, Device(4, 4, RGB(255, 0, 0)), 0, false, kMagenta,
+                    true, 3, 2, RGB(0, 0, 0));
         EXPECT_EQ(At(dc, 2, 2), RGB(200, 200, 200)) << PathName(path);
         EXPECT_EQ(At(dc, 5, 4), RGB(255, 0, 0)) << PathName(path);
         EXPECT_EQ(At(dc, 8, 7), RGB(255, 0, 0)) << PathName(path);
@@ -283,8 +299,8 @@ TEST(ImageShadow, ShadowFlagDarkensUnderTheShapeByTheShadowColoursBlue) {
     for (Path path : {Path::Bitmap, Path::Strip}) {
         DM dm;
         QImage dc = Device(14, 14, RGB(200, 200, 200));
-        DrawThrough(path, dm, dc, 2, 2, 6, 6, FramedRed(), DM::IMAGE_EFFECT_SHADOW, true, kMagenta, true, 3, 2,
-                    RGB(0, 0, 128));
+        DrawThrough(path, dm, dc, 2, 2, 6, 6, FramedRed(), DM::IMAGE_EFFECT_SHADOW, true, kMagenta,
+                    true, 3, 2, RGB(0, 0, 128));
         drawtest::SavePicture(dc, QString::fromStdString("image_shadow_" + PathName(path)));
         EXPECT_EQ(At(dc, 3, 3), RGB(255, 0, 0)) << PathName(path);  // the image stays at (x, y)
         EXPECT_EQ(At(dc, 2, 2), RGB(200, 200, 200)) << PathName(path);
@@ -303,7 +319,8 @@ TEST(ImageShadow, AnIconCastsTheShadowOfItsOpaqueShape) {
         for (int x = 1; x < 5; ++x) icon.setPixel(x, y, qRgba(255, 0, 0, 255));
     DM dm;
     QImage dc = Device(14, 14, RGB(200, 200, 200));
-    dm.DrawIconImage(dc, 2, 2, 6, 6, icon, DM::IMAGE_EFFECT_SHADOW, true, 3, 2, 0, 0, RGB(0, 0, 128));
+    dm.DrawIconImage(dc, 2, 2, 6, 6, icon, DM::IMAGE_EFFECT_SHADOW, true, 3, 2, 0, 0,
+                     RGB(0, 0, 128));
     drawtest::SavePicture(dc, "image_shadow_icon");
     EXPECT_EQ(At(dc, 3, 3), RGB(255, 0, 0));
     EXPECT_EQ(At(dc, 9, 8), RGB(100, 100, 100));
@@ -313,8 +330,8 @@ TEST(ImageShadow, AnIconCastsTheShadowOfItsOpaqueShape) {
 TEST(ImageShadow, TheShadowFlagAloneWithoutTheShadowArgumentDrawsNoShadow) {
     DM dm;
     QImage dc = Device(14, 14, RGB(200, 200, 200));
-    dm.DrawBitmapImage(dc, 2, 2, 6, 6, FramedRed(), true, kMagenta, DM::IMAGE_EFFECT_SHADOW, false, 3, 2, 5, 5,
-                       kBlack);
+    dm.DrawBitmapImage(dc, 2, 2, 6, 6, FramedRed(), true, kMagenta, DM::IMAGE_EFFECT_SHADOW, false,
+                       3, 2, 5, 5, kBlack);
     EXPECT_EQ(At(dc, 3, 3), RGB(255, 0, 0));
     EXPECT_EQ(At(dc, 9, 8), RGB(200, 200, 200));
 }
@@ -323,7 +340,8 @@ TEST(ImageShadow, BlurredShadowIsSofterAtItsEdge) {
     DM dm;
     QImage dc = Device(40, 40, RGB(220, 220, 220));
     const QImage square = Device(20, 20, RGB(40, 90, 200));
-    dm.DrawBitmapImage(dc, 5, 5, 20, 20, square, false, 0, DM::IMAGE_EFFECT_BLUR_SHADOW, true, 10, 10, 7, 7, kBlack);
+    dm.DrawBitmapImage(dc, 5, 5, 20, 20, square, false, 0, DM::IMAGE_EFFECT_BLUR_SHADOW, true, 10,
+                       10, 7, 7, kBlack);
     drawtest::SavePicture(dc, "image_shadow_blurred");
     EXPECT_EQ(At(dc, 10, 10), RGB(40, 90, 200));
     // The shadow spans (15, 15) to (35, 35); its mask is shrunk into columns 18..30 and blurred
@@ -336,13 +354,16 @@ TEST(ImageShadow, BlurredShadowIsSofterAtItsEdge) {
 
 // --- strip cells ------------------------------------------------------------------------------
 
-QRgb CellColour(int index) { return qRgb(40 * index, 255 - 30 * index, 7); }
+QRgb CellColour(int index) {
+    return qRgb(40 * index, 255 - 30 * index, 7);
+}
 
 // A strip of cols x rows cells of 4 x 4, numbered row by row, each in its own colour.
 QImage Strip(int cols, int rows) {
     QImage strip(cols * 4, rows * 4, QImage::Format_RGB32);
     for (int y = 0; y < strip.height(); ++y)
-        for (int x = 0; x < strip.width(); ++x) strip.setPixel(x, y, CellColour(y / 4 * cols + x / 4));
+        for (int x = 0; x < strip.width(); ++x)
+            strip.setPixel(x, y, CellColour(y / 4 * cols + x / 4));
     return strip;
 }
 
@@ -351,7 +372,8 @@ TEST(ImageStrip, DrawsTheCellOfTheIndexRowByRow) {
     for (int index = 0; index < 6; ++index) {
         DM dm;
         QImage dc = Device(8, 8, kBlack);
-        dm.DrawStripImage(dc, 2, 2, 4, 4, strip, index, 4, 4, false, 0, 0, false, 0, 0, 0, 0, kShadow);
+        dm.DrawStripImage(dc, 2, 2, 4, 4, strip, index, 4, 4, false, 0, 0, false, 0, 0, 0, 0,
+                          kShadow);
         EXPECT_EQ(dc.pixel(2, 2), CellColour(index)) << index;
         EXPECT_EQ(dc.pixel(5, 5), CellColour(index)) << index;
         EXPECT_EQ(At(dc, 6, 6), kBlack) << index;
@@ -363,27 +385,29 @@ TEST(ImageStrip, IndexesAndCellSizesWithoutAWholeCellDrawNothing) {
         int cols, rows, index, cellW, cellH;
     };
     const Case cases[] = {
-        {7, 1, 7, 4, 4},     // one past the last of seven cells
-        {3, 2, 6, 4, 4},     // one past the last of six
-        {3, 2, -1, 4, 4},    // negative index
-        {3, 2, 0, 0, 4},     // no cell width
-        {3, 2, 0, 4, 0},     // no cell height
-        {3, 2, 0, -4, 4},    // negative cell width
-        {3, 2, 0, 13, 4},    // wider than the strip
-        {3, 2, 0, 4, 9},     // higher than the strip
+        {7, 1, 7, 4, 4},   // one past the last of seven cells
+        {3, 2, 6, 4, 4},   // one past the last of six
+        {3, 2, -1, 4, 4},  // negative index
+        {3, 2, 0, 0, 4},   // no cell width
+        {3, 2, 0, 4, 0},   // no cell height
+        {3, 2, 0, -4, 4},  // negative cell width
+        {3, 2, 0, 13, 4},  // wider than the strip
+        {3, 2, 0, 4, 9},   // higher than the strip
         {3, 2, 2147483647, 1, 1},
     };
     for (const Case& c : cases) {
         DM dm;
         QImage dc = Device(8, 8, kBlack);
         const QImage before = dc;
-        dm.DrawStripImage(dc, 2, 2, 4, 4, Strip(c.cols, c.rows), c.index, c.cellW, c.cellH, false, 0, 0, false, 0, 0,
-                          0, 0, kShadow);
-        EXPECT_EQ(drawtest::CountDiffering(dc, before), 0) << c.index << " " << c.cellW << "x" << c.cellH;
+        dm.DrawStripImage(dc, 2, 2, 4, 4, Strip(c.cols, c.rows), c.index, c.cellW, c.cellH, false,
+                          0, 0, false, 0, 0, 0, 0, kShadow);
+        EXPECT_EQ(drawtest::CountDiffering(dc, before), 0)
+            << c.index << " " << c.cellW << "x" << c.cellH;
     }
     DM dm;
     QImage dc = Device(8, 8, kBlack);
-    dm.DrawStripImage(dc, 2, 2, 4, 4, Strip(7, 1), 6, 4, 4, false, 0, 0, false, 0, 0, 0, 0, kShadow);
+    dm.DrawStripImage(dc, 2, 2, 4, 4, Strip(7, 1), 6, 4, 4, false, 0, 0, false, 0, 0, 0, 0,
+                      kShadow);
     EXPECT_EQ(dc.pixel(3, 3), CellColour(6));
     dm.DrawStripImage(dc, 0, 0, 8, 8, QImage(), 0, 4, 4, false, 0, 0, false, 0, 0, 0, 0, kShadow);
     EXPECT_EQ(dc.pixel(3, 3), CellColour(6));
@@ -393,9 +417,11 @@ TEST(ImageStrip, ALeftoverPartialCellDoesNotCount) {
     // 12 x 4 with cells 5 wide: two whole cells; index 2 would be the partial third.
     DM dm;
     QImage dc = Device(8, 8, kBlack);
-    dm.DrawStripImage(dc, 0, 0, 5, 4, Strip(3, 1), 2, 5, 4, false, 0, 0, false, 0, 0, 0, 0, kShadow);
+    dm.DrawStripImage(dc, 0, 0, 5, 4, Strip(3, 1), 2, 5, 4, false, 0, 0, false, 0, 0, 0, 0,
+                      kShadow);
     EXPECT_EQ(At(dc, 1, 1), kBlack);
-    dm.DrawStripImage(dc, 0, 0, 5, 4, Strip(3, 1), 1, 5, 4, false, 0, 0, false, 0, 0, 0, 0, kShadow);
+    dm.DrawStripImage(dc, 0, 0, 5, 4, Strip(3, 1), 1, 5, 4, false, 0, 0, false, 0, 0, 0, 0,
+                      kShadow);
     EXPECT_EQ(dc.pixel(0, 0), CellColour(1));  // strip columns 5..9: cell 1 then cell 2
     EXPECT_EQ(dc.pixel(3, 0), CellColour(2));
 }
@@ -405,7 +431,8 @@ TEST(ImageDrawing, GalleryOfEffectsAndShadows) {
     art.fill(ToQColor(kMagenta));
     for (int y = 2; y < 14; ++y)
         for (int x = 2; x < 14; ++x)
-            if ((x - 8) * (x - 8) + (y - 8) * (y - 8) < 36) art.setPixel(x, y, qRgb(230, 60 + 10 * y, 20 + 10 * x));
+            if ((x - 8) * (x - 8) + (y - 8) * (y - 8) < 36)
+                art.setPixel(x, y, qRgb(230, 60 + 10 * y, 20 + 10 * x));
     const unsigned effects[] = {0,
                                 DM::IMAGE_EFFECT_GREY,
                                 DM::IMAGE_EFFECT_DARKEN,
@@ -417,8 +444,8 @@ TEST(ImageDrawing, GalleryOfEffectsAndShadows) {
     DM dm;
     QImage dc = Device(8 * 44, 44, RGB(240, 240, 230));
     for (int i = 0; i < 8; ++i)
-        dm.DrawBitmapImage(dc, 4 + 44 * i, 4, 32, 32, art, true, kMagenta, effects[i], i >= 6, 4, 4, 5, 5,
-                           RGB(60, 60, 100));
+        dm.DrawBitmapImage(dc, 4 + 44 * i, 4, 32, 32, art, true, kMagenta, effects[i], i >= 6, 4, 4,
+                           5, 5, RGB(60, 60, 100));
     drawtest::SavePicture(dc, "image_gallery");
     EXPECT_EQ(At(dc, 1, 1), RGB(240, 240, 230));
 }

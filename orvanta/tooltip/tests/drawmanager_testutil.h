@@ -36,12 +36,14 @@ inline int CountDiffering(const QImage& a, const QImage& b) {
 // enlarged so that single pixels can be seen.
 inline void SavePicture(const QImage& image, const QString& name) {
     const char* dir = std::getenv("ORVANTA_TEST_PICTURES");
-    if (!dir || !*dir || image.isNull()) return;
+    if (!dir || !*dir || image.isNull())
+        return;
     QDir().mkpath(QString::fromLocal8Bit(dir));
     int scale = 1;
-    while (scale < 8 && image.width() * scale * 2 <= 800 && image.height() * scale * 2 <= 600) scale *= 2;
-    const QImage big = image.scaled(image.width() * scale, image.height() * scale, Qt::IgnoreAspectRatio,
-                                    Qt::FastTransformation);
+    while (scale < 8 && image.width() * scale * 2 <= 800 && image.height() * scale * 2 <= 600)
+        scale *= 2;
+    const QImage big = image.scaled(image.width() * scale, image.height() * scale,
+                                    Qt::IgnoreAspectRatio, Qt::FastTransformation);
     big.save(QString::fromLocal8Bit(dir) + "/drawmanager_" + name + ".png");
 }
 
