@@ -46,6 +46,20 @@ bool EventRecorder::WaitFor(unsigned type, std::chrono::milliseconds timeout) {
     });
 }
 
+bool EventRecorder::WaitForAfter(unsigned first, unsigned then,
+                                 std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> guard(lock_);
+    return changed_.wait_for(guard, timeout, [&] {
+        bool seenFirst = false;
+        for (const RecordedEvent& e : events_) {
+            if (seenFirst && e.type == then)
+                return true;
+            seenFirst = seenFirst || e.type == first;
+        }
+        return false;
+    });
+}
+
 void LinkTest::SetUp() {
     events_.Clear();
     SetCallbackFunction(&EventRecorder::Callback);

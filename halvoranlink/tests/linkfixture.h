@@ -36,6 +36,8 @@ public:
     std::vector<unsigned> Types() const;
     // Waits until an event of this type has been recorded.
     bool WaitFor(unsigned type, std::chrono::milliseconds timeout);
+    // Waits until an event of type then has been recorded after one of type first.
+    bool WaitForAfter(unsigned first, unsigned then, std::chrono::milliseconds timeout);
 
 private:
     mutable std::mutex lock_;

@@ -1,5 +1,6 @@
 // Frames from the panel as the library receives them on its serial line, through the exports.
 
+#include <algorithm>
 #include <cstring>
 
 #include "halvoranlink/tests/linkfixture.h"
@@ -60,9 +61,12 @@ TEST_F(ReceiveTest, FrameSplitAcrossReadsIsPutTogether) {
 }
 
 TEST_F(ReceiveTest, UnappliedFrameStillReportsAStateChange) {
+    ResetLastMessage();
+    events_.Clear();
     ASSERT_TRUE(panel_->Send(Marker()));
+    // The description is stored before the event is called.
+    ASSERT_TRUE(WaitForLastMessage(kMarkerText));
     EXPECT_TRUE(events_.WaitFor(PANEL_EVENT_STATE_CHANGED, 2s));
-    EXPECT_EQ(LastMessage(), kMarkerText);
 }
 
 TEST_F(ReceiveTest, ConfigurationModeAnswersComeBeforeTheStateChange) {
@@ -73,11 +77,14 @@ TEST_F(ReceiveTest, ConfigurationModeAnswersComeBeforeTheStateChange) {
     for (const auto& c : cases) {
         events_.Clear();
         ASSERT_TRUE(panel_->SendWord(13, 0, panelsim::kSetBits, 1u << c.bit));
-        ASSERT_TRUE(events_.WaitFor(PANEL_EVENT_STATE_CHANGED, 2s));
-        std::vector<unsigned> types = events_.Types();
-        ASSERT_GE(types.size(), 2u) << "bit " << c.bit;
-        EXPECT_EQ(types[0], c.type) << "bit " << c.bit;
-        EXPECT_EQ(types[1], unsigned(PANEL_EVENT_STATE_CHANGED)) << "bit " << c.bit;
+        ASSERT_TRUE(events_.WaitForAfter(c.type, PANEL_EVENT_STATE_CHANGED, 2s))
+            << "bit " << c.bit;
+        // The frame's own events: the answer, then its state change right behind it.
+        const std::vector<unsigned> types = events_.Types();
+        const auto answer = std::find(types.begin(), types.end(), c.type);
+        ASSERT_NE(answer, types.end());
+        ASSERT_NE(answer + 1, types.end()) << "bit " << c.bit;
+        EXPECT_EQ(*(answer + 1), unsigned(PANEL_EVENT_STATE_CHANGED)) << "bit " << c.bit;
     }
 }
 
