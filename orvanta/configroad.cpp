@@ -1,0 +1,69 @@
+// The main window's road into the configuration editor: the panel's codes, configuration
+// mode, and the editor (or, without a link, the editor at once on the image in memory).
+
+#include "orvanta/config/configmodedlg.h"
+#include "orvanta/enterpass.h"
+#include "orvanta/interfacetexts.h"
+#include "orvanta/logindlg.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/orvantadlg.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/uiservices.h"
+#include "paneldata/structures.h"
+
+namespace {
+
+constexpr uint32_t kOptionFlagsOffset = 8044;
+constexpr int kDirectProgramModeBit = 21;
+
+// Asks one code; false when the prompt was not confirmed.
+bool AskCode(QWidget* owner, int prompt, QString* code) {
+    CEnterPass dlg(owner);
+    dlg.m_strPrompt = InterfaceText(prompt);
+    if (dlg.DoModal() != IDOK) return false;
+    *code = dlg.m_strPassword;
+    return true;
+}
+
+}  // namespace
+
+void COrvantaDlg::OnConfig() {
+    if (!m_bConnected) {
+        PostMessageTo(this, WM_CONFIG_MODE_ENTERED);
+        return;
+    }
+    if (m_bLimitedAccess) return;
+    QString installer, user;
+    if (!AskCode(this, 0, &installer)) return;
+    const uint32_t options = paneldata::Load32(paneldata::CurrentCfg + kOptionFlagsOffset);
+    if (!(options >> kDirectProgramModeBit & 1u) && !AskCode(this, 1, &user)) return;
+    Link().EnterConfigMode(installer.toLatin1().constData(), user.toLatin1().constData());
+}
+
+LRESULT COrvantaDlg::OnConfigModeRefused(WPARAM, LPARAM) {
+    ShowMessageBox(this, InterfaceText(66) + QStringLiteral("\r\n"), InterfaceText(12),
+                   MB_OK | MB_ICONWARNING);
+    return 1;
+}
+
+LRESULT COrvantaDlg::OnConfigModeEntered(WPARAM, LPARAM) {
+    // With a link the panel's configuration is read again (the device lists come with the
+    // editor's images).
+    if (m_bConnected) Link().GetConfiguration(paneldata::CurrentCfg, paneldata::kCfgSize);
+    if (UserMode() != 1) {
+        RunQuickConfigWizard();
+        return 1;
+    }
+    CConfigModeDlg dlg(this);
+    g_pConfigModeDlg = &dlg;
+    Park();
+    dlg.SetColors(0x754E2C, 0xD0A080);
+    dlg.DoModal();
+    Unpark();
+    g_pConfigModeDlg = nullptr;
+    return 1;
+}
+
+void COrvantaDlg::RunQuickConfigWizard() {
+    // The Quick Configuration wizard belongs to the configuration editor and comes with it.
+}

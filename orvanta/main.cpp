@@ -1,0 +1,25 @@
+// The program Orvanta: binds the link library, then runs the application object's start-up.
+
+#include <QApplication>
+
+#include "orvanta/orvanta.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/messagebox.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The program ends when the main window's modal run ends, not when a window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QString error;
+    if (!BindHalvoranLink(&error)) {
+        MessageBoxRequest box;
+        box.text = error;
+        box.caption = QString::fromLatin1(kProgramName);
+        box.style = MB_OK | MB_ICONERROR;
+        RunMessageBox(box);
+        return 1;
+    }
+    RegisterMessagePump();
+    theApp.InitInstance();
+    return 0;
+}

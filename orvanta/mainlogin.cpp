@@ -1,0 +1,24 @@
+// The main window's log-in: at start-up, where a failure ends the program, and on Change user.
+
+#include "orvanta/interfacetexts.h"
+#include "orvanta/logindlg.h"
+#include "orvanta/orvantadlg.h"
+#include "orvanta/uiservices.h"
+
+void COrvantaDlg::LogIn(BOOL atStartup) {
+    CLogInDlg dlg(this);
+    const int result = dlg.DoModal();
+    if (result == IDOK) {
+        m_nUserType = dlg.m_nUserType;
+        const bool upgrade = m_bConnected && UserMode() == 1;
+        m_nButtonState[kButtonUpgrade] = upgrade ? kButtonNormal : kButtonOff;
+        update(m_rcButtons[kButtonUpgrade].ToQRect());
+        update(m_rcHoverText[kButtonUpgrade].ToQRect());
+        return;
+    }
+    if (atStartup || result == kLogInWrongPassword) {
+        ShowMessageBox(this, InterfaceText(84) + QStringLiteral("\r\n"), InterfaceText(11),
+                       MB_OK | MB_ICONERROR);
+        if (atStartup) PostCommand(this, IDCANCEL);
+    }
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The window base every window of the program derives from: a top-level dialog window with a
+// modal run of its own, commands by control id, window messages by number, timers by id,
+// controls placed in dialog units and painting through two overridable steps.
+
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "orvanta/platform/crect.h"
+#include "orvanta/platform/wintypes.h"
+
+class QAbstractButton;
+class QBasicTimer;
+class QEventLoop;
+class QPainter;
+
+class CDialogEx : public QWidget {
+    Q_OBJECT
+public:
+    explicit CDialogEx(QWidget* parent = nullptr);
+    ~CDialogEx() override;
+
+    // Runs the window modally: OnInitDialog, show, a nested event loop until EndDialog.
+    // Returns the code given to EndDialog.
+    int DoModal();
+    // Creates the window modeless: OnInitDialog, then show unless hidden by the template.
+    bool CreateModeless(bool show = true);
+    // Ends a modal run with the code (or hides a modeless window).
+    void EndDialog(int result);
+    // Hides the window for good; the owner deletes the object.
+    virtual bool DestroyWindow();
+    bool IsRunning() const { return m_pLoop != nullptr; }
+    bool IsWindowCreated() const { return m_bCreated; }
+    int GetResult() const { return m_nResult; }
+
+    // Puts the members into the controls (UpdateData(FALSE)); subclasses call it first.
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    // WM_COMMAND: a button click, a key that stands for a button, or a posted command.
+    virtual void OnCommand(int id);
+    // WM_NOTIFY from a control.
+    virtual LRESULT OnNotify(const NMHDR*) { return 0; }
+    // Every message sent or posted to the window; WM_COMMAND and WM_NOTIFY are dispatched here.
+    virtual LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // Timers by id; setting a running id restarts it.
+    void SetTimer(int id, int milliseconds);
+    void KillTimer(int id);
+    bool IsTimerActive(int id) const;
+    virtual void OnTimer(int) {}
+
+    // Controls by the template's ids.
+    QWidget* GetDlgItem(int id) const;
+    template <class T>
+    T* DlgItem(int id) const {
+        return qobject_cast<T*>(GetDlgItem(id));
+    }
+    void SetDlgItemText(int id, const QString& text);
+    QString GetDlgItemText(int id) const;
+    void CheckDlgButton(int id, bool checked);
+    bool IsDlgButtonChecked(int id) const;
+    void EnableDlgItem(int id, bool enable);
+    void ShowDlgItem(int id, bool show);
+
+    // Data exchange between the controls and the members; save = controls to members.
+    virtual void DoDataExchange(bool) {}
+    BOOL UpdateData(BOOL save = TRUE);
+
+    // Template: the dialog font, its base units and the conversion of dialog units to pixels.
+    void SetDialogFont(const QString& face, int points);
+    QSize DialogBaseUnits() const { return m_baseUnits; }
+    CRect MapDialogRect(const CRect& dialogUnits) const;
+    // Client size of the template, in dialog units.
+    void SetTemplateSize(int cx, int cy);
+    // Places a control of the template, rectangle in dialog units; clicks of a button become
+    // OnCommand(id). The widget becomes a child of the window.
+    QWidget* AddControl(int id, QWidget* control, int x, int y, int cx, int cy);
+    // The same in pixels of the client area.
+    QWidget* AddControlPixels(int id, QWidget* control, const CRect& rect);
+    int DefaultButton() const { return m_nDefaultButton; }
+    void SetDefaultButton(int id) { m_nDefaultButton = id; }
+
+    CRect GetClientRect() const { return CRect(0, 0, width(), height()); }
+    // Control rectangle in client coordinates; empty for an unknown id.
+    CRect GetControlRect(int id) const;
+    void MoveControl(int id, const CRect& rect);
+    void CenterWindow();
+    void SetWindowText(const QString& text) { setWindowTitle(text); }
+    // True unless a modal window of the program runs on top of this one.
+    bool IsWindowEnabled() const;
+
+protected:
+    // Painting: erase first, then the paint step. OnEraseBkgnd returns true when it filled.
+    virtual bool OnEraseBkgnd(QPainter&) { return false; }
+    virtual void OnPaint(QPainter&) {}
+    virtual void OnLButtonDown(const QPoint&) {}
+    virtual void OnLButtonUp(const QPoint&) {}
+    virtual void OnMouseMove(const QPoint&) {}
+    virtual void OnMouseLeave() {}
+    virtual void OnMove(const QPoint&) {}
+
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Initialise();
+    void WireButton(int id, QAbstractButton* button);
+
+    std::map<int, QPointer<QWidget>> m_controls;
+    std::map<int, std::unique_ptr<QBasicTimer>> m_timers;
+    QEventLoop* m_pLoop = nullptr;
+    QSize m_baseUnits;
+    int m_nResult = 0;
+    int m_nDefaultButton = IDOK;
+    bool m_bEnded = false;
+    bool m_bCreated = false;
+};
+
+// Dialog base units of a font: average character width and character height in pixels.
+QSize DialogBaseUnitsOf(const QFont& font);
+// Dialog units to pixels with the given base units (x * cx / 4, y * cy / 8, rounded).
+CRect DialogUnitsToPixels(const CRect& dialogUnits, const QSize& baseUnits);
+
+// Messages to a window: Send calls WindowMessage at once and returns its result; Post queues
+// the message for the window's thread and may be called from any thread.
+LRESULT SendMessageTo(CDialogEx* window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+void PostMessageTo(CDialogEx* window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+inline LRESULT SendCommand(CDialogEx* window, int id) { return SendMessageTo(window, WM_COMMAND, WPARAM(id)); }
+inline void PostCommand(CDialogEx* window, int id) { PostMessageTo(window, WM_COMMAND, WPARAM(id)); }

@@ -1,0 +1,30 @@
+#pragma once
+// The message box: a modal box with the caller's text, caption, buttons and icon, returning
+// the id of the button pressed. Tests answer boxes through a hook instead of showing them.
+
+#include <QColor>
+#include <QString>
+#include <functional>
+
+#include "orvanta/platform/wintypes.h"
+
+class QWidget;
+
+struct MessageBoxRequest {
+    QWidget* owner = nullptr;
+    QString text;
+    QString caption;
+    UINT style = MB_OK;    // MB_ buttons, icon and flags
+    int iconResource = 0;  // an image resource that replaces the standard icon, or 0
+    QColor textColor;      // invalid: the platform's colours
+    QColor backgroundColor;
+};
+
+using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
+
+// Installs a hook that answers every box in place of the user (an empty hook shows boxes
+// again); returns the hook it replaces.
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+
+// Shows the box modally (or asks the hook) and returns IDOK, IDCANCEL, IDYES, IDNO, ...
+int RunMessageBox(const MessageBoxRequest& request);

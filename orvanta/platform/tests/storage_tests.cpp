@@ -1,0 +1,98 @@
+// The profile, the single-instance lock, protected secrets, password hashes and images.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+
+#include "orvanta/platform/instancelock.h"
+#include "orvanta/platform/profile.h"
+#include "orvanta/platform/resources.h"
+#include "orvanta/platform/secrets.h"
+#include "orvanta/tests/testsupport.h"
+
+class Storage : public ProgramTest {};
+
+TEST_F(Storage, ProfileKeepsValuesUnderTheCompanyAndSection) {
+    EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position X"), -1), -1);
+    WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 120);
+    WriteProfileString(kProfileSection, QStringLiteral("Phone number"), QStringLiteral("0123"));
+    EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position X"), -1), 120);
+    EXPECT_EQ(GetProfileString(kProfileSection, QStringLiteral("Phone number")), QStringLiteral("0123"));
+    const QSettings direct(QStringLiteral("Mivotech"), QStringLiteral("Orvanta"));
+    EXPECT_EQ(direct.value(QStringLiteral("Settings/Position X")).toInt(), 120);
+    EXPECT_TRUE(ProfileHasEntry(kProfileSection, QStringLiteral("Phone number")));
+    RemoveProfileEntry(kProfileSection, QStringLiteral("Phone number"));
+    EXPECT_FALSE(ProfileHasEntry(kProfileSection, QStringLiteral("Phone number")));
+}
+
+TEST_F(Storage, ProfileIntegerThatIsNotANumberGivesTheDefault) {
+    WriteProfileString(kProfileSection, QStringLiteral("Language"), QStringLiteral("Hebrew"));
+    EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Language"), 7), 7);
+}
+
+TEST(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstEnds) {
+    auto first = std::make_unique<InstanceLock>(QStringLiteral("LockTest"));
+    ASSERT_TRUE(first->Acquire());
+    EXPECT_TRUE(first->Acquire());  // holding it already
+    InstanceLock second(QStringLiteral("LockTest"));
+    EXPECT_FALSE(second.Acquire());
+    first.reset();
+    EXPECT_TRUE(second.Acquire());
+    InstanceLock other(QStringLiteral("OtherProgram"));
+    EXPECT_TRUE(other.Acquire());
+}
+
+TEST(Secrets, SealedSecretOpensAndTheKeyFileIsPrivate) {
+    const QString a = ProtectSecret("1234");
+    const QString b = ProtectSecret("1234");
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_NE(a, b);  // a fresh nonce each time
+    EXPECT_FALSE(a.contains(QStringLiteral("1234")));
+    EXPECT_EQ(UnprotectSecret(a).value_or("x"), QByteArray("1234"));
+    EXPECT_EQ(UnprotectSecret(ProtectSecret("")).value_or("x"), QByteArray());
+    const auto perms = QFile::permissions(SecretKeyPath());
+    EXPECT_EQ(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                       QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
+
+TEST(Secrets, DamagedOrForeignTextDoesNotOpen) {
+    QString sealed = ProtectSecret("secret");
+    QByteArray raw = QByteArray::fromBase64(sealed.toLatin1());
+    raw[raw.size() - 1] = char(raw[raw.size() - 1] ^ 1);
+    for (const QString& bad : {QString::fromLatin1(raw.toBase64()), QStringLiteral("not base64 !"),
+                               QStringLiteral("AAAA"), QString()})
+        EXPECT_FALSE(UnprotectSecret(bad).has_value()) << bad.toStdString();
+}
+
+TEST(PasswordHashes, VerifyExactlyAndAreSalted) {
+    const QString hash = HashPassword(QStringLiteral("Secret7"));
+    ASSERT_TRUE(IsPasswordHash(hash));
+    EXPECT_NE(hash, HashPassword(QStringLiteral("Secret7")));
+    EXPECT_TRUE(VerifyPassword(hash, QStringLiteral("Secret7")));
+    for (const char* wrong : {"secret7", "Secret", "Secret77", ""})
+        EXPECT_FALSE(VerifyPassword(hash, QString::fromLatin1(wrong))) << wrong;
+    EXPECT_FALSE(VerifyPassword(QStringLiteral("Secret7"), QStringLiteral("Secret7")));
+    EXPECT_FALSE(IsPasswordHash(QStringLiteral("Description1xyz")));
+}
+
+TEST(Resources, EveryImageHasItsSize) {
+    struct Case { int first, last; QSize size; };
+    const Case cases[] = {
+        {100, 100, {780, 550}}, {101, 106, {64, 64}}, {110, 115, {64, 64}},
+        {116, 121, {42, 42}},   {128, 129, {32, 32}}, {142, 142, {400, 320}},
+        {146, 146, {210, 25}},
+    };
+    for (const Case& c : cases)
+        for (int n = c.first; n <= c.last; ++n) EXPECT_EQ(LoadResourceImage(n).size(), c.size) << n;
+    EXPECT_TRUE(LoadResourceImage(107).isNull());
+    EXPECT_TRUE(LoadResourceImage(-1).isNull());
+    EXPECT_FALSE(LoadResourceIcon(128).isNull());
+}
+
+TEST(Resources, ThreeLooksOfAButtonDiffer) {
+    const QImage off = LoadResourceImage(101), normal = LoadResourceImage(102), hot = LoadResourceImage(103);
+    EXPECT_NE(off, normal);
+    EXPECT_NE(normal, hot);
+}

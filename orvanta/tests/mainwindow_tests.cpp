@@ -1,0 +1,240 @@
+// The main window: buttons by user type and link, hover texts, the monitor run, the saved
+// position and the data model at start.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QComboBox>
+#include <QTest>
+#include <cstring>
+
+#include "orvanta/logindlg.h"
+#include "orvanta/monitor/monitordlg.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/orvantadlg.h"
+#include "orvanta/platform/profile.h"
+#include "orvanta/tests/testsupport.h"
+#include "paneldata/fields.h"
+#include "paneldata/languagetexts.h"
+#include "paneldata/structures.h"
+
+namespace {
+
+// Logs in through the start-up dialog with the row and password given.
+void AnswerStartupLogIn(int row, const QString& password, bool* answered = nullptr) {
+    WhenShown([] { return FindShown<CLogInDlg>(); }, [row, password, answered](QWidget* w) {
+        if (answered) *answered = true;
+        auto* dlg = static_cast<CLogInDlg*>(w);
+        dlg->m_cbUserType->setCurrentIndex(row);
+        QTest::keyClicks(dlg->GetDlgItem(IDC_LOGIN_PASSWORD), password);
+        QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+    });
+}
+
+// The main window shown modeless, logged in as the row given.
+class MainWindow : public ProgramTest {
+protected:
+    void Open(int row = 0, const QString& password = QString()) {
+        dlg = std::make_unique<COrvantaDlg>(nullptr);
+        bool answered = false;
+        AnswerStartupLogIn(row, password, &answered);
+        dlg->CreateModeless();
+        ASSERT_TRUE(WaitFor([&] { return answered && !FindShown<CLogInDlg>(); }));
+        ASSERT_EQ(dlg->m_nUserType, row);
+    }
+    void TearDown() override {
+        dlg.reset();
+        ProgramTest::TearDown();
+    }
+    QPoint Centre(int button) const { return ButtonRect(button).ToQRect().center(); }
+    // Moves the mouse onto a button (from a free spot, so that the move is always seen).
+    void Hover(int button) {
+        QTest::mouseMove(dlg.get(), QPoint(200, 520));
+        QTest::mouseMove(dlg.get(), Centre(button));
+    }
+    void Click(int button) {
+        Hover(button);
+        QTest::mouseClick(dlg.get(), Qt::LeftButton, {}, Centre(button));
+    }
+    std::unique_ptr<COrvantaDlg> dlg;
+};
+
+std::string States(const COrvantaDlg& d) {
+    std::string s;
+    for (int i = 0; i < kMainButtonCount; ++i) s += char('0' + d.m_nButtonState[i]);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(MainWindow, ButtonsFollowTheLinkTheAccessAndTheUserType) {
+    Open();
+    EXPECT_EQ(dlg->size(), QSize(780, 550));
+    struct Case { bool connected, limited; int userType; const char* states; };
+    const Case cases[] = {
+        // Connect, Monitor, Configuration, Upgrade, Change user, About, Options
+        {false, false, 0, "1010111"}, {false, false, 1, "1010111"}, {true, false, 0, "1110111"},
+        {true, false, 1, "1111111"},  {true, true, 1, "1001111"},   {false, true, 1, "1000111"},
+        {true, true, 0, "1000111"},
+    };
+    for (const Case& c : cases) {
+        dlg->m_bConnected = c.connected;
+        dlg->m_bLimitedAccess = c.limited;
+        dlg->m_nUserType = c.userType;
+        QTest::mouseMove(dlg.get(), QPoint(5, 540));
+        dlg->OnSetCursor();
+        EXPECT_EQ(States(*dlg), c.states) << c.connected << c.limited << c.userType;
+    }
+    dlg->m_bConnected = false;
+}
+
+TEST_F(MainWindow, HoverShowsTheButtonsTextAndTheHandCursor) {
+    Open();
+    struct Case { int button; bool connected; int state; const char* text; Qt::CursorShape cursor; };
+    const Case cases[] = {
+        {kButtonConnect, false, kButtonHot, "Connect to Control Panel", Qt::PointingHandCursor},
+        {kButtonConnect, true, kButtonHot, "Disconnect Control Panel", Qt::PointingHandCursor},
+        {kButtonConfig, false, kButtonHot, "Change Configuration", Qt::PointingHandCursor},
+        {kButtonAbout, false, kButtonHot, "About...", Qt::PointingHandCursor},
+        {kButtonMonitor, false, kButtonOff, "Monitoring and Control", Qt::ArrowCursor},
+        {kButtonUpgrade, true, kButtonOff, "Upgrade firmware", Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        dlg->m_bConnected = c.connected;
+        Hover(c.button);
+        EXPECT_EQ(dlg->m_nButtonState[c.button], c.state) << c.button;
+        EXPECT_EQ(dlg->m_strHoverText, QString::fromLatin1(c.text)) << c.button;
+        EXPECT_EQ(dlg->cursor().shape(), c.cursor) << c.button;
+    }
+    dlg->m_bConnected = false;
+    Hover(kButtonConnect);
+    SavePicture(dlg.get(), QStringLiteral("mainwindow_hover_connect"));
+    // The text is drawn beside the button in the light colour over its shadow.
+    const QImage shot = dlg->grab().toImage();
+    bool light = false;
+    const QRect text = HoverTextRect(kButtonConnect).ToQRect();
+    for (int x = text.left(); x < text.right() && !light; ++x)
+        for (int y = text.top(); y < text.bottom() && !light; ++y) light = shot.pixelColor(x, y) == QColor(0xC0, 0xD0, 0xFF);
+    EXPECT_TRUE(light);
+    Hover(kButtonOptions);
+    SavePicture(dlg.get(), QStringLiteral("mainwindow_hover_options"));
+    QTest::mouseMove(dlg.get(), QPoint(100, 500));
+    EXPECT_TRUE(dlg->m_strHoverText.isEmpty());
+    SavePicture(dlg.get(), QStringLiteral("mainwindow"));
+}
+
+TEST_F(MainWindow, AClickOnAnOffButtonDoesNothing) {
+    Open();
+    Click(kButtonMonitor);
+    QTest::qWait(20);
+    EXPECT_EQ(FindShown<CMonitorDlg>(), nullptr);
+    EXPECT_EQ(g_pMonitorDlg, nullptr);
+}
+
+TEST_F(MainWindow, ChangeUserSwitchesTheTypeAndTheUpgradeButton) {
+    Open();
+    dlg->m_bConnected = true;
+    AnswerStartupLogIn(1, QStringLiteral("admin"));
+    Click(kButtonChangeUser);
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_nUserType == 1 && !FindShown<CLogInDlg>(); }));
+    EXPECT_EQ(dlg->m_nButtonState[kButtonUpgrade], kButtonNormal);
+    // A wrong password on Change user keeps the Administrator and says so.
+    WhenShown([] { return FindShown<CLogInDlg>(); }, [](QWidget* w) {
+        auto* login = static_cast<CLogInDlg*>(w);
+        login->m_cbUserType->setCurrentIndex(0);
+        QTest::keyClicks(login->GetDlgItem(IDC_LOGIN_PASSWORD), QStringLiteral("wrong"));
+        QTest::mouseClick(login->GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    PostCommand(dlg.get(), IDC_CHANGE_USER);
+    ASSERT_TRUE(WaitFor([&] { return boxes.Boxes().size() == 1; }));
+    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Requires the correct password for using the program!\r\n"));
+    EXPECT_EQ(dlg->m_nUserType, 1);
+    EXPECT_TRUE(dlg->isVisible());
+    // Cancel on a later change of user says nothing.
+    WhenShown([] { return FindShown<CLogInDlg>(); }, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    PostCommand(dlg.get(), IDC_CHANGE_USER);
+    QTest::qWait(50);
+    ASSERT_TRUE(WaitFor([] { return !FindShown<CLogInDlg>(); }));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    dlg->m_bConnected = false;
+}
+
+TEST_F(MainWindow, TheMonitorRunsWhileTheWindowIsParkedAndThePositionIsKept) {
+    WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 40);
+    WriteProfileInt(kProfileSection, QStringLiteral("Position Y"), 30);
+    Open();
+    EXPECT_EQ(dlg->frameGeometry().topLeft(), QPoint(40, 30));
+    dlg->m_bConnected = true;
+    bool mainHidden = false;
+    WhenShown([] { return FindShown<CMonitorDlg>(); }, [&](QWidget* w) {
+        mainHidden = !dlg->isVisible() && dlg->IsParked() && g_pMonitorDlg == w;
+        SavePicture(w, QStringLiteral("monitor_placeholder"));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    Click(kButtonMonitor);
+    ASSERT_TRUE(WaitFor([&] { return mainHidden && dlg->isVisible() && !dlg->IsParked(); }));
+    EXPECT_EQ(g_pMonitorDlg, nullptr);
+    EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position X"), -1), 40);
+    EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position Y"), -1), 30);
+    EXPECT_EQ(dlg->frameGeometry().topLeft(), QPoint(40, 30));
+    // Closing the main window closes the monitor first and disconnects.
+    dlg->m_bConnected = false;
+}
+
+TEST_F(MainWindow, PositionIsRestoredOrCentredAndLaterMovesAreSaved) {
+    const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
+    struct Case { int x, y; bool centred; };
+    const Case cases[] = {{-1, -1, true}, {100, 80, false}, {desk.width() + 1, 10, true},
+                          {10, desk.height() + 1, true}, {-5, 10, true}};
+    for (const Case& c : cases) {
+        WriteProfileInt(kProfileSection, QStringLiteral("Position X"), c.x);
+        WriteProfileInt(kProfileSection, QStringLiteral("Position Y"), c.y);
+        COrvantaDlg w(nullptr);
+        w.RestorePosition();
+        const QPoint offCentre = w.frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        if (c.centred) {
+            EXPECT_LE(offCentre.manhattanLength(), 2) << c.x;
+        } else {
+            EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(c.x, c.y));
+        }
+    }
+    RemoveProfileEntry(kProfileSection, QStringLiteral("Position X"));
+    RemoveProfileEntry(kProfileSection, QStringLiteral("Position Y"));
+    Open();
+    EXPECT_FALSE(ProfileHasEntry(kProfileSection, QStringLiteral("Position X")));
+    dlg->move(60, 70);
+    QApplication::processEvents();
+    EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position X"), -1), 60);
+    EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position Y"), -1), 70);
+}
+
+TEST_F(MainWindow, StartWritesTheDefaultNamesOfTheInterfaceLanguage) {
+    for (int language : {0, 3}) {
+        UseInterfaceLanguage(language);
+        std::memset(paneldata::CFG, 0, paneldata::kCfgSize);
+        Open();
+        namespace cfg = paneldata::cfg;
+        auto name = [](uint32_t offset, int i) {
+            return QByteArray(reinterpret_cast<const char*>(paneldata::CFG + offset + 16 * i));
+        };
+        auto expected = [language](int text, int n) {
+            QByteArray s(paneldata::LanguageText(language, text));
+            s.replace("%d", QByteArray::number(n));
+            return s.left(15);
+        };
+        EXPECT_EQ(name(cfg::user_name, 0), expected(96, 1));
+        EXPECT_EQ(name(cfg::user_name, 31), expected(96, 32));
+        EXPECT_EQ(name(cfg::zone_name, 31), expected(95, 32));
+        EXPECT_EQ(name(cfg::output_name, 15), expected(89, 16));
+        EXPECT_EQ(name(cfg::area_name, 3), expected(94, 4));
+        if (language == 0) {
+            EXPECT_EQ(name(cfg::zone_name, 0), QByteArray("Zone 1"));
+        }
+        EXPECT_EQ(paneldata::ReadU32(paneldata::kLSTAT, paneldata::lstat::This_Keypad_Number), 8u);
+        EXPECT_EQ(paneldata::CurrentCfg, paneldata::CFG);
+        EXPECT_TRUE(dlg->windowTitle().startsWith(QStringLiteral("Orvanta ver. ")));
+        dlg.reset();
+    }
+}

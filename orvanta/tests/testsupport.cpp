@@ -1,0 +1,116 @@
+#include "orvanta/tests/testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
+
+#include "orvanta/interfacetexts.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/profile.h"
+
+MessageBoxRecorder::MessageBoxRecorder() {
+    m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
+        m_boxes.push_back(r);
+        if (onShow) onShow(r);
+        if (!m_answers.empty()) {
+            const int id = m_answers.front();
+            m_answers.pop_front();
+            return id;
+        }
+        switch (r.style & MB_TYPEMASK) {
+            case MB_YESNO:
+            case MB_YESNOCANCEL: return IDYES;
+            default: return IDOK;
+        }
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() { SetMessageBoxHook(std::move(m_previous)); }
+
+void ProgramTest::SetUp() {
+    QSettings(QStringLiteral("Mivotech"), QStringLiteral("Orvanta")).clear();
+    SetLinkApi(NoopLinkApi());
+    ReadInterfaceLanguage();
+}
+
+void ProgramTest::TearDown() {
+    EXPECT_EQ(DropPendingWaits(), 0) << "a window the test waited for never showed";
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+}
+
+bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+namespace {
+
+// The waits of WhenShown that have not found their window yet.
+QList<QPointer<QTimer>>& PendingWaits() {
+    static QList<QPointer<QTimer>> waits;
+    return waits;
+}
+
+}  // namespace
+
+int DropPendingWaits() {
+    int dropped = 0;
+    for (const QPointer<QTimer>& t : PendingWaits()) {
+        if (t && t->isActive()) ++dropped;
+        delete t.data();
+    }
+    PendingWaits().clear();
+    return dropped;
+}
+
+void WhenShown(const std::function<QWidget*()>& find, const std::function<void(QWidget*)>& action) {
+    auto* timer = new QTimer;
+    PendingWaits().append(timer);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, find, action] {
+        if (QWidget* w = find()) {
+            timer->stop();
+            timer->deleteLater();
+            action(w);
+        }
+    });
+    timer->start();
+}
+
+void SavePicture(QWidget* window, const QString& name) {
+    const QString folder = qEnvironmentVariable("ORVANTA_TEST_PICTURES");
+    if (folder.isEmpty() || !window) return;
+    QDir().mkpath(folder);
+    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+void UseInterfaceLanguage(int language) {
+    WriteProfileInt(kProfileSection, QStringLiteral("Language"), language);
+    ReadInterfaceLanguage();
+}
+
+// Every test process gets folders of its own for the profile, the key file and the lock.
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+        const QString dir = home.filePath(QString::fromLatin1(var));
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(var, dir.toLocal8Bit());
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Helpers of the program's tests: an isolated profile and user folders, answers for message
+// boxes, waiting for a condition, running code while a modal window is up, and pictures of
+// windows for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QApplication>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "orvanta/platform/messagebox.h"
+
+// Records every message box and answers it (the next queued answer, else the first button).
+class MessageBoxRecorder {
+public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    void Answer(int id) { m_answers.push_back(id); }
+    const std::vector<MessageBoxRequest>& Boxes() const { return m_boxes; }
+    // Runs while a box is up (the owner is still open), before the answer.
+    std::function<void(const MessageBoxRequest&)> onShow;
+
+private:
+    std::vector<MessageBoxRequest> m_boxes;
+    std::deque<int> m_answers;
+    MessageBoxHook m_previous;
+};
+
+// Each test starts with an empty profile, no-op link functions and English texts.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    MessageBoxRecorder boxes;
+};
+
+// Processes events until the condition holds or the deadline passes; returns the condition.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000);
+
+// Runs action as soon as a modal run of a window of type T has shown it.
+template <class T>
+T* FindShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+    return nullptr;
+}
+void WhenShown(const std::function<QWidget*()>& find, const std::function<void(QWidget*)>& action);
+
+// Stops the waits of WhenShown that are still pending; returns how many there were.
+int DropPendingWaits();
+
+// Saves a picture of the window into $ORVANTA_TEST_PICTURES/<name>.png.
+void SavePicture(QWidget* window, const QString& name);
+
+// Writes the interface language into the profile and reads it again.
+void UseInterfaceLanguage(int language);
