@@ -29,6 +29,7 @@ constexpr uint32_t kKeyConfirm = 16;
 constexpr uint32_t kNoCode = 0xFFFFFFFF;
 constexpr uint32_t kGuardMode = 1u << ks::Guard_Mode_Bit;
 constexpr uint32_t kWorkMode = 1u << ks::Work_Mode_Bit;
+constexpr uint32_t kWaitingMode = 1u << ks::Waiting_Mode_Bit;
 constexpr uint32_t kConfigPasswordMode = 1u << ks::Config_Password_Mode_Bit;
 constexpr uint32_t kUserAllowsConfigPasswordMode = 1u << ks::User_Allows_Config_Password_Mode_Bit;
 
@@ -68,7 +69,9 @@ bool KeyInCodes(const char* installerCode, const char* userCode) {
         return true;
     if (MenuMode() != kUserAllowsConfigPasswordMode || !KeyInCode(userCode))
         return false;
-    return Keypad8Mode() != kGuardMode;
+    // The keypad waits for the panel's answer exactly when it sent the request; its own mode
+    // changes only once the panel grants.
+    return MenuMode() == kWaitingMode;
 }
 
 }  // namespace
