@@ -11,6 +11,7 @@
 #include "halvoranlink/linktimers.h"
 #include "halvoranlink/messagepump.h"
 #include "halvoranlink/nethook.h"
+#include "halvoranlink/receivethread.h"
 #include "halvoranlink/transport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -52,7 +53,14 @@ void LeaveConfigurationMode() {
 using namespace halvoranlink;
 
 extern "C" int DisconnectCP(void) {
-    std::lock_guard<std::recursive_mutex> connection(ConnectionLock());
+    std::unique_lock<std::recursive_mutex> connection(ConnectionLock(), std::try_to_lock);
+    if (!connection.owns_lock()) {
+        // Called from an event of the library's own threads while the caller's thread is
+        // connecting or disconnecting: that thread waits for this one, so it must not wait.
+        if (OnReceiveThread() || OnClockThread())
+            return 0;
+        connection.lock();
+    }
     if (!Link().connected.load())
         return 0;
     LeaveConfigurationMode();

@@ -42,7 +42,11 @@ Clock::time_point NextDue() {
     return next;
 }
 
+// Marks the clock threads.
+thread_local bool isClockThread = false;
+
 void ClockBody(unsigned mine) {
+    isClockThread = true;
     std::unique_lock<std::mutex> guard(clockLock);
     while (generation == mine) {
         clockWake.wait_until(guard, NextDue());
@@ -94,6 +98,8 @@ void StopLinkTimers() {
 }
 
 bool LinkTimersRunning() { return clockThread.joinable(); }
+
+bool OnClockThread() { return isClockThread; }
 
 void SetLinkTimerEnabled(int timerId, bool enabled) {
     {

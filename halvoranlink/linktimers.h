@@ -8,6 +8,8 @@ void StartLinkTimers();
 // Stops the clock and waits for it; called on the clock thread itself it only asks.
 void StopLinkTimers();
 bool LinkTimersRunning();
+// True on the clock thread.
+bool OnClockThread();
 // Pauses or resumes one timer (kSystemTimer, kKeypadTimer, kDisplayTimer) while the clock runs;
 // a resumed timer starts a new full period.
 void SetLinkTimerEnabled(int timerId, bool enabled);

@@ -92,7 +92,11 @@ void ReceiveLoop(ThreadControl& self) {
     }
 }
 
+// Marks the receive threads (also one left behind by a stop that timed out).
+thread_local bool isReceiveThread = false;
+
 void ThreadBody(std::shared_ptr<ThreadControl> self) {
+    isReceiveThread = true;
     ReceiveLoop(*self);
     std::lock_guard<std::mutex> guard(self->lock);
     self->running = false;
@@ -161,6 +165,8 @@ void StopReceiveThread() {
     }
     control.reset();
 }
+
+bool OnReceiveThread() { return isReceiveThread; }
 
 bool ReceiveThreadRunning() {
     std::lock_guard<std::mutex> owner(OwnerLock());

@@ -41,5 +41,7 @@ bool StartReceiveThread();
 // a closed descriptor. Called from the thread itself it only asks.
 void StopReceiveThread();
 bool ReceiveThreadRunning();
+// True on a receive thread of the library.
+bool OnReceiveThread();
 
 }  // namespace halvoranlink

@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "halvoranlink/tests/linkfixture.h"
 
@@ -228,6 +230,38 @@ TEST_F(LinkTest, ReceiveThreadThatCannotStopIsLeftBehindAndTheLinkClosesAnyway) 
     events_.Clear();
     ASSERT_TRUE(panel.SendWord(40, 0, panelsim::kSetBits, 4));
     EXPECT_TRUE(events_.WaitFor(PANEL_EVENT_STATE_CHANGED, 2s)) << "the new thread reads on";
+}
+
+}  // namespace
+}  // namespace linktest
+
+namespace linktest {
+namespace {
+
+// A callback that disconnects from inside the library's own threads.
+std::atomic<int> disconnectResults{0};
+int DisconnectingCallback(unsigned type, const char*, int) {
+    if (type == PANEL_EVENT_STATE_CHANGED)
+        disconnectResults += DisconnectCP();
+    return 0;
+}
+
+TEST_F(LinkTest, CallbackMayDisconnectFromTheReceiveThread) {
+    panelsim::PanelSimulator& panel = StartPanel();
+    SetCallbackFunction(&DisconnectingCallback);
+    // While ConnectToCP waits for the states, such a disconnect gives way instead of blocking
+    // the frames the connection waits for.
+    ASSERT_EQ(Connect(), 1);
+    EXPECT_EQ(disconnectResults.load(), 0);
+    panel.ClearReceived();
+    ASSERT_TRUE(panel.SendWord(40, 0, panelsim::kSetBits, 4));
+    EXPECT_TRUE(panel.WaitForFrame(IsLogOut, 5s)) << "the callback's disconnect logged out";
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (disconnectResults.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    SetCallbackFunction(nullptr);
+    EXPECT_EQ(disconnectResults.load(), 1);
+    EXPECT_EQ(DisconnectCP(), 0) << "already disconnected";
 }
 
 }  // namespace
