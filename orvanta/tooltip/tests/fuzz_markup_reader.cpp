@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+// Font configuration keeps caches for the life of the process that the leak checker reports.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::unique_ptr<QGuiApplication> app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
