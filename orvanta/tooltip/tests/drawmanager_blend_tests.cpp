@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using drawtest::At;
@@ -20,6 +22,11 @@ struct BlendCase {
     COLORREF dst;
     COLORREF expected;
 };
+
+// Names the case in test listings.
+void PrintTo(const BlendCase& c, std::ostream* os) {
+    *os << c.percent << "%";
+}
 
 class AlphaBlendPercent : public testing::TestWithParam<BlendCase> {};
 

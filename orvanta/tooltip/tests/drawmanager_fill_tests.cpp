@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using drawtest::At;
@@ -84,6 +86,11 @@ struct SplitCase {
     int v0, v3, v4, v8;  // grey value at positions 0, 3, 4 and 8 of a 9-pixel run
 };
 
+// Names the case in test listings.
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FillSplitGradient : public testing::TestWithParam<SplitCase> {};
 
 // Begin black and end white over 9 pixels: the first part is 4 pixels (9 / 2), the second 5.
@@ -141,6 +148,11 @@ struct PatternCase {
     Probe probes[5];  // top left, top right, bottom left, bottom right, centre of a 40 x 20 fill
     int slack;        // how far above the index noise may push a pixel
 };
+
+// Names the case in test listings.
+void PrintTo(const PatternCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FillPattern : public testing::TestWithParam<PatternCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
@@ -151,6 +153,11 @@ struct DashCase {
     int style;
     std::vector<int> runs;  // drawn and undrawn pixels from the start of the line
 };
+
+// Names the case in test listings.
+void PrintTo(const DashCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DrawStyledLineDashes : public testing::TestWithParam<DashCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using drawtest::At;
@@ -21,6 +23,9 @@ enum class Path { Bitmap, Icon, Strip };
 
 std::string PathName(Path p) {
     return p == Path::Bitmap ? "bitmap" : p == Path::Icon ? "icon" : "strip";
+}
+void PrintTo(Path p, std::ostream* os) {
+    *os << PathName(p);
 }
 
 // Draws `image` at (x, y) in w x h through the path. A strip is made of three copies of the
@@ -56,6 +61,11 @@ struct EffectCase {
     unsigned effect;
     COLORREF expected;  // of the pixel RGB(200, 100, 50)
 };
+
+// Names the case in test listings.
+void PrintTo(const EffectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const EffectCase kEffects[] = {
     {"none", 0, RGB(200, 100, 50)},
@@ -132,6 +142,11 @@ struct MaskCase {
     COLORREF centre;
     COLORREF border;
 };
+
+// Names the case in test listings.
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ImageTransparentColour : public testing::TestWithParam<std::tuple<Path, MaskCase>> {};
 

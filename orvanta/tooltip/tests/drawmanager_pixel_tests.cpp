@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct PixelCase {
@@ -11,6 +13,11 @@ struct PixelCase {
     QRgb in;
     QRgb out;
 };
+
+// Names the case in test listings.
+void PrintTo(const PixelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 QRgb Grey(QRgb p) {
     return CRichDrawManager::GreyPixel(p);
