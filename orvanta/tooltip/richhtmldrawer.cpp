@@ -2,6 +2,9 @@
 // of pictures and strings.
 #include "orvanta/tooltip/richhtmldrawer.h"
 
+#include "orvanta/platform/codepage.h"
+#include "orvanta/platform/resources.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
@@ -11,24 +14,9 @@ namespace {
 // Pictures are never made larger than this on a side.
 constexpr int kMaxPictureSide = 4096;
 
-// The code page in which markup text of a font character set is written.
-const char* CodePageOfCharset(int charset) {
-    switch (charset) {
-    case 177: return "windows-1255";  // Hebrew
-    case 204: return "windows-1251";  // Russian
-    case 161: return "windows-1253";  // Greek
-    case 162: return "windows-1254";  // Turkish
-    case 238: return "windows-1250";  // Central European
-    default: return "windows-1252";
-    }
-}
-
-QImage ReadResourceImage(int id) {
-    for (const char* ext : {"png", "jpg", "bmp"}) {
-        QImage image(QStringLiteral(":/res/%1.%2").arg(id).arg(QLatin1String(ext)));
-        if (!image.isNull()) return image;
-    }
-    return {};
+// Decoder of the code page in which markup text of a font character set is written.
+QStringDecoder DecoderOfCharset(int charset) {
+    return QStringDecoder(("windows-" + QByteArray::number(CodePageForCharset(charset))).constData());
 }
 
 QImage ScaledTo(const QImage& image, int width, int height) {
@@ -41,7 +29,7 @@ QImage ScaledTo(const QImage& image, int width, int height) {
 
 }  // namespace
 
-CRichHtmlDrawer::CRichHtmlDrawer() : m_decoder(CodePageOfCharset(1)) {
+CRichHtmlDrawer::CRichHtmlDrawer() : m_decoder(DecoderOfCharset(1)) {
     BuildTables();
     LoadHandCursor();
     m_lineBreakChars = true;
@@ -66,7 +54,7 @@ void CRichHtmlDrawer::SetDefaultStyle() {
 
 void CRichHtmlDrawer::SetCharset(int charset) {
     m_charset = charset;
-    m_decoder = QStringDecoder(CodePageOfCharset(charset));
+    m_decoder = DecoderOfCharset(charset);
 }
 
 void CRichHtmlDrawer::SetImageShadow(int offsetX, int offsetY, int darkenPercent, bool gradient, int depthX,
@@ -124,7 +112,7 @@ void CRichHtmlDrawer::SetHandleImage(int id, const QImage& image) { m_handleImag
 
 void CRichHtmlDrawer::RemoveHandleImage(int id) { m_handleImages.erase(id); }
 
-QImage CRichHtmlDrawer::LoadBitmapResource(int id) { return id == 0 ? QImage() : ReadResourceImage(id); }
+QImage CRichHtmlDrawer::LoadBitmapResource(int id) { return id == 0 ? QImage() : LoadResourceImage(id); }
 
 QImage CRichHtmlDrawer::LoadBitmapFile(const QByteArray& file) {
     if (file.isEmpty()) return {};
@@ -138,7 +126,7 @@ QImage CRichHtmlDrawer::LoadBitmapFile(const QByteArray& file) {
 QImage CRichHtmlDrawer::LoadBitmapFromLibrary(int, const QByteArray&) { return {}; }
 
 QImage CRichHtmlDrawer::LoadIconResource(int id, int width, int height) {
-    return id == 0 ? QImage() : ScaledTo(ReadResourceImage(id), width, height);
+    return id == 0 ? QImage() : ScaledTo(LoadResourceImage(id), width, height);
 }
 
 QImage CRichHtmlDrawer::LoadIconFile(const QByteArray& file, int width, int height) {
