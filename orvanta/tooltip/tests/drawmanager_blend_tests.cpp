@@ -251,6 +251,7 @@ TEST(TileBlt, ATileLargerThanTheAreaCopiesOneClippedTile) {
     CRichDrawManager dm;
     QImage dst = Device(20, 20, kBlack);
     dm.TileBlt(dst, 4, 4, 6, 3, Numbered(16, 16), 0, 0, 12, 12);
+    drawtest::SavePicture(dst, "tileblt_one_clipped_tile");
     EXPECT_EQ(At(dst, 4, 4), RGB(0, 0, 99));
     EXPECT_EQ(At(dst, 9, 6), RGB(50, 20, 99));
     EXPECT_EQ(At(dst, 10, 6), kBlack);
@@ -263,6 +264,7 @@ TEST(TileBlt, RepeatsARowOfTheImageItself) {
     QImage dc = Device(12, 10, kBlack);
     for (int x = 0; x < 12; ++x) dc.setPixel(x, 5, qRgb(x * 20, 7, 7));
     dm.TileBlt(dc, 0, 0, 12, 4, dc, 0, 5, 12, 1);
+    drawtest::SavePicture(dc, "tileblt_own_row");
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 12; ++x) ASSERT_EQ(At(dc, x, y), RGB(x * 20, 7, 7)) << x << "," << y;
     EXPECT_EQ(At(dc, 3, 4), kBlack);

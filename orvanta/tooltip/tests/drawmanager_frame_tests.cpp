@@ -138,6 +138,7 @@ TEST(DrawStyledLine, CoversItsStartAndStopsBeforeItsEnd) {
         DM dm;
         QImage dc = Device(34, 12, kPaper);
         dm.DrawStyledLine(dc, 2, 5, 30, 5, kDark, DM::PEN_STYLE_SOLID, c.width);
+        drawtest::SavePicture(dc, QString("line_solid_width%1").arg(c.width));
         for (int y = 0; y < 12; ++y) {
             const bool row = y >= c.firstRow && y <= c.lastRow;
             EXPECT_EQ(At(dc, 2, y), row ? kDark : kPaper) << c.width << " row " << y;

@@ -251,6 +251,7 @@ TEST(ImageAlpha, AMonoIconIsItsOpaqueShapeInTheSingleColour) {
     DM dm;
     QImage dc = Device(3, 1, kBackground);
     dm.DrawIconImage(dc, 0, 0, 3, 1, icon, DM::IMAGE_EFFECT_MONO, false, 0, 0, 0, 0, RGB(1, 2, 3));
+    drawtest::SavePicture(dc, "image_mono_icon");
     EXPECT_EQ(At(dc, 0, 0), kBackground);
     EXPECT_EQ(At(dc, 1, 0), RGB(1, 2, 3));
     EXPECT_EQ(At(dc, 2, 0), RGB(1, 2, 3));
@@ -271,6 +272,7 @@ TEST(ImageScaling, BitmapsAndIconsAreStretchedToTheDrawnSize) {
             dm.DrawBitmapImage(dc, 1, 1, 6, 6, two, false, 0, 0, false, 0, 0, 0, 0, kShadow);
         else
             dm.DrawIconImage(dc, 1, 1, 6, 6, two, 0, false, 0, 0, 0, 0, kShadow);
+        drawtest::SavePicture(dc, QString::fromStdString("image_stretched_" + PathName(path)));
         ASSERT_EQ(At(dc, 1, 1), RGB(255, 0, 0)) << PathName(path);
         EXPECT_EQ(At(dc, 3, 3), RGB(255, 0, 0)) << PathName(path);
         EXPECT_EQ(At(dc, 4, 3), RGB(0, 255, 0)) << PathName(path);
@@ -389,6 +391,8 @@ TEST(ImageStrip, DrawsTheCellOfTheIndexRowByRow) {
         QImage dc = Device(8, 8, kBlack);
         dm.DrawStripImage(dc, 2, 2, 4, 4, strip, index, 4, 4, false, 0, 0, false, 0, 0, 0, 0,
                           kShadow);
+        if (index == 4)
+            drawtest::SavePicture(dc, "image_strip_cell4");
         EXPECT_EQ(dc.pixel(2, 2), CellColour(index)) << index;
         EXPECT_EQ(dc.pixel(5, 5), CellColour(index)) << index;
         EXPECT_EQ(At(dc, 6, 6), kBlack) << index;
