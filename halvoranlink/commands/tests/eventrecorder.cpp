@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "halvoranlink/HalvoranLink.h"
-#include "halvoranlink/linkframe.h"
 #include "paneldata/structures.h"
 
 namespace commandtest {
@@ -77,26 +76,6 @@ std::vector<uint8_t> EncodeRecord(const halvoranlink::EventLogRecord& record) {
     bytes[6] = record.parameter1;
     bytes[7] = record.parameter2;
     return bytes;
-}
-
-std::vector<std::vector<uint8_t>> LogDumpFrames(
-    const std::vector<halvoranlink::EventLogRecord>& records, size_t partRecords,
-    uint16_t newest) {
-    std::vector<std::vector<uint8_t>> frames;
-    for (size_t first = 0; first < records.size(); first += partRecords) {
-        const size_t last = std::min(records.size(), first + partRecords);
-        std::vector<uint8_t> data;
-        for (size_t i = first; i < last; ++i) {
-            const std::vector<uint8_t> bytes = EncodeRecord(records[i]);
-            data.insert(data.end(), bytes.begin(), bytes.end());
-        }
-        data.insert(data.end(), {0xEE, 0xEE, 0xEE, 0xEE});
-        const bool final = last == records.size();
-        frames.push_back(halvoranlink::MakeLinkFrame(62, final ? newest : uint16_t(0x8000),
-                                                     uint16_t(data.size()), data.data(),
-                                                     uint16_t(data.size())));
-    }
-    return frames;
 }
 
 void PutName(uint8_t* image, uint32_t offset, const std::string& name) {

@@ -45,11 +45,6 @@ private:
 // The 8 bytes of a record as the panel stores it.
 std::vector<uint8_t> EncodeRecord(const halvoranlink::EventLogRecord& record);
 
-// The frames of a log dump of records, partRecords records per part (each part carries four
-// more bytes that the next part overwrites), the final part's offset field being newest.
-std::vector<std::vector<uint8_t>> LogDumpFrames(const std::vector<halvoranlink::EventLogRecord>& records,
-                                                size_t partRecords, uint16_t newest);
-
 // Writes name (cut to 15 characters, terminated) as the 16-byte name at offset of image.
 void PutName(uint8_t* image, uint32_t offset, const std::string& name);
 

@@ -21,11 +21,33 @@ namespace {
 
 namespace pd = paneldata;
 using commandtest::EventRecorder;
-using commandtest::LogDumpFrames;
 using halvoranlink::EventLogRecord;
 using halvoranlink::MemoryTransport;
 
 constexpr uint32_t kBaseTime = 1700000000;
+
+// The frames of a log dump, partRecords records per part (each part carries four more bytes
+// that the next part overwrites), the final part's offset field being newest.
+std::vector<std::vector<uint8_t>> LogDumpFrames(
+    const std::vector<EventLogRecord>& records, size_t partRecords,
+    uint16_t newest) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t first = 0; first < records.size(); first += partRecords) {
+        const size_t last = std::min(records.size(), first + partRecords);
+        std::vector<uint8_t> data;
+        for (size_t i = first; i < last; ++i) {
+            const std::vector<uint8_t> bytes = EncodeRecord(records[i]);
+            data.insert(data.end(), bytes.begin(), bytes.end());
+        }
+        data.insert(data.end(), {0xEE, 0xEE, 0xEE, 0xEE});
+        const bool final = last == records.size();
+        frames.push_back(halvoranlink::MakeLinkFrame(62, final ? newest : uint16_t(0x8000),
+                                                     uint16_t(data.size()), data.data(),
+                                                     uint16_t(data.size())));
+    }
+    return frames;
+}
+
 
 // Record i: an arming of area 1 by user (i % 32) + 1, one minute after record i - 1.
 std::vector<EventLogRecord> Records(size_t count) {

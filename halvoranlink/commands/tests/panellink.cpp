@@ -1,0 +1,61 @@
+#include "halvoranlink/commands/tests/panellink.h"
+
+#include <stdlib.h>
+
+#include <thread>
+
+#include "halvoranlink/HalvoranLink.h"
+
+namespace commandtest {
+
+void PrintTo(const Request& r, std::ostream* out) {
+    *out << "{" << r.structure << ", " << r.offset << ", 0x" << std::hex << r.mask << std::dec << "}";
+}
+
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+void PanelLink::TearDown() {
+    DisconnectCP();
+    commands_.reset();
+    panel_.reset();
+    unsetenv("HALVORANLINK_SERIAL_PORTS");
+}
+
+panelsim::PanelSimulator& PanelLink::StartPanel(panelsim::SimulatorOptions options) {
+    panel_ = std::make_unique<panelsim::PanelSimulator>(options);
+    commands_ = std::make_unique<panelsim::PanelCommands>(*panel_);
+    setenv("HALVORANLINK_SERIAL_PORTS", panel_->devicePath().c_str(), 1);
+    return *panel_;
+}
+
+int PanelLink::Connect() { return ConnectToCP(LINK_SERIAL, 1, "", "1234", ""); }
+
+std::vector<Request> PanelLink::RequestsLike(const std::vector<Request>& wanted) const {
+    std::vector<Request> found;
+    for (const panelsim::SimFrame& f : panel_->Received()) {
+        for (const Request& w : wanted) {
+            if (f.structure == w.structure && f.offset == w.offset) {
+                found.push_back({f.structure, f.offset, f.count == 0 ? f.value() : 0xDEADBEEF});
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+bool PanelLink::WaitForFrameAt(int structure, int offset, std::chrono::milliseconds timeout,
+                               panelsim::SimFrame* found) {
+    return panel_->WaitForFrame(
+        [&](const panelsim::SimFrame& f) { return f.structure == structure && f.offset == offset; },
+        timeout, found);
+}
+
+}  // namespace commandtest

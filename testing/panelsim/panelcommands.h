@@ -1,0 +1,68 @@
+#pragma once
+// How the simulated panel answers keypad 8's commands, its log request and its configuration
+// road: it carries out arm, disarm, bypass, output and chime requests on its own states and
+// reports them back as a panel does; answers the log request with a dump of message 62 from
+// its stored event log; grants or refuses configuration mode; and acknowledges a written
+// configuration with message 55 after storing it.
+//
+//   panelsim::PanelSimulator panel;
+//   panelsim::PanelCommands commands(panel);   // installs itself as the frame hook
+//   commands.SetEventLog(records, newest);
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "testing/panelsim/panelsimulator.h"
+
+namespace panelsim {
+
+// One record of the panel's event log (8 bytes on the wire).
+struct SimLogRecord {
+    uint32_t time = 0;
+    uint16_t code = 0;
+    uint8_t parameter1 = 0;
+    uint8_t parameter2 = 0;
+};
+
+// A code typed as decimal digits in the panel's packed form (last digit lowest, F above).
+uint32_t PackPanelCode(const char* digits);
+
+class PanelCommands {
+public:
+    // Installs the behaviour as panel's frame hook; panel must outlive it.
+    explicit PanelCommands(PanelSimulator& panel);
+    ~PanelCommands();
+    PanelCommands(const PanelCommands&) = delete;
+    PanelCommands& operator=(const PanelCommands&) = delete;
+
+    // The log the panel dumps when keypad 8 asks: records in buffer order, the newest at index
+    // newest, recordsPerPart records per frame.
+    void SetEventLog(std::vector<SimLogRecord> records, uint16_t newest,
+                     size_t recordsPerPart = 100);
+    // Whether a configuration request is granted (it never is while an area is armed).
+    void SetGrantConfiguration(bool grant);
+    // Installer code, and user 1 with its code allowed to let the installer in; the user is
+    // active and a keypad user.
+    void SetCodes(const char* installerCode, const char* userCode);
+    // Configuration images the library wrote, in order.
+    size_t ConfigurationsStored() const;
+
+private:
+    bool OnFrame(const SimFrame& frame);
+    bool OnRemoteKeypadRequest(const SimFrame& frame);
+    bool OnKeypadRequest(const SimFrame& frame);
+    void SendEventLog();
+    void AnswerConfigurationRequest();
+    void SendBusWord(uint32_t offset);
+
+    PanelSimulator& panel_;
+    mutable std::mutex lock_;  // guards the members below
+    std::vector<SimLogRecord> log_;
+    uint16_t newest_ = 0;
+    size_t recordsPerPart_ = 100;
+    bool grant_ = true;
+    size_t configurationsStored_ = 0;
+};
+
+}  // namespace panelsim
