@@ -36,7 +36,7 @@ std::vector<std::vector<uint8_t>> LogDumpFrames(
         const size_t last = std::min(records.size(), first + partRecords);
         std::vector<uint8_t> data;
         for (size_t i = first; i < last; ++i) {
-            const std::vector<uint8_t> bytes = EncodeRecord(records[i]);
+            const std::vector<uint8_t> bytes = commandtest::EncodeRecord(records[i]);
             data.insert(data.end(), bytes.begin(), bytes.end());
         }
         data.insert(data.end(), {0xEE, 0xEE, 0xEE, 0xEE});
