@@ -75,6 +75,8 @@ int CDialogEx::DoModal() {
     Initialise();
     if (m_bEnded) return m_nResult;
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::NonModal);
+    // A dialog that places itself nowhere opens centred over its owner.
+    if (!testAttribute(Qt::WA_Moved)) CenterWindow();
     show();
     QEventLoop loop;
     m_pLoop = &loop;

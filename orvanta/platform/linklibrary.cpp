@@ -82,7 +82,8 @@ bool BindHalvoranLink(QString* error, const QString& path) {
     if (!missing.isEmpty()) {
         *error = QStringLiteral("The link library %1 lacks the function(s) %2.")
                      .arg(QString::fromLatin1(kHalvoranLinkFile), missing.join(QStringLiteral(", ")));
-        dlclose(handle);
+        // The library stays loaded: the program ends after this message, and unloading a
+        // library whose initialisers have run gains nothing.
         return false;
     }
     // The library stays loaded for the life of the process.
