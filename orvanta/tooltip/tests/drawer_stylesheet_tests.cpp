@@ -1,6 +1,8 @@
 // The style sheet: the default rules, reading a sheet, and applying properties.
 #include "drawer_fixture.h"
 
+#include <memory>
+
 namespace {
 
 // The style a rule of the default sheet gives on top of the reset style with "body" applied.
@@ -119,6 +121,30 @@ TEST(StyleSheet, TableRuleMarginIsOverriddenByCellpadding) {
     const QSize attribute = drawertest::Measure(drawer, "<table cellpadding=1><tr><td>x</td></tr></table>");
     EXPECT_EQ(ruled.width() - attribute.width(), 8);  // 2 x (5 - 1)
     EXPECT_EQ(ruled.height() - attribute.height(), 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawerResources, StringsAndTheirLines) {
+    EXPECT_EQ(CRichHtmlDrawer::LoadStringResource(8).size(), 300);  // long strings come back whole
+    EXPECT_EQ(CRichHtmlDrawer::GetResourceStringLine(7, 0), "first");
+    EXPECT_EQ(CRichHtmlDrawer::GetResourceStringLine(7, 1), "second");
+    EXPECT_EQ(CRichHtmlDrawer::GetResourceStringLine(7, 2), "");
+    EXPECT_EQ(CRichHtmlDrawer::LoadStringResource(0), "");
+    EXPECT_EQ(CRichHtmlDrawer::LoadStringResource(4242), "");
+    // Libraries are never loaded: their strings and pictures are nothing.
+    EXPECT_EQ(CRichHtmlDrawer::LoadStringFromLibrary(1, "libc.so.6"), "");
+    EXPECT_TRUE(CRichHtmlDrawer::LoadBitmapFromLibrary(1, "libc.so.6").isNull());
+    EXPECT_EQ(drawertest::Measure(*std::make_unique<CRichHtmlDrawer>(), "<string iddll=1 srcdll=libc.so.6>"), QSize(1, 1));
+
+    // A sheet from a string resource that cannot be loaded leaves the sheet empty.
+    CRichHtmlDrawer drawer;
+    drawer.LoadStyleSheetResource(4242, nullptr);
+    EXPECT_EQ(drawer.GetStyleRule("body"), std::nullopt);
+    drawer.LoadStyleSheetResource(7, "libanything.so");
+    EXPECT_EQ(drawer.GetStyleRule("h1"), std::nullopt);
 }
 
 }  // namespace
