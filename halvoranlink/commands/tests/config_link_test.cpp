@@ -1,0 +1,158 @@
+// Configuration mode, the configuration image and the device lists end to end against the
+// simulated panel.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/tests/panellink.h"
+#include "paneldata/crc.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace commandtest {
+namespace {
+
+namespace cf = paneldata::cfg;
+
+constexpr const char* kInstaller = "5555";
+constexpr const char* kUser = "1234";
+
+bool IsConfigRequest(const panelsim::SimFrame& f) {
+    return f.structure == 27 && f.offset == 0 && f.count == 0 && (f.value() & 0x8);
+}
+
+class ConfigLink : public PanelLink {
+protected:
+    void Start() {
+        StartPanel();
+        commands_->SetCodes(kInstaller, kUser);
+    }
+};
+
+TEST_F(ConfigLink, PanelGrantsConfigurationModeAndItEnds) {
+    Start();
+    ASSERT_EQ(Connect(), 1);
+    EXPECT_EQ(EnterConfigMode(kInstaller, kUser), 1);
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_ENABLED, 1, 5s));
+    EXPECT_TRUE(recorder_.OfType(PANEL_EVENT_CONFIG_REJECTED).empty());
+    // Already in configuration mode: nothing more is keyed in.
+    EXPECT_EQ(EnterConfigMode(kInstaller, kUser), 0);
+    ExitConfigMode();
+    panelsim::SimFrame exit;
+    ASSERT_TRUE(WaitForFrameAt(17, 172, 5s, &exit));
+    EXPECT_EQ(exit.value(), 0x100u);
+}
+
+TEST_F(ConfigLink, PanelRefusesConfigurationMode) {
+    Start();
+    commands_->SetGrantConfiguration(false);
+    ASSERT_EQ(Connect(), 1);
+    EXPECT_EQ(EnterConfigMode(kInstaller, kUser), 1);
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_REJECTED, 1, 5s));
+    EXPECT_TRUE(recorder_.OfType(PANEL_EVENT_CONFIG_ENABLED).empty());
+}
+
+TEST_F(ConfigLink, WrongCodesNeverReachThePanel) {
+    Start();
+    ASSERT_EQ(Connect(), 1);
+    EXPECT_EQ(EnterConfigMode("9999", kUser), 0);
+    EXPECT_EQ(EnterConfigMode(kInstaller, "4321"), 0);
+    EXPECT_EQ(EnterConfigMode("", ""), 0);
+    SetAreaDelinquencyAlarm(0);  // a mark behind everything sent before
+    ASSERT_TRUE(WaitForFrameAt(1, 848));
+    for (const panelsim::SimFrame& f : panel_->Received())
+        EXPECT_FALSE(IsConfigRequest(f));
+}
+
+TEST_F(ConfigLink, ConfigurationRoundTripStoresTheChangedNameWithAValidCrc) {
+    Start();
+    ASSERT_EQ(Connect(), 1);
+    std::vector<uint8_t> image(paneldata::kCfgSize);
+    ASSERT_NE(GetConfiguration(image.data(), unsigned(image.size())), 0);
+    const std::vector<uint8_t> before = panel_->model().ConfigurationWithCrc();
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 100, before.begin()));
+    std::memset(image.data() + cf::zone_name, 0, 16);
+    std::memcpy(image.data() + cf::zone_name, "Front door", 10);
+    ASSERT_EQ(SetConfiguration(image.data()), 1);
+    ASSERT_TRUE(Eventually([&] { return commands_->ConfigurationsStored() == 1; }));
+    const std::vector<uint8_t> stored = panel_->model().Structure(0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(stored.data() + cf::zone_name), "Front door");
+    EXPECT_EQ(paneldata::Load32(stored.data() + cf::crc), paneldata::CalcCrc32(stored.data(), 10676));
+    // The library keeps the new image as its own and reads it back.
+    std::vector<uint8_t> again(paneldata::kCfgSize);
+    GetConfiguration(again.data(), unsigned(again.size()));
+    EXPECT_STREQ(reinterpret_cast<const char*>(again.data() + cf::zone_name), "Front door");
+}
+
+TEST_F(ConfigLink, NetworkRestartEndsTheConnectionOnceThePanelAcknowledges) {
+    Start();
+    ASSERT_EQ(Connect(), 1);
+    SetRestartNetworkAfterConfig();
+    ASSERT_TRUE(panel_->WaitForFrame(
+        [](const auto& f) { return f.structure == 1 && f.offset == 2868 && f.value() == 0x40; }, 5s));
+    std::vector<uint8_t> image(paneldata::kCfgSize);
+    GetConfiguration(image.data(), unsigned(image.size()));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SetConfiguration(image.data()), 1);
+    // The acknowledgement ended the wait, long before its deadline.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    EXPECT_EQ(commands_->ConfigurationsStored(), 1u);
+    EXPECT_EQ(DisconnectCP(), 0) << "already disconnected";
+}
+
+struct LinkListCase {
+    const char* name;
+    int (*get)(void*, int);
+    int (*set)(const void*);
+    uint16_t offset;
+    size_t size;
+};
+void PrintTo(const LinkListCase& c, std::ostream* out) { *out << c.name; }
+
+const LinkListCase kLinkLists[] = {
+    {"RadioZonesConfig", GetRadioZonesConfig, SetRadioZonesConfig, 2300, 160},
+    {"RadioOutputsConfig", GetRadioOutputsConfig, SetRadioOutputsConfig, 2772, 80},
+    {"RadioZoneIDsList", GetRadioZoneIDsList, SetRadioZoneIDsList, 2460, 96},
+    {"RadioOutputIDsList", GetRadioOutputIDsList, SetRadioOutputIDsList, 2556, 48},
+    {"KeypadIDsList", GetKeypadIDsList, SetKeypadIDsList, 2700, 72},
+    {"PendantIDsList", GetPendantIDsList, SetPendantIDsList, 2604, 96},
+};
+
+class DeviceListLink : public PanelLink, public testing::WithParamInterface<LinkListCase> {};
+
+TEST_P(DeviceListLink, ListGoesToThePanelAndComesBack) {
+    const LinkListCase& c = GetParam();
+    StartPanel();
+    ASSERT_EQ(Connect(), 1);
+    std::vector<uint8_t> list(c.size);
+    for (size_t i = 0; i < c.size; ++i)
+        list[i] = uint8_t(0x30 + i);
+    ASSERT_EQ(c.set(list.data()), 1);
+    panelsim::SimFrame frame;
+    ASSERT_TRUE(WaitForFrameAt(1, c.offset, 5s, &frame));
+    EXPECT_EQ(frame.count, c.size);
+    EXPECT_TRUE(Eventually([&] {
+        const std::vector<uint8_t> stat = panel_->model().Structure(1);
+        return std::equal(list.begin(), list.end(), stat.begin() + c.offset);
+    }));
+
+    // The panel's own change of the list reaches the getter.
+    std::vector<uint8_t> changed(c.size);
+    for (size_t i = 0; i < c.size; ++i)
+        changed[i] = uint8_t(0xC0 ^ i);
+    panel_->SendFrame({1, c.offset, uint16_t(c.size), changed});
+    EXPECT_TRUE(Eventually([&] {
+        std::vector<uint8_t> back(c.size + 8, 0x11);
+        c.get(back.data(), int(back.size()));
+        return std::equal(changed.begin(), changed.end(), back.begin()) && back[c.size] == 0x11;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeviceListLink, testing::ValuesIn(kLinkLists),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace commandtest

@@ -1,0 +1,138 @@
+// The memory log end to end: a dump of a few hundred records from the simulated panel, in
+// order, with the names of its configuration, in two languages.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/tests/panellink.h"
+#include "paneldata/fields.h"
+#include "paneldata/languagetexts.h"
+
+namespace commandtest {
+namespace {
+
+namespace cf = paneldata::cfg;
+
+constexpr size_t kRecords = 300;
+constexpr uint16_t kNewest = 120;
+constexpr uint32_t kBaseTime = 1710000000;
+
+// A circular log: the record at index newest is the latest, the one after it the oldest.
+std::vector<panelsim::SimLogRecord> CircularLog() {
+    std::vector<panelsim::SimLogRecord> log(kRecords);
+    const uint16_t codes[] = {3401, 1130, 1401};
+    for (size_t j = 0; j < kRecords; ++j) {
+        const size_t age = (j + kRecords - kNewest - 1) % kRecords;  // 0 = oldest
+        log[j] = {kBaseTime + uint32_t(age) * 60, codes[j % 3], uint8_t(j % 2 + 1),
+                  uint8_t(j % 32 + 1)};
+    }
+    return log;
+}
+
+std::string TimeText(uint32_t seconds) {
+    const std::time_t t = seconds;
+    std::tm f{};
+    gmtime_r(&t, &f);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d  %02d:%02d:%02d", f.tm_mon + 1, f.tm_mday,
+                  f.tm_year + 1900, f.tm_hour, f.tm_min, f.tm_sec);
+    return text;
+}
+
+std::string Numbered(int language, int text, int number) {
+    std::string s = paneldata::LanguageText(language, text);
+    s.replace(s.find("%d"), 2, std::to_string(number));
+    return s;
+}
+
+// What the line of a record reads with area 1 named "Office" and zone 3 "Hall".
+std::string ExpectedLine(const panelsim::SimLogRecord& r, int language) {
+    const bool hebrew = language == paneldata::kLangHebrew;
+    auto named = [&](int text, int number, const char* name) {
+        const std::string d = Numbered(language, text, number);
+        if (name == nullptr)
+            return d;
+        return hebrew ? d + " )" + name + "(" : d + " (" + name + ")";
+    };
+    const std::string area = named(94, r.parameter1, r.parameter1 == 1 ? "Office" : nullptr);
+    std::string event;
+    if (r.code == 1130)
+        event = named(95, r.parameter2, r.parameter2 == 3 ? "Hall" : nullptr) + " Alarm in " + area;
+    else
+        event = area + (r.code == 3401 ? " Armed by " : " Disarmed by ") +
+                named(96, r.parameter2, nullptr);
+    return TimeText(r.time) + " - " + event;
+}
+
+class MemoryLogLink : public PanelLink {
+protected:
+    void SetUp() override {
+        StartPanel();
+        panelsim::PanelModel& m = panel_->model();
+        std::vector<uint8_t> cfg = m.Structure(0);
+        std::memcpy(cfg.data() + cf::area_name, "Office", 7);
+        std::memcpy(cfg.data() + cf::zone_name + 2 * 16, "Hall", 5);
+        m.SetStructure(0, cfg);
+        commands_->SetEventLog(log_, kNewest, 100);
+        ASSERT_EQ(Connect(), 1);
+    }
+    void TearDown() override {
+        PanelLink::TearDown();
+        GetMemoryLog(0);  // the event-text language back to English for the next test
+    }
+    void ExpectDumpIn(int language) {
+        recorder_.Clear();
+        GetMemoryLog(language);
+        ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_LOG_RECORD, kRecords, 10s));
+        const auto lines = recorder_.OfType(PANEL_EVENT_LOG_RECORD);
+        ASSERT_EQ(lines.size(), kRecords);
+        for (size_t k = 0; k < kRecords; ++k) {
+            const panelsim::SimLogRecord& r = log_[(kNewest + kRecords - k) % kRecords];
+            ASSERT_EQ(lines[k].text, ExpectedLine(r, language)) << "line " << k;
+            const bool armedOrAlarm = r.code == 3401 || r.code == 1130;
+            EXPECT_EQ(lines[k].value < 0, armedOrAlarm) << "line " << k;
+        }
+    }
+    const std::vector<panelsim::SimLogRecord> log_ = CircularLog();
+};
+
+TEST_F(MemoryLogLink, DumpArrivesNewestFirstWithNamesInEnglish) {
+    ExpectDumpIn(paneldata::kLangEnglish);
+    // The newest line is record 120; the oldest is the one after it.
+    const auto lines = recorder_.OfType(PANEL_EVENT_LOG_RECORD);
+    EXPECT_EQ(lines.front().text.substr(0, 20), TimeText(kBaseTime + 299 * 60));
+    EXPECT_EQ(lines.back().text.substr(0, 20), TimeText(kBaseTime));
+    EXPECT_NE(lines.front().text.find("Area 1 (Office)"), std::string::npos) << lines.front().text;
+}
+
+TEST_F(MemoryLogLink, HebrewDumpMirrorsTheNameBrackets) {
+    ExpectDumpIn(paneldata::kLangHebrew);
+    const auto lines = recorder_.OfType(PANEL_EVENT_LOG_RECORD);
+    EXPECT_NE(lines.front().text.find(" )Office("), std::string::npos) << lines.front().text;
+    // Asked again in English, the same dump reads with ordinary brackets.
+    ExpectDumpIn(paneldata::kLangEnglish);
+}
+
+TEST_F(MemoryLogLink, LiveEventFollowsTheDump) {
+    ExpectDumpIn(paneldata::kLangEnglish);
+    const panelsim::SimLogRecord live{kBaseTime + 400 * 60, 1130, 1, 3};
+    std::vector<uint8_t> bytes(8);
+    paneldata::Store32(bytes.data(), live.time);
+    paneldata::Store16(bytes.data() + 4, live.code);
+    bytes[6] = live.parameter1;
+    bytes[7] = live.parameter2;
+    panel_->SendFrame({1, 2236, 8, bytes});
+    panel_->SendWord(13, 52, 0, 1u << 8);
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_NEW_EVENT, 1, 5s));
+    const auto events = recorder_.OfType(PANEL_EVENT_NEW_EVENT);
+    EXPECT_EQ(events[0].text, ExpectedLine(live, 0));
+    EXPECT_LT(events[0].value, 0);
+}
+
+}  // namespace
+}  // namespace commandtest
