@@ -6,5 +6,7 @@ inline constexpr const char* DefaultRelayHost = "pontrel.mivotech.com";
 
 // The Administrator's password while the profile holds none, kept only as a salted hash
 // (of the factory password "admin", which the README tells the installer to change).
+// clang-format off
 inline constexpr const char* AdministratorDefaultPassword =
     "$argon2id$v=19$m=65536,t=2,p=1$OhktStxc/5i/mciKyy2c8A$vitbl8MGEfYFyOCjMj3JR1xCC6oRrqQSt48tbcRiCl4";
+// clang-format on

@@ -20,7 +20,8 @@ constexpr int kDirectProgramModeBit = 21;
 bool AskCode(QWidget* owner, int prompt, QString* code) {
     CEnterPass dlg(owner);
     dlg.m_strPrompt = InterfaceText(prompt);
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != IDOK)
+        return false;
     *code = dlg.m_strPassword;
     return true;
 }
@@ -32,11 +33,14 @@ void COrvantaDlg::OnConfig() {
         PostMessageTo(this, WM_CONFIG_MODE_ENTERED);
         return;
     }
-    if (m_bLimitedAccess) return;
+    if (m_bLimitedAccess)
+        return;
     QString installer, user;
-    if (!AskCode(this, 0, &installer)) return;
+    if (!AskCode(this, 0, &installer))
+        return;
     const uint32_t options = paneldata::Load32(paneldata::CurrentCfg + kOptionFlagsOffset);
-    if (!(options >> kDirectProgramModeBit & 1u) && !AskCode(this, 1, &user)) return;
+    if (!(options >> kDirectProgramModeBit & 1u) && !AskCode(this, 1, &user))
+        return;
     Link().EnterConfigMode(installer.toLatin1().constData(), user.toLatin1().constData());
 }
 
@@ -49,7 +53,8 @@ LRESULT COrvantaDlg::OnConfigModeRefused(WPARAM, LPARAM) {
 LRESULT COrvantaDlg::OnConfigModeEntered(WPARAM, LPARAM) {
     // With a link the panel's configuration is read again (the device lists come with the
     // editor's images).
-    if (m_bConnected) Link().GetConfiguration(paneldata::CurrentCfg, paneldata::kCfgSize);
+    if (m_bConnected)
+        Link().GetConfiguration(paneldata::CurrentCfg, paneldata::kCfgSize);
     if (UserMode() != 1) {
         RunQuickConfigWizard();
         return 1;

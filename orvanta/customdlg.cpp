@@ -6,16 +6,19 @@
 #include <QPainter>
 #include <QPushButton>
 
-CCustomDlg::CCustomDlg(UINT templateId, QWidget* parent) : CDialogEx(parent), m_nTemplate(templateId) {}
+CCustomDlg::CCustomDlg(UINT templateId, QWidget* parent)
+    : CDialogEx(parent), m_nTemplate(templateId) {}
 
 bool CCustomDlg::AddBand(int x, int y, int cx, int cy) {
-    if (m_nBands >= kMaxBands) return false;
+    if (m_nBands >= kMaxBands)
+        return false;
     m_rcBands[m_nBands++] = CRect(x, y, x + cx, y + cy);
     return true;
 }
 
 void CCustomDlg::GetBand(int index, CRect* rect) const {
-    if (!rect) return;
+    if (!rect)
+        return;
     *rect = index >= 0 && index < m_nBands ? m_rcBands[index] : CRect();
 }
 
@@ -35,9 +38,12 @@ void CCustomDlg::OnPrev() {
 }
 
 void CCustomDlg::OnCommand(int id) {
-    if (id == IDC_NEXT) OnNext();
-    else if (id == IDC_PREV) OnPrev();
-    else CDialogEx::OnCommand(id);
+    if (id == IDC_NEXT)
+        OnNext();
+    else if (id == IDC_PREV)
+        OnPrev();
+    else
+        CDialogEx::OnCommand(id);
 }
 
 bool CCustomDlg::OnEraseBkgnd(QPainter& painter) {
@@ -52,7 +58,8 @@ void CCustomDlg::FillBackground(QPainter& painter, const CRect& client) {
         m_clrBrushBand = m_clrBand;
     }
     painter.fillRect(client.ToQRect(), ToQColor(m_clrBackground));
-    for (int i = 0; i < m_nBands; ++i) painter.fillRect(m_rcBands[i].ToQRect(), ToQColor(m_clrBand));
+    for (int i = 0; i < m_nBands; ++i)
+        painter.fillRect(m_rcBands[i].ToQRect(), ToQColor(m_clrBand));
     ApplyControlColours();
 }
 
@@ -60,7 +67,8 @@ CCustomDlg::ControlColours CCustomDlg::GetControlColours(const QWidget* control)
     const bool staticKind = qobject_cast<const QLabel*>(control) ||
                             qobject_cast<const QAbstractButton*>(control) ||
                             qobject_cast<const QGroupBox*>(control);
-    if (!staticKind) return {ToQColor(0), ToQColor(kControlBackground), true};
+    if (!staticKind)
+        return {ToQColor(0), ToQColor(kControlBackground), true};
     const CRect rc(control->geometry());
     for (int i = 0; i < m_nBands; ++i) {
         CRect overlap;
@@ -72,7 +80,8 @@ CCustomDlg::ControlColours CCustomDlg::GetControlColours(const QWidget* control)
 
 void CCustomDlg::ApplyControlColours() {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (qobject_cast<QPushButton*>(child)) continue;  // push buttons keep the style's look
+        if (qobject_cast<QPushButton*>(child))
+            continue;  // push buttons keep the style's look
         const ControlColours c = GetControlColours(child);
         QPalette pal = child->palette();
         if (c.input) {
@@ -86,6 +95,7 @@ void CCustomDlg::ApplyControlColours() {
             pal.setColor(QPalette::ButtonText, c.text);
             child->setAutoFillBackground(true);
         }
-        if (pal != child->palette()) child->setPalette(pal);
+        if (pal != child->palette())
+            child->setPalette(pal);
     }
 }

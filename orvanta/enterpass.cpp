@@ -19,7 +19,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::KeyPress) {
             const QString text = static_cast<QKeyEvent*>(e)->text();
-            if (text.size() == 1 && text.at(0).isPrint() && !text.at(0).isDigit()) return true;
+            if (text.size() == 1 && text.at(0).isPrint() && !text.at(0).isDigit())
+                return true;
         }
         return QObject::eventFilter(watched, e);
     }
@@ -30,7 +31,8 @@ protected:
 bool IsPanelCodeText(const QString& code) {
     for (QChar c : code) {
         const char16_t u = c.unicode();
-        if (!((u >= '0' && u <= '9') || (u >= 'B' && u <= 'E'))) return false;
+        if (!((u >= '0' && u <= '9') || (u >= 'B' && u <= 'E')))
+            return false;
     }
     return true;
 }

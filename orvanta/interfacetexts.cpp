@@ -25,7 +25,8 @@ const char* const kEnglish[kInterfaceTextCount] = {
     /*  13 */ "CFG version is not equal!",
     /*  14 */ "For password suitable characters '0...9,B,C,D,E' only!",
     /*  15 */ "Remote monitoring and control after successful login only!",
-    /*  16 */ "Selected configuration file has invalid format. Applications turns to default values...",
+    /*  16 */
+    "Selected configuration file has invalid format. Applications turns to default values...",
     /*  17 */ "Date/Time",
     /*  18 */ "Description",
     /*  19 */ "  Value  ",
@@ -102,7 +103,8 @@ const char* const kEnglish[kInterfaceTextCount] = {
     /*  90 */ "No answer for <AT+MS v90> request!",
     /*  91 */ "Cannot connect to unit via phone number <%s>!",
     /*  92 */ "Non-valid firmware file!",
-    /*  93 */ "One instance of application already runs.\nPlease close it before start the new one...",
+    /*  93 */
+    "One instance of application already runs.\nPlease close it before start the new one...",
     /*  94 */ "Cannot open file\n%s!",
     /*  95 */ "Default Configuration",
     /*  96 */ "Open Saved Configuration",
@@ -142,7 +144,9 @@ const char* const kEnglish[kInterfaceTextCount] = {
     /* 130 */ "Connect to Control Panel",
     /* 131 */ "Disconnect Control Panel",
     /* 132 */ "Change Configuration",
-    /* 133 */ "The version of application and CP firmware is not equal.\nYou have limited access to the control panel!",
+    /* 133 */
+    "The version of application and CP firmware is not equal.\nYou have limited access to the "
+    "control panel!",
     /* 134 */ "connected to control panel%s via %s",
     /* 135 */ "Do You wish to set bypass mode for defined group of zones?",
     /* 136 */ "Filter for log",
@@ -189,7 +193,8 @@ const char* const kEnglish[kInterfaceTextCount] = {
     /* 177 */ "The waiting time for receiving pictures from Camera PIR has exceeded the expected.",
     /* 178 */ "Pictures from Camera PIR (%s)",
     /* 179 */ "Error password definition - try again!",
-    /* 180 */ "Password should contains alphanumeric characters only (0...9,A...Z,a...z) - try again!",
+    /* 180 */
+    "Password should contains alphanumeric characters only (0...9,A...Z,a...z) - try again!",
     /* 181 */ "Wireless Glass-break Detector Configuration",
     /* 182 */ "Incompatible version of firmware!",
     /* 183 */ "Do you wish to continue anyway?",
@@ -233,7 +238,8 @@ const char* const* const InterfaceTexts[kInterfaceLanguageCount] = {
 
 unsigned ReadInterfaceLanguage() {
     int language = GetProfileInt(kProfileSection, QStringLiteral("Language"), 0);
-    if (language < 0 || language >= kInterfaceLanguageCount) language = 0;
+    if (language < 0 || language >= kInterfaceLanguageCount)
+        language = 0;
     g_nLanguage = language;
     return unsigned(language);
 }
@@ -245,10 +251,12 @@ unsigned GetInterfaceLanguage() {
 
 const char* GetInterfaceText(int number) {
     const unsigned index = unsigned(number) & 0x3FFFFFFFu;
-    if (index >= unsigned(kInterfaceTextCount)) return "";
+    if (index >= unsigned(kInterfaceTextCount))
+        return "";
     return InterfaceTexts[GetInterfaceLanguage()][index];
 }
 
 QString InterfaceText(int number) {
-    return DecodeCodePage(GetInterfaceText(number), CodePageForLanguage(int(GetInterfaceLanguage())));
+    return DecodeCodePage(GetInterfaceText(number),
+                          CodePageForLanguage(int(GetInterfaceLanguage())));
 }

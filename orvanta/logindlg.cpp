@@ -39,7 +39,8 @@ QLabel* IconLabel(int resource) {
 bool IsAlphanumeric(const QString& text) {
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))) return false;
+        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')))
+            return false;
     }
     return true;
 }
@@ -87,10 +88,14 @@ BOOL CLogInDlg::OnInitDialog() {
     for (int id : {IDC_LOGIN_PASSWORD, IDC_LOGIN_NEWPASS, IDC_LOGIN_RETYPE})
         DlgItem<QLineEdit>(id)->setMaxLength(kPasswordLimit);
     setWindowTitle(InterfaceText(112));
-    struct Label { int id, text; const char* suffix; };
-    for (const Label& l : {Label{IDC_LOGIN_TYPELABEL, 113, " :"}, Label{IDC_LOGIN_PASSLABEL, 114, " :"},
-                           Label{IDC_LOGIN_CHANGE, 115, ""}, Label{IDC_LOGIN_NEWLABEL, 116, " :"},
-                           Label{IDC_LOGIN_RETYPELABEL, 117, " :"}})
+    struct Label {
+        int id, text;
+        const char* suffix;
+    };
+    for (const Label& l :
+         {Label{IDC_LOGIN_TYPELABEL, 113, " :"}, Label{IDC_LOGIN_PASSLABEL, 114, " :"},
+          Label{IDC_LOGIN_CHANGE, 115, ""}, Label{IDC_LOGIN_NEWLABEL, 116, " :"},
+          Label{IDC_LOGIN_RETYPELABEL, 117, " :"}})
         SetDlgItemText(l.id, InterfaceText(l.text) + QLatin1String(l.suffix));
     AddBand(0, 0, GetClientRect().Width(), GetControlRect(IDC_LOGIN_PASSWORD).bottom + 10);
     UpdateData(FALSE);
@@ -98,8 +103,10 @@ BOOL CLogInDlg::OnInitDialog() {
     m_nUserType = GetProfileInt(kProfileSection, QStringLiteral("Last User"), 0);
     int selected = 0;
     for (int row = 0; row < kLoginUserTypeCount; ++row) {
-        m_cbUserType->addItem(InterfaceText(LoginUserTypes[row].nameText), LoginUserTypes[row].mode);
-        if (LoginUserTypes[row].mode == m_nUserType) selected = row;
+        m_cbUserType->addItem(InterfaceText(LoginUserTypes[row].nameText),
+                              LoginUserTypes[row].mode);
+        if (LoginUserTypes[row].mode == m_nUserType)
+            selected = row;
     }
     m_cbUserType->setCurrentIndex(selected);
     return TRUE;
@@ -121,8 +128,10 @@ void CLogInDlg::OnChangePassword() {
 }
 
 void CLogInDlg::OnCommand(int id) {
-    if (id == IDC_LOGIN_CHANGE) OnChangePassword();
-    else CCustomDlg::OnCommand(id);
+    if (id == IDC_LOGIN_CHANGE)
+        OnChangePassword();
+    else
+        CCustomDlg::OnCommand(id);
 }
 
 void CLogInDlg::RefuseNewPassword(int text, UINT icon) {
@@ -143,7 +152,8 @@ void CLogInDlg::OnOK() {
         return;
     }
     if (m_bChangePassword) {
-        if (m_strNewPassword != m_strRetypePassword) return RefuseNewPassword(179, MB_ICONWARNING);
+        if (m_strNewPassword != m_strRetypePassword)
+            return RefuseNewPassword(179, MB_ICONWARNING);
         // A new password must hold at least one character, and letters and digits only.
         if (m_strNewPassword.isEmpty() || !IsAlphanumeric(m_strNewPassword))
             return RefuseNewPassword(180, MB_ICONERROR);

@@ -1,17 +1,22 @@
 #include "orvanta/mainbuttons.h"
 
 CRect ButtonRect(int index) {
-    if (index < 0 || index >= kMainButtonCount) return {};
+    if (index < 0 || index >= kMainButtonCount)
+        return {};
     const MainButton& b = MainButtons[index];
     return CRect(b.x, b.y, b.x + b.width, b.y + b.height);
 }
 
-bool IsSmallButton(int index) { return index >= kButtonChangeUser && index < kMainButtonCount; }
+bool IsSmallButton(int index) {
+    return index >= kButtonChangeUser && index < kMainButtonCount;
+}
 
 CRect HoverTextRect(int index) {
-    if (index < 0 || index >= kMainButtonCount) return {};
+    if (index < 0 || index >= kMainButtonCount)
+        return {};
     const MainButton& b = MainButtons[index];
-    if (!IsSmallButton(index)) return CRect(b.x + b.width + 10, b.y, 770, b.y + b.height);
+    if (!IsSmallButton(index))
+        return CRect(b.x + b.width + 10, b.y, 770, b.y + b.height);
     return CRect(b.x + b.width - 300, b.y + b.height, b.x + b.width, b.y + b.height + 30);
 }
 
@@ -19,12 +24,14 @@ int MainButtonState(int index, bool connected, bool limitedAccess, int userMode,
     const bool off = (!connected && (index == kButtonMonitor || index == kButtonUpgrade)) ||
                      (limitedAccess && (index == kButtonMonitor || index == kButtonConfig)) ||
                      (userMode == 0 && index == kButtonUpgrade);
-    if (off) return kButtonOff;
+    if (off)
+        return kButtonOff;
     return index == hover ? kButtonHot : kButtonNormal;
 }
 
 int MainButtonAt(int x, int y) {
     for (int i = 0; i < kMainButtonCount; ++i)
-        if (ButtonRect(i).PtInRect(x, y)) return i;
+        if (ButtonRect(i).PtInRect(x, y))
+            return i;
     return -1;
 }

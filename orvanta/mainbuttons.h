@@ -12,8 +12,16 @@ inline constexpr int IDC_ABOUT = 1010;
 inline constexpr int IDC_OPTIONS = 1011;
 inline constexpr int IDC_STARTUP_LOGIN = 1012;
 
-enum MainButtonIndex { kButtonConnect, kButtonMonitor, kButtonConfig, kButtonUpgrade,
-                       kButtonChangeUser, kButtonAbout, kButtonOptions, kMainButtonCount };
+enum MainButtonIndex {
+    kButtonConnect,
+    kButtonMonitor,
+    kButtonConfig,
+    kButtonUpgrade,
+    kButtonChangeUser,
+    kButtonAbout,
+    kButtonOptions,
+    kMainButtonCount
+};
 
 // Button states: off (disabled image, no action), normal, hot (hot image and hover text).
 enum { kButtonOff = 0, kButtonNormal = 1, kButtonHot = 2 };

@@ -19,6 +19,7 @@ void COrvantaDlg::LogIn(BOOL atStartup) {
     if (atStartup || result == kLogInWrongPassword) {
         ShowMessageBox(this, InterfaceText(84) + QStringLiteral("\r\n"), InterfaceText(11),
                        MB_OK | MB_ICONERROR);
-        if (atStartup) PostCommand(this, IDCANCEL);
+        if (atStartup)
+            PostCommand(this, IDCANCEL);
     }
 }

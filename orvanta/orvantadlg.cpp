@@ -5,9 +5,9 @@
 #include <QScreen>
 
 #include "orvanta/config/configmodedlg.h"
-#include "orvanta/monitor/monitordlg.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/logindlg.h"
+#include "orvanta/monitor/monitordlg.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/colorref.h"
 #include "orvanta/platform/linklibrary.h"
@@ -25,25 +25,33 @@ namespace {
 
 BYTE CharsetOfLanguage(unsigned language) {
     switch (language) {
-        case 2: return 177;
-        case 4: return 204;
-        case 8: return 161;
-        case 9: return 162;
-        default: return 238;
+        case 2:
+            return 177;
+        case 4:
+            return 204;
+        case 8:
+            return 161;
+        case 9:
+            return 162;
+        default:
+            return 238;
     }
 }
 
 }  // namespace
 
 QString GetVersionTexts(QString* legalText, QString* companyText) {
-    if (legalText) *legalText = QStringLiteral("Copyright (C) Mivotech");
-    if (companyText) *companyText = QStringLiteral("Mivotech");
+    if (legalText)
+        *legalText = QStringLiteral("Copyright (C) Mivotech");
+    if (companyText)
+        *companyText = QStringLiteral("Mivotech");
     return QStringLiteral(ORVANTA_VERSION_STRING);
 }
 
 COrvantaDlg::COrvantaDlg(QWidget* parent) : CDialogEx(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(kMainClientWidth, kMainClientHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_hIcon = LoadResourceIcon(128);
@@ -57,7 +65,8 @@ COrvantaDlg::COrvantaDlg(QWidget* parent) : CDialogEx(parent) {
 
 COrvantaDlg::~COrvantaDlg() {
     DestroyWindow();
-    if (g_pMainDlg == this) g_pMainDlg = nullptr;
+    if (g_pMainDlg == this)
+        g_pMainDlg = nullptr;
 }
 
 int COrvantaDlg::UserMode() const {
@@ -71,7 +80,8 @@ BOOL COrvantaDlg::OnInitDialog() {
     SetWindowText(QStringLiteral("Orvanta ver. %1").arg(GetVersionTexts(nullptr, nullptr)));
     ResetProgramModel(int(GetInterfaceLanguage()));
     for (int i = 0; i < kMainButtonCount; ++i) {
-        for (int look = 0; look < 3; ++look) m_buttonImages[i][look] = LoadResourceImage(MainButtons[i].images[look]);
+        for (int look = 0; look < 3; ++look)
+            m_buttonImages[i][look] = LoadResourceImage(MainButtons[i].images[look]);
         m_rcButtons[i] = ButtonRect(i);
         m_rcHoverText[i] = HoverTextRect(i);
     }
@@ -85,8 +95,10 @@ void COrvantaDlg::RestorePosition() {
     const int y = GetProfileInt(kProfileSection, QStringLiteral("Position Y"), -1);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->virtualGeometry() : QRect(0, 0, 0, 0);
-    if (x < 0 || y < 0 || x > desk.width() || y > desk.height()) CenterWindow();
-    else move(x, y);
+    if (x < 0 || y < 0 || x > desk.width() || y > desk.height())
+        CenterWindow();
+    else
+        move(x, y);
 }
 
 void COrvantaDlg::OnMove(const QPoint& topLeft) {
@@ -115,30 +127,39 @@ BOOL COrvantaDlg::OnSetCursor() {
     return TRUE;
 }
 
-void COrvantaDlg::OnMouseMove(const QPoint& point) { UpdateButtons(point); }
+void COrvantaDlg::OnMouseMove(const QPoint& point) {
+    UpdateButtons(point);
+}
 
-void COrvantaDlg::OnMouseLeave() { UpdateButtons(QPoint(-1, -1)); }
+void COrvantaDlg::OnMouseLeave() {
+    UpdateButtons(QPoint(-1, -1));
+}
 
 void COrvantaDlg::UpdateButtons(const QPoint& cursor) {
     const int hover = IsWindowEnabled() ? MainButtonAt(cursor.x(), cursor.y()) : -1;
     bool changed = false;
     for (int i = 0; i < kMainButtonCount; ++i) {
         const int state = MainButtonState(i, m_bConnected, m_bLimitedAccess, UserMode(), hover);
-        if (state == m_nButtonState[i]) continue;
+        if (state == m_nButtonState[i])
+            continue;
         m_nButtonState[i] = state;
         update(m_rcButtons[i].ToQRect());
         update(m_rcHoverText[i].ToQRect());
         changed = true;
     }
     QString text;
-    if (hover == kButtonConnect && m_bConnected) text = InterfaceText(kDisconnectHoverText);
-    else if (hover >= 0) text = InterfaceText(MainButtons[hover].hoverText);
+    if (hover == kButtonConnect && m_bConnected)
+        text = InterfaceText(kDisconnectHoverText);
+    else if (hover >= 0)
+        text = InterfaceText(MainButtons[hover].hoverText);
     if (text != m_strHoverText) {
         m_strHoverText = text;
-        if (hover >= 0) update(m_rcHoverText[hover].ToQRect());
+        if (hover >= 0)
+            update(m_rcHoverText[hover].ToQRect());
         changed = true;
     }
-    if (changed && isVisible()) repaint();
+    if (changed && isVisible())
+        repaint();
     const bool active = hover >= 0 && m_nButtonState[hover] != kButtonOff;
     setCursor(active ? m_hCursorHand : m_hCursorArrow);
 }
@@ -148,7 +169,8 @@ void COrvantaDlg::OnPaint(QPainter& painter) {
     painter.drawImage(QRect(0, 0, kMainClientWidth, kMainClientHeight), m_background);
     for (int i = 0; i < kMainButtonCount; ++i) {
         painter.drawImage(m_rcButtons[i].ToQRect(), m_buttonImages[i][m_nButtonState[i]]);
-        if (m_nButtonState[i] == kButtonHot) DrawHoverText(painter, i);
+        if (m_nButtonState[i] == kButtonHot)
+            DrawHoverText(painter, i);
     }
 }
 
@@ -159,7 +181,8 @@ void COrvantaDlg::DrawHoverText(QPainter& painter, int index) {
     painter.setClipRect(rc.ToQRect());
     const QFontMetrics fm(painter.font());
     const int top = rc.top + (rc.Height() - fm.height()) / 2;
-    const int flags = (IsSmallButton(index) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine;
+    const int flags =
+        (IsSmallButton(index) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine;
     const QRect place(rc.left, top, rc.Width(), fm.height());
     painter.setPen(ToQColor(0xA00000));
     painter.drawText(place.translated(1, 1), flags, m_strHoverText);
@@ -170,44 +193,65 @@ void COrvantaDlg::DrawHoverText(QPainter& painter, int index) {
 
 void COrvantaDlg::OnLButtonUp(const QPoint& point) {
     const int i = MainButtonAt(point.x(), point.y());
-    if (i >= 0 && m_nButtonState[i] != kButtonOff) PostCommand(this, MainButtons[i].command);
+    if (i >= 0 && m_nButtonState[i] != kButtonOff)
+        PostCommand(this, MainButtons[i].command);
 }
 
 void COrvantaDlg::OnCommand(int id) {
     switch (id) {
-        case IDC_CONNECT: OnConnect(); break;
-        case IDC_MONITOR: OnMonitor(); break;
-        case IDC_CONFIG: OnConfig(); break;
-        case IDC_CHANGE_USER: LogIn(FALSE); break;
-        case IDC_STARTUP_LOGIN: LogIn(TRUE); break;
+        case IDC_CONNECT:
+            OnConnect();
+            break;
+        case IDC_MONITOR:
+            OnMonitor();
+            break;
+        case IDC_CONFIG:
+            OnConfig();
+            break;
+        case IDC_CHANGE_USER:
+            LogIn(FALSE);
+            break;
+        case IDC_STARTUP_LOGIN:
+            LogIn(TRUE);
+            break;
         case IDC_UPGRADE:
         case IDC_ABOUT:
-        case IDC_OPTIONS: break;  // the upgrade menu, the About box and the options come later
+        case IDC_OPTIONS:
+            break;  // the upgrade menu, the About box and the options come later
         case IDCANCEL:
             // The windows on top close first.
-            if (g_pMonitorDlg) SendCommand(g_pMonitorDlg, IDCANCEL);
-            if (g_pConfigModeDlg) SendCommand(g_pConfigModeDlg, IDCANCEL);
+            if (g_pMonitorDlg)
+                SendCommand(g_pMonitorDlg, IDCANCEL);
+            if (g_pConfigModeDlg)
+                SendCommand(g_pConfigModeDlg, IDCANCEL);
             OnCancel();
             break;
-        default: CDialogEx::OnCommand(id);
+        default:
+            CDialogEx::OnCommand(id);
     }
 }
 
-void COrvantaDlg::OnCancel() { EndDialog(IDCANCEL); }
+void COrvantaDlg::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 LRESULT COrvantaDlg::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_CONFIG_MODE_ENTERED) return OnConfigModeEntered(wParam, lParam);
-    if (msg == WM_CONFIG_MODE_REFUSED) return OnConfigModeRefused(wParam, lParam);
+    if (msg == WM_CONFIG_MODE_ENTERED)
+        return OnConfigModeEntered(wParam, lParam);
+    if (msg == WM_CONFIG_MODE_REFUSED)
+        return OnConfigModeRefused(wParam, lParam);
     return CDialogEx::WindowMessage(msg, wParam, lParam);
 }
 
 bool COrvantaDlg::DestroyWindow() {
-    if (m_bConnected) OnConnect();
+    if (m_bConnected)
+        OnConnect();
     return CDialogEx::DestroyWindow();
 }
 
 void COrvantaDlg::OnMonitor() {
-    if (!m_bConnected || m_bLimitedAccess) return;
+    if (!m_bConnected || m_bLimitedAccess)
+        return;
     CMonitorDlg monitor(this);
     g_pMonitorDlg = &monitor;
     Park();
@@ -218,7 +262,8 @@ void COrvantaDlg::OnMonitor() {
 
 void COrvantaDlg::OnConnect() {
     // Only the disconnect half: the connection dialog comes with the connect road.
-    if (!m_bConnected) return;
+    if (!m_bConnected)
+        return;
     Link().DisconnectCP();
     m_bConnected = false;
     m_bLimitedAccess = false;

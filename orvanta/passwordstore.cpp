@@ -32,19 +32,23 @@ QString AdministratorDefaultPasswordHash() {
 
 bool CheckLogInPassword(const QString& valueName, int mode, const QString& password) {
     if (!ProfileHasEntry(kProfileSection, valueName)) {
-        if (mode == 0) return password.isEmpty();
+        if (mode == 0)
+            return password.isEmpty();
         return VerifyPassword(AdministratorDefaultPasswordHash(), password);
     }
     const QString stored = GetProfileString(kProfileSection, valueName);
-    if (IsPasswordHash(stored)) return VerifyPassword(stored, password);
-    if (!stored.startsWith(valueName) || !MatchesScrambled(stored, valueName, password)) return false;
+    if (IsPasswordHash(stored))
+        return VerifyPassword(stored, password);
+    if (!stored.startsWith(valueName) || !MatchesScrambled(stored, valueName, password))
+        return false;
     StoreLogInPassword(valueName, password);
     return true;
 }
 
 bool StoreLogInPassword(const QString& valueName, const QString& password) {
     const QString hash = HashPassword(password);
-    if (hash.isEmpty()) return false;
+    if (hash.isEmpty())
+        return false;
     WriteProfileString(kProfileSection, valueName, hash);
     return true;
 }

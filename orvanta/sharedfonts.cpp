@@ -42,17 +42,23 @@ QFont MakeFont(int height, bool bold) {
 BOOL CreateSharedFonts(BYTE charset) {
     SharedFontSet& set = Fonts();
     for (auto& f : set.fonts) f.reset();
-    for (size_t i = 0; i < kSpecs.size(); ++i) set.fonts[i] = MakeFont(kSpecs[i].height, kSpecs[i].bold);
+    for (size_t i = 0; i < kSpecs.size(); ++i)
+        set.fonts[i] = MakeFont(kSpecs[i].height, kSpecs[i].bold);
     set.fonts[kSharedFontCount - 1] = MakeFont(charset == kHebrewCharset ? 14 : 12, false);
     set.charset = charset;
     return set.fonts[kSharedFontCount - 1].has_value();
 }
 
-bool SharedFontsExist() { return Fonts().fonts[0].has_value(); }
+bool SharedFontsExist() {
+    return Fonts().fonts[0].has_value();
+}
 
-BYTE SharedFontsCharset() { return Fonts().charset; }
+BYTE SharedFontsCharset() {
+    return Fonts().charset;
+}
 
 const QFont& GetSharedFont(SharedFont font) {
-    if (!SharedFontsExist()) CreateSharedFonts(kDefaultCharset);
+    if (!SharedFontsExist())
+        CreateSharedFonts(kDefaultCharset);
     return *Fonts().fonts[size_t(font)];
 }

@@ -17,8 +17,8 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
     return ShowMessageBoxByHandle(owner, text, caption, style, icon);
 }
 
-int ShowMessageBoxByHandle(QWidget* owner, const QString& text, const QString& caption,
-                           UINT style, UINT icon) {
+int ShowMessageBoxByHandle(QWidget* owner, const QString& text, const QString& caption, UINT style,
+                           UINT icon) {
     MessageBoxRequest request;
     request.owner = owner;
     request.text = text;
@@ -37,7 +37,8 @@ int SendPanelField(int, BYTE structure, WORD offset, WORD length, DWORD value) {
     if (size < 5) {
         for (int i = 0; i < 4; ++i) data[i] = uint8_t(value >> (8 * i));
     } else {
-        if (!paneldata::StructRangeValid(structure, offset, size)) return 0;
+        if (!paneldata::StructRangeValid(structure, offset, size))
+            return 0;
         bytes = paneldata::StructBuffer(structure) + offset;
     }
     return Link().SendCustomInfo(structure, offset, size, bytes, length);
@@ -63,7 +64,8 @@ DWORD PackDateTimeBcd(const BYTE date[5], const BYTE time[3], DWORD out[2]) {
 QByteArray FormatNumberText(const char* format, int number) {
     QByteArray text(format ? format : "");
     const qsizetype at = text.indexOf("%d");
-    if (at >= 0) text.replace(at, 2, QByteArray::number(number));
+    if (at >= 0)
+        text.replace(at, 2, QByteArray::number(number));
     return text;
 }
 
@@ -76,20 +78,28 @@ struct CommandText {
 
 // Keypad control-menu commands 0-30.
 CommandText KeypadCommand(int code) {
-    static constexpr int kFixed[15] = {97, 99, 100, 514, 640, 101, 513, 102, 104, 166, 105, 103, 598, 654, 665};
-    if (code >= 0 && code < 15) return {kFixed[code], 0};
-    if (code >= 15 && code <= 30) return {548, 14};
+    static constexpr int kFixed[15] = {97,  99,  100, 514, 640, 101, 513, 102,
+                                       104, 166, 105, 103, 598, 654, 665};
+    if (code >= 0 && code < 15)
+        return {kFixed[code], 0};
+    if (code >= 15 && code <= 30)
+        return {548, 14};
     return {-1, 0};
 }
 
 // Pendant-button commands 0-33.
 CommandText PendantCommand(int code) {
     static constexpr int kFixed[6] = {552, 97, 98, 99, 285, 286};
-    if (code >= 0 && code < 6) return {kFixed[code], 0};
-    if (code >= 6 && code <= 9) return {106, 5};
-    if (code >= 10 && code <= 13) return {108, 9};
-    if (code >= 14 && code <= 17) return {107, 13};
-    if (code >= 18 && code <= 33) return {548, 17};
+    if (code >= 0 && code < 6)
+        return {kFixed[code], 0};
+    if (code >= 6 && code <= 9)
+        return {106, 5};
+    if (code >= 10 && code <= 13)
+        return {108, 9};
+    if (code >= 14 && code <= 17)
+        return {107, 13};
+    if (code >= 18 && code <= 33)
+        return {548, 17};
     return {-1, 0};
 }
 
@@ -102,7 +112,8 @@ QByteArray CommandName(const CommandText& c, int code) {
 
 BOOL GetKeypadCommandName(int code, char* out, size_t size) {
     const CommandText c = KeypadCommand(code);
-    if (c.text < 0 || out == nullptr || size == 0) return FALSE;
+    if (c.text < 0 || out == nullptr || size == 0)
+        return FALSE;
     const QByteArray name = CommandName(c, code);
     const size_t n = std::min(size - 1, size_t(name.size()));
     std::memcpy(out, name.constData(), n);
@@ -111,9 +122,11 @@ BOOL GetKeypadCommandName(int code, char* out, size_t size) {
 }
 
 BOOL GetPendantCommandName(int code, QString* out) {
-    if (out) out->clear();
+    if (out)
+        out->clear();
     const CommandText c = PendantCommand(code);
-    if (c.text < 0 || out == nullptr) return FALSE;
+    if (c.text < 0 || out == nullptr)
+        return FALSE;
     *out = DecodeCodePage(CommandName(c, code), CodePageForLanguage(int(GetInterfaceLanguage())));
     return TRUE;
 }

@@ -13,8 +13,8 @@ class QWidget;
 // 0, is the image resource that replaces the standard icon. Returns the button pressed.
 int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, UINT style,
                    UINT icon = 0);
-int ShowMessageBoxByHandle(QWidget* owner, const QString& text, const QString& caption,
-                           UINT style, UINT icon = 0);
+int ShowMessageBoxByHandle(QWidget* owner, const QString& text, const QString& caption, UINT style,
+                           UINT icon = 0);
 
 // Sends one field of a panel structure with SendCustomInfo: length 0 sets bits and 0xFFFF
 // resets bits of a 4-byte word, 1, 2 or 4 writes a value of that size (the bytes of value,

@@ -29,12 +29,15 @@ CWaitDlg::CWaitDlg(QWidget* parent) : CCustomDlg(1113, parent), m_pParent(parent
     SetDefaultButton(IDOK);
 }
 
-void CWaitDlg::ShowModeless() { CreateModeless(true); }
+void CWaitDlg::ShowModeless() {
+    CreateModeless(true);
+}
 
 BOOL CWaitDlg::OnInitDialog() {
     CCustomDlg::OnInitDialog();
     CenterWindow();
-    if (!m_bCancel) return TRUE;
+    if (!m_bCancel)
+        return TRUE;
     resize(width(), height() + 50);
     CenterWindow();
     PlaceCancel();
@@ -49,18 +52,22 @@ void CWaitDlg::PlaceCancel() {
 }
 
 void CWaitDlg::OnTimer(int id) {
-    if (id == 1) EnableDlgItem(IDCANCEL, true);
+    if (id == 1)
+        EnableDlgItem(IDCANCEL, true);
 }
 
 void CWaitDlg::OnCancel() {
-    if (!m_bCancel) return;
+    if (!m_bCancel)
+        return;
     m_picture = QImage();
     WaitBoxCancelled = true;
 }
 
 void CWaitDlg::DoDataExchange(bool save) {
-    if (save) m_strText = GetDlgItemText(IDC_WAIT_TEXT);
-    else SetDlgItemText(IDC_WAIT_TEXT, m_strText);
+    if (save)
+        m_strText = GetDlgItemText(IDC_WAIT_TEXT);
+    else
+        SetDlgItemText(IDC_WAIT_TEXT, m_strText);
 }
 
 void CWaitDlg::ShowPicture(const QString& path) {
@@ -84,7 +91,9 @@ void CWaitDlg::ShowPicture(const QString& path) {
     }
 }
 
-bool CWaitDlg::OnEraseBkgnd(QPainter&) { return true; }
+bool CWaitDlg::OnEraseBkgnd(QPainter&) {
+    return true;
+}
 
 void CWaitDlg::OnPaint(QPainter& painter) {
     if (m_bFirstPaint) {
@@ -92,7 +101,8 @@ void CWaitDlg::OnPaint(QPainter& painter) {
         // widest the box can become.
         m_bFirstPaint = false;
         const int bitmapWidth = std::max(width(), m_nPictureWidth + 20);
-        m_ptPicture = QPoint((bitmapWidth - m_nPictureWidth) / 2, GetControlRect(IDC_WAIT_TEXT).bottom + 10);
+        m_ptPicture =
+            QPoint((bitmapWidth - m_nPictureWidth) / 2, GetControlRect(IDC_WAIT_TEXT).bottom + 10);
     }
     FillBackground(painter, GetClientRect());
     if (m_bPictureShown && !m_picture.isNull()) {
@@ -127,7 +137,9 @@ BOOL CProgressDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CProgressDlg::SetRange(int lower, int upper) { m_ctlProgress->setRange(lower, upper); }
+void CProgressDlg::SetRange(int lower, int upper) {
+    m_ctlProgress->setRange(lower, upper);
+}
 
 void CProgressDlg::SetPos(int pos, int percent) {
     m_strPercent = QStringLiteral("%1%").arg(percent);

@@ -20,6 +20,7 @@ BOOL CConfigModeDlg::OnInitDialog() {
 
 void CConfigModeDlg::OnCancel() {
     // Sending an unsent configuration comes with the editor; leaving the mode is here.
-    if (g_pMainDlg && g_pMainDlg->m_bConnected) Link().ExitConfigMode();
+    if (g_pMainDlg && g_pMainDlg->m_bConnected)
+        Link().ExitConfigMode();
     EndDialog(IDCANCEL);
 }

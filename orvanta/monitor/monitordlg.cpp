@@ -16,19 +16,29 @@ BOOL CMonitorDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CMonitorDlg::OnCancel() { EndDialog(IDCANCEL); }
+void CMonitorDlg::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void CMonitorDlg::AddLogLine(const QString& line, int category, BOOL isNew) {
     const qsizetype dash = line.indexOf(QStringLiteral(" - "));
-    LogLine entry{dash >= 0 ? line.left(dash) : QString(), dash >= 0 ? line.mid(dash + 3) : line, category};
-    if (isNew || m_logLines.isEmpty()) m_logLines.prepend(entry);
-    else m_logLines.append(entry);
+    LogLine entry{dash >= 0 ? line.left(dash) : QString(), dash >= 0 ? line.mid(dash + 3) : line,
+                  category};
+    if (isNew || m_logLines.isEmpty())
+        m_logLines.prepend(entry);
+    else
+        m_logLines.append(entry);
 }
 
-void CMonitorDlg::RefreshStates() { update(); }
+void CMonitorDlg::RefreshStates() {
+    update();
+}
 
 void CMonitorDlg::OnPictureEvent(int type) {
-    if (type == 6) m_bCameraBusy = true;
-    else if (type == 7) m_bTransferEnded = true;
-    else if (type == 8) m_bPictureStored = true;
+    if (type == 6)
+        m_bCameraBusy = true;
+    else if (type == 7)
+        m_bTransferEnded = true;
+    else if (type == 8)
+        m_bPictureStored = true;
 }

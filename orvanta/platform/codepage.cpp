@@ -5,47 +5,65 @@
 
 int CodePageForLanguage(int language) {
     switch (language) {
-        case 2: return 1255;
-        case 4: return 1251;
-        case 8: return 1253;
-        case 9: return 1254;
+        case 2:
+            return 1255;
+        case 4:
+            return 1251;
+        case 8:
+            return 1253;
+        case 9:
+            return 1254;
         case 12:
         case 13:
-        case 14: return 1250;
-        default: return 1252;
+        case 14:
+            return 1250;
+        default:
+            return 1252;
     }
 }
 
 int CodePageForCharset(int charset) {
     switch (charset) {
-        case 177: return 1255;
-        case 204: return 1251;
-        case 161: return 1253;
-        case 162: return 1254;
-        case 238: return 1250;
-        default: return 1252;
+        case 177:
+            return 1255;
+        case 204:
+            return 1251;
+        case 161:
+            return 1253;
+        case 162:
+            return 1254;
+        case 238:
+            return 1250;
+        default:
+            return 1252;
     }
 }
 
 namespace {
 
-QByteArray CodecName(int codePage) { return "windows-" + QByteArray::number(codePage); }
+QByteArray CodecName(int codePage) {
+    return "windows-" + QByteArray::number(codePage);
+}
 
 }  // namespace
 
 QString DecodeCodePage(QByteArrayView bytes, int codePage) {
     const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0) bytes = bytes.first(nul);
+    if (nul >= 0)
+        bytes = bytes.first(nul);
     QStringDecoder decoder(CodecName(codePage).constData());
-    if (!decoder.isValid()) return QString::fromLatin1(bytes);
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
     return decoder.decode(bytes);
 }
 
 QByteArray EncodeCodePage(const QString& text, int codePage) {
     QStringEncoder encoder(CodecName(codePage).constData());
-    if (!encoder.isValid()) return text.toLatin1();
+    if (!encoder.isValid())
+        return text.toLatin1();
     const QByteArray whole = encoder.encode(text);
-    if (!encoder.hasError()) return whole;
+    if (!encoder.hasError())
+        return whole;
     // Some character is not in the code page: encode one character at a time and put '?'
     // where one fails.
     QByteArray out;

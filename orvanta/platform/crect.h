@@ -14,12 +14,15 @@ struct CRect {
 
     constexpr CRect() = default;
     constexpr CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
-    explicit CRect(const QRect& r) : left(r.x()), top(r.y()), right(r.x() + r.width()), bottom(r.y() + r.height()) {}
+    explicit CRect(const QRect& r)
+        : left(r.x()), top(r.y()), right(r.x() + r.width()), bottom(r.y() + r.height()) {}
 
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
-    constexpr bool PtInRect(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    constexpr bool PtInRect(int x, int y) const {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
     bool PtInRect(const QPoint& p) const { return PtInRect(p.x(), p.y()); }
 
     void OffsetRect(int dx, int dy) {
@@ -39,7 +42,8 @@ struct CRect {
     bool IntersectRect(const CRect& a, const CRect& b) {
         *this = CRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                       std::min(a.bottom, b.bottom));
-        if (IsRectEmpty()) *this = CRect();
+        if (IsRectEmpty())
+            *this = CRect();
         return !IsRectEmpty();
     }
 

@@ -52,7 +52,8 @@ LRESULT SendMessageTo(CDialogEx* window, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 void PostMessageTo(CDialogEx* window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (window) QCoreApplication::postEvent(window, new WindowMessageEvent(msg, wParam, lParam));
+    if (window)
+        QCoreApplication::postEvent(window, new WindowMessageEvent(msg, wParam, lParam));
 }
 
 CDialogEx::CDialogEx(QWidget* parent) : QWidget(parent, Qt::Dialog) {
@@ -61,7 +62,8 @@ CDialogEx::CDialogEx(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 }
 
 CDialogEx::~CDialogEx() {
-    if (m_pLoop) m_pLoop->exit();
+    if (m_pLoop)
+        m_pLoop->exit();
 }
 
 void CDialogEx::Initialise() {
@@ -73,10 +75,12 @@ void CDialogEx::Initialise() {
 
 int CDialogEx::DoModal() {
     Initialise();
-    if (m_bEnded) return m_nResult;
+    if (m_bEnded)
+        return m_nResult;
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::NonModal);
     // A dialog that places itself nowhere opens centred over its owner.
-    if (!testAttribute(Qt::WA_Moved)) CenterWindow();
+    if (!testAttribute(Qt::WA_Moved))
+        CenterWindow();
     show();
     QEventLoop loop;
     m_pLoop = &loop;
@@ -89,14 +93,16 @@ int CDialogEx::DoModal() {
 
 bool CDialogEx::CreateModeless(bool showNow) {
     Initialise();
-    if (showNow && !m_bEnded) show();
+    if (showNow && !m_bEnded)
+        show();
     return true;
 }
 
 void CDialogEx::EndDialog(int result) {
     m_nResult = result;
     m_bEnded = true;
-    if (m_pLoop) m_pLoop->exit();
+    if (m_pLoop)
+        m_pLoop->exit();
     hide();
 }
 
@@ -117,11 +123,15 @@ void CDialogEx::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialogEx::OnCancel() { EndDialog(IDCANCEL); }
+void CDialogEx::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void CDialogEx::OnCommand(int id) {
-    if (id == IDOK) OnOK();
-    else if (id == IDCANCEL) OnCancel();
+    if (id == IDOK)
+        OnOK();
+    else if (id == IDCANCEL)
+        OnCancel();
 }
 
 LRESULT CDialogEx::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -129,7 +139,8 @@ LRESULT CDialogEx::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnCommand(LOWORD(wParam));
         return 0;
     }
-    if (msg == WM_NOTIFY) return OnNotify(reinterpret_cast<const NMHDR*>(lParam));
+    if (msg == WM_NOTIFY)
+        return OnNotify(reinterpret_cast<const NMHDR*>(lParam));
     return 0;
 }
 
@@ -144,13 +155,15 @@ bool CDialogEx::event(QEvent* e) {
 
 void CDialogEx::SetTimer(int id, int milliseconds) {
     auto& timer = m_timers[id];
-    if (!timer) timer = std::make_unique<QBasicTimer>();
+    if (!timer)
+        timer = std::make_unique<QBasicTimer>();
     timer->start(milliseconds, this);
 }
 
 void CDialogEx::KillTimer(int id) {
     auto it = m_timers.find(id);
-    if (it != m_timers.end()) it->second->stop();
+    if (it != m_timers.end())
+        it->second->stop();
 }
 
 bool CDialogEx::IsTimerActive(int id) const {
@@ -175,22 +188,25 @@ QWidget* CDialogEx::GetDlgItem(int id) const {
 
 void CDialogEx::SetDlgItemText(int id, const QString& text) {
     QWidget* w = GetDlgItem(id);
-    if (!w) return;
+    if (!w)
+        return;
     const char* property = w->metaObject()->indexOfProperty("text") >= 0    ? "text"
                            : w->metaObject()->indexOfProperty("title") >= 0 ? "title"
-                                                                              : "windowTitle";
+                                                                            : "windowTitle";
     w->setProperty(property, text);
 }
 
 QString CDialogEx::GetDlgItemText(int id) const {
     const QWidget* w = GetDlgItem(id);
-    if (!w) return {};
+    if (!w)
+        return {};
     const QVariant v = w->property("text");
     return v.isValid() ? v.toString() : w->property("currentText").toString();
 }
 
 void CDialogEx::CheckDlgButton(int id, bool checked) {
-    if (auto* b = DlgItem<QAbstractButton>(id)) b->setChecked(checked);
+    if (auto* b = DlgItem<QAbstractButton>(id))
+        b->setChecked(checked);
 }
 
 bool CDialogEx::IsDlgButtonChecked(int id) const {
@@ -199,11 +215,13 @@ bool CDialogEx::IsDlgButtonChecked(int id) const {
 }
 
 void CDialogEx::EnableDlgItem(int id, bool enable) {
-    if (QWidget* w = GetDlgItem(id)) w->setEnabled(enable);
+    if (QWidget* w = GetDlgItem(id))
+        w->setEnabled(enable);
 }
 
 void CDialogEx::ShowDlgItem(int id, bool show) {
-    if (QWidget* w = GetDlgItem(id)) w->setVisible(show);
+    if (QWidget* w = GetDlgItem(id))
+        w->setVisible(show);
 }
 
 BOOL CDialogEx::UpdateData(BOOL save) {
@@ -234,13 +252,15 @@ QWidget* CDialogEx::AddControl(int id, QWidget* control, int x, int y, int cx, i
 QWidget* CDialogEx::AddControlPixels(int id, QWidget* control, const CRect& rect) {
     control->setParent(this);
     control->setGeometry(rect.ToQRect());
-    if (auto* b = qobject_cast<QAbstractButton*>(control)) WireButton(id, b);
+    if (auto* b = qobject_cast<QAbstractButton*>(control))
+        WireButton(id, b);
     m_controls[id] = control;
     return control;
 }
 
 void CDialogEx::WireButton(int id, QAbstractButton* button) {
-    if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
+    if (auto* push = qobject_cast<QPushButton*>(button))
+        push->setAutoDefault(false);
     connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
 }
 
@@ -250,15 +270,19 @@ CRect CDialogEx::GetControlRect(int id) const {
 }
 
 void CDialogEx::MoveControl(int id, const CRect& rect) {
-    if (QWidget* w = GetDlgItem(id)) w->setGeometry(rect.ToQRect());
+    if (QWidget* w = GetDlgItem(id))
+        w->setGeometry(rect.ToQRect());
 }
 
 void CDialogEx::CenterWindow() {
     const QWidget* over = parentWidget() && parentWidget()->isVisible() ? parentWidget() : nullptr;
     QRect area;
-    if (over) area = over->frameGeometry();
-    else if (QScreen* s = screen()) area = s->availableGeometry();
-    if (area.isEmpty()) return;
+    if (over)
+        area = over->frameGeometry();
+    else if (QScreen* s = screen())
+        area = s->availableGeometry();
+    if (area.isEmpty())
+        return;
     QRect frame = frameGeometry();
     frame.moveCenter(area.center());
     move(frame.topLeft());
@@ -276,26 +300,36 @@ void CDialogEx::paintEvent(QPaintEvent*) {
 }
 
 void CDialogEx::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) OnLButtonDown(e->position().toPoint());
+    if (e->button() == Qt::LeftButton)
+        OnLButtonDown(e->position().toPoint());
 }
 
 void CDialogEx::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) OnLButtonUp(e->position().toPoint());
+    if (e->button() == Qt::LeftButton)
+        OnLButtonUp(e->position().toPoint());
 }
 
-void CDialogEx::mouseMoveEvent(QMouseEvent* e) { OnMouseMove(e->position().toPoint()); }
+void CDialogEx::mouseMoveEvent(QMouseEvent* e) {
+    OnMouseMove(e->position().toPoint());
+}
 
-void CDialogEx::leaveEvent(QEvent*) { OnMouseLeave(); }
+void CDialogEx::leaveEvent(QEvent*) {
+    OnMouseLeave();
+}
 
-void CDialogEx::moveEvent(QMoveEvent*) { OnMove(frameGeometry().topLeft()); }
+void CDialogEx::moveEvent(QMoveEvent*) {
+    OnMove(frameGeometry().topLeft());
+}
 
 void CDialogEx::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         OnCommand(IDCANCEL);
     } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        if (focused && focused->isEnabled()) focused->click();
-        else OnCommand(m_nDefaultButton);
+        if (focused && focused->isEnabled())
+            focused->click();
+        else
+            OnCommand(m_nDefaultButton);
     } else {
         QWidget::keyPressEvent(e);
     }
@@ -303,5 +337,6 @@ void CDialogEx::keyPressEvent(QKeyEvent* e) {
 
 void CDialogEx::closeEvent(QCloseEvent* e) {
     e->ignore();
-    if (isVisible() && !m_bEnded) OnCommand(IDCANCEL);
+    if (isVisible() && !m_bEnded)
+        OnCommand(IDCANCEL);
 }

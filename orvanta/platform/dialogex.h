@@ -136,5 +136,9 @@ CRect DialogUnitsToPixels(const CRect& dialogUnits, const QSize& baseUnits);
 // the message for the window's thread and may be called from any thread.
 LRESULT SendMessageTo(CDialogEx* window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 void PostMessageTo(CDialogEx* window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
-inline LRESULT SendCommand(CDialogEx* window, int id) { return SendMessageTo(window, WM_COMMAND, WPARAM(id)); }
-inline void PostCommand(CDialogEx* window, int id) { PostMessageTo(window, WM_COMMAND, WPARAM(id)); }
+inline LRESULT SendCommand(CDialogEx* window, int id) {
+    return SendMessageTo(window, WM_COMMAND, WPARAM(id));
+}
+inline void PostCommand(CDialogEx* window, int id) {
+    PostMessageTo(window, WM_COMMAND, WPARAM(id));
+}

@@ -6,11 +6,13 @@
 
 QString InstanceLock::LockPath(const QString& name) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
     return QDir(folder).filePath(name + QStringLiteral(".lock"));
 }
 
-InstanceLock::InstanceLock(const QString& name) : m_lock(std::make_unique<QLockFile>(LockPath(name))) {
+InstanceLock::InstanceLock(const QString& name)
+    : m_lock(std::make_unique<QLockFile>(LockPath(name))) {
     // A lock never goes stale by age: only a lock whose process has died is taken over.
     m_lock->setStaleLockTime(0);
 }
@@ -18,6 +20,7 @@ InstanceLock::InstanceLock(const QString& name) : m_lock(std::make_unique<QLockF
 InstanceLock::~InstanceLock() = default;
 
 bool InstanceLock::Acquire() {
-    if (!m_bHeld) m_bHeld = m_lock->tryLock(0);
+    if (!m_bHeld)
+        m_bHeld = m_lock->tryLock(0);
     return m_bHeld;
 }

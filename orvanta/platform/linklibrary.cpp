@@ -15,7 +15,8 @@ struct Noop;
 template <class R, class... A>
 struct Noop<R (*)(A...)> {
     static R Call(A...) {
-        if constexpr (!std::is_void_v<R>) return R{};
+        if constexpr (!std::is_void_v<R>)
+            return R{};
     }
 };
 
@@ -34,23 +35,28 @@ void* OpenLibrary(const QString& path, QString* why) {
               << QString::fromLatin1(kHalvoranLinkFile);
     }
     for (const QString& file : tries) {
-        if (file.contains('/') && !QFileInfo::exists(file)) continue;
+        if (file.contains('/') && !QFileInfo::exists(file))
+            continue;
         if (void* handle = dlopen(file.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
             return handle;
         *why = QString::fromLocal8Bit(dlerror());
     }
-    if (why->isEmpty()) *why = QStringLiteral("%1: not found").arg(tries.join(QStringLiteral(", ")));
+    if (why->isEmpty())
+        *why = QStringLiteral("%1: not found").arg(tries.join(QStringLiteral(", ")));
     return nullptr;
 }
 
 template <class Pointer>
 bool Resolve(void* handle, const char* name, Pointer* out, QStringList* missing) {
     *out = reinterpret_cast<Pointer>(dlsym(handle, name));
-    if (!*out) missing->append(QString::fromLatin1(name));
+    if (!*out)
+        missing->append(QString::fromLatin1(name));
     return *out != nullptr;
 }
 
-void PumpEvents() { QCoreApplication::processEvents(); }
+void PumpEvents() {
+    QCoreApplication::processEvents();
+}
 
 }  // namespace
 
@@ -62,9 +68,13 @@ HalvoranLinkApi NoopLinkApi() {
     return api;
 }
 
-const HalvoranLinkApi& Link() { return Table(); }
+const HalvoranLinkApi& Link() {
+    return Table();
+}
 
-void SetLinkApi(const HalvoranLinkApi& api) { Table() = api; }
+void SetLinkApi(const HalvoranLinkApi& api) {
+    Table() = api;
+}
 
 bool BindHalvoranLink(QString* error, const QString& path) {
     QString why;
@@ -80,8 +90,9 @@ bool BindHalvoranLink(QString* error, const QString& path) {
     HALVORANLINK_EXPORTS(HALVORANLINK_RESOLVE)
 #undef HALVORANLINK_RESOLVE
     if (!missing.isEmpty()) {
-        *error = QStringLiteral("The link library %1 lacks the function(s) %2.")
-                     .arg(QString::fromLatin1(kHalvoranLinkFile), missing.join(QStringLiteral(", ")));
+        *error =
+            QStringLiteral("The link library %1 lacks the function(s) %2.")
+                .arg(QString::fromLatin1(kHalvoranLinkFile), missing.join(QStringLiteral(", ")));
         // The library stays loaded: the program ends after this message, and unloading a
         // library whose initialisers have run gains nothing.
         return false;
@@ -92,5 +103,6 @@ bool BindHalvoranLink(QString* error, const QString& path) {
 }
 
 void RegisterMessagePump() {
-    if (Link().SetMessagePumpFunction) Link().SetMessagePumpFunction(&PumpEvents);
+    if (Link().SetMessagePumpFunction)
+        Link().SetMessagePumpFunction(&PumpEvents);
 }

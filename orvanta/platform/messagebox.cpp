@@ -22,45 +22,64 @@ struct ButtonSpec {
 std::vector<ButtonSpec> ButtonsOf(UINT style) {
     using B = QMessageBox;
     switch (style & MB_TYPEMASK) {
-        case MB_OKCANCEL: return {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}};
-        case MB_ABORTRETRYIGNORE: return {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}};
-        case MB_YESNOCANCEL: return {{B::Yes, IDYES}, {B::No, IDNO}, {B::Cancel, IDCANCEL}};
-        case MB_YESNO: return {{B::Yes, IDYES}, {B::No, IDNO}};
-        case MB_RETRYCANCEL: return {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}};
-        default: return {{B::Ok, IDOK}};
+        case MB_OKCANCEL:
+            return {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}};
+        case MB_ABORTRETRYIGNORE:
+            return {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}};
+        case MB_YESNOCANCEL:
+            return {{B::Yes, IDYES}, {B::No, IDNO}, {B::Cancel, IDCANCEL}};
+        case MB_YESNO:
+            return {{B::Yes, IDYES}, {B::No, IDNO}};
+        case MB_RETRYCANCEL:
+            return {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}};
+        default:
+            return {{B::Ok, IDOK}};
     }
 }
 
 QMessageBox::Icon IconOf(UINT style) {
     switch (style & MB_ICONMASK) {
-        case MB_ICONERROR: return QMessageBox::Critical;
-        case MB_ICONQUESTION: return QMessageBox::Question;
-        case MB_ICONWARNING: return QMessageBox::Warning;
-        case MB_ICONINFORMATION: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
 void ApplyColours(QMessageBox& box, const MessageBoxRequest& r) {
-    if (!r.backgroundColor.isValid() && !r.textColor.isValid()) return;
+    if (!r.backgroundColor.isValid() && !r.textColor.isValid())
+        return;
     QPalette pal = box.palette();
-    if (r.backgroundColor.isValid()) pal.setColor(QPalette::Window, r.backgroundColor);
-    if (r.textColor.isValid()) pal.setColor(QPalette::WindowText, r.textColor);
+    if (r.backgroundColor.isValid())
+        pal.setColor(QPalette::Window, r.backgroundColor);
+    if (r.textColor.isValid())
+        pal.setColor(QPalette::WindowText, r.textColor);
     box.setPalette(pal);
     box.setAutoFillBackground(true);
 }
 
 }  // namespace
 
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) { return std::exchange(Hook(), std::move(hook)); }
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
+    return std::exchange(Hook(), std::move(hook));
+}
 
 int RunMessageBox(const MessageBoxRequest& r) {
-    if (Hook()) return Hook()(r);
+    if (Hook())
+        return Hook()(r);
     QMessageBox box(IconOf(r.style), r.caption, r.text, QMessageBox::NoButton, r.owner);
-    if (r.style & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (r.style & MB_TOPMOST)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (r.iconResource != 0) {
         const QImage icon = LoadResourceImage(r.iconResource);
-        if (!icon.isNull()) box.setIconPixmap(QPixmap::fromImage(icon));
+        if (!icon.isNull())
+            box.setIconPixmap(QPixmap::fromImage(icon));
     }
     ApplyColours(box, r);
     const std::vector<ButtonSpec> buttons = ButtonsOf(r.style);
@@ -70,9 +89,11 @@ int RunMessageBox(const MessageBoxRequest& r) {
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
     for (const ButtonSpec& b : buttons)
-        if (b.button == pressed) return b.id;
+        if (b.button == pressed)
+            return b.id;
     // Closed without a button: Cancel where there is one, else the only button.
     for (const ButtonSpec& b : buttons)
-        if (b.id == IDCANCEL) return IDCANCEL;
+        if (b.id == IDCANCEL)
+            return IDCANCEL;
     return buttons.size() == 1 ? buttons[0].id : IDCANCEL;
 }

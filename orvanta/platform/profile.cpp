@@ -4,7 +4,9 @@
 
 namespace {
 
-QString Key(const QString& section, const QString& entry) { return section + '/' + entry; }
+QString Key(const QString& section, const QString& entry) {
+    return section + '/' + entry;
+}
 
 // The company key and the program's name, under which every value lives.
 struct Profile : QSettings {

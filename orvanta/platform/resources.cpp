@@ -17,7 +17,8 @@ QImage LoadResourceImage(int number) {
     RegisterArtwork();
     for (const char* ext : {"png", "jpg"}) {
         const QString path = QStringLiteral(":/res/%1.%2").arg(number).arg(QLatin1String(ext));
-        if (QFile::exists(path)) return QImage(path);
+        if (QFile::exists(path))
+            return QImage(path);
     }
     return {};
 }

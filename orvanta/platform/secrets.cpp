@@ -20,9 +20,11 @@ bool SodiumReady() {
 
 std::optional<SecretKey> ReadKey(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     const QByteArray bytes = file.readAll();
-    if (bytes.size() != qsizetype(crypto_secretbox_KEYBYTES)) return std::nullopt;
+    if (bytes.size() != qsizetype(crypto_secretbox_KEYBYTES))
+        return std::nullopt;
     SecretKey key;
     std::copy(bytes.begin(), bytes.end(), key.begin());
     return key;
@@ -33,18 +35,23 @@ std::optional<SecretKey> CreateKey(const QString& path) {
     crypto_secretbox_keygen(key.data());
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
+    if (!file.open(QIODevice::WriteOnly))
+        return std::nullopt;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(reinterpret_cast<const char*>(key.data()), qsizetype(key.size()));
-    if (!file.commit()) return std::nullopt;
+    if (!file.commit())
+        return std::nullopt;
     return key;
 }
 
 std::optional<SecretKey> UserKey(bool create) {
-    if (!SodiumReady()) return std::nullopt;
+    if (!SodiumReady())
+        return std::nullopt;
     const QString path = SecretKeyPath();
-    if (auto key = ReadKey(path)) return key;
-    if (!create || QFile::exists(path)) return std::nullopt;
+    if (auto key = ReadKey(path))
+        return key;
+    if (!create || QFile::exists(path))
+        return std::nullopt;
     return CreateKey(path);
 }
 
@@ -57,8 +64,10 @@ QString SecretKeyPath() {
 
 QString ProtectSecret(const QByteArray& plain) {
     const auto key = UserKey(true);
-    if (!key) return {};
-    QByteArray out(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), '\0');
+    if (!key)
+        return {};
+    QByteArray out(
+        qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
@@ -68,25 +77,27 @@ QString ProtectSecret(const QByteArray& plain) {
 }
 
 std::optional<QByteArray> UnprotectSecret(const QString& sealed) {
-    const auto decoded = QByteArray::fromBase64Encoding(sealed.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(sealed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-    if (!decoded || decoded.decoded.size() < overhead) return std::nullopt;
+    if (!decoded || decoded.decoded.size() < overhead)
+        return std::nullopt;
     const auto key = UserKey(false);
-    if (!key) return std::nullopt;
+    if (!key)
+        return std::nullopt;
     const auto* nonce = reinterpret_cast<const unsigned char*>(decoded.decoded.constData());
     QByteArray plain(decoded.decoded.size() - overhead, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(decoded.decoded.size()) -
-                                       crypto_secretbox_NONCEBYTES,
-                                   nonce, key->data()) != 0)
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+            static_cast<unsigned long long>(decoded.decoded.size()) - crypto_secretbox_NONCEBYTES,
+            nonce, key->data()) != 0)
         return std::nullopt;
     return plain;
 }
 
 QString HashPassword(const QString& password) {
-    if (!SodiumReady()) return {};
+    if (!SodiumReady())
+        return {};
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
@@ -97,7 +108,8 @@ QString HashPassword(const QString& password) {
 }
 
 bool VerifyPassword(const QString& hash, const QString& password) {
-    if (!SodiumReady() || !IsPasswordHash(hash)) return false;
+    if (!SodiumReady() || !IsPasswordHash(hash))
+        return false;
     const QByteArray h = hash.toLatin1();
     const QByteArray utf8 = password.toUtf8();
     return crypto_pwhash_str_verify(h.constData(), utf8.constData(),

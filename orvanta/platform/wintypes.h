@@ -19,8 +19,12 @@ using LRESULT = intptr_t;
 #define FALSE 0
 #endif
 
-constexpr WORD LOWORD(uintptr_t v) { return WORD(v & 0xFFFF); }
-constexpr WORD HIWORD(uintptr_t v) { return WORD(v >> 16 & 0xFFFF); }
+constexpr WORD LOWORD(uintptr_t v) {
+    return WORD(v & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t v) {
+    return WORD(v >> 16 & 0xFFFF);
+}
 
 // Window messages that cross windows.
 constexpr UINT WM_COMMAND = 0x0111;

@@ -24,24 +24,33 @@ const QColor kDeepBlue(32, 64, 96);
 const QColor kSteel(122, 146, 182);
 const QColor kPale(217, 231, 255);
 
-QPen Stroke(const QColor& c, qreal w) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen Stroke(const QColor& c, qreal w) {
+    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void DrawPlug(QPainter& p, const QRectF& r, const QColor& c) {
     const qreal u = r.width() / 10;
     p.setPen(Stroke(c, u * 0.9));
     // Two halves of a plug meeting in the middle, with a spark between them.
-    p.drawLine(QPointF(r.left() + u, r.bottom() - u), QPointF(r.left() + 3 * u, r.bottom() - 3 * u));
+    p.drawLine(QPointF(r.left() + u, r.bottom() - u),
+               QPointF(r.left() + 3 * u, r.bottom() - 3 * u));
     p.drawLine(QPointF(r.right() - u, r.top() + u), QPointF(r.right() - 3 * u, r.top() + 3 * u));
     p.setBrush(c);
     QPolygonF a, b;
-    a << QPointF(r.left() + 2.2 * u, r.bottom() - 4.6 * u) << QPointF(r.left() + 4.6 * u, r.bottom() - 2.2 * u)
-      << QPointF(r.left() + 5.6 * u, r.bottom() - 3.2 * u) << QPointF(r.left() + 3.2 * u, r.bottom() - 5.6 * u);
-    b << QPointF(r.right() - 2.2 * u, r.top() + 4.6 * u) << QPointF(r.right() - 4.6 * u, r.top() + 2.2 * u)
-      << QPointF(r.right() - 5.6 * u, r.top() + 3.2 * u) << QPointF(r.right() - 3.2 * u, r.top() + 5.6 * u);
+    a << QPointF(r.left() + 2.2 * u, r.bottom() - 4.6 * u)
+      << QPointF(r.left() + 4.6 * u, r.bottom() - 2.2 * u)
+      << QPointF(r.left() + 5.6 * u, r.bottom() - 3.2 * u)
+      << QPointF(r.left() + 3.2 * u, r.bottom() - 5.6 * u);
+    b << QPointF(r.right() - 2.2 * u, r.top() + 4.6 * u)
+      << QPointF(r.right() - 4.6 * u, r.top() + 2.2 * u)
+      << QPointF(r.right() - 5.6 * u, r.top() + 3.2 * u)
+      << QPointF(r.right() - 3.2 * u, r.top() + 5.6 * u);
     p.drawPolygon(a);
     p.drawPolygon(b);
-    p.drawLine(QPointF(r.left() + 4.4 * u, r.top() + 4.0 * u), QPointF(r.left() + 5.2 * u, r.top() + 4.8 * u));
-    p.drawLine(QPointF(r.left() + 5.2 * u, r.top() + 5.2 * u), QPointF(r.left() + 6.0 * u, r.top() + 6.0 * u));
+    p.drawLine(QPointF(r.left() + 4.4 * u, r.top() + 4.0 * u),
+               QPointF(r.left() + 5.2 * u, r.top() + 4.8 * u));
+    p.drawLine(QPointF(r.left() + 5.2 * u, r.top() + 5.2 * u),
+               QPointF(r.left() + 6.0 * u, r.top() + 6.0 * u));
 }
 
 void DrawMonitor(QPainter& p, const QRectF& r, const QColor& c) {
@@ -49,8 +58,10 @@ void DrawMonitor(QPainter& p, const QRectF& r, const QColor& c) {
     p.setPen(Stroke(c, u * 0.8));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(r.left() + u, r.top() + 1.5 * u, 8 * u, 5.5 * u), u * 0.6, u * 0.6);
-    p.drawLine(QPointF(r.center().x(), r.top() + 7 * u), QPointF(r.center().x(), r.top() + 8.5 * u));
-    p.drawLine(QPointF(r.left() + 3 * u, r.top() + 8.6 * u), QPointF(r.right() - 3 * u, r.top() + 8.6 * u));
+    p.drawLine(QPointF(r.center().x(), r.top() + 7 * u),
+               QPointF(r.center().x(), r.top() + 8.5 * u));
+    p.drawLine(QPointF(r.left() + 3 * u, r.top() + 8.6 * u),
+               QPointF(r.right() - 3 * u, r.top() + 8.6 * u));
     // A pulse line across the screen.
     QPainterPath pulse;
     pulse.moveTo(r.left() + 2 * u, r.top() + 4.5 * u);
@@ -72,8 +83,10 @@ void DrawGear(QPainter& p, const QRectF& r, const QColor& c) {
         const qreal rad = i % 2 == 0 ? outer : inner;
         const QPointF p0(m.x() + rad * std::cos(a0), m.y() + rad * std::sin(a0));
         const QPointF p1(m.x() + rad * std::cos(a1), m.y() + rad * std::sin(a1));
-        if (i == 0) gear.moveTo(p0);
-        else gear.lineTo(p0);
+        if (i == 0)
+            gear.moveTo(p0);
+        else
+            gear.lineTo(p0);
         gear.lineTo(p1);
     }
     gear.closeSubpath();
@@ -90,8 +103,10 @@ void DrawUpArrow(QPainter& p, const QRectF& r, const QColor& c) {
     p.setBrush(c);
     QPolygonF arrow;
     arrow << QPointF(r.center().x(), r.top() + u) << QPointF(r.right() - 1.5 * u, r.top() + 5 * u)
-          << QPointF(r.center().x() + 1.3 * u, r.top() + 5 * u) << QPointF(r.center().x() + 1.3 * u, r.top() + 7.2 * u)
-          << QPointF(r.center().x() - 1.3 * u, r.top() + 7.2 * u) << QPointF(r.center().x() - 1.3 * u, r.top() + 5 * u)
+          << QPointF(r.center().x() + 1.3 * u, r.top() + 5 * u)
+          << QPointF(r.center().x() + 1.3 * u, r.top() + 7.2 * u)
+          << QPointF(r.center().x() - 1.3 * u, r.top() + 7.2 * u)
+          << QPointF(r.center().x() - 1.3 * u, r.top() + 5 * u)
           << QPointF(r.left() + 1.5 * u, r.top() + 5 * u);
     p.drawPolygon(arrow);
     p.drawRoundedRect(QRectF(r.left() + 2 * u, r.top() + 8 * u, 6 * u, 1.2 * u), 0.4 * u, 0.4 * u);
@@ -115,7 +130,8 @@ void DrawInfo(QPainter& p, const QRectF& r, const QColor& c) {
     p.setPen(Qt::NoPen);
     p.setBrush(c);
     p.drawEllipse(QPointF(r.center().x(), r.top() + 2.3 * u), 1.1 * u, 1.1 * u);
-    p.drawRoundedRect(QRectF(r.center().x() - 1 * u, r.top() + 4.2 * u, 2 * u, 4.8 * u), 0.5 * u, 0.5 * u);
+    p.drawRoundedRect(QRectF(r.center().x() - 1 * u, r.top() + 4.2 * u, 2 * u, 4.8 * u), 0.5 * u,
+                      0.5 * u);
 }
 
 void DrawSliders(QPainter& p, const QRectF& r, const QColor& c) {
@@ -132,13 +148,27 @@ void DrawSliders(QPainter& p, const QRectF& r, const QColor& c) {
 
 void DrawGlyph(QPainter& p, Glyph g, const QRectF& r, const QColor& c) {
     switch (g) {
-        case Glyph::Connect: DrawPlug(p, r, c); break;
-        case Glyph::Monitor: DrawMonitor(p, r, c); break;
-        case Glyph::Config: DrawGear(p, r, c); break;
-        case Glyph::Upgrade: DrawUpArrow(p, r, c); break;
-        case Glyph::User: DrawUser(p, r, c); break;
-        case Glyph::About: DrawInfo(p, r, c); break;
-        case Glyph::Options: DrawSliders(p, r, c); break;
+        case Glyph::Connect:
+            DrawPlug(p, r, c);
+            break;
+        case Glyph::Monitor:
+            DrawMonitor(p, r, c);
+            break;
+        case Glyph::Config:
+            DrawGear(p, r, c);
+            break;
+        case Glyph::Upgrade:
+            DrawUpArrow(p, r, c);
+            break;
+        case Glyph::User:
+            DrawUser(p, r, c);
+            break;
+        case Glyph::About:
+            DrawInfo(p, r, c);
+            break;
+        case Glyph::Options:
+            DrawSliders(p, r, c);
+            break;
     }
 }
 
@@ -156,9 +186,11 @@ QImage Button(Glyph g, Look look, int size) {
     const QRectF disc(2, 2, size - 4, size - 4);
     QColor top(90, 130, 190), bottom(22, 48, 92), glyph(240, 246, 255), rim(200, 220, 250);
     if (look == Look::Disabled) {
-        top = QColor(120, 124, 130), bottom = QColor(70, 72, 78), glyph = QColor(160, 164, 170), rim = QColor(130, 134, 140);
+        top = QColor(120, 124, 130), bottom = QColor(70, 72, 78), glyph = QColor(160, 164, 170),
+        rim = QColor(130, 134, 140);
     } else if (look == Look::Hot) {
-        top = QColor(255, 196, 96), bottom = QColor(196, 100, 20), glyph = QColor(255, 255, 255), rim = QColor(255, 236, 190);
+        top = QColor(255, 196, 96), bottom = QColor(196, 100, 20), glyph = QColor(255, 255, 255),
+        rim = QColor(255, 236, 190);
         QRadialGradient glow(disc.center(), size / 2.0);
         glow.setColorAt(0.8, QColor(255, 210, 120, 160));
         glow.setColorAt(1.0, QColor(255, 210, 120, 0));
@@ -178,7 +210,8 @@ QImage Button(Glyph g, Look look, int size) {
     shine.setColorAt(1, QColor(255, 255, 255, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(shine);
-    p.drawEllipse(QRectF(disc.left() + size * 0.15, disc.top() + size * 0.06, disc.width() - size * 0.3, disc.height() * 0.5));
+    p.drawEllipse(QRectF(disc.left() + size * 0.15, disc.top() + size * 0.06,
+                         disc.width() - size * 0.3, disc.height() * 0.5));
     const qreal inset = size * 0.24;
     DrawGlyph(p, g, disc.adjusted(inset, inset, -inset, -inset), glyph);
     return image;
@@ -323,7 +356,8 @@ QImage MenuStrip() {
     auto waves = [&](qreal x, qreal y) {
         p.setPen(QPen(ink, 1.4));
         p.setBrush(Qt::NoBrush);
-        for (int i = 0; i < 2; ++i) p.drawArc(QRectF(x - 3 - 3 * i, y - 3 - 3 * i, 6 + 6 * i, 6 + 6 * i), 0, 90 * 16);
+        for (int i = 0; i < 2; ++i)
+            p.drawArc(QRectF(x - 3 - 3 * i, y - 3 - 3 * i, 6 + 6 * i, 6 + 6 * i), 0, 90 * 16);
     };
     auto keypad = [&](qreal x) {
         p.setPen(QPen(ink, 1.4));
@@ -331,13 +365,15 @@ QImage MenuStrip() {
         p.drawRoundedRect(QRectF(x + 7, 4, 13, 18), 2, 2);
         p.setBrush(ink);
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) p.drawRect(QRectF(x + 9.5 + c * 3.2, 9 + r * 3.8, 1.8, 1.8));
+            for (int c = 0; c < 3; ++c)
+                p.drawRect(QRectF(x + 9.5 + c * 3.2, 9 + r * 3.8, 1.8, 1.8));
     };
     auto extender = [&](qreal x) {
         p.setPen(QPen(ink, 1.4));
         p.setBrush(dark);
         p.drawRect(QRectF(x + 5, 7, 18, 12));
-        for (int i = 0; i < 4; ++i) p.drawLine(QPointF(x + 8 + i * 4, 19), QPointF(x + 8 + i * 4, 22));
+        for (int i = 0; i < 4; ++i)
+            p.drawLine(QPointF(x + 8 + i * 4, 19), QPointF(x + 8 + i * 4, 22));
     };
     // Panel: a box with a display.
     p.setPen(QPen(ink, 1.4));
@@ -354,7 +390,8 @@ QImage MenuStrip() {
     // Voice: a speaker.
     p.setPen(QPen(ink, 1.4));
     p.setBrush(ink);
-    p.drawPolygon(QPolygonF({QPointF(157, 10), QPointF(161, 10), QPointF(166, 5), QPointF(166, 20), QPointF(161, 15), QPointF(157, 15)}));
+    p.drawPolygon(QPolygonF({QPointF(157, 10), QPointF(161, 10), QPointF(166, 5), QPointF(166, 20),
+                             QPointF(161, 15), QPointF(157, 15)}));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(164, 7, 8, 11), -60 * 16, 120 * 16);
     p.drawArc(QRectF(164, 4, 13, 17), -60 * 16, 120 * 16);
@@ -373,17 +410,24 @@ struct Resource {
 
 std::vector<Resource> AllResources() {
     std::vector<Resource> all = {{100, Background}};
-    struct Row { Glyph glyph; int first; int size; bool smallButton; };
+    struct Row {
+        Glyph glyph;
+        int first;
+        int size;
+        bool smallButton;
+    };
     const Row rows[] = {{Glyph::Connect, 101, 64, false}, {Glyph::Monitor, 104, 64, false},
                         {Glyph::Config, 110, 64, false},  {Glyph::Upgrade, 113, 64, false},
                         {Glyph::User, 116, 42, true},     {Glyph::About, 118, 42, true},
                         {Glyph::Options, 120, 42, true}};
     for (const Row& r : rows) {
         // Large buttons: disabled, normal, hot. Small ones are never disabled: normal, hot.
-        const std::vector<Look> looks = r.smallButton ? std::vector<Look>{Look::Normal, Look::Hot}
-                                                      : std::vector<Look>{Look::Disabled, Look::Normal, Look::Hot};
+        const std::vector<Look> looks =
+            r.smallButton ? std::vector<Look>{Look::Normal, Look::Hot}
+                          : std::vector<Look>{Look::Disabled, Look::Normal, Look::Hot};
         for (size_t i = 0; i < looks.size(); ++i)
-            all.push_back({r.first + int(i), [r, look = looks[i]] { return Button(r.glyph, look, r.size); }});
+            all.push_back(
+                {r.first + int(i), [r, look = looks[i]] { return Button(r.glyph, look, r.size); }});
     }
     all.push_back({128, [] { return ShieldIcon(32, kSteel); }});
     all.push_back({129, KeyIcon});
@@ -403,7 +447,8 @@ int main(int argc, char** argv) {
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(out.absolutePath());
     QFile qrc(out.filePath(QStringLiteral("orvanta_art.qrc")));
-    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
+    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
     QTextStream list(&qrc);
     list << "<RCC>\n  <qresource prefix=\"/res\">\n";
     for (const Resource& r : AllResources()) {

@@ -19,13 +19,19 @@ class BandDlg : public CCustomDlg {
 public:
     BandDlg() : CCustomDlg(999, nullptr) {
         resize(300, 200);
-        AddControlPixels(10, new QLabel(QStringLiteral("on the first band")), CRect(10, 10, 150, 30));
-        AddControlPixels(11, new QLabel(QStringLiteral("touches the band")), CRect(10, 40, 150, 60));
-        AddControlPixels(12, new QCheckBox(QStringLiteral("on two bands")), CRect(10, 90, 150, 130));
+        AddControlPixels(10, new QLabel(QStringLiteral("on the first band")),
+                         CRect(10, 10, 150, 30));
+        AddControlPixels(11, new QLabel(QStringLiteral("touches the band")),
+                         CRect(10, 40, 150, 60));
+        AddControlPixels(12, new QCheckBox(QStringLiteral("on two bands")),
+                         CRect(10, 90, 150, 130));
         AddControlPixels(13, new QLineEdit(QStringLiteral("input")), CRect(160, 10, 290, 30));
-        AddControlPixels(14, new QLabel(QStringLiteral("on the background")), CRect(10, 150, 150, 170));
-        AddControlPixels(IDC_NEXT, new QPushButton(QStringLiteral("Next")), CRect(160, 160, 220, 190));
-        AddControlPixels(IDC_PREV, new QPushButton(QStringLiteral("Prev")), CRect(230, 160, 290, 190));
+        AddControlPixels(14, new QLabel(QStringLiteral("on the background")),
+                         CRect(10, 150, 150, 170));
+        AddControlPixels(IDC_NEXT, new QPushButton(QStringLiteral("Next")),
+                         CRect(160, 160, 220, 190));
+        AddControlPixels(IDC_PREV, new QPushButton(QStringLiteral("Prev")),
+                         CRect(230, 160, 290, 190));
     }
     BOOL OnInitDialog() override {
         CCustomDlg::OnInitDialog();
@@ -35,7 +41,8 @@ public:
         return TRUE;
     }
     void DoDataExchange(bool save) override {
-        if (save) ++saves;
+        if (save)
+            ++saves;
     }
     int saves = 0;
 };
@@ -69,7 +76,11 @@ TEST_F(DialogBase, GetBandBeyondTheCountIsEmpty) {
 TEST_F(DialogBase, ControlColoursFollowTheBands) {
     BandDlg dlg;
     dlg.CreateModeless();
-    struct Case { int id; QColor text; QColor fill; };
+    struct Case {
+        int id;
+        QColor text;
+        QColor fill;
+    };
     const QColor blue(0, 0, 192), white(255, 255, 255), band(122, 146, 182), back(32, 64, 96);
     const Case cases[] = {{10, blue, band}, {11, white, back}, {12, blue, band}, {14, white, back}};
     for (const Case& c : cases) {

@@ -9,13 +9,18 @@
 class InterfaceTextsTest : public ProgramTest {};
 
 TEST_F(InterfaceTextsTest, TextsByNumber) {
-    struct Case { int number; const char* text; };
+    struct Case {
+        int number;
+        const char* text;
+    };
     const Case cases[] = {
         {0, "Please enter installer password"},
         {19, "  Value  "},
-        {93, "One instance of application already runs.\nPlease close it before start the new one..."},
+        {93,
+         "One instance of application already runs.\nPlease close it before start the new one..."},
         {134, "connected to control panel%s via %s"},
-        {180, "Password should contains alphanumeric characters only (0...9,A...Z,a...z) - try again!"},
+        {180,
+         "Password should contains alphanumeric characters only (0...9,A...Z,a...z) - try again!"},
         {210, "Fail to connect panel"},
     };
     for (const Case& c : cases) EXPECT_STREQ(GetInterfaceText(c.number), c.text) << c.number;
@@ -34,7 +39,8 @@ TEST_F(InterfaceTextsTest, ANumberOutsideTheTableGivesAnEmptyText) {
 
 TEST_F(InterfaceTextsTest, EveryLanguageHasEveryText) {
     for (int l = 0; l < kInterfaceLanguageCount; ++l)
-        for (int n = 0; n < kInterfaceTextCount; ++n) ASSERT_NE(InterfaceTexts[l][n], nullptr) << l << " " << n;
+        for (int n = 0; n < kInterfaceTextCount; ++n)
+            ASSERT_NE(InterfaceTexts[l][n], nullptr) << l << " " << n;
 }
 
 TEST_F(InterfaceTextsTest, LanguageIsReadOnceAndOutOfRangeMeansEnglish) {

@@ -21,7 +21,11 @@ namespace {
 
 struct Entry {
     Entry(int r, QString p, bool c = false, QString n = {}, QString t = {})
-        : row(r), password(std::move(p)), change(c), newPassword(std::move(n)), retype(std::move(t)) {}
+        : row(r),
+          password(std::move(p)),
+          change(c),
+          newPassword(std::move(n)),
+          retype(std::move(t)) {}
     int row;
     QString password;
     bool change;
@@ -44,15 +48,19 @@ void Type(CLogInDlg* dlg, const Entry& e) {
 // Runs a log-in with the entry; returns the dialog's result.
 int RunLogIn(const Entry& e, bool* stayedOpen = nullptr, const QString& picture = QString()) {
     CLogInDlg dlg(nullptr);
-    WhenShown([] { return FindShown<CLogInDlg>(); }, [&](QWidget*) {
-        if (!picture.isEmpty()) SavePicture(&dlg, picture);
-        Type(&dlg, e);
-        if (dlg.isVisible()) {
-            if (stayedOpen) *stayedOpen = true;
-            if (!picture.isEmpty()) SavePicture(&dlg, picture + QStringLiteral("_after"));
-            QTest::mouseClick(dlg.GetDlgItem(IDCANCEL), Qt::LeftButton);
-        }
-    });
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [&](QWidget*) {
+                  if (!picture.isEmpty())
+                      SavePicture(&dlg, picture);
+                  Type(&dlg, e);
+                  if (dlg.isVisible()) {
+                      if (stayedOpen)
+                          *stayedOpen = true;
+                      if (!picture.isEmpty())
+                          SavePicture(&dlg, picture + QStringLiteral("_after"));
+                      QTest::mouseClick(dlg.GetDlgItem(IDCANCEL), Qt::LeftButton);
+                  }
+              });
     return dlg.DoModal();
 }
 
@@ -61,7 +69,11 @@ int RunLogIn(const Entry& e, bool* stayedOpen = nullptr, const QString& picture 
 class LogIn : public ProgramTest {};
 
 TEST_F(LogIn, FreshProfileTechnicianWithEmptyPasswordAndAdministratorWithTheDefault) {
-    struct Case { Entry entry; int result; int lastUser; };
+    struct Case {
+        Entry entry;
+        int result;
+        int lastUser;
+    };
     const Case cases[] = {
         {{0, QString()}, IDOK, 0},
         {{0, QStringLiteral("x")}, kLogInWrongPassword, 0},
@@ -70,7 +82,8 @@ TEST_F(LogIn, FreshProfileTechnicianWithEmptyPasswordAndAdministratorWithTheDefa
         {{1, QString()}, kLogInWrongPassword, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RunLogIn(c.entry), c.result) << c.entry.row << " " << c.entry.password.toStdString();
+        EXPECT_EQ(RunLogIn(c.entry), c.result)
+            << c.entry.row << " " << c.entry.password.toStdString();
         EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Last User"), -1), c.lastUser);
     }
 }
@@ -78,40 +91,46 @@ TEST_F(LogIn, FreshProfileTechnicianWithEmptyPasswordAndAdministratorWithTheDefa
 TEST_F(LogIn, TheDialogShowsTheLabelsAndPreselectsTheLastUser) {
     WriteProfileInt(kProfileSection, QStringLiteral("Last User"), 1);
     CLogInDlg dlg(nullptr);
-    WhenShown([] { return FindShown<CLogInDlg>(); }, [&](QWidget*) {
-        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Application Log In"));
-        EXPECT_EQ(dlg.m_cbUserType->count(), 2);
-        EXPECT_EQ(dlg.m_cbUserType->currentText(), QStringLiteral("Administrator"));
-        EXPECT_EQ(dlg.m_cbUserType->itemData(0).toInt(), 0);
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_LOGIN_TYPELABEL), QStringLiteral("User Type :"));
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_LOGIN_CHANGE), QStringLiteral("Change password"));
-        EXPECT_FALSE(dlg.GetDlgItem(IDC_LOGIN_NEWPASS)->isVisible());
-        const int folded = dlg.height();
-        QTest::mouseClick(dlg.GetDlgItem(IDC_LOGIN_CHANGE), Qt::LeftButton, {}, QPoint(5, 5));
-        EXPECT_EQ(dlg.height(), folded + 60);
-        EXPECT_TRUE(dlg.GetDlgItem(IDC_LOGIN_NEWPASS)->isVisible());
-        EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(IDC_LOGIN_NEWPASS));
-        SavePicture(&dlg, QStringLiteral("login_change_password"));
-        QTest::mouseClick(dlg.GetDlgItem(IDC_LOGIN_CHANGE), Qt::LeftButton, {}, QPoint(5, 5));
-        EXPECT_EQ(dlg.height(), folded);
-        SavePicture(&dlg, QStringLiteral("login"));
-        QTest::keyClick(&dlg, Qt::Key_Escape);
-    });
+    WhenShown(
+        [] { return FindShown<CLogInDlg>(); },
+        [&](QWidget*) {
+            EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Application Log In"));
+            EXPECT_EQ(dlg.m_cbUserType->count(), 2);
+            EXPECT_EQ(dlg.m_cbUserType->currentText(), QStringLiteral("Administrator"));
+            EXPECT_EQ(dlg.m_cbUserType->itemData(0).toInt(), 0);
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_LOGIN_TYPELABEL), QStringLiteral("User Type :"));
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_LOGIN_CHANGE), QStringLiteral("Change password"));
+            EXPECT_FALSE(dlg.GetDlgItem(IDC_LOGIN_NEWPASS)->isVisible());
+            const int folded = dlg.height();
+            QTest::mouseClick(dlg.GetDlgItem(IDC_LOGIN_CHANGE), Qt::LeftButton, {}, QPoint(5, 5));
+            EXPECT_EQ(dlg.height(), folded + 60);
+            EXPECT_TRUE(dlg.GetDlgItem(IDC_LOGIN_NEWPASS)->isVisible());
+            EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(IDC_LOGIN_NEWPASS));
+            SavePicture(&dlg, QStringLiteral("login_change_password"));
+            QTest::mouseClick(dlg.GetDlgItem(IDC_LOGIN_CHANGE), Qt::LeftButton, {}, QPoint(5, 5));
+            EXPECT_EQ(dlg.height(), folded);
+            SavePicture(&dlg, QStringLiteral("login"));
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST_F(LogIn, PasswordsLongerThanTenCannotBeTyped) {
     CLogInDlg dlg(nullptr);
-    WhenShown([] { return FindShown<CLogInDlg>(); }, [&](QWidget*) {
-        QTest::keyClicks(dlg.GetDlgItem(IDC_LOGIN_PASSWORD), QStringLiteral("abcdefghijk"));
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_LOGIN_PASSWORD), QStringLiteral("abcdefghij"));
-        QTest::keyClick(&dlg, Qt::Key_Escape);
-    });
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [&](QWidget*) {
+                  QTest::keyClicks(dlg.GetDlgItem(IDC_LOGIN_PASSWORD),
+                                   QStringLiteral("abcdefghijk"));
+                  EXPECT_EQ(dlg.GetDlgItemText(IDC_LOGIN_PASSWORD), QStringLiteral("abcdefghij"));
+                  QTest::keyClick(&dlg, Qt::Key_Escape);
+              });
     dlg.DoModal();
 }
 
 TEST_F(LogIn, ChangedPasswordIsStoredAsAHashAndUsedNextTime) {
-    EXPECT_EQ(RunLogIn({1, QStringLiteral("admin"), true, QStringLiteral("New4pass"), QStringLiteral("New4pass")}), IDOK);
+    EXPECT_EQ(RunLogIn({1, QStringLiteral("admin"), true, QStringLiteral("New4pass"),
+                        QStringLiteral("New4pass")}),
+              IDOK);
     const QString stored = GetProfileString(kProfileSection, QStringLiteral("Description2"));
     EXPECT_TRUE(IsPasswordHash(stored));
     EXPECT_FALSE(stored.contains(QStringLiteral("New4pass")));
@@ -123,7 +142,11 @@ TEST_F(LogIn, ChangedPasswordIsStoredAsAHashAndUsedNextTime) {
 }
 
 TEST_F(LogIn, RefusedNewPasswordsKeepTheDialogOpen) {
-    struct Case { QString newPassword, retype; int text; UINT icon; };
+    struct Case {
+        QString newPassword, retype;
+        int text;
+        UINT icon;
+    };
     const Case cases[] = {
         {QStringLiteral("abc1"), QStringLiteral("abc2"), 179, MB_ICONWARNING},
         {QStringLiteral("ab c1"), QStringLiteral("ab c1"), 180, MB_ICONERROR},
@@ -174,7 +197,8 @@ TEST_F(LogIn, TheAdministratorsDefaultIsASettingKeptAsAHash) {
     EXPECT_EQ(RunLogIn({1, QStringLiteral("admin")}), kLogInWrongPassword);
     EXPECT_EQ(RunLogIn({1, QStringLiteral("Site1234")}), IDOK);
     // A value that is no hash is not taken as a password.
-    WriteProfileString(kProfileSection, QStringLiteral("AdministratorDefaultPassword"), QStringLiteral("plain"));
+    WriteProfileString(kProfileSection, QStringLiteral("AdministratorDefaultPassword"),
+                       QStringLiteral("plain"));
     EXPECT_EQ(RunLogIn({1, QStringLiteral("plain")}), kLogInWrongPassword);
     EXPECT_EQ(RunLogIn({1, QStringLiteral("admin")}), IDOK);
 }
@@ -182,9 +206,15 @@ TEST_F(LogIn, TheAdministratorsDefaultIsASettingKeptAsAHash) {
 class CodePrompt : public ProgramTest {};
 
 TEST_F(CodePrompt, DigitsFromTheKeyboardAndCheckedCharactersAtOk) {
-    struct Case { QString typed; QString pasted; bool accepted; QString code; };
+    struct Case {
+        QString typed;
+        QString pasted;
+        bool accepted;
+        QString code;
+    };
     const Case cases[] = {
-        {QStringLiteral("12a3B4"), QString(), true, QStringLiteral("1234")},  // letters cannot be typed
+        {QStringLiteral("12a3B4"), QString(), true,
+         QStringLiteral("1234")},  // letters cannot be typed
         {QString(), QStringLiteral("12BCDE"), true, QStringLiteral("12BCDE")},
         {QString(), QString(), true, QString()},
         {QString(), QStringLiteral("12A"), false, QString()},
@@ -196,18 +226,21 @@ TEST_F(CodePrompt, DigitsFromTheKeyboardAndCheckedCharactersAtOk) {
         CEnterPass dlg(nullptr);
         dlg.m_strPrompt = QStringLiteral("Please enter installer password");
         bool stayed = false;
-        WhenShown([] { return FindShown<CEnterPass>(); }, [&](QWidget*) {
-            auto* edit = dlg.DlgItem<QLineEdit>(IDC_ENTERPASS_EDIT);
-            EXPECT_EQ(dlg.GetDlgItemText(IDC_ENTERPASS_PROMPT), dlg.m_strPrompt);
-            QTest::keyClicks(edit, c.typed);
-            if (!c.pasted.isEmpty()) edit->insert(c.pasted);
-            if (c.typed.size() == 9) SavePicture(&dlg, QStringLiteral("enterpass"));
-            QTest::keyClick(edit, Qt::Key_Return);
-            if (dlg.isVisible()) {
-                stayed = true;
-                QTest::keyClick(&dlg, Qt::Key_Escape);
-            }
-        });
+        WhenShown([] { return FindShown<CEnterPass>(); },
+                  [&](QWidget*) {
+                      auto* edit = dlg.DlgItem<QLineEdit>(IDC_ENTERPASS_EDIT);
+                      EXPECT_EQ(dlg.GetDlgItemText(IDC_ENTERPASS_PROMPT), dlg.m_strPrompt);
+                      QTest::keyClicks(edit, c.typed);
+                      if (!c.pasted.isEmpty())
+                          edit->insert(c.pasted);
+                      if (c.typed.size() == 9)
+                          SavePicture(&dlg, QStringLiteral("enterpass"));
+                      QTest::keyClick(edit, Qt::Key_Return);
+                      if (dlg.isVisible()) {
+                          stayed = true;
+                          QTest::keyClick(&dlg, Qt::Key_Escape);
+                      }
+                  });
         const int result = dlg.DoModal();
         EXPECT_EQ(result == IDOK, c.accepted) << c.typed.toStdString() << c.pasted.toStdString();
         EXPECT_EQ(stayed, !c.accepted);
@@ -216,7 +249,8 @@ TEST_F(CodePrompt, DigitsFromTheKeyboardAndCheckedCharactersAtOk) {
             EXPECT_TRUE(seen.Boxes().empty());
         } else {
             ASSERT_EQ(seen.Boxes().size(), 1u);
-            EXPECT_EQ(seen.Boxes()[0].text, QStringLiteral("For password suitable characters '0...9,B,C,D,E' only!\r\n"));
+            EXPECT_EQ(seen.Boxes()[0].text,
+                      QStringLiteral("For password suitable characters '0...9,B,C,D,E' only!\r\n"));
             EXPECT_EQ(seen.Boxes()[0].caption, QStringLiteral("Error!"));
         }
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Log In"));

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QComboBox>
 #include <QTest>
 #include <cstring>
 
@@ -24,13 +24,15 @@ namespace {
 
 // Logs in through the start-up dialog with the row and password given.
 void AnswerStartupLogIn(int row, const QString& password, bool* answered = nullptr) {
-    WhenShown([] { return FindShown<CLogInDlg>(); }, [row, password, answered](QWidget* w) {
-        if (answered) *answered = true;
-        auto* dlg = static_cast<CLogInDlg*>(w);
-        dlg->m_cbUserType->setCurrentIndex(row);
-        QTest::keyClicks(dlg->GetDlgItem(IDC_LOGIN_PASSWORD), password);
-        QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
-    });
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [row, password, answered](QWidget* w) {
+                  if (answered)
+                      *answered = true;
+                  auto* dlg = static_cast<CLogInDlg*>(w);
+                  dlg->m_cbUserType->setCurrentIndex(row);
+                  QTest::keyClicks(dlg->GetDlgItem(IDC_LOGIN_PASSWORD), password);
+                  QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+              });
 }
 
 // The main window shown modeless, logged in as the row given.
@@ -72,7 +74,11 @@ std::string States(const COrvantaDlg& d) {
 TEST_F(MainWindow, ButtonsFollowTheLinkTheAccessAndTheUserType) {
     Open();
     EXPECT_EQ(dlg->size(), QSize(780, 550));
-    struct Case { bool connected, limited; int userType; const char* states; };
+    struct Case {
+        bool connected, limited;
+        int userType;
+        const char* states;
+    };
     const Case cases[] = {
         // Connect, Monitor, Configuration, Upgrade, Change user, About, Options
         {false, false, 0, "1010111"}, {false, false, 1, "1010111"}, {true, false, 0, "1110111"},
@@ -92,7 +98,13 @@ TEST_F(MainWindow, ButtonsFollowTheLinkTheAccessAndTheUserType) {
 
 TEST_F(MainWindow, HoverShowsTheButtonsTextAndTheHandCursor) {
     Open();
-    struct Case { int button; bool connected; int state; const char* text; Qt::CursorShape cursor; };
+    struct Case {
+        int button;
+        bool connected;
+        int state;
+        const char* text;
+        Qt::CursorShape cursor;
+    };
     const Case cases[] = {
         {kButtonConnect, false, kButtonHot, "Connect to Control Panel", Qt::PointingHandCursor},
         {kButtonConnect, true, kButtonHot, "Disconnect Control Panel", Qt::PointingHandCursor},
@@ -116,7 +128,8 @@ TEST_F(MainWindow, HoverShowsTheButtonsTextAndTheHandCursor) {
     bool light = false;
     const QRect text = HoverTextRect(kButtonConnect).ToQRect();
     for (int x = text.left(); x < text.right() && !light; ++x)
-        for (int y = text.top(); y < text.bottom() && !light; ++y) light = shot.pixelColor(x, y) == QColor(0xC0, 0xD0, 0xFF);
+        for (int y = text.top(); y < text.bottom() && !light; ++y)
+            light = shot.pixelColor(x, y) == QColor(0xC0, 0xD0, 0xFF);
     EXPECT_TRUE(light);
     Hover(kButtonOptions);
     SavePicture(dlg.get(), QStringLiteral("mainwindow_hover_options"));
@@ -141,19 +154,22 @@ TEST_F(MainWindow, ChangeUserSwitchesTheTypeAndTheUpgradeButton) {
     ASSERT_TRUE(WaitFor([&] { return dlg->m_nUserType == 1 && !FindShown<CLogInDlg>(); }));
     EXPECT_EQ(dlg->m_nButtonState[kButtonUpgrade], kButtonNormal);
     // A wrong password on Change user keeps the Administrator and says so.
-    WhenShown([] { return FindShown<CLogInDlg>(); }, [](QWidget* w) {
-        auto* login = static_cast<CLogInDlg*>(w);
-        login->m_cbUserType->setCurrentIndex(0);
-        QTest::keyClicks(login->GetDlgItem(IDC_LOGIN_PASSWORD), QStringLiteral("wrong"));
-        QTest::mouseClick(login->GetDlgItem(IDOK), Qt::LeftButton);
-    });
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [](QWidget* w) {
+                  auto* login = static_cast<CLogInDlg*>(w);
+                  login->m_cbUserType->setCurrentIndex(0);
+                  QTest::keyClicks(login->GetDlgItem(IDC_LOGIN_PASSWORD), QStringLiteral("wrong"));
+                  QTest::mouseClick(login->GetDlgItem(IDOK), Qt::LeftButton);
+              });
     PostCommand(dlg.get(), IDC_CHANGE_USER);
     ASSERT_TRUE(WaitFor([&] { return boxes.Boxes().size() == 1; }));
-    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Requires the correct password for using the program!\r\n"));
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("Requires the correct password for using the program!\r\n"));
     EXPECT_EQ(dlg->m_nUserType, 1);
     EXPECT_TRUE(dlg->isVisible());
     // Cancel on a later change of user says nothing.
-    WhenShown([] { return FindShown<CLogInDlg>(); }, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     PostCommand(dlg.get(), IDC_CHANGE_USER);
     QTest::qWait(50);
     ASSERT_TRUE(WaitFor([] { return !FindShown<CLogInDlg>(); }));
@@ -168,11 +184,12 @@ TEST_F(MainWindow, TheMonitorRunsWhileTheWindowIsParkedAndThePositionIsKept) {
     EXPECT_EQ(dlg->frameGeometry().topLeft(), QPoint(40, 30));
     dlg->m_bConnected = true;
     bool mainHidden = false;
-    WhenShown([] { return FindShown<CMonitorDlg>(); }, [&](QWidget* w) {
-        mainHidden = !dlg->isVisible() && dlg->IsParked() && g_pMonitorDlg == w;
-        SavePicture(w, QStringLiteral("monitor_placeholder"));
-        QTest::keyClick(w, Qt::Key_Escape);
-    });
+    WhenShown([] { return FindShown<CMonitorDlg>(); },
+              [&](QWidget* w) {
+                  mainHidden = !dlg->isVisible() && dlg->IsParked() && g_pMonitorDlg == w;
+                  SavePicture(w, QStringLiteral("monitor_placeholder"));
+                  QTest::keyClick(w, Qt::Key_Escape);
+              });
     Click(kButtonMonitor);
     ASSERT_TRUE(WaitFor([&] { return mainHidden && dlg->isVisible() && !dlg->IsParked(); }));
     EXPECT_EQ(g_pMonitorDlg, nullptr);
@@ -185,15 +202,22 @@ TEST_F(MainWindow, TheMonitorRunsWhileTheWindowIsParkedAndThePositionIsKept) {
 
 TEST_F(MainWindow, PositionIsRestoredOrCentredAndLaterMovesAreSaved) {
     const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
-    struct Case { int x, y; bool centred; };
-    const Case cases[] = {{-1, -1, true}, {100, 80, false}, {desk.width() + 1, 10, true},
-                          {10, desk.height() + 1, true}, {-5, 10, true}};
+    struct Case {
+        int x, y;
+        bool centred;
+    };
+    const Case cases[] = {{-1, -1, true},
+                          {100, 80, false},
+                          {desk.width() + 1, 10, true},
+                          {10, desk.height() + 1, true},
+                          {-5, 10, true}};
     for (const Case& c : cases) {
         WriteProfileInt(kProfileSection, QStringLiteral("Position X"), c.x);
         WriteProfileInt(kProfileSection, QStringLiteral("Position Y"), c.y);
         COrvantaDlg w(nullptr);
         w.RestorePosition();
-        const QPoint offCentre = w.frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        const QPoint offCentre = w.frameGeometry().center() -
+                                 QGuiApplication::primaryScreen()->availableGeometry().center();
         if (c.centred) {
             EXPECT_LE(offCentre.manhattanLength(), 2) << c.x;
         } else {

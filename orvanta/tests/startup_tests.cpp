@@ -23,7 +23,11 @@ protected:
 
 TEST_F(StartUp, CommandLineParameters) {
     const QString def = QString::fromLatin1(DefaultRelayHost);
-    struct Case { QStringList parameters; QString host; bool small; };
+    struct Case {
+        QStringList parameters;
+        QString host;
+        bool small;
+    };
     const Case cases[] = {
         {{}, QString(), false},
         {{"s:relay.example.net"}, "relay.example.net", false},
@@ -59,7 +63,8 @@ TEST_F(StartUp, ASecondInstanceIsRefusedInEnglish) {
     EXPECT_EQ(second.InitInstance(QStringList{}), FALSE);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text,
-              QStringLiteral("One instance of application already runs.\nPlease close it before start the new one..."));
+              QStringLiteral("One instance of application already runs.\nPlease close it before "
+                             "start the new one..."));
     EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Warning!"));
     EXPECT_EQ(boxes.Boxes()[0].style & MB_ICONMASK, MB_ICONWARNING);
     EXPECT_EQ(boxes.Boxes()[0].owner, nullptr);
@@ -67,39 +72,44 @@ TEST_F(StartUp, ASecondInstanceIsRefusedInEnglish) {
 }
 
 TEST_F(StartUp, AWrongPasswordAtStartEndsTheProgram) {
-    WhenShown([] { return FindShown<CLogInDlg>(); }, [](QWidget* w) {
-        auto* dlg = static_cast<CLogInDlg*>(w);
-        dlg->m_cbUserType->setCurrentIndex(1);
-        QTest::keyClicks(dlg->GetDlgItem(IDC_LOGIN_PASSWORD), QStringLiteral("nimda"));
-        QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
-    });
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [](QWidget* w) {
+                  auto* dlg = static_cast<CLogInDlg*>(w);
+                  dlg->m_cbUserType->setCurrentIndex(1);
+                  QTest::keyClicks(dlg->GetDlgItem(IDC_LOGIN_PASSWORD), QStringLiteral("nimda"));
+                  QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+              });
     COrvantaApp app;
     EXPECT_EQ(app.InitInstance(QStringList{}), FALSE);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Requires the correct password for using the program!\r\n"));
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("Requires the correct password for using the program!\r\n"));
     EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Error!"));
     EXPECT_EQ(boxes.Boxes()[0].style & MB_ICONMASK, MB_ICONERROR);
 }
 
 TEST_F(StartUp, CancelAtStartEndsTheProgramToo) {
-    WhenShown([] { return FindShown<CLogInDlg>(); }, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     COrvantaApp app;
     EXPECT_EQ(app.InitInstance(QStringList{}), FALSE);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
 }
 
 TEST_F(StartUp, ALogInShowsTheMainWindowWithTheCommandLineApplied) {
-    WhenShown([] { return FindShown<CLogInDlg>(); }, [](QWidget* w) {
-        SavePicture(w, QStringLiteral("startup_login"));
-        QTest::mouseClick(static_cast<CLogInDlg*>(w)->GetDlgItem(IDOK), Qt::LeftButton);
-    });
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [](QWidget* w) {
+                  SavePicture(w, QStringLiteral("startup_login"));
+                  QTest::mouseClick(static_cast<CLogInDlg*>(w)->GetDlgItem(IDOK), Qt::LeftButton);
+              });
     bool shown = false;
-    WhenShown([] { return FindShown<CLogInDlg>() ? nullptr : FindShown<COrvantaDlg>(); }, [&](QWidget* w) {
-        shown = true;
-        EXPECT_EQ(g_pMainDlg, w);
-        SavePicture(w, QStringLiteral("startup_mainwindow"));
-        QTest::keyClick(w, Qt::Key_Escape);
-    });
+    WhenShown([] { return FindShown<CLogInDlg>() ? nullptr : FindShown<COrvantaDlg>(); },
+              [&](QWidget* w) {
+                  shown = true;
+                  EXPECT_EQ(g_pMainDlg, w);
+                  SavePicture(w, QStringLiteral("startup_mainwindow"));
+                  QTest::keyClick(w, Qt::Key_Escape);
+              });
     COrvantaApp app;
     EXPECT_EQ(app.InitInstance(QStringList{"s:relay.example.net", "q"}), FALSE);
     EXPECT_TRUE(shown);

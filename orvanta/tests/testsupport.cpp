@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPointer>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,7 +16,8 @@
 MessageBoxRecorder::MessageBoxRecorder() {
     m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
         m_boxes.push_back(r);
-        if (onShow) onShow(r);
+        if (onShow)
+            onShow(r);
         if (!m_answers.empty()) {
             const int id = m_answers.front();
             m_answers.pop_front();
@@ -24,13 +25,17 @@ MessageBoxRecorder::MessageBoxRecorder() {
         }
         switch (r.style & MB_TYPEMASK) {
             case MB_YESNO:
-            case MB_YESNOCANCEL: return IDYES;
-            default: return IDOK;
+            case MB_YESNOCANCEL:
+                return IDYES;
+            default:
+                return IDOK;
         }
     });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { SetMessageBoxHook(std::move(m_previous)); }
+MessageBoxRecorder::~MessageBoxRecorder() {
+    SetMessageBoxHook(std::move(m_previous));
+}
 
 void ProgramTest::SetUp() {
     QSettings(QStringLiteral("Mivotech"), QStringLiteral("Orvanta")).clear();
@@ -47,7 +52,8 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
-        if (clock.elapsed() > milliseconds) return false;
+        if (clock.elapsed() > milliseconds)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
@@ -66,7 +72,8 @@ QList<QPointer<QTimer>>& PendingWaits() {
 int DropPendingWaits() {
     int dropped = 0;
     for (const QPointer<QTimer>& t : PendingWaits()) {
-        if (t && t->isActive()) ++dropped;
+        if (t && t->isActive())
+            ++dropped;
         delete t.data();
     }
     PendingWaits().clear();
@@ -89,7 +96,8 @@ void WhenShown(const std::function<QWidget*()>& find, const std::function<void(Q
 
 void SavePicture(QWidget* window, const QString& name) {
     const QString folder = qEnvironmentVariable("ORVANTA_TEST_PICTURES");
-    if (folder.isEmpty() || !window) return;
+    if (folder.isEmpty() || !window)
+        return;
     QDir().mkpath(folder);
     window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
@@ -102,13 +110,16 @@ void UseInterfaceLanguage(int language) {
 // Every test process gets folders of its own for the profile, the key file and the lock.
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+    for (const char* var :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
         const QString dir = home.filePath(QString::fromLatin1(var));
         QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(var, dir.toLocal8Bit());
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);

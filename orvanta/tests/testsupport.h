@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <QApplication>
+#include <QString>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -45,7 +45,8 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000);
 template <class T>
 T* FindShown() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+            return t;
     return nullptr;
 }
 void WhenShown(const std::function<QWidget*()>& find, const std::function<void(QWidget*)>& action);

@@ -18,7 +18,11 @@ TEST_F(Services, SharedFontsAreRemadeForTheNewCharacterSet) {
     CreateSharedFonts(238);
     CreateSharedFonts(177);
     EXPECT_EQ(SharedFontsCharset(), 177);
-    struct Case { SharedFont font; int height; bool bold; };
+    struct Case {
+        SharedFont font;
+        int height;
+        bool bold;
+    };
     const Case cases[] = {{SharedFont::Normal12, 12, false}, {SharedFont::Bold12, 12, true},
                           {SharedFont::Normal14, 14, false}, {SharedFont::Bold14, 14, true},
                           {SharedFont::Bold16, 16, true},    {SharedFont::Text, 14, false}};
@@ -34,7 +38,8 @@ TEST_F(Services, SharedFontsAreRemadeForTheNewCharacterSet) {
 
 TEST_F(Services, MessageBoxAddsTheFlagsAndTheProgramsColours) {
     boxes.Answer(IDNO);
-    EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("text"), QStringLiteral("caption"), MB_YESNO | MB_ICONQUESTION, 129),
+    EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("text"), QStringLiteral("caption"),
+                             MB_YESNO | MB_ICONQUESTION, 129),
               IDNO);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     const MessageBoxRequest& r = boxes.Boxes()[0];
@@ -65,14 +70,21 @@ TEST_F(Services, SendPanelFieldChoosesTheBytesByLength) {
     api.SendCustomInfo = &RecordSend;
     SetLinkApi(api);
     for (int i = 0; i < 16; ++i) paneldata::STAT[100 + i] = uint8_t(0xA0 + i);
-    struct Case { WORD length; int sentLength; std::vector<uint8_t> bytes; };
+    struct Case {
+        WORD length;
+        int sentLength;
+        std::vector<uint8_t> bytes;
+    };
     const Case cases[] = {
         {0, 4, {0x04, 0x03, 0x02, 0x01}},
         {0xFFFF, 4, {0x04, 0x03, 0x02, 0x01}},
         {1, 1, {0x04}},
         {2, 2, {0x04, 0x03}},
         {4, 4, {0x04, 0x03, 0x02, 0x01}},
-        {16, 16, {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF}},
+        {16,
+         16,
+         {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE,
+          0xAF}},
     };
     for (const Case& c : cases) {
         g_sent.clear();
@@ -97,9 +109,11 @@ TEST_F(Services, SendPanelFieldRefusesABlockOutsideTheStructure) {
 }
 
 TEST_F(Services, BcdAndTheClockWords) {
-    struct Case { int value, bcd; };
-    for (const Case& c : {Case{0, 0x00}, Case{9, 0x09}, Case{10, 0x10}, Case{25, 0x25}, Case{99, 0x99},
-                          Case{0x114, 0x20}})
+    struct Case {
+        int value, bcd;
+    };
+    for (const Case& c : {Case{0, 0x00}, Case{9, 0x09}, Case{10, 0x10}, Case{25, 0x25},
+                          Case{99, 0x99}, Case{0x114, 0x20}})
         EXPECT_EQ(ByteToBcd(c.value), c.bcd) << c.value;
     const BYTE date[5] = {20, 14, 3, 25, 3};  // Tuesday 2014-03-25
     const BYTE time[3] = {14, 7, 9};
@@ -111,8 +125,12 @@ TEST_F(Services, BcdAndTheClockWords) {
 
 TEST_F(Services, KeypadCommandNames) {
     char out[64];
-    struct Case { int code; const char* name; };
-    for (const Case& c : {Case{0, "Arm"}, Case{7, "Chime"}, Case{15, "Switch output 1"}, Case{30, "Switch output 16"}}) {
+    struct Case {
+        int code;
+        const char* name;
+    };
+    for (const Case& c : {Case{0, "Arm"}, Case{7, "Chime"}, Case{15, "Switch output 1"},
+                          Case{30, "Switch output 16"}}) {
         ASSERT_TRUE(GetKeypadCommandName(c.code, out, sizeof out)) << c.code;
         EXPECT_STREQ(out, c.name);
     }
@@ -128,7 +146,10 @@ TEST_F(Services, KeypadCommandNames) {
 
 TEST_F(Services, PendantCommandNames) {
     QString out = QStringLiteral("old");
-    struct Case { int code; const char* name; };
+    struct Case {
+        int code;
+        const char* name;
+    };
     for (const Case& c : {Case{0, "Not in use"}, Case{6, "Arm area 1"}, Case{13, "Stay arm area 4"},
                           Case{17, "Disarm area 4"}, Case{33, "Switch output 16"}}) {
         ASSERT_TRUE(GetPendantCommandName(c.code, &out)) << c.code;

@@ -45,7 +45,8 @@ TEST_F(WaitBoxes, CancelIsOfferedAfterTheTimerAndOnlyRaisesTheFlag) {
     auto* cancel = box.DlgItem<QPushButton>(IDCANCEL);
     EXPECT_TRUE(cancel->isVisible());
     EXPECT_FALSE(cancel->isEnabled());
-    EXPECT_EQ(box.GetControlRect(IDCANCEL), CRect(box.width() / 2 - 40, box.height() - 56, box.width() / 2 + 40, box.height() - 20));
+    EXPECT_EQ(box.GetControlRect(IDCANCEL), CRect(box.width() / 2 - 40, box.height() - 56,
+                                                  box.width() / 2 + 40, box.height() - 20));
     EXPECT_TRUE(box.IsTimerActive(1));
     box.OnTimer(1);
     EXPECT_TRUE(cancel->isEnabled());

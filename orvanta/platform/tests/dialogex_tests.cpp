@@ -61,20 +61,22 @@ TEST_F(WindowBase, ControlsArePlacedInDialogUnitsAndFoundById) {
 
 TEST_F(WindowBase, ButtonClicksAndKeysBecomeCommands) {
     Probe p;
-    WhenShown([&]() -> QWidget* { return p.isVisible() ? &p : nullptr; }, [&](QWidget*) {
-        QTest::mouseClick(p.GetDlgItem(50), Qt::LeftButton);
-        QTest::keyClick(&p, Qt::Key_Escape);
-    });
+    WhenShown([&]() -> QWidget* { return p.isVisible() ? &p : nullptr; },
+              [&](QWidget*) {
+                  QTest::mouseClick(p.GetDlgItem(50), Qt::LeftButton);
+                  QTest::keyClick(&p, Qt::Key_Escape);
+              });
     EXPECT_EQ(p.DoModal(), IDCANCEL);
     EXPECT_EQ(p.commands, (std::vector<int>{50, IDCANCEL}));
 }
 
 TEST_F(WindowBase, EnterInAnEditIsTheDefaultButton) {
     Probe p;
-    WhenShown([&]() -> QWidget* { return p.isVisible() ? &p : nullptr; }, [&](QWidget*) {
-        p.GetDlgItem(60)->setFocus();
-        QTest::keyClick(p.GetDlgItem(60), Qt::Key_Return);
-    });
+    WhenShown([&]() -> QWidget* { return p.isVisible() ? &p : nullptr; },
+              [&](QWidget*) {
+                  p.GetDlgItem(60)->setFocus();
+                  QTest::keyClick(p.GetDlgItem(60), Qt::Key_Return);
+              });
     EXPECT_EQ(p.DoModal(), IDOK);
     SavePicture(&p, QStringLiteral("windowbase_probe"));
 }

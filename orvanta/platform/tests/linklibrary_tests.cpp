@@ -37,9 +37,11 @@ TEST(LinkBinding, AMissingExportIsNamed) {
 QStringList ExportsMissingFromTheBuiltLibrary() {
     QStringList missing;
     void* handle = dlopen(HALVORANLINK_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return {QStringLiteral("(library not loadable)")};
-#define CHECK_EXPORTED(name) \
-    if (!dlsym(handle, #name)) missing << QStringLiteral(#name);
+    if (!handle)
+        return {QStringLiteral("(library not loadable)")};
+#define CHECK_EXPORTED(name)   \
+    if (!dlsym(handle, #name)) \
+        missing << QStringLiteral(#name);
     HALVORANLINK_EXPORTS(CHECK_EXPORTED)
 #undef CHECK_EXPORTED
     return missing;
@@ -47,7 +49,8 @@ QStringList ExportsMissingFromTheBuiltLibrary() {
 
 TEST(LinkBinding, TheRealLibraryBindsEveryExport) {
     const QStringList missing = ExportsMissingFromTheBuiltLibrary();
-    if (!missing.isEmpty()) GTEST_SKIP() << "the link library does not export yet: " << missing.join(' ').toStdString();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "the link library does not export yet: " << missing.join(' ').toStdString();
     QString error;
     ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH))) << error.toStdString();
     const HalvoranLinkApi& api = Link();

@@ -26,7 +26,12 @@ TEST_F(MessageBoxes, TheHookAnswersAndSeesTheRequest) {
 
 TEST(RealMessageBox, ShowsTheButtonsOfTheStyleAndReturnsThePressedOne) {
     SetMessageBoxHook({});
-    struct Case { UINT style; QMessageBox::StandardButton press; int expect; int buttons; };
+    struct Case {
+        UINT style;
+        QMessageBox::StandardButton press;
+        int expect;
+        int buttons;
+    };
     const Case cases[] = {
         {MB_YESNO | MB_ICONQUESTION, QMessageBox::No, IDNO, 2},
         {MB_OKCANCEL | MB_ICONWARNING, QMessageBox::Cancel, IDCANCEL, 2},

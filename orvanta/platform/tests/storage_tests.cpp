@@ -18,7 +18,8 @@ TEST_F(Storage, ProfileKeepsValuesUnderTheCompanyAndSection) {
     WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 120);
     WriteProfileString(kProfileSection, QStringLiteral("Phone number"), QStringLiteral("0123"));
     EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position X"), -1), 120);
-    EXPECT_EQ(GetProfileString(kProfileSection, QStringLiteral("Phone number")), QStringLiteral("0123"));
+    EXPECT_EQ(GetProfileString(kProfileSection, QStringLiteral("Phone number")),
+              QStringLiteral("0123"));
     const QSettings direct(QStringLiteral("Mivotech"), QStringLiteral("Orvanta"));
     EXPECT_EQ(direct.value(QStringLiteral("Settings/Position X")).toInt(), 120);
     EXPECT_TRUE(ProfileHasEntry(kProfileSection, QStringLiteral("Phone number")));
@@ -78,11 +79,13 @@ TEST(PasswordHashes, VerifyExactlyAndAreSalted) {
 }
 
 TEST(Resources, EveryImageHasItsSize) {
-    struct Case { int first, last; QSize size; };
+    struct Case {
+        int first, last;
+        QSize size;
+    };
     const Case cases[] = {
-        {100, 100, {780, 550}}, {101, 106, {64, 64}}, {110, 115, {64, 64}},
-        {116, 121, {42, 42}},   {128, 129, {32, 32}}, {142, 142, {400, 320}},
-        {146, 146, {210, 25}},
+        {100, 100, {780, 550}}, {101, 106, {64, 64}},   {110, 115, {64, 64}},  {116, 121, {42, 42}},
+        {128, 129, {32, 32}},   {142, 142, {400, 320}}, {146, 146, {210, 25}},
     };
     for (const Case& c : cases)
         for (int n = c.first; n <= c.last; ++n) EXPECT_EQ(LoadResourceImage(n).size(), c.size) << n;
@@ -92,7 +95,8 @@ TEST(Resources, EveryImageHasItsSize) {
 }
 
 TEST(Resources, ThreeLooksOfAButtonDiffer) {
-    const QImage off = LoadResourceImage(101), normal = LoadResourceImage(102), hot = LoadResourceImage(103);
+    const QImage off = LoadResourceImage(101), normal = LoadResourceImage(102),
+                 hot = LoadResourceImage(103);
     EXPECT_NE(off, normal);
     EXPECT_NE(normal, hot);
 }
