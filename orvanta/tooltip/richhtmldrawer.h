@@ -169,6 +169,7 @@ private:
     void LayoutTableCell(const QByteArray& cellText, const CRect& cellRect, _STRUCT_CELL& cell);
     void MeasureColumnsAndRows(_STRUCT_TABLE& table) const;
     CRect TableFrame(_STRUCT_TABLE& table, const CRect& area) const;
+    void PaintTableFrame(const CRect& frame);
     CRect CellRect(const _STRUCT_TABLE& table, const CRect& inner, int row, int col) const;
     void MarkCoveredCells(_STRUCT_TABLE& table, int row, int col) const;
     int BeginLine(int x);
@@ -185,6 +186,7 @@ private:
     void PlaceString(const QByteArray& attributes, QPoint& pos);
     void PlacePicture(int kind, const QByteArray& attributes, QPoint& pos, int& widest);
     bool ObtainPicture(int kind, _STRUCT_IMAGE& image, PictureSource& source);
+    bool ObtainStrip(const _STRUCT_IMAGE& image, PictureSource& source);
     void DrawPicture(unsigned effect, const PictureSource& source, int x, int y);
     void StartLineState();
     _STRUCT_HTMLLINE& LineRecord(int number);

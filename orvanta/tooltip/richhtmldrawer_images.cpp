@@ -102,6 +102,10 @@ bool CRichHtmlDrawer::ObtainPicture(int kind, _STRUCT_IMAGE& image, PictureSourc
         source.dh = DrawnSide(image.heightPercent, image.height, source.image.height());
         return true;
     }
+    return ObtainStrip(image, source);
+}
+
+bool CRichHtmlDrawer::ObtainStrip(const _STRUCT_IMAGE& image, PictureSource& source) {
     // A strip of cells; without a cell size the cells are squares of the smaller side.
     int cx = image.cx, cy = image.cy;
     if (cx == 0 && cy == 0) cx = cy = std::min(source.image.width(), source.image.height());

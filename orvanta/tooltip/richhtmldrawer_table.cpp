@@ -52,17 +52,7 @@ void CRichHtmlDrawer::LayoutTable(QSize* out, const QByteArray& tableText, const
     CRect inner;
     if (!m_measuring) {
         const CRect frame = TableFrame(T, area);
-        ReleasePainter();
-        if (m_style.fillEffect >= 0) {
-            m_drawManager.FillEffect(*m_dc, m_style.fillEffect, frame, m_style.bkColor, m_style.midBkColor,
-                                     m_style.endBkColor, 5, 0);
-        } else if (!m_style.bkImage.isEmpty()) {
-            DrawBackgroundImage(*m_dc, frame.left, frame.top, frame.Width(), frame.Height(), m_style.bkImage);
-        }
-        if (m_style.borderWidth > 0) {
-            m_drawManager.DrawFrameRect(*m_dc, frame, m_style.borderLight, m_style.borderDark, m_style.borderStyle,
-                                        m_style.borderWidth);
-        }
+        PaintTableFrame(frame);
         inner = frame;
         const int inset = (m_style.borderStyle == 6 ? 3 : 1) * m_style.borderWidth;
         inner.DeflateRect(inset, inset);
@@ -87,6 +77,20 @@ void CRichHtmlDrawer::LayoutTable(QSize* out, const QByteArray& tableText, const
     m_tables[size_t(number)] = std::move(T);
     m_style.name = "table";
     if (StoreRestoreStyle(true)) SelectStyleFont();
+}
+
+void CRichHtmlDrawer::PaintTableFrame(const CRect& frame) {
+    ReleasePainter();
+    if (m_style.fillEffect >= 0) {
+        m_drawManager.FillEffect(*m_dc, m_style.fillEffect, frame, m_style.bkColor, m_style.midBkColor,
+                                 m_style.endBkColor, 5, 0);
+    } else if (!m_style.bkImage.isEmpty()) {
+        DrawBackgroundImage(*m_dc, frame.left, frame.top, frame.Width(), frame.Height(), m_style.bkImage);
+    }
+    if (m_style.borderWidth > 0) {
+        m_drawManager.DrawFrameRect(*m_dc, frame, m_style.borderLight, m_style.borderDark, m_style.borderStyle,
+                                    m_style.borderWidth);
+    }
 }
 
 CRect CRichHtmlDrawer::TableFrame(_STRUCT_TABLE& T, const CRect& area) const {

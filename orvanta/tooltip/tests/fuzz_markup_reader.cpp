@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QImage image(measured, QImage::Format_RGB32);
         image.fill(Qt::white);
         drawer.DrawMeasuredMarkup(image, CRect(0, 0, measured.width(), measured.height()));
+        // A rectangle narrower than measured meets lines that were never recorded.
+        drawer.DrawMeasuredMarkup(image, CRect(0, 0, measured.width() / 2, measured.height()));
         drawer.TrackHover(QPoint(measured.width() / 2, measured.height() / 2));
         drawer.StepAnimations();
     }
