@@ -3,6 +3,7 @@
 #include "orvanta/tooltip/richhtmldrawer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -118,7 +119,8 @@ std::pair<int, int> CRichHtmlDrawer::CountTableCells(const QByteArray& tableText
             for (;;) {
                 const QByteArray value = GetNextAttribute(attributes, p, name);
                 if (name.isEmpty()) break;
-                if (name == "colspan") colspan = SpanValue(std::atoi(value.constData()));
+                // A C number, as the layout reads it.
+                if (name == "colspan") colspan = SpanValue(int(std::clamp(std::strtol(value.constData(), nullptr, 0), 1L, 100000L)));
             }
             sum = std::min(sum + colspan, kMaxColumns);
             FindCellEnd(tableText, cell);
