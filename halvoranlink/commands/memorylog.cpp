@@ -1,6 +1,7 @@
 #include "halvoranlink/commands/memorylog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -20,7 +21,7 @@ namespace ek = paneldata::evt_keypad;
 
 constexpr size_t kRecordSize = 8;
 // The panel paces its parts by the time the library takes for each.
-constexpr std::chrono::milliseconds kPartPause(100);
+std::atomic<std::chrono::milliseconds::rep> partPauseMs{100};
 
 // Written only by the receive thread, inside a frame's application.
 struct LogDump {
@@ -76,13 +77,16 @@ void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
     LogDump& dump = Dump();
     const size_t room = kLogDumpBufferSize - dump.fill;
     std::memcpy(dump.buffer + dump.fill, data, std::min(length, room));
-    std::this_thread::sleep_for(kPartPause);
+    if (const auto pause = partPauseMs.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     dump.fill += std::min(length - kLogPartTrailer, room);
     if (offset & kMoreLogPartsFollow)
         return;
     FinishDump(offset, events);
     dump.fill = 0;
 }
+
+void SetEventLogPartPause(std::chrono::milliseconds pause) { partPauseMs.store(pause.count()); }
 
 void ResetEventLogDump() { Dump().fill = 0; }
 

@@ -3,6 +3,7 @@
 // newest first, and the live events the panel announces. Both run inside the receive thread's
 // application of a frame, under the model lock.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,10 @@ inline constexpr size_t kLogDumpBufferSize = 128 * 1024;
 // A part shorter than its trailer is dropped.
 void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
                      PendingPanelEvents& events);
+
+// The pause after each part, by which the panel paces its parts (100 ms). Tests and fuzzers
+// that feed parts themselves may shorten it.
+void SetEventLogPartPause(std::chrono::milliseconds pause);
 
 // Forgets a dump in progress (a new connection starts with an empty dump buffer).
 void ResetEventLogDump();

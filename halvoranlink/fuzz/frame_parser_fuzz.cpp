@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/frameparser.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/memorytransport.h"
@@ -21,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The whole receive path into the library's mirror.
     static halvoranlink::MemoryTransport* link = new halvoranlink::MemoryTransport();
+    // Log dump parts are fed far faster than a panel paces them.
+    halvoranlink::SetEventLogPartPause(std::chrono::milliseconds(0));
     halvoranlink::Link().answerState.store(0);
     halvoranlink::ReceivePipeline pipeline;
     pipeline.Feed(data, size);

@@ -93,7 +93,7 @@ TEST_F(PanelLink, CustomFrameArrivesAsGivenAndIsStored) {
     panelsim::SimFrame frame;
     ASSERT_TRUE(WaitForFrameAt(1, 400, 5s, &frame));
     EXPECT_EQ(frame.count, 4);
-    EXPECT_EQ(panel_->model().ReadU32(1, 400), 0x12345678u);
+    EXPECT_TRUE(Eventually([&] { return panel_->model().ReadU32(1, 400) == 0x12345678u; }));
 }
 
 TEST_F(PanelLink, GettersFollowThePanelsZoneAreaAndOutput) {
