@@ -117,8 +117,11 @@ void COrvantaDlg::Park() {
 
 void COrvantaDlg::Unpark() {
     RestorePosition();
-    show();
-    raise();
+    // A window closed while the child ran stays hidden.
+    if (!IsEnded()) {
+        show();
+        raise();
+    }
     m_bParked = false;
 }
 

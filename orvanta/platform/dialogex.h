@@ -32,6 +32,8 @@ public:
     // Hides the window for good; the owner deletes the object.
     virtual bool DestroyWindow();
     bool IsRunning() const { return m_pLoop != nullptr; }
+    // True once EndDialog has been called for the current run.
+    bool IsEnded() const { return m_bEnded; }
     bool IsWindowCreated() const { return m_bCreated; }
     int GetResult() const { return m_nResult; }
 
