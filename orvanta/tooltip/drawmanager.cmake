@@ -10,9 +10,6 @@ add_library(orvanta_drawmanager STATIC
 target_include_directories(orvanta_drawmanager PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orvanta_drawmanager PUBLIC orvanta_platform Qt6::Gui)
 
-# Discovered tests receive only the first entry of a list-valued ENVIRONMENT property, so the
-# test environment is also passed by running the tests through `cmake -E env`.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${ORVANTA_TEST_ENV})
 orvanta_add_test(NAME drawmanager_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_blend_tests.cpp
@@ -23,4 +20,3 @@ orvanta_add_test(NAME drawmanager_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_pixel_tests.cpp
   LIBS orvanta_drawmanager
   ENV ${ORVANTA_TEST_ENV})
-unset(CMAKE_CROSSCOMPILING_EMULATOR)
