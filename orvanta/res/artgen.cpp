@@ -217,24 +217,21 @@ QImage Button(Glyph g, Look look, int size) {
     return image;
 }
 
-// The main window's picture: a night-blue field, a lit house with a shield, the name, and the
-// curve along which the four large buttons sit.
-QImage Background() {
-    QImage image(780, 550, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+void DrawSkyAndRings(QPainter& p) {
     QLinearGradient sky(0, 0, 0, 550);
     sky.setColorAt(0, QColor(14, 30, 58));
     sky.setColorAt(0.6, QColor(36, 70, 112));
     sky.setColorAt(1, QColor(64, 104, 150));
-    p.fillRect(image.rect(), sky);
+    p.fillRect(QRect(0, 0, 780, 550), sky);
     // Soft rings behind the house.
+    p.setBrush(Qt::NoBrush);
     for (int i = 0; i < 6; ++i) {
         p.setPen(QPen(QColor(150, 190, 240, 40 - i * 5), 2));
-        p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(200, 300), 90.0 + i * 34, 90.0 + i * 34);
     }
-    // House.
+}
+
+void DrawHouse(QPainter& p) {
     QPolygonF roof;
     roof << QPointF(90, 300) << QPointF(200, 200) << QPointF(310, 300);
     p.setPen(Qt::NoPen);
@@ -246,7 +243,9 @@ QImage Background() {
     p.drawRect(QRectF(220, 320, 40, 36));
     p.setBrush(QColor(60, 90, 130));
     p.drawRect(QRectF(182, 368, 36, 62));
-    // Shield over the house.
+}
+
+void DrawShield(QPainter& p) {
     QPainterPath shield;
     shield.moveTo(200, 120);
     shield.cubicTo(240, 135, 262, 132, 270, 130);
@@ -261,18 +260,19 @@ QImage Background() {
     p.drawPath(shield);
     p.setPen(QPen(QColor(255, 255, 255), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF({QPointF(172, 180), QPointF(193, 202), QPointF(230, 158)}));
-    // Ground.
+}
+
+// The ground, the curve along which the four large buttons sit, and the name.
+void DrawGroundCurveAndName(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(10, 24, 44, 160));
     p.drawRect(QRectF(0, 430, 780, 120));
-    // Curve of the large buttons.
     QPainterPath path;
     path.moveTo(452, 150);
     path.cubicTo(440, 260, 470, 380, 560, 480);
     p.setPen(QPen(QColor(180, 210, 250, 90), 22, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
-    // Name and top band.
     p.fillRect(QRect(0, 0, 780, 62), QColor(8, 18, 36, 150));
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setPixelSize(34);
@@ -286,6 +286,18 @@ QImage Background() {
     p.setPen(QColor(150, 180, 220));
     p.drawText(QRect(26, 470, 360, 40), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Intruder-alarm panels: monitor, control, configure"));
+}
+
+// The main window's picture: a night-blue field, a lit house with a shield, the name, and the
+// curve along which the four large buttons sit.
+QImage Background() {
+    QImage image(780, 550, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawSkyAndRings(p);
+    DrawHouse(p);
+    DrawShield(p);
+    DrawGroundCurveAndName(p);
     return image;
 }
 
