@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "testing/panelsim/panelcommands.h"
 #include "testing/panelsim/panelsimulator.h"
 
 namespace {
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // the serving thread inherits the mask
 
     panelsim::PanelSimulator panel(options);
+    panelsim::PanelCommands commands(panel);  // commands, log requests, configuration writes
     if (!title.empty())
         panel.model().SetPanelTitle(title);
     std::printf("%s\n", panel.devicePath().c_str());
