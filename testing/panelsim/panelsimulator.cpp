@@ -234,10 +234,14 @@ bool PanelSimulator::ServeOnce() {
             if (!reader_.Feed(buffer[i]))
                 continue;
             frame = reader_.frame();
+        }
+        // Applied before it is recorded, so whoever sees a frame arrive also sees its effect.
+        OnFrame(frame);
+        {
+            std::lock_guard<std::mutex> guard(stateLock_);
             received_.push_back(frame);
         }
         frameArrived_.notify_all();
-        OnFrame(frame);
     }
     return true;
 }
