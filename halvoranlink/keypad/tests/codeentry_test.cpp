@@ -69,6 +69,9 @@ struct UserAllowsCase {
     uint32_t attemptsAfter;
 };
 
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const UserAllowsCase& c, std::ostream* os) { *os << c.name; }
+
 class UserAllowsConfigTest : public CodeEntryTest, public ::testing::WithParamInterface<UserAllowsCase> {};
 
 TEST_P(UserAllowsConfigTest, UserCodeDecidesTheRequest) {
@@ -172,6 +175,9 @@ struct LockoutCase {
     int ticksToUnlock;     // System_Timer_Event ticks until the lock ends
 };
 
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const LockoutCase& c, std::ostream* os) { *os << c.name; }
+
 class LockoutTest : public CodeEntryTest, public ::testing::WithParamInterface<LockoutCase> {};
 
 TEST_P(LockoutTest, TenWrongCodesLockTheKeypadForNineHundredPasses) {
@@ -218,6 +224,9 @@ struct UserCodeCase {
     const char* digits;
     std::vector<SentFrame> frames;
 };
+
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const UserCodeCase& c, std::ostream* os) { *os << c.name; }
 
 class UserCodeTest : public CodeEntryTest, public ::testing::WithParamInterface<UserCodeCase> {};
 

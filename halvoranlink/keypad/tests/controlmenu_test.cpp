@@ -36,6 +36,9 @@ struct CommandCase {
     bool codeCleared;
 };
 
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
 class ControlMenuTest : public KeypadLogicTest, public ::testing::WithParamInterface<CommandCase> {
 protected:
     // Runs Menu_Command for keypad 8 and area 1 as a pass would, and ends the iteration as the

@@ -25,6 +25,9 @@ struct KeyCase {
     std::vector<SentFrame> frames;
 };
 
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuKeyTest : public KeypadLogicTest, public ::testing::WithParamInterface<KeyCase> {};
 
 // In Work_Mode a key is handled once per area pass; a key that lands back in Work_Mode is
@@ -114,6 +117,9 @@ struct LocalEventCase {
     uint32_t request;  // EVT_Keypad_Event field reported for this keypad
 };
 
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const LocalEventCase& c, std::ostream* os) { *os << c.name; }
+
 class LocalKeypadEventTest : public KeypadLogicTest, public ::testing::WithParamInterface<LocalEventCase> {};
 
 TEST_P(LocalKeypadEventTest, LocalEventIsReportedForThisKeypad) {
@@ -139,6 +145,9 @@ struct CheckedCodeCase {
     int endMode;
     std::vector<SentFrame> frames;
 };
+
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const CheckedCodeCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckedCodeTest : public KeypadLogicTest, public ::testing::WithParamInterface<CheckedCodeCase> {};
 
@@ -225,6 +234,9 @@ struct WaitingAnswerCase {
     bool wizard;
     uint32_t keypadMode;
 };
+
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const WaitingAnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class WaitingAnswerTest : public KeypadLogicTest, public ::testing::WithParamInterface<WaitingAnswerCase> {};
 

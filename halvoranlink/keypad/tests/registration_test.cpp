@@ -85,6 +85,9 @@ struct KeepAliveCase {
     std::vector<int> ticks;  // keypad ticks that send the keep-alive
 };
 
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const KeepAliveCase& c, std::ostream* os) { *os << c.name; }
+
 class KeepAliveTest : public RegistrationTest, public ::testing::WithParamInterface<KeepAliveCase> {};
 
 // Four passes per tick in Work_Mode (one per area), one pass in any other menu mode.

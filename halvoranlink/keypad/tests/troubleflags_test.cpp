@@ -24,6 +24,9 @@ struct ShowCase {
     int showBit;
 };
 
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<ShowCase> ShowCases() {
     std::vector<ShowCase> cases = {
         {"PanelTamper", bs::System_Panel_Tamper_Alarm, bs::System_Panel_Tamper_Alarm_Bit, bs::Panel_Tamper,
@@ -121,6 +124,9 @@ struct AlarmCase {
     int bit;
     bool alarm;
 };
+
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const AlarmCase& c, std::ostream* os) { *os << c.name; }
 
 class StateOfAlarmTest : public KeypadLogicTest, public ::testing::WithParamInterface<AlarmCase> {};
 
