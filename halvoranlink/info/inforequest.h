@@ -1,0 +1,22 @@
+#pragma once
+// One information request: clear the answer, send the request bit as keypad 8, and wait,
+// dispatching the caller's messages, until the receive thread raises the answer flag.
+
+#include <cstdint>
+#include <functional>
+
+namespace halvoranlink {
+
+struct InfoRequest {
+    uint16_t offset;      // of the request word in EVT_Keypad_Event
+    uint32_t mask;        // the request bit
+    void (*clearAnswer)();  // clears the answer fields in STAT (called under the model lock)
+};
+
+// Runs the request; true when the answer arrived within timeoutSeconds, after readAnswer has
+// run under the model lock (so the answer fields are read whole). False at once, with nothing
+// sent, while another request waits: the requests share one answer flag.
+bool RunInfoRequest(const InfoRequest& request, int timeoutSeconds,
+                    const std::function<void()>& readAnswer);
+
+}  // namespace halvoranlink
