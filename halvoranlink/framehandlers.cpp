@@ -2,6 +2,7 @@
 
 #include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/eventlist.h"
+#include "halvoranlink/pictures/pictureparts.h"
 #include "paneldata/structures.h"
 
 namespace halvoranlink {
@@ -12,9 +13,9 @@ constexpr uint32_t kLiveEventRecord = 2236;  // STAT: the panel's live EventLogR
 
 }  // namespace
 
-bool HandlePicturePart(uint16_t, const uint8_t*, size_t, PendingPanelEvents&) {
-    // Camera pictures are not received by this build; the part is taken as handled.
-    return true;
+bool HandlePicturePart(uint16_t offset, const uint8_t* data, size_t length,
+                       PendingPanelEvents& events) {
+    return ReceivePicturePart(offset, data, length, events);
 }
 
 void HandleEventLogPart(uint16_t offset, const uint8_t* data, size_t length,

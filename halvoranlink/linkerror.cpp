@@ -25,6 +25,7 @@ const LinkErrorEntry kLinkErrorTable[] = {
     {LINK_ERROR_FIRMWARE_UNSUITABLE, 0, "Non-suitable firmware file", ""},
     {LINK_ERROR_PICTURE_CRC, 0, "Received picture have incorrect CRC!", ""},
     {LINK_ERROR_PICTURE_FILE, 0, "Cannot create file: %s", "s"},
+    {LINK_ERROR_PICTURE_FILE, 1, "Cannot write file: %s", "s"},
     {LINK_ERROR_PICTURE_LENGTH, 0, "Received incorrect length for picture from zone %d!", "d"},
     {LINK_ERROR_PICTURE_CRC_VALUES, 0,
      "Received picture have incorrect CRC\n(calculated 0x%X, received 0x%X)!", "uu"},
@@ -99,6 +100,12 @@ void SetLinkError(int code, int variant, ...) {
 #pragma GCC diagnostic pop
         va_end(args);
     }
+    std::lock_guard<std::mutex> guard(TextLock());
+    State().errorCode = code;
+    State().errorText = text;
+}
+
+void SetLinkErrorText(int code, const std::string& text) {
     std::lock_guard<std::mutex> guard(TextLock());
     State().errorCode = code;
     State().errorText = text;

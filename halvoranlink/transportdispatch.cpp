@@ -2,6 +2,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/linkstate.h"
+#include "halvoranlink/pictures/pictureparts.h"
 #include "halvoranlink/receivethread.h"
 #include "halvoranlink/rs232link.h"
 #include "halvoranlink/transport.h"
@@ -57,6 +58,7 @@ bool LinkWrite(const uint8_t* data, uint16_t length) {
 
 void LinkClose() {
     StopReceiveThread();
+    ClosePictureFile();
     if (const LinkTransport* transport = ActiveTransport())
         transport->close();
 }
