@@ -24,6 +24,8 @@ const LinkErrorEntry* FindLinkError(int code, int variant = 0);
 // must match the entry's args.
 void SetLinkError(int code, int variant, ...);
 inline void SetLinkError(int code) { SetLinkError(code, 0); }
+// Last error := code with text as it stands (a system's message, which has no table entry).
+void SetLinkErrorText(int code, const std::string& text);
 // Last error := -1 with an empty text.
 void ClearLinkError();
 int LastLinkError();

@@ -1,0 +1,153 @@
+#include "halvoranlink/upgrade/upgradeworker.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "halvoranlink/linkerror.h"
+#include "halvoranlink/linkframe.h"
+#include "halvoranlink/linkstate.h"
+#include "halvoranlink/linktimers.h"
+#include "halvoranlink/messagepump.h"
+#include "halvoranlink/stateupdate.h"
+#include "halvoranlink/upgrade/firmwarefile.h"
+#include "halvoranlink/upgrade/firmwareheader.h"
+#include "halvoranlink/upgrade/upgradetargets.h"
+#include "paneldata/crc.h"
+#include "paneldata/structures.h"
+
+namespace halvoranlink {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr int kTries = 3;
+constexpr int32_t kAnswerRefused = 16;  // armed or in stay
+constexpr milliseconds kSearchPause(2);
+constexpr milliseconds kPartPause(1);
+
+std::atomic<long long> answerTimeoutMs{20000};
+
+// For the length of an upgrade: the 1000 ms timer stops and the answer state belongs to the
+// upgrade; afterwards the timer runs again and received frames are applied again.
+class UpgradeSession {
+public:
+    UpgradeSession() {
+        SetLinkTimerEnabled(kKeypadTimer, false);
+        Link().answerState.store(kAnswerWaiting);
+    }
+    ~UpgradeSession() {
+        Link().answerState.store(0);
+        SetLinkTimerEnabled(kKeypadTimer, true);
+    }
+    UpgradeSession(const UpgradeSession&) = delete;
+    UpgradeSession& operator=(const UpgradeSession&) = delete;
+};
+
+void Report(UpgradeProgressProc progress, size_t position, size_t total, int phase) {
+    if (progress != nullptr)
+        progress(int(position), int(total), phase);
+}
+
+HeaderProgress SearchProgress(UpgradeProgressProc progress) {
+    if (progress == nullptr)
+        return {};
+    return [progress](int position, int total) {
+        std::this_thread::sleep_for(kSearchPause);
+        progress(position, total, 0);
+    };
+}
+
+// Sends one frame and waits for the panel's answer, up to tries times while the answer is
+// neither an acknowledgement nor a refusal. Returns the answer state after the last try.
+int32_t SendAndWait(uint8_t structure, uint16_t offset, const uint8_t* data, uint16_t length,
+                    uint16_t count, int tries) {
+    for (int t = 0; t < tries; ++t) {
+        Link().answerState.store(kAnswerWaiting);
+        if (!SendLinkFrame(structure, offset, length, data, count))
+            break;
+        WaitWithPump(milliseconds(answerTimeoutMs.load()),
+                     [] { return Link().answerState.load() != kAnswerWaiting; });
+        const int32_t answer = Link().answerState.load();
+        if (answer == 0 || answer == kAnswerRefused)
+            break;
+    }
+    return Link().answerState.load();
+}
+
+// Steps 6 to 9 of the upload; returns kUpgradeDone or a result already decided (4).
+int UploadImage(const UpgradeTarget& target, std::vector<uint8_t>& image,
+                UpgradeProgressProc progress) {
+    size_t size = image.size();
+    Report(progress, 0, size + 3, 1);
+    if ((target.type == 0 || target.type == 1) && size > 0)
+        size -= 1;  // the last byte read is not sent to these targets
+    Report(progress, 1, size + 3, 1);
+    const uint32_t crc =
+        paneldata::CalcCrc32(0, paneldata::kCfgCrc32Polynomial, image.data(), int(size));
+    Report(progress, 2, size + 3, 1);
+    int32_t answer = 0;
+    for (size_t offset = 0, n = 0; offset < size; offset += kUpgradePartSize, ++n) {
+        const size_t length = std::min(kUpgradePartSize, size - offset);
+        answer = SendAndWait(target.uploadStructure, uint16_t(n), image.data() + offset,
+                             uint16_t(length), uint16_t(length), kTries);
+        if (answer != 0)
+            break;
+        Report(progress, offset + length + 2, size + 3, n == 0 ? 1 : 2);
+        std::this_thread::sleep_for(kPartPause);
+        PumpOneMessage();
+    }
+    int result = kUpgradeDone;
+    if (answer == 0) {
+        uint8_t bytes[4];
+        paneldata::Store32(bytes, crc);
+        SendAndWait(target.uploadStructure, 0, bytes, sizeof bytes, 0, 1);
+    } else if (answer == kAnswerRefused) {
+        SetLinkError(LINK_ERROR_UPGRADE_WHEN_ARMED);
+        result = kUpgradeArmed;
+    }
+    Report(progress, size + 3, size + 3, 2);
+    return result;
+}
+
+int CheckedUpgrade(const UpgradeTarget& target, const char* file, int skipHeaderCheck,
+                   UpgradeProgressProc progress) {
+    std::vector<uint8_t> image;
+    if (const int failed = ReadFirmwareFile(file, target.maxImageSize, image))
+        return failed;
+    const HeaderProgress headerProgress = SearchProgress(progress);
+    const size_t walk = FindFirmwareHeader(image.data(), image.size(), target, headerProgress);
+    if (walk == kNoHeader) {
+        SetLinkError(LINK_ERROR_FIRMWARE_INVALID);
+        return kUpgradeNoPlatform;
+    }
+    if (const int unsuitable = CheckFirmwareHeader(image.data(), image.size(), walk, target,
+                                                   skipHeaderCheck != 0, headerProgress)) {
+        SetLinkError(LINK_ERROR_FIRMWARE_UNSUITABLE);
+        return unsuitable;
+    }
+    const int result = UploadImage(target, image, progress);
+    if (result == kUpgradeDone && Link().answerState.load() != 0)
+        return kUpgradeNoAnswer;
+    return result;
+}
+
+}  // namespace
+
+int UpgradeWorker(int type, const char* file, int skipHeaderCheck, UpgradeProgressProc progress) {
+    ClearLinkError();
+    const UpgradeTarget* target = FindUpgradeTarget(type);
+    if (target == nullptr) {
+        SetLinkError(LINK_ERROR_UNKNOWN_UPGRADE);
+        return kUpgradeNoAnswer;
+    }
+    UpgradeSession session;
+    return CheckedUpgrade(*target, file, skipHeaderCheck, progress);
+}
+
+void SetUpgradeAnswerTimeout(milliseconds timeout) { answerTimeoutMs.store(timeout.count()); }
+
+}  // namespace halvoranlink

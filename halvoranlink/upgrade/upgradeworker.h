@@ -1,0 +1,19 @@
+#pragma once
+// The one worker behind the seven upgrade exports: reads the file, finds and checks the
+// firmware header, sends the image in parts with an acknowledgement for each, and closes
+// with the image's CRC-32. It blocks the caller, pumping its messages while it waits.
+
+#include <chrono>
+
+#include "halvoranlink/HalvoranLink.h"
+
+namespace halvoranlink {
+
+// Returns 0 when every part and the CRC were acknowledged, else 1 to 8 (upgradetargets.h),
+// with the last error set.
+int UpgradeWorker(int type, const char* file, int skipHeaderCheck, UpgradeProgressProc progress);
+
+// How long one part or the CRC waits for the panel's answer (20 s). Tests shorten it.
+void SetUpgradeAnswerTimeout(std::chrono::milliseconds timeout);
+
+}  // namespace halvoranlink
