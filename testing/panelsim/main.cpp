@@ -13,6 +13,7 @@
 #include <string>
 
 #include "testing/panelsim/panelcommands.h"
+#include "testing/panelsim/panelinfo.h"
 #include "testing/panelsim/panelsimulator.h"
 
 namespace {
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
 
     panelsim::PanelSimulator panel(options);
     panelsim::PanelCommands commands(panel);  // commands, log requests, configuration writes
+    panelsim::PanelInfo info(panel);          // information requests, in front of the commands
     if (!title.empty())
         panel.model().SetPanelTitle(title);
     std::printf("%s\n", panel.devicePath().c_str());

@@ -71,6 +71,11 @@ public:
     SimulatorOptions options() const;
     void SetOptions(const SimulatorOptions& options);
     void SetFrameHook(FrameHook hook);
+    // The hook in place, so that a new behaviour can chain to it.
+    FrameHook frameHook() const {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        return hook_;
+    }
 
     // Every frame received from the library, in order.
     std::vector<SimFrame> Received() const;
