@@ -4,6 +4,7 @@
 
 #include "halvoranlink/keypad/keypadlogic.h"
 #include "halvoranlink/keypad/outgoingevents.h"
+#include "paneldata/elements.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -14,7 +15,7 @@ namespace pd = paneldata;
 namespace {
 
 constexpr uint32_t kWorkMode = 1;
-constexpr uint32_t kAreaCount = 4;
+constexpr uint32_t kAreaCount = paneldata::kAreaCount;
 
 // One pass; false when nothing was pending.
 bool RunOnePass() {

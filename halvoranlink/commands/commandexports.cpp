@@ -8,6 +8,7 @@
 #include "halvoranlink/commands/commandwrite.h"
 #include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkstate.h"
+#include "paneldata/elements.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -20,9 +21,9 @@ namespace ek = paneldata::evt_keypad;
 namespace erk = paneldata::evt_remote_keypad;
 namespace bb = paneldata::bus_bstat;
 
-constexpr int kZones = 32;
-constexpr int kOutputs = 16;
-constexpr int kAreas = 4;
+constexpr int kZones = pd::kZoneCount;
+constexpr int kOutputs = pd::kOutputCount;
+constexpr int kAreas = pd::kAreaCount;
 constexpr uint16_t kKeypad8ZoneBypassWord = ek::Bypass_Zone_Request_Event + 4 * 8;
 
 constexpr uint32_t kStateArmed = 1u << bb::Area_is_Armed_Bit;

@@ -7,6 +7,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
+#include "halvoranlink/keypad/keycodes.h"
 #include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkmodel.h"
 #include "halvoranlink/linkstate.h"
@@ -24,8 +25,8 @@ namespace st = paneldata::stat;
 namespace es = paneldata::evt_system;
 namespace ek = paneldata::evt_keypad;
 
-constexpr uint32_t kKeyConfig = 10;
-constexpr uint32_t kKeyConfirm = 16;
+using keypad::kKeyConfig;
+constexpr uint32_t kKeyConfirm = keypad::kKeyConfirm2;
 constexpr uint32_t kNoCode = 0xFFFFFFFF;
 constexpr uint32_t kGuardMode = 1u << ks::Guard_Mode_Bit;
 constexpr uint32_t kWorkMode = 1u << ks::Work_Mode_Bit;

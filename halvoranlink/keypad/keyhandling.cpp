@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "halvoranlink/keypad/evaluation.h"
+#include "halvoranlink/keypad/keycodes.h"
 #include "halvoranlink/keypad/keypadaccess.h"
 #include "halvoranlink/keypad/keypadlogic.h"
 
@@ -14,22 +15,6 @@ namespace ek = paneldata::evt_keypad;
 namespace ks = paneldata::kstat;
 namespace cf = paneldata::cfg;
 
-// Key codes.
-constexpr uint32_t kKeyConfig = 10;
-constexpr uint32_t kKeyConfirm = 11;
-constexpr uint32_t kKeyButton1 = 12;
-constexpr uint32_t kKeyButton4 = 15;
-constexpr uint32_t kKeyConfirm2 = 16;
-constexpr uint32_t kKeyPrevious = 17;
-constexpr uint32_t kKeyNext = 18;
-constexpr uint32_t kKeyBack = 19;
-constexpr uint32_t kKeyControlMenu = 20;
-constexpr uint32_t kKeyHelp = 21;
-constexpr uint32_t kKeyFire = 22;
-constexpr uint32_t kKeyMedical = 23;
-constexpr uint32_t kKeyPanic = 24;
-constexpr uint32_t kKeyQuickArm = 25;
-constexpr uint32_t kKeyViewStatus = 26;
 
 constexpr uint32_t kCommandViewOpenZones = 5;
 constexpr uint32_t kCommandViewStatus = 6;

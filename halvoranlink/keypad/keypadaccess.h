@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "paneldata/elements.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -25,12 +26,12 @@ inline constexpr uint32_t kNoKey = 255;
 inline constexpr uint32_t kLastBusKeypad = 7;
 inline constexpr uint32_t kRemoteKeypad = 8;   // the highest paired keypad
 inline constexpr uint32_t kLastArea = 3;
-inline constexpr int kUserCount = 32;
-inline constexpr int kZoneCount = 32;
-inline constexpr int kOutputCount = 16;
-inline constexpr int kKeypadCount = 9;
-inline constexpr int kTimeZoneCount = 8;
-inline constexpr int kExtenderCount = 8;
+using paneldata::kExtenderCount;
+using paneldata::kKeypadCount;
+using paneldata::kOutputCount;
+using paneldata::kTimeZoneCount;
+using paneldata::kUserCount;
+using paneldata::kZoneCount;
 
 // Periods, in passes that carry the tick event.
 inline constexpr uint32_t kLivePeriod = 60;

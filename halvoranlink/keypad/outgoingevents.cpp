@@ -5,6 +5,7 @@
 
 #include "halvoranlink/linkframe.h"
 #include "halvoranlink/nethook.h"
+#include "paneldata/elements.h"
 #include "paneldata/structures.h"
 
 namespace halvoranlink {
@@ -18,12 +19,12 @@ namespace eu = paneldata::evt_user;
 namespace erk = paneldata::evt_remote_keypad;
 namespace st = paneldata::stat;
 
-constexpr uint32_t kKeypads = 9;
-constexpr uint32_t kUsers = 32;
-constexpr uint32_t kZones = 32;
-constexpr uint32_t kOutputs = 16;
-constexpr uint32_t kAreas = 4;
-constexpr uint32_t kTimeZones = 8;
+constexpr uint32_t kKeypads = paneldata::kKeypadCount;
+constexpr uint32_t kUsers = paneldata::kUserCount;
+constexpr uint32_t kZones = paneldata::kZoneCount;
+constexpr uint32_t kOutputs = paneldata::kOutputCount;
+constexpr uint32_t kAreas = paneldata::kAreaCount;
+constexpr uint32_t kTimeZones = paneldata::kTimeZoneCount;
 
 uint32_t MaskSize(int structNo) {
     switch (structNo) {
