@@ -123,7 +123,8 @@ bool FormatHasConversions(const char* format, const char* conversions) {
         ++p;
         if (*p == '%')
             continue;
-        if (!SkipFieldSpec(p) || *p == '\0' || *expected == '\0' || *p != *expected)
+        if (!SkipFieldSpec(p) || *p == '\0' || *p == 'n' || *expected == '\0' ||
+            *p != *expected)
             return false;
         ++expected;
     }

@@ -118,6 +118,7 @@ bool PanelInfo::TakeRequest() {
 void PanelInfo::AnswerKeypadFlags(uint32_t mask) {
     if (!TakeRequest())
         return;
+    const bool hasProvider = (panel_.model().ReadU32(pd::kSTAT, kProviderOffset) & 0xFF) != 0;
     if (mask & Bit(ek::Battery_Voltage_Request_Event_Bit))
         SendStatWord(st::Battery_Voltage_Answer);
     // The radio word first: the version word is what completes the answer.
@@ -125,8 +126,9 @@ void PanelInfo::AnswerKeypadFlags(uint32_t mask) {
         SendStatWord(st::RF_Module_Frequency_Answer);
         SendStatWord(st::RF_Module_Version_Answer);
     }
+    // A panel without a provider name sends only the signal and the status.
     if (mask & Bit(ek::GSM_Info_Request_Event_Bit))
-        SendStatBlock(st::GSM_Info_Answer, st::GSM_Info_Answer_Size);
+        SendStatBlock(st::GSM_Info_Answer, hasProvider ? st::GSM_Info_Answer_Size : 8);
     if (mask & Bit(ek::Ethernet_Info_Request_Event_Bit))
         SendStatBlock(st::Ethernet_Info_Answer, st::Ethernet_Info_Answer_Size);
 }

@@ -26,7 +26,7 @@ struct SimPanelInfo {
     uint32_t rfFrequency = 86830u | (1u << 31);     // 868.30 MHz, 38400 baud
     int32_t gsmRssi = -71;
     uint32_t gsmStatus = 0;                         // All OK
-    std::string gsmProvider = "Simnet";             // at most 20 characters are stored
+    std::string gsmProvider = "Simnet";             // at most 20 stored; empty: none sent
     uint32_t ip = 0xC0A80164;                       // 192.168.1.100
     uint32_t mask = 0xFFFFFF00;
     uint32_t gateway = 0xC0A80101;
