@@ -49,34 +49,49 @@ bool SoftwareSuits(std::string_view value, const UpgradeTarget& target) {
            CompareVersions(version, target.highest, 4) <= 0;
 }
 
-// One position of the walk over the key strings; returns how far to advance.
-size_t TakeKeyAt(std::string_view s, const UpgradeTarget& target, HeaderKeys& keys) {
-    if (!keys.family && StartsWith(s, target.family)) {
+// One position of the walk over the key strings; returns how far to advance. Only a string
+// that begins with a key is measured, so a long run without a zero is walked in linear time.
+size_t TakeKeyAt(const uint8_t* bytes, size_t size, size_t p, const UpgradeTarget& target,
+                 HeaderKeys& keys) {
+    const std::string_view rest(reinterpret_cast<const char*>(bytes) + p, size - p);
+    auto whole = [&] { return StringAt(bytes, size, p); };
+    if (!keys.family && StartsWith(rest, target.family)) {
         keys.family = true;
-        return s.size() + 1;
+        return whole().size() + 1;
     }
     keys.product = true;
-    if (!keys.minHardware && StartsWith(s, kMinHardware)) {
+    if (!keys.minHardware && StartsWith(rest, kMinHardware)) {
+        const std::string_view s = whole();
         keys.minHardware = ReadVersion(s.substr(kMinHardware.size()), 2, keys.minVersion);
         return s.size() + 1;
     }
-    if (!keys.maxHardware && StartsWith(s, kMaxHardware)) {
+    if (!keys.maxHardware && StartsWith(rest, kMaxHardware)) {
+        const std::string_view s = whole();
         keys.maxHardware = ReadVersion(s.substr(kMaxHardware.size()), 2, keys.maxVersion);
         return s.size() + 1;
     }
-    if (!keys.software && StartsWith(s, kSoftware)) {
+    if (!keys.software && StartsWith(rest, kSoftware)) {
+        const std::string_view s = whole();
         keys.software = SoftwareSuits(s.substr(kSoftware.size()), target);
         return s.size() + 1;
     }
-    if (StartsWith(s, kFamilyKey) && !StartsWith(s, target.family))
+    if (StartsWith(rest, kFamilyKey) && !StartsWith(rest, target.family))
         keys.otherFamily = true;
-    if (StartsWith(s, kProductKey) && !StartsWith(s, target.product))
+    if (StartsWith(rest, kProductKey) && !StartsWith(rest, target.product))
         keys.otherProduct = true;
-    if (StartsWith(s, kProtect)) {
+    if (StartsWith(rest, kProtect)) {
         keys.protect = true;
         return kProtect.size() + 1;
     }
     return 0;  // not a key: the walk goes on byte by byte
+}
+
+// The zero-terminated string at p is exactly text (a string running to the end counts as
+// ending there); compares at most text's length and one byte more.
+bool StringIs(const uint8_t* bytes, size_t size, size_t p, std::string_view text) {
+    if (size - p < text.size() || std::memcmp(bytes + p, text.data(), text.size()) != 0)
+        return false;
+    return size - p == text.size() || bytes[p + text.size()] == 0;
 }
 
 int ResultOf(const HeaderKeys& keys, bool skipKeys) {
@@ -141,7 +156,7 @@ size_t FindFirmwareHeader(const uint8_t* bytes, size_t size, const UpgradeTarget
     if (bytes == nullptr || size <= start)
         return kNoHeader;
     const int total = ToInt(size - start);
-    auto matches = [&](size_t p) { return StringAt(bytes, size, p) == platform; };
+    auto matches = [&](size_t p) { return StringIs(bytes, size, p, platform); };
     if (target.type != 6) {
         for (size_t p = start; p < size; ++p) {
             if (matches(p))
@@ -170,7 +185,7 @@ int CheckFirmwareHeader(const uint8_t* bytes, size_t size, size_t walk,
     const size_t start = target.headerSearchStart;
     const int total = ToInt(size > start ? size - start : 0);
     for (size_t p = walk; bytes != nullptr && p < size && !keys.AllMet();) {
-        const size_t advance = TakeKeyAt(StringAt(bytes, size, p), target, keys);
+        const size_t advance = TakeKeyAt(bytes, size, p, target, keys);
         if (advance > 0) {
             p += advance;
             continue;

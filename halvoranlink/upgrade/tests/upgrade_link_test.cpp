@@ -1,0 +1,232 @@
+// The upgrade exports end to end: firmware files made here, uploaded to the simulated panel
+// over a pseudo-terminal.
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "halvoranlink/upgrade/tests/upgradelink.h"
+#include "paneldata/fields.h"
+
+namespace upgradetest {
+namespace {
+
+using panelsim::UploadAnswer;
+using namespace std::chrono_literals;
+
+constexpr size_t kPart = 8183;
+constexpr size_t kRfStart = 63488;
+constexpr size_t kRfSize = 70000;  // nine parts, the last of 4536 bytes
+constexpr int kRf = 5;
+
+int ErrorCode() { return GetErrorString(nullptr, 0); }
+
+std::string ErrorText() {
+    char text[256] = "";
+    GetErrorString(text, sizeof text);
+    return text;
+}
+
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+std::vector<uint8_t> RfFirmware(std::vector<std::string> header = SuitingHeader(kRf)) {
+    return MakeFirmware(kRfSize, 66000, header);
+}
+
+// The calls an accepted upload of size bytes (size sent) makes after the header is read.
+std::vector<ProgressCall> UploadCalls(int read, int sent) {
+    std::vector<ProgressCall> calls = {{0, read + 3, 1}, {1, sent + 3, 1}, {2, sent + 3, 1}};
+    for (int offset = 0, n = 0; offset < sent; offset += int(kPart), ++n) {
+        const int length = std::min(int(kPart), sent - offset);
+        calls.push_back({offset + length + 2, sent + 3, n == 0 ? 1 : 2});
+    }
+    calls.push_back({sent + 3, sent + 3, 2});
+    return calls;
+}
+
+TEST_F(UpgradeLink, AcceptedUploadSendsTheWholeFileInNumberedPartsWithProgressInOrder) {
+    const std::vector<uint8_t> file = RfFirmware();
+    const std::string path = folder_.Write("rf.bin", file);
+    ASSERT_EQ(UpgradeRFModule(path.c_str(), 0, RecordProgress), 0);
+    EXPECT_EQ(ErrorCode(), -1);
+
+    const std::vector<panelsim::UploadPart> parts = upgrade_->Parts();
+    ASSERT_EQ(parts.size(), 9u);
+    for (size_t n = 0; n < parts.size(); ++n) {
+        EXPECT_EQ(parts[n].structure, 49);
+        EXPECT_EQ(parts[n].number, n);
+        EXPECT_EQ(parts[n].data.size(), n < 8 ? kPart : kRfSize - 8 * kPart);
+    }
+    EXPECT_EQ(upgrade_->Image(), file);
+    uint32_t crc = 0;
+    ASSERT_TRUE(upgrade_->CrcReceived(&crc));
+    EXPECT_EQ(crc, ImageCrc(file));
+
+    // The search passes one multiple of the part size (65464) before the header at 66000.
+    std::vector<ProgressCall> expected = {{65464 - int(kRfStart) + 1, int(kRfSize - kRfStart), 0}};
+    const std::vector<ProgressCall> upload = UploadCalls(int(kRfSize), int(kRfSize));
+    expected.insert(expected.end(), upload.begin(), upload.end());
+    EXPECT_EQ(ProgressCalls(), expected);
+}
+
+TEST_F(UpgradeLink, PanelAndWiredKeypadImagesLeaveOutTheirLastByte) {
+    for (int type : {0, 1, 3}) {
+        SCOPED_TRACE(type);
+        upgrade_->Clear();
+        ProgressCalls().clear();
+        const size_t size = type == 0 ? 1048576 : 524288;
+        const std::vector<std::string> header = SuitingHeader(type);
+        size_t length = 0;
+        for (const std::string& s : header)
+            length += s.size() + 1;
+        const std::vector<uint8_t> file = MakeFirmware(size, size - length, header);
+        const std::string path = folder_.Write("image.bin", file);
+        ASSERT_EQ(ExportOf(type)(path.c_str(), 0, RecordProgress), 0);
+        const size_t sent = type == 3 ? size : size - 1;
+        const std::vector<uint8_t> image(file.begin(), file.begin() + long(sent));
+        EXPECT_EQ(upgrade_->Image(), image);
+        EXPECT_EQ(upgrade_->Parts().size(), (sent + kPart - 1) / kPart);
+        uint32_t crc = 0;
+        ASSERT_TRUE(upgrade_->CrcReceived(&crc));
+        EXPECT_EQ(crc, ImageCrc(image));
+        const std::vector<ProgressCall> upload = UploadCalls(int(size), int(sent));
+        const std::vector<ProgressCall>& calls = ProgressCalls();
+        ASSERT_GE(calls.size(), upload.size());
+        EXPECT_TRUE(std::equal(upload.begin(), upload.end(), calls.end() - long(upload.size())));
+    }
+}
+
+TEST_F(UpgradeLink, VoiceMapHeaderIsFoundNearTheEndOfTheFile) {
+    const size_t size = 2162688 + 20000;
+    std::vector<uint8_t> file = MakeFirmware(size, size - 300, SuitingHeader(6));
+    const std::string path = folder_.Write("voice.mem", file);
+    ASSERT_EQ(UpgradeVoice(path.c_str(), 0, RecordProgress), 0);
+    EXPECT_EQ(upgrade_->Image(), file);
+    EXPECT_EQ(upgrade_->Parts().front().structure, 61);
+    for (const ProgressCall& call : ProgressCalls()) {
+        EXPECT_GE(call.position, 0);
+        EXPECT_LE(call.position, call.total);
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<std::vector<uint8_t>()> file;  // empty: the file does not exist
+    int skipHeaderCheck;
+    UploadAnswer partAnswer;
+    size_t fromPart;
+    UploadAnswer crcAnswer;
+    int result;
+    int code;
+    size_t partFrames;  // part frames the panel received
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class UpgradeFailure : public UpgradeLink, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(UpgradeFailure, EndsWithItsResultAndError) {
+    const FailureCase& c = GetParam();
+    upgrade_->SetPartAnswer(c.partAnswer, c.fromPart);
+    upgrade_->SetCrcAnswer(c.crcAnswer);
+    const std::string path = c.file ? folder_.Write("rf.bin", c.file()) : folder_.path() + "/none";
+    EXPECT_EQ(UpgradeRFModule(path.c_str(), c.skipHeaderCheck, nullptr), c.result);
+    EXPECT_EQ(ErrorCode(), c.code) << ErrorText();
+    EXPECT_EQ(upgrade_->Parts().size(), c.partFrames);
+}
+
+std::vector<uint8_t> WithKeys(std::vector<std::string> keys) {
+    keys.insert(keys.begin(), "PLATFORM=HRF");
+    return RfFirmware(keys);
+}
+
+const UploadAnswer kAck = UploadAnswer::kAck;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpgradeFailure,
+    testing::Values(
+        FailureCase{"NoPlatform", [] { return MakeFirmware(kRfSize, 0, {}); }, 0, kAck, 0, kAck,
+                    1, LINK_ERROR_FIRMWARE_INVALID, 0},
+        FailureCase{"NoPlatformForced", [] { return MakeFirmware(kRfSize, 0, {}); }, 1, kAck, 0,
+                    kAck, 1, LINK_ERROR_FIRMWARE_INVALID, 0},
+        FailureCase{"AnotherTargetsFile", [] { return MakeFirmware(kRfSize, 66000,
+                                                                   SuitingHeader(0)); },
+                    0, kAck, 0, kAck, 1, LINK_ERROR_FIRMWARE_INVALID, 0},
+        FailureCase{"MissingFile", nullptr, 0, kAck, 0, kAck, 2, LINK_ERROR_CANNOT_OPEN_FILE, 0},
+        FailureCase{"RefusedFirstPart", [] { return RfFirmware(); }, 0, UploadAnswer::kRefuse, 0,
+                    kAck, 4, LINK_ERROR_UPGRADE_WHEN_ARMED, 1},
+        FailureCase{"RefusedThirdPart", [] { return RfFirmware(); }, 0, UploadAnswer::kRefuse, 2,
+                    kAck, 4, LINK_ERROR_UPGRADE_WHEN_ARMED, 3},
+        FailureCase{"OtherNakOnEveryTry", [] { return RfFirmware(); }, 0,
+                    UploadAnswer::kOtherNak, 0, kAck, 3, LINK_ERROR_NONE, 3},
+        FailureCase{"OtherNakFromTheSecondPart", [] { return RfFirmware(); }, 0,
+                    UploadAnswer::kOtherNak, 1, kAck, 3, LINK_ERROR_NONE, 4},
+        FailureCase{"CrcNotAcknowledged", [] { return RfFirmware(); }, 0, kAck, 0,
+                    UploadAnswer::kOtherNak, 3, LINK_ERROR_NONE, 9},
+        FailureCase{"CrcRefused", [] { return RfFirmware(); }, 0, kAck, 0, UploadAnswer::kRefuse,
+                    3, LINK_ERROR_NONE, 9},
+        FailureCase{"OldSoftware", [] { return WithKeys({"FAMILY=RFM", "MinHWversion=1.0",
+                                                         "MaxHWversion=1.0",
+                                                         "SWversion=2.60.9.9"}); },
+                    0, kAck, 0, kAck, 5, LINK_ERROR_FIRMWARE_UNSUITABLE, 0},
+        FailureCase{"NoHardwareRange", [] { return WithKeys({"FAMILY=RFM",
+                                                             "SWversion=2.61.0.0"}); },
+                    0, kAck, 0, kAck, 6, LINK_ERROR_FIRMWARE_UNSUITABLE, 0},
+        FailureCase{"NoFamily", [] { return WithKeys({"MinHWversion=1.0", "MaxHWversion=1.0",
+                                                      "SWversion=2.61.0.0"}); },
+                    0, kAck, 0, kAck, 7, LINK_ERROR_FIRMWARE_UNSUITABLE, 0},
+        FailureCase{"HeaderEndsAfterTheFamily",
+                    [] {
+                        std::vector<uint8_t> f = WithKeys({"FAMILY=RFM"});
+                        f.resize(66000 + 24);  // the file ends with the family's zero
+                        return f;
+                    },
+                    0, kAck, 0, kAck, 8, LINK_ERROR_FIRMWARE_UNSUITABLE, 0},
+        FailureCase{"ForcedAnotherFamily", [] { return WithKeys({"FAMILY=VOI"}); }, 1, kAck, 0,
+                    kAck, 7, LINK_ERROR_FIRMWARE_UNSUITABLE, 0},
+        FailureCase{"ForcedAnotherProduct", [] { return WithKeys({"PRODUCT=HLV"}); }, 1, kAck, 0,
+                    kAck, 8, LINK_ERROR_FIRMWARE_UNSUITABLE, 0},
+        FailureCase{"ForcedOldSoftwareIsSent", [] { return WithKeys({"FAMILY=RFM",
+                                                                     "SWversion=1.0.0.0"}); },
+                    1, kAck, 0, kAck, 0, LINK_ERROR_NONE, 9},
+        FailureCase{"ForcedHeaderWithoutKeysIsSent", [] { return WithKeys({}); }, 1, kAck, 0,
+                    kAck, 0, LINK_ERROR_NONE, 9}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpgradeLink, WithoutAConnectionTheHeaderIsStillCheckedAndNothingIsSent) {
+    DisconnectCP();
+    const std::string good = folder_.Write("good.bin", RfFirmware());
+    EXPECT_EQ(UpgradeRFModule(good.c_str(), 0, nullptr), 3);
+    const std::string bad = folder_.Write("bad.bin", MakeFirmware(kRfSize, 0, {}));
+    EXPECT_EQ(UpgradeRFModule(bad.c_str(), 0, nullptr), 1);
+    EXPECT_EQ(ErrorCode(), LINK_ERROR_FIRMWARE_INVALID);
+    EXPECT_TRUE(upgrade_->Parts().empty());
+}
+
+TEST_F(UpgradeLink, TheLinkGoesOnAfterAnUpgradeAndTakesAnotherOne) {
+    const std::string path = folder_.Write("rf.bin", RfFirmware());
+    upgrade_->SetPartAnswer(UploadAnswer::kRefuse, 1);
+    ASSERT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 4);
+    upgrade_->SetPartAnswer(UploadAnswer::kAck, 0);
+    upgrade_->Clear();
+    ASSERT_EQ(UpgradeRFModule(path.c_str(), 1, nullptr), 0);
+    EXPECT_EQ(upgrade_->Image(), RfFirmware());
+
+    // Frames from the panel are applied to the mirror again: the chime toggles and shows.
+    const int chimeBefore = GetGeneralAlarms();
+    ToggleChime();
+    EXPECT_TRUE(Eventually([&] { return GetGeneralAlarms() != chimeBefore; }))
+        << "the panel's answer to the chime request was not applied";
+}
+
+}  // namespace
+}  // namespace upgradetest
