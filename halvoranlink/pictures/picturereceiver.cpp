@@ -81,7 +81,7 @@ bool PictureReceiver::StartLocked() {
 }
 
 void PictureReceiver::StoreLocked(const uint8_t* bytes, size_t size) {
-    Transfer& t = *transfer_;
+    PictureTransfer& t = *transfer_;
     t.received += uint32_t(size);
     t.crc = paneldata::CalcCrc16(t.crc, bytes, int(size));
     if (!t.file)
@@ -100,7 +100,7 @@ void PictureReceiver::StoreLocked(const uint8_t* bytes, size_t size) {
 }
 
 void PictureReceiver::FinishLocked(uint16_t total, uint16_t crc, uint8_t zone) {
-    Transfer t = std::move(*transfer_);
+    PictureTransfer t = std::move(*transfer_);
     transfer_.reset();
     if (t.writeFailed)
         return;  // the write error stays the outcome

@@ -40,6 +40,14 @@ struct PartOutcome {
     uint8_t zone = 0;
 };
 
+// One transfer under way.
+struct PictureTransfer {
+    std::unique_ptr<PictureFile> file;  // null once the picture cannot be used
+    uint32_t received = 0;              // picture bytes in this transfer
+    uint16_t crc = 0xFFFF;
+    bool writeFailed = false;
+};
+
 class PictureReceiver {
 public:
     // The final path of the files opened from now on (a transfer under way keeps its own).
@@ -52,20 +60,13 @@ public:
     bool Receiving() const;
 
 private:
-    struct Transfer {
-        std::unique_ptr<PictureFile> file;  // null once the picture cannot be used
-        uint32_t received = 0;              // picture bytes in this transfer
-        uint16_t crc = 0xFFFF;
-        bool writeFailed = false;
-    };
-
     bool StartLocked();
     void StoreLocked(const uint8_t* bytes, size_t size);
     void FinishLocked(uint16_t total, uint16_t crc, uint8_t zone);
 
     mutable std::mutex lock_;  // guards target_ and transfer_; taken by no one else inside
     std::string target_;
-    std::optional<Transfer> transfer_;
+    std::optional<PictureTransfer> transfer_;
 };
 
 // The library's one receiver.
