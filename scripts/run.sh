@@ -18,7 +18,7 @@ for a in "$@"; do
 done
 
 bash scripts/deps.sh
-cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_WERROR=ON >/dev/null
 cmake --build build/plain -j "$(nproc)" --target orvanta panelsim
 
 program=build/plain/orvanta/orvanta

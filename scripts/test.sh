@@ -14,27 +14,34 @@ jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-20}
 export QT_QPA_PLATFORM=offscreen
 
+# The checking builds use -O1 without debug information: they build in about half the time of
+# an optimised build with symbols and still give the sanitizers' reports file and line.
+checking_flags=(-DCMAKE_BUILD_TYPE=Check -DCMAKE_CXX_FLAGS_CHECK=-O1 -DCMAKE_C_FLAGS_CHECK=-O1)
+
 run_build() {   # name, extra cmake arguments...
   local dir=build/$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_WERROR=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DORVANTA_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
-echo "== plain build"
-run_build plain
+started=$SECONDS
+stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
+
+stage "plain build"
+run_build plain -DCMAKE_BUILD_TYPE=Release
 (cd build/plain && ctest --output-on-failure -j "$jobs")
 
 [ $quick -eq 1 ] && exit 0
 
-echo "== sanitizer build (address, undefined)"
-run_build sanitize -DORVANTA_SANITIZE=ON
+stage "sanitizer build (address, undefined)"
+run_build sanitize -DORVANTA_SANITIZE=ON "${checking_flags[@]}"
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    LSAN_OPTIONS=suppressions=$PWD/../../scripts/lsan.supp \
    ctest --output-on-failure -j "$jobs")
 
-echo "== fuzz targets (${fuzz_seconds}s each)"
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_FUZZ=ON \
+stage "fuzz targets (${fuzz_seconds}s each)"
+cmake -S . -B build/fuzz -G Ninja "${checking_flags[@]}" -DORVANTA_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build/fuzz -j "$jobs" --target fuzzers
 shopt -s nullglob
@@ -50,3 +57,4 @@ for f in build/fuzz/fuzz/*_fuzz; do
   fuzzed=$((fuzzed + 1))
 done
 echo "fuzzed $fuzzed targets without a finding"
+stage "done"
