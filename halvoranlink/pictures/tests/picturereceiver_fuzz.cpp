@@ -18,14 +18,24 @@
 
 namespace {
 
-const std::string& Folder() {
-    static const std::string folder = [] {
+// The folder of this run, removed when the fuzzer exits.
+struct RunFolder {
+    RunFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "picfuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             abort();
-        return pattern + "/";
-    }();
-    return folder;
+        path = pattern + "/";
+    }
+    ~RunFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+const std::string& Folder() {
+    static const RunFolder folder;
+    return folder.path;
 }
 
 size_t Entries() {
