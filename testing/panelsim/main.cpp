@@ -15,6 +15,7 @@
 #include "testing/panelsim/panelcommands.h"
 #include "testing/panelsim/panelinfo.h"
 #include "testing/panelsim/panelsimulator.h"
+#include "testing/panelsim/panelupgrade.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     panelsim::PanelSimulator panel(options);
     panelsim::PanelCommands commands(panel);  // commands, log requests, configuration writes
     panelsim::PanelInfo info(panel);          // information requests, in front of the commands
+    panelsim::PanelUpgrade upgrade(panel);    // firmware uploads, in front of the others
     if (!title.empty())
         panel.model().SetPanelTitle(title);
     std::printf("%s\n", panel.devicePath().c_str());
