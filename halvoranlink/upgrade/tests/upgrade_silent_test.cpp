@@ -32,7 +32,7 @@ TEST_F(SilentPanel, APartWithoutAnswerIsTriedThreeTimesThenResultThree) {
     EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);
     EXPECT_EQ(GetErrorString(nullptr, 0), -1);
     const std::vector<panelsim::UploadPart> parts = upgrade_->Parts();
-    ASSERT_EQ(parts.size(), 4u);  // part 0 once, part 1 three times
+    ASSERT_EQ(parts.size(), 4u);  // the first part once, the second three times
     EXPECT_EQ(parts[0].number, 0);
     for (size_t i = 1; i < 4; ++i)
         EXPECT_EQ(parts[i].number, 1);
