@@ -3,6 +3,7 @@
 //
 //   panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc] [--title TEXT]
 //           [--baud N]   (pace what the panel sends to N baud)
+//           [--camera ZONE]...   (zone index 0 to 31 is a camera PIR with a picture)
 
 #include <signal.h>
 
@@ -11,9 +12,11 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "testing/panelsim/panelcommands.h"
 #include "testing/panelsim/panelinfo.h"
+#include "testing/panelsim/panelpictures.h"
 #include "testing/panelsim/panelsimulator.h"
 #include "testing/panelsim/panelupgrade.h"
 
@@ -39,7 +42,7 @@ bool ParseAnswer(const std::string& text, panelsim::LogInAnswer& answer) {
 
 int Usage() {
     std::cerr << "usage: panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc]"
-                 " [--title TEXT] [--baud N]\n";
+                 " [--title TEXT] [--baud N] [--camera ZONE]...\n";
     return 2;
 }
 
@@ -48,6 +51,7 @@ int Usage() {
 int main(int argc, char** argv) {
     panelsim::SimulatorOptions options;
     std::string title;
+    std::vector<int> cameras;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--answer" && i + 1 < argc) {
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
                 return Usage();
         } else if (arg == "--baud" && i + 1 < argc) {
             options.baud = unsigned(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--camera" && i + 1 < argc) {
+            cameras.push_back(std::atoi(argv[++i]));
         } else if (arg == "--bad-crc") {
             options.corruptConfigCrc = true;
         } else if (arg == "--title" && i + 1 < argc) {
@@ -72,6 +78,9 @@ int main(int argc, char** argv) {
 
     panelsim::PanelSimulator panel(options);
     panelsim::PanelCommands commands(panel);  // commands, log requests, configuration writes
+    panelsim::PanelPictures pictures(panel);  // camera picture requests
+    for (int zone : cameras)
+        pictures.SetCamera(zone, panelsim::SmallJpeg(2000));
     panelsim::PanelInfo info(panel);          // information requests, in front of the commands
     panelsim::PanelUpgrade upgrade(panel);    // firmware uploads, in front of the others
     if (!title.empty())

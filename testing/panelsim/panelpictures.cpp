@@ -156,8 +156,13 @@ bool PanelPictures::OnFrame(PanelSimulator& panel, const SimFrame& frame) {
                          frame.data.size() >= 4 &&
                          (frame.offset == erk::Get_Zone_Pictures_Event ||
                           frame.offset == erk::Cancel_Zone_Pictures_Event);
-    if (!request)
+    if (!request) {
+        // A keypad that registers learns the radio zones with the rest of the panel's states.
+        if (frame.structure == erk::kNo && frame.count == kSetBits && frame.offset == 0 &&
+            (frame.value() & 1u << erk::Remote_Keypad_Registration_Event_Bit) != 0)
+            SendRadioZones();
         return next_ && next_(panel, frame);
+    }
     for (int zone = 0; zone < 32; ++zone) {
         if ((frame.value() & 1u << zone) == 0)
             continue;

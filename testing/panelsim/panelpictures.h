@@ -4,6 +4,7 @@
 // bytes; offset field 0xFFFF for every part but the last, which carries the total length), a
 // busy or damaged camera answers with a status message, and the panel then clears the zone's
 // waiting-pictures bit as it does when a transfer ends. A cancel drops the parts not yet sent.
+// When keypad 8 registers, the radio zones' records go out, so the library knows the cameras.
 //
 //   panelsim::PanelCommands commands(panel);
 //   panelsim::PanelPictures pictures(panel);      // chains to the hook before it
@@ -51,7 +52,7 @@ public:
     // Makes zone a camera PIR (radio device type '7') with picture waiting.
     void SetCamera(int zone, std::vector<uint8_t> picture, size_t partSize = 1000);
     void SetAnswer(int zone, CameraAnswer answer);
-    // Sends the radio zones' setting records, as the panel does when they change.
+    // Sends the radio zones' setting records (also done when keypad 8 registers).
     bool SendRadioZones();
     // From now on, a transfer stops after count parts; the rest waits for SendHeldParts (or
     // is dropped by a cancel). 0 sends every part at once.

@@ -174,6 +174,21 @@ TEST_F(PictureLink, APictureWithAWrongCrcIsReportedAndNotKept) {
     EXPECT_TRUE(folder_.Names().empty());
 }
 
+TEST_F(PictureLink, ThePanelNamesItsCamerasWhenKeypad8Registers) {
+    panel_ = std::make_unique<panelsim::PanelSimulator>();
+    commands_ = std::make_unique<panelsim::PanelCommands>(*panel_);
+    pictures_ = std::make_unique<panelsim::PanelPictures>(*panel_);
+    pictures_->SetCamera(7, panelsim::SmallJpeg());
+    setenv("HALVORANLINK_SERIAL_PORTS", panel_->devicePath().c_str(), 1);
+    ASSERT_EQ(ConnectToCP(LINK_SERIAL, 1, "", "1234", ""), 1);
+    ASSERT_TRUE(Eventually(
+        [&] { return ReqPictsFromCamPIR(7, folder_.path().c_str(), "cam") == 1; }));
+    ASSERT_TRUE(WaitForEvents(1));
+    EXPECT_EQ(Events(), (std::vector<PictureEvent>{{PANEL_EVENT_PICTURE_DONE, 7}}));
+    EXPECT_EQ(ErrorCode(), LINK_ERROR_PICTURE_SUCCEEDED);
+    EXPECT_EQ(ReadFileBytes(FinalPath()), panelsim::SmallJpeg());
+}
+
 TEST_F(PictureLink, ARequestRemovesTheLastPictureFirst) {
     ConnectWithCameras({kCamera});
     pictures_->SetAnswer(kCamera, panelsim::CameraAnswer::kBusy);
