@@ -26,6 +26,9 @@ constexpr uint32_t kMacOffset = st::Ethernet_Info_Answer + 12;
 constexpr uint32_t Bit(int n) { return 1u << n; }
 
 // The information requests of the keypad flags word.
+static_assert(ek::Battery_Voltage_Request_Event == ek::Flags &&
+              ek::Module_Version_Request_Event == ek::Flags &&
+              ek::GSM_Info_Request_Event == ek::Flags && ek::Ethernet_Info_Request_Event == ek::Flags);
 constexpr uint32_t kFlagRequests =
     Bit(ek::Battery_Voltage_Request_Event_Bit) | Bit(ek::Module_Version_Request_Event_Bit) |
     Bit(ek::GSM_Info_Request_Event_Bit) | Bit(ek::Ethernet_Info_Request_Event_Bit);

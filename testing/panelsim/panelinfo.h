@@ -41,7 +41,7 @@ class PanelInfo {
 public:
     // Stores info in panel's STAT and chains itself in front of panel's frame hook; panel must
     // outlive it. The hook in place before is called for every frame it does not answer and
-    // is put back when this object goes.
+    // is put back when this object goes, so it must go before the behaviour it chains to.
     explicit PanelInfo(PanelSimulator& panel, const SimPanelInfo& info = DefaultInfo());
     ~PanelInfo();
     PanelInfo(const PanelInfo&) = delete;
