@@ -19,6 +19,9 @@ struct PathCase {
     std::optional<std::string> expected;
 };
 
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
 class PicturePathTest : public testing::TestWithParam<PathCase> {
 protected:
     void SetUp() override {

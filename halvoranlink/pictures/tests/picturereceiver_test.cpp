@@ -107,6 +107,9 @@ struct BadEnd {
     const char* text;
 };
 
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const BadEnd& c, std::ostream* os) { *os << c.name; }
+
 class PictureBadEndTest : public PictureReceiverTest,
                           public testing::WithParamInterface<BadEnd> {};
 

@@ -61,6 +61,9 @@ struct RefusedCase {
     const char* prefix;
 };
 
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class PictureRefused : public PictureLink, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(PictureRefused, NothingIsAskedAndBothExportsReturnZero) {

@@ -28,6 +28,9 @@ struct SearchCase {
     bool found;
 };
 
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
 class HeaderSearch : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(HeaderSearch, FindsThePlatformStringInTheSearchedRangeOnly) {
@@ -94,6 +97,9 @@ struct KeyCase {
     bool skipKeys;
     int result;
 };
+
+// Prints as its name, so the case's test name is the same in every build.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class HeaderKeys : public testing::TestWithParam<KeyCase> {};
 
