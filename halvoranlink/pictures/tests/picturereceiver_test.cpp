@@ -2,6 +2,8 @@
 // CRC checks, status messages, parts that cannot be parts, and files that cannot be written.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -30,8 +32,12 @@ constexpr uint16_t kMore = 0xFFFF;
 
 std::vector<uint8_t> PartData(uint8_t zone, uint16_t crc, uint8_t status,
                               const std::vector<uint8_t>& bytes = {}) {
-    std::vector<uint8_t> data = {zone, uint8_t(crc), uint8_t(crc >> 8), status};
-    data.insert(data.end(), bytes.begin(), bytes.end());
+    std::vector<uint8_t> data(4 + bytes.size());
+    data[0] = zone;
+    data[1] = uint8_t(crc);
+    data[2] = uint8_t(crc >> 8);
+    data[3] = status;
+    std::copy(bytes.begin(), bytes.end(), data.begin() + 4);
     return data;
 }
 
