@@ -60,12 +60,12 @@ LRESULT COrvantaDlg::OnConfigModeEntered(WPARAM, LPARAM) {
         return 1;
     }
     CConfigModeDlg dlg(this);
-    g_pConfigModeDlg = &dlg;
+    ActiveConfigModeDlg = &dlg;
     Park();
     dlg.SetColors(0x754E2C, 0xD0A080);
     dlg.DoModal();
     Unpark();
-    g_pConfigModeDlg = nullptr;
+    ActiveConfigModeDlg = nullptr;
     return 1;
 }
 

@@ -21,7 +21,7 @@ extern bool g_bSmallPictures;
 // while they run.
 extern COrvantaDlg* g_pMainDlg;
 extern CMonitorDlg* g_pMonitorDlg;
-extern CConfigModeDlg* g_pConfigModeDlg;
+extern CConfigModeDlg* ActiveConfigModeDlg;
 
 // The display name of the program; it names the single-instance lock.
 inline constexpr const char* kProgramName = "Orvanta";

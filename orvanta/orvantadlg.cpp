@@ -19,7 +19,7 @@
 
 COrvantaDlg* g_pMainDlg = nullptr;
 CMonitorDlg* g_pMonitorDlg = nullptr;
-CConfigModeDlg* g_pConfigModeDlg = nullptr;
+CConfigModeDlg* ActiveConfigModeDlg = nullptr;
 
 namespace {
 
@@ -225,8 +225,8 @@ void COrvantaDlg::OnCommand(int id) {
             // The windows on top close first.
             if (g_pMonitorDlg)
                 SendCommand(g_pMonitorDlg, IDCANCEL);
-            if (g_pConfigModeDlg)
-                SendCommand(g_pConfigModeDlg, IDCANCEL);
+            if (ActiveConfigModeDlg)
+                SendCommand(ActiveConfigModeDlg, IDCANCEL);
             OnCancel();
             break;
         default:

@@ -84,14 +84,14 @@ TEST_F(ConfigRoad, WithoutALinkTheEditorOpensAtOnceWhileTheWindowIsParked) {
     WhenShown([] { return FindShown<CConfigModeDlg>(); },
               [&](QWidget* w) {
                   auto* editor = static_cast<CConfigModeDlg*>(w);
-                  parked = !dlg->isVisible() && g_pConfigModeDlg == editor &&
+                  parked = !dlg->isVisible() && ActiveConfigModeDlg == editor &&
                            editor->GetBackgroundColor() == 0x754E2C &&
                            editor->GetBandColor() == 0xD0A080;
                   QTest::keyClick(w, Qt::Key_Escape);
               });
     PostCommand(dlg.get(), IDC_CONFIG);
     ASSERT_TRUE(WaitFor([&] { return parked && dlg->isVisible(); }));
-    EXPECT_EQ(g_pConfigModeDlg, nullptr);
+    EXPECT_EQ(ActiveConfigModeDlg, nullptr);
     EXPECT_EQ(g_enterCalls, 0);
     EXPECT_EQ(g_exitCalls, 0);  // no link: configuration mode is not left
 }
