@@ -1,0 +1,81 @@
+#include "orvanta/monitor/memorylog.h"
+
+#include "orvanta/monitor/monitortexts.h"
+#include "paneldata/eventcategories.h"
+
+void LogLines::Add(const QString& line, int category, bool isNew) {
+    const qsizetype dash = line.indexOf(QStringLiteral(" - "));
+    LOG_LINE entry;
+    if (dash >= 0) {
+        entry.time = line.left(dash);
+        entry.text = line.mid(dash + 3);
+    } else {
+        entry.text = line;
+    }
+    entry.category = category;
+    const int number = int(m_lines.size());
+    if (isNew || m_order.empty())
+        m_order.push_front(number);
+    else
+        m_order.push_back(number);
+    m_lines.push_back(std::move(entry));
+}
+
+void LogLines::Clear() {
+    m_lines.clear();
+    m_order.clear();
+}
+
+const LOG_LINE* LogLines::Line(int number) const {
+    return number >= 0 && number < int(m_lines.size()) ? &m_lines[size_t(number)] : nullptr;
+}
+
+std::vector<int> LogLines::Filtered(int filter) const {
+    std::vector<int> shown;
+    shown.reserve(m_order.size());
+    for (int number : m_order)
+        if (LogFilterShows(filter, m_lines[size_t(number)].category))
+            shown.push_back(number);
+    return shown;
+}
+
+bool LogFilterShows(int filter, int category) {
+    return filter >= kLogFilterAll || (category & 0xFF) == filter;
+}
+
+int LogIconIndex(int category) {
+    const int low = category & 0xFF;
+    int k = 6;
+    for (int bit = 0; bit < paneldata::kEventCategoryCount; ++bit)
+        if (low == 1 << bit)
+            k = bit;
+    if (!(uint32_t(category) & 0x80000000u))
+        k += 6;
+    return k;
+}
+
+QByteArray BuildLogFilterMarkup() {
+    QByteArray m =
+        "<table border=1 align=left valign=vcenter><tr border=0><td colspan=2 align=center>"
+        "<font color=green size=14pt style=b>" +
+        UiText(136) + "</font></td></tr>";
+    auto row = [&m](int n, int image, const QByteArray& name) {
+        const QByteArray link = "<a msg=\"flt" + QByteArray::number(n) + "\">";
+        m += "<tr border=0><td><font size=12pt> " + link + "<ilst index=" +
+             QByteArray::number(image) + "></a> </font></td><td><font size=12pt>" + link + name +
+             "</a> </font></td></tr>";
+    };
+    for (int i = 0; i < paneldata::kEventCategoryCount; ++i)
+        row(i, 24 + i, PanelText(paneldata::EventCategoryNames[i].textNo));
+    row(6, 30, UiText(137));
+    return m + "</table>";
+}
+
+QByteArray MemoryLogFileText(const LogLines& lines, const std::vector<int>& shown) {
+    QByteArray text;
+    for (int number : shown) {
+        if (const LOG_LINE* line = lines.Line(number))
+            text += EncodeUi(line->time + QStringLiteral(" : ") + line->text) + "\r\n";
+    }
+    return text;
+}
