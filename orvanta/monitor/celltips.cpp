@@ -138,8 +138,8 @@ bool ListTip(int index, const TipDC& dc, QByteArray* out) {
     if (const MaskImage* r = Find(kKeypadTips, index))
         NumberTip(paneldata::kKeypadCount, link.GetKeypadState, r->mask, 0x8, r->image, out);
     else if (const MaskImage* r = Find(kOutputTips, index))
-        NameTip(paneldata::kOutputCount, link.GetOutputState, r->mask, r->image, OutputName,
-                Always, dc, out);
+        NameTip(paneldata::kOutputCount, link.GetOutputState, r->mask, r->image, OutputName, Always,
+                dc, out);
     else if (const MaskImage* r = Find(kExtenderTips, index))
         NumberTip(paneldata::kExtenderCount, link.GetExtenderState, r->mask, 0, r->image, out);
     else if (const MaskImage* r = Find(kZoneTips, index))
@@ -165,8 +165,7 @@ void ModuleTip(const TipDC& dc, QByteArray* out) {
 bool BuildCellTip(int index, const TipDC* dc, QByteArray* out) {
     out->clear();
     const bool area = (index >= 0 && index <= 19) || (index >= 53 && index <= 56);
-    if (!dc || !(area || (index >= 34 && index <= 52 && index != 41) || index == 59 ||
-                 index == 61))
+    if (!dc || !(area || (index >= 34 && index <= 52 && index != 41) || index == 59 || index == 61))
         return false;
     *out = kTableStart;
     if (area)

@@ -61,9 +61,9 @@ QByteArray BuildLogFilterMarkup() {
         UiText(136) + "</font></td></tr>";
     auto row = [&m](int n, int image, const QByteArray& name) {
         const QByteArray link = "<a msg=\"flt" + QByteArray::number(n) + "\">";
-        m += "<tr border=0><td><font size=12pt> " + link + "<ilst index=" +
-             QByteArray::number(image) + "></a> </font></td><td><font size=12pt>" + link + name +
-             "</a> </font></td></tr>";
+        m += "<tr border=0><td><font size=12pt> " + link +
+             "<ilst index=" + QByteArray::number(image) + "></a> </font></td><td><font size=12pt>" +
+             link + name + "</a> </font></td></tr>";
     };
     for (int i = 0; i < paneldata::kEventCategoryCount; ++i)
         row(i, 24 + i, PanelText(paneldata::EventCategoryNames[i].textNo));

@@ -17,10 +17,10 @@ struct LinkRow {
 };
 
 constexpr LinkRow kLinks[] = {
-    {"zgp", MonitorLinkKind::kPictures, 31, 0},   {"bpg", MonitorLinkKind::kBypassGroup, -1, 135},
+    {"zgp", MonitorLinkKind::kPictures, 31, 0},    {"bpg", MonitorLinkKind::kBypassGroup, -1, 135},
     {"zbp", MonitorLinkKind::kBypassZone, 31, 72}, {"out", MonitorLinkKind::kOutput, 15, 74},
-    {"arm", MonitorLinkKind::kArm, -1, 70},       {"sta", MonitorLinkKind::kStayArm, -1, 128},
-    {"dis", MonitorLinkKind::kDisarm, -1, 69},    {"raa", MonitorLinkKind::kResetArea, -1, 127},
+    {"arm", MonitorLinkKind::kArm, -1, 70},        {"sta", MonitorLinkKind::kStayArm, -1, 128},
+    {"dis", MonitorLinkKind::kDisarm, -1, 69},     {"raa", MonitorLinkKind::kResetArea, -1, 127},
     {"flt", MonitorLinkKind::kFilter, -1, 0},
 };
 

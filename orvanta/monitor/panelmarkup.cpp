@@ -59,7 +59,8 @@ void ZoneRows(const char* kind, bool (*listed)(int), const TipDC& dc, QByteArray
 
 void BypassPanel(const TipDC& dc, QByteArray* out) {
     *out += "<hr color=gray><br><table><tr>";
-    ZoneRows("zbp", [](int z) { return !ZoneBlocked(z); }, dc, out);
+    ZoneRows(
+        "zbp", [](int z) { return !ZoneBlocked(z); }, dc, out);
     *out += "</tr></table><br><hr color=gray><br><center><font size=12pt><a msg=\"bpg0\"><b>" +
             PanelText(514) + "</b></a></font></center>";
 }
@@ -68,8 +69,8 @@ void OutputPanel(const TipDC& dc, QByteArray* out) {
     *out += "<hr color=gray><br><table><tr>";
     const int width = dc.NameWidth(paneldata::kOutputCount, OutputName);
     for (int o = 0; o < paneldata::kOutputCount; ++o) {
-        *out += LinkCell(width, "out", o, OutputImage(Link().GetOutputState(o)), "mask",
-                         OutputName(o));
+        *out +=
+            LinkCell(width, "out", o, OutputImage(Link().GetOutputState(o)), "mask", OutputName(o));
         if ((o + 1) % 8 == 0)
             *out += "</tr><tr>";
     }
@@ -85,7 +86,7 @@ void CameraPanel(const TipDC& dc, QByteArray* out) {
 }  // namespace
 
 int ZoneImage(int state) {
-    static constexpr int kRule[][2] = {{0x2, 5}, {0x4, 6}, {0x8, 9},  {0x10, 7}, {0x20, 8},
+    static constexpr int kRule[][2] = {{0x2, 5},  {0x4, 6}, {0x8, 9},  {0x10, 7}, {0x20, 8},
                                        {0x40, 2}, {0x1, 3}, {0x80, 4}, {0x100, 1}};
     for (const auto& r : kRule)
         if (state & r[0])

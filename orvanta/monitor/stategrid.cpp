@@ -42,7 +42,7 @@ constexpr TroubleKind kModuleKinds[] = {{0x1, 61, 849}};
 
 // An area's state, first match: the bit, the title and the icon before the area is added.
 constexpr TroubleKind kAreaStates[] = {
-    {0x80, 16, 683}, {0x100, 16, 684}, {0x1, 0, 76},  {0x2, 4, 77},  {0x4, 0, 74},
+    {0x80, 16, 683}, {0x100, 16, 684}, {0x1, 0, 76},    {0x2, 4, 77},    {0x4, 0, 74},
     {0x8, 4, 75},    {0x10, 8, 637},   {0x20, 12, 638}, {0x40, 53, 547},
 };
 
@@ -77,11 +77,10 @@ QByteArray GeneralAlarmTitle(const GeneralAlarmIcon& g) {
 }  // namespace
 
 const GeneralAlarmIcon GeneralAlarmIcons[kGeneralAlarmCount] = {
-    {0x1, 22, 558},     {0x2, 20, 559},   {0x4, 21, 557},   {0x8000, 60, 230},
-    {0x4000, 57, 234},  {0x8, 23, 197},   {0x10, 25, 85},   {0x20, 24, 86},
-    {0x40, 26, 87},     {0x80, 28, 593},  {0x100, 29, 523}, {0x200, 30, 527},
-    {0x10000, 31, 854}, {0x400, 33, 522}, {0x800, 27, 592}, {0x2000, 58, 739},
-    {0x1000, 41, 113},
+    {0x1, 22, 558},    {0x2, 20, 559},    {0x4, 21, 557},     {0x8000, 60, 230}, {0x4000, 57, 234},
+    {0x8, 23, 197},    {0x10, 25, 85},    {0x20, 24, 86},     {0x40, 26, 87},    {0x80, 28, 593},
+    {0x100, 29, 523},  {0x200, 30, 527},  {0x10000, 31, 854}, {0x400, 33, 522},  {0x800, 27, 592},
+    {0x2000, 58, 739}, {0x1000, 41, 113},
 };
 
 const std::array<StateIconPosition, kStateIconPositionCount> StateIconPositions = MakePositions();

@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+#include "orvanta/res/artgen_monitor.h"
+
 namespace {
 
 enum class Glyph { Connect, Monitor, Config, Upgrade, User, About, Options };
@@ -445,6 +447,7 @@ std::vector<Resource> AllResources() {
     all.push_back({129, KeyIcon});
     all.push_back({142, AboutPicture});
     all.push_back({146, MenuStrip});
+    for (const auto& [number, draw] : MonitorArtwork()) all.push_back({number, draw});
     return all;
 }
 

@@ -35,10 +35,9 @@ TEST_F(MemoryLogLines, FilterByTheCategorysLowByte) {
     struct Case {
         int filter, category;
         bool shown;
-    } cases[] = {{64, 0, true},         {64, 3, true},   {100, 1, true},
-                 {1, 1, true},          {1, int(0x80000001u), true},
-                 {1, 2, false},         {32, 0x20, true}, {2, 3, false},
-                 {0, 0, true},          {4, 0x104, true}};
+    } cases[] = {
+        {64, 0, true}, {64, 3, true},    {100, 1, true}, {1, 1, true}, {1, int(0x80000001u), true},
+        {1, 2, false}, {32, 0x20, true}, {2, 3, false},  {0, 0, true}, {4, 0x104, true}};
     for (const Case& c : cases)
         EXPECT_EQ(LogFilterShows(c.filter, c.category), c.shown)
             << "filter " << c.filter << " category " << c.category;
@@ -48,24 +47,26 @@ TEST_F(MemoryLogLines, CategoryIcons) {
     struct Case {
         unsigned category;
         int icon;
-    } cases[] = {{0x80000001u, 0}, {0x80000020u, 5}, {0x1, 6},         {0x20, 11},
-                 {0x80000003u, 6}, {0x80000000u, 6}, {0x3, 12},        {0x0, 12},
-                 {0x80000040u, 6}, {0x10, 10}};
+    } cases[] = {{0x80000001u, 0}, {0x80000020u, 5}, {0x1, 6},  {0x20, 11},       {0x80000003u, 6},
+                 {0x80000000u, 6}, {0x3, 12},        {0x0, 12}, {0x80000040u, 6}, {0x10, 10}};
     for (const Case& c : cases)
         EXPECT_EQ(LogIconIndex(int(c.category)), c.icon) << std::hex << c.category;
 }
 
 TEST_F(MemoryLogLines, FilterPanelMarkup) {
     const QByteArray m = BuildLogFilterMarkup();
-    EXPECT_TRUE(m.startsWith("<table border=1 align=left valign=vcenter><tr border=0><td colspan=2 "
-                             "align=center><font color=green size=14pt style=b>Filter for log"
-                             "</font></td></tr>"));
-    EXPECT_TRUE(m.contains("<tr border=0><td><font size=12pt> <a msg=\"flt3\"><ilst index=27></a>"
-                           " </font></td><td><font size=12pt><a msg=\"flt3\">Bypasses/Disables</a>"
-                           " </font></td></tr>"));
-    EXPECT_TRUE(m.endsWith("<tr border=0><td><font size=12pt> <a msg=\"flt6\"><ilst index=30></a>"
-                           " </font></td><td><font size=12pt><a msg=\"flt6\">Remove filter</a>"
-                           " </font></td></tr></table>"));
+    EXPECT_TRUE(
+        m.startsWith("<table border=1 align=left valign=vcenter><tr border=0><td colspan=2 "
+                     "align=center><font color=green size=14pt style=b>Filter for log"
+                     "</font></td></tr>"));
+    EXPECT_TRUE(
+        m.contains("<tr border=0><td><font size=12pt> <a msg=\"flt3\"><ilst index=27></a>"
+                   " </font></td><td><font size=12pt><a msg=\"flt3\">Bypasses/Disables</a>"
+                   " </font></td></tr>"));
+    EXPECT_TRUE(
+        m.endsWith("<tr border=0><td><font size=12pt> <a msg=\"flt6\"><ilst index=30></a>"
+                   " </font></td><td><font size=12pt><a msg=\"flt6\">Remove filter</a>"
+                   " </font></td></tr></table>"));
     EXPECT_EQ(m.count("<a msg=\"flt"), 14);
 }
 
@@ -74,8 +75,7 @@ TEST_F(MemoryLogLines, SavedTextHoldsTheShownLinesWithCrLf) {
     lines.Add(QStringLiteral("t1 - alarm"), 1, false);
     lines.Add(QStringLiteral("t2 - trouble"), 2, false);
     lines.Add(QStringLiteral("t3 - alarm again"), 1, false);
-    EXPECT_EQ(MemoryLogFileText(lines, lines.Filtered(1)),
-              "t1 : alarm\r\nt3 : alarm again\r\n");
+    EXPECT_EQ(MemoryLogFileText(lines, lines.Filtered(1)), "t1 : alarm\r\nt3 : alarm again\r\n");
     EXPECT_EQ(MemoryLogFileText(lines, lines.Filtered(16)), "");
     UseInterfaceLanguage(2);
     LogLines hebrew;

@@ -26,8 +26,8 @@ TEST_F(LinkTable, QuestionsAndExports) {
     const LinkCase cases[] = {
         {"zbp3", MonitorLinkKind::kBypassZone, 3, false,
          "Do You wish to remove bypass mode for zone 4?", "BypassZone(3)"},
-        {"zbp0", MonitorLinkKind::kBypassZone, 0, false, "Do You wish to set bypass mode for zone 1?",
-         "BypassZone(0)"},
+        {"zbp0", MonitorLinkKind::kBypassZone, 0, false,
+         "Do You wish to set bypass mode for zone 1?", "BypassZone(0)"},
         {"out2", MonitorLinkKind::kOutput, 2, false, "Do You wish to set output 3 state to OFF?",
          "ToggleOutput(2)"},
         {"out15", MonitorLinkKind::kOutput, 15, false, "Do You wish to set output 16 state to ON?",
@@ -72,8 +72,9 @@ TEST_F(LinkTable, QuestionsAndExports) {
 
 TEST(PanelInfoText, RecordFields) {
     uint8_t record[kPanelInfoRecordSize] = {};
-    const uint32_t words[9] = {0x7,         (3u << 16) | 12, 123456789, 0x00020108, 0x04030201,
-                               0x00050217,  (2u << 16) | 5,  68146u | (1u << 31), 0x00010203};
+    const uint32_t words[9] = {0x7,        (3u << 16) | 12, 123456789,      0x00020108,
+                               0x04030201, 0x00050217,      (2u << 16) | 5, 68146u | (1u << 31),
+                               0x00010203};
     for (int i = 0; i < 9; ++i)
         for (int b = 0; b < 4; ++b) record[4 * i + b] = uint8_t(words[i] >> (8 * b));
     EXPECT_EQ(FormatPanelInfo(record).toStdString(),

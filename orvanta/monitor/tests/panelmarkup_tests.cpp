@@ -25,7 +25,9 @@ protected:
         BuildPanelMarkup(row, &dc, &out);
         return out;
     }
-    int ZoneWidth() { return dc.NameWidth(32, [](int z) { return ZoneName(z); }); }
+    int ZoneWidth() {
+        return dc.NameWidth(32, [](int z) { return ZoneName(z); });
+    }
     static QByteArray ZoneName(int z) { return "Zone " + QByteArray::number(z + 1); }
 
     TipDC dc{QFont(QStringLiteral("DejaVu Sans"), 9), 1252};
@@ -48,11 +50,16 @@ TEST_F(Markup, ZoneCellTipByteForByte) {
     SetActiveZones(~(1u << 2));
     Fake().zones[2] = 0x1;  // not active: not listed
     const QByteArray w = QByteArray::number(ZoneWidth());
-    EXPECT_EQ(Cell(46), "<hr color=green><br><center><table><tr>"
-                        "<td width=" + w + "px><font size=12pt><center><ilst index=3 cx=20 cy=20>"
-                        "<br>Zone 2</center></font></td>"
-                        "<td width=" + w + "px><font size=12pt><center><ilst index=3 cx=20 cy=20>"
-                        "<br>Zone 5</center></font></td></tr></table></center>");
+    EXPECT_EQ(Cell(46),
+              "<hr color=green><br><center><table><tr>"
+              "<td width=" +
+                  w +
+                  "px><font size=12pt><center><ilst index=3 cx=20 cy=20>"
+                  "<br>Zone 2</center></font></td>"
+                  "<td width=" +
+                  w +
+                  "px><font size=12pt><center><ilst index=3 cx=20 cy=20>"
+                  "<br>Zone 5</center></font></td></tr></table></center>");
 }
 
 TEST_F(Markup, AreaTipListsItsActiveZonesAndItsCommands) {
@@ -63,14 +70,19 @@ TEST_F(Markup, AreaTipListsItsActiveZonesAndItsCommands) {
     Fake().areas[0] = 0x70;
     const int width = dc.NameWidth(2, [](int i) { return i == 0 ? QByteArray("Zone 1") : "Hall"; });
     const QByteArray w = QByteArray::number(width);
-    EXPECT_EQ(Cell(8), "<hr color=green><br><center><table><tr>"
-                       "<td width=" + w + "px><font size=12pt><center><ilst index=0 cx=20 cy=20>"
-                       "<br>Zone 1</center></font></td>"
-                       "<td width=" + w + "px><font size=12pt><center><ilst index=3 cx=20 cy=20>"
-                       "<br>Hall</center></font></td></tr></table>"
-                       "<hr color=green><br>"
-                       "<font size=12pt><a msg=\"arm0\"><b>Arm area 1</b></a></font><br>"
-                       "<font size=12pt><a msg=\"sta0\"><b>Stay arm area 1</b></a></font>");
+    EXPECT_EQ(Cell(8),
+              "<hr color=green><br><center><table><tr>"
+              "<td width=" +
+                  w +
+                  "px><font size=12pt><center><ilst index=0 cx=20 cy=20>"
+                  "<br>Zone 1</center></font></td>"
+                  "<td width=" +
+                  w +
+                  "px><font size=12pt><center><ilst index=3 cx=20 cy=20>"
+                  "<br>Hall</center></font></td></tr></table>"
+                  "<hr color=green><br>"
+                  "<font size=12pt><a msg=\"arm0\"><b>Arm area 1</b></a></font><br>"
+                  "<font size=12pt><a msg=\"sta0\"><b>Stay arm area 1</b></a></font>");
 }
 
 TEST_F(Markup, AreaCommandsByState) {
@@ -79,8 +91,7 @@ TEST_F(Markup, AreaCommandsByState) {
         int state;
         const char* commands;
     } cases[] = {
-        {"armed_in_alarm", 0x84,
-         "<font size=12pt><a msg=\"dis1\"><b>Disarm area 2</b></a></font>"},
+        {"armed_in_alarm", 0x84, "<font size=12pt><a msg=\"dis1\"><b>Disarm area 2</b></a></font>"},
         {"ready_to_stay_only", 0x60,
          "<font size=12pt><a msg=\"sta1\"><b>Stay arm area 2</b></a></font>"},
         {"not_ready", 0x40,
@@ -99,16 +110,20 @@ TEST_F(Markup, AreaCommandsByState) {
 
 TEST_F(Markup, NumberedAndModuleTips) {
     Fake().keypads = {0x2, 0, 0x2 | 0x8, 0, 0, 0, 0, 0, 0x2};
-    EXPECT_EQ(Cell(34), "<hr color=green><br><center><table><tr>"
-                        "<td><font size=12pt><center><ilst index=10 cx=20 cy=20><br>01</center>"
-                        "</font></td>"
-                        "<td><font size=12pt><center><ilst index=10 cx=20 cy=20><br>09</center>"
-                        "</font></td></tr></table></center>");
+    EXPECT_EQ(Cell(34),
+              "<hr color=green><br><center><table><tr>"
+              "<td><font size=12pt><center><ilst index=10 cx=20 cy=20><br>01</center>"
+              "</font></td>"
+              "<td><font size=12pt><center><ilst index=10 cx=20 cy=20><br>09</center>"
+              "</font></td></tr></table></center>");
     Fake().module = 1;
     const QByteArray w = QByteArray::number(dc.TextWidth("RF Module") * 3 / 4);
-    EXPECT_EQ(Cell(61), "<hr color=green><br><center><table><tr>"
-                        "<td width=" + w + "px><font size=12pt><center><ilst index=31 cx=20 cy=20>"
-                        "<br>RF Module</center></font></td></tr></table></font></center>");
+    EXPECT_EQ(Cell(61),
+              "<hr color=green><br><center><table><tr>"
+              "<td width=" +
+                  w +
+                  "px><font size=12pt><center><ilst index=31 cx=20 cy=20>"
+                  "<br>RF Module</center></font></td></tr></table></font></center>");
 }
 
 TEST_F(Markup, IconsWithoutDetail) {
@@ -136,10 +151,12 @@ TEST_F(Markup, SeventeenBypassZonesGiveThreeRows) {
     const QByteArray panel = Panel(kBypassRow);
     EXPECT_EQ(Count(panel, "<td "), 17);
     EXPECT_EQ(Count(panel, "</tr><tr>"), 2);
-    EXPECT_TRUE(panel.startsWith("<center><font color=green size=13pt style=b>Bypass</font>"
-                                 "</center><br><hr color=gray><br><table><tr>"));
-    EXPECT_TRUE(panel.endsWith("</tr></table><br><hr color=gray><br><center><font size=12pt>"
-                               "<a msg=\"bpg0\"><b>Bypass group</b></a></font></center>"));
+    EXPECT_TRUE(
+        panel.startsWith("<center><font color=green size=13pt style=b>Bypass</font>"
+                         "</center><br><hr color=gray><br><table><tr>"));
+    EXPECT_TRUE(
+        panel.endsWith("</tr></table><br><hr color=gray><br><center><font size=12pt>"
+                       "<a msg=\"bpg0\"><b>Bypass group</b></a></font></center>"));
 }
 
 TEST_F(Markup, BypassCellByteForByteWithItsNameEscaped) {
@@ -150,7 +167,8 @@ TEST_F(Markup, BypassCellByteForByteWithItsNameEscaped) {
     });
     EXPECT_EQ(Panel(kBypassRow),
               "<center><font color=green size=13pt style=b>Bypass</font></center><br>"
-              "<hr color=gray><br><table><tr><td width=" + QByteArray::number(width) +
+              "<hr color=gray><br><table><tr><td width=" +
+                  QByteArray::number(width) +
                   "px><font size=12pt><center><a msg=\"zbp1\"><ilst index=1 cx=20 cy=20 mask "
                   "title=\"OK\"><br>A&lt;b>&<!>amp;</a></center></font></td>"
                   "</tr></table><br><hr color=gray><br><center><font size=12pt>"
@@ -188,7 +206,8 @@ TEST_F(Markup, OutputPanelListsAllSixteen) {
     EXPECT_EQ(Count(panel, "<td "), 16);
     EXPECT_EQ(Count(panel, "</tr><tr>"), 2);
     EXPECT_TRUE(panel.contains("<a msg=\"out0\"><ilst index=16 cx=20 cy=20 mask><br>Output 1</a>"));
-    EXPECT_TRUE(panel.contains("<a msg=\"out9\"><ilst index=13 cx=20 cy=20 mask><br>Output 10</a>"));
+    EXPECT_TRUE(
+        panel.contains("<a msg=\"out9\"><ilst index=13 cx=20 cy=20 mask><br>Output 10</a>"));
     EXPECT_TRUE(panel.contains("<a msg=\"out5\"><ilst index=20 "));
     EXPECT_TRUE(panel.endsWith("</tr><tr></tr></table>"));
 }
@@ -202,15 +221,17 @@ TEST_F(Markup, CameraPanel) {
     Fake().zones[5] = 0x200;  // not active: not listed
     const QByteArray panel = Panel(kCameraRow);
     EXPECT_EQ(Count(panel, "<td "), 1);
-    EXPECT_TRUE(panel.contains("<a msg=\"zgp2\"><ilst index=0 cx=20 cy=20 mask title=\"OK\"><br>"
-                               "Zone 3</a>"));
+    EXPECT_TRUE(
+        panel.contains("<a msg=\"zgp2\"><ilst index=0 cx=20 cy=20 mask title=\"OK\"><br>"
+                       "Zone 3</a>"));
 }
 
 TEST_F(Markup, TitleOnlyPanels) {
     EXPECT_EQ(Panel(kChimeRow),
               "<center><font color=green size=13pt style=b>Chime Control</font></center><br>");
-    EXPECT_EQ(Panel(4), "<center><font color=#9900FF size=13pt style=b>Get Full Panel "
-                        "Information</font></center><br>");
+    EXPECT_EQ(Panel(4),
+              "<center><font color=#9900FF size=13pt style=b>Get Full Panel "
+              "Information</font></center><br>");
     EXPECT_EQ(Panel(6),
               "<center><font color=red size=13pt style=b>Restart Panel</font></center><br>");
     QByteArray kept = "kept";

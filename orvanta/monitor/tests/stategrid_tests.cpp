@@ -14,7 +14,8 @@ using Icons = std::vector<std::pair<int, std::string>>;
 
 Icons Collected() {
     Icons icons;
-    for (const StateIcon& i : CollectStateIcons()) icons.emplace_back(i.index, i.title.toStdString());
+    for (const StateIcon& i : CollectStateIcons())
+        icons.emplace_back(i.index, i.title.toStdString());
     return icons;
 }
 
@@ -126,8 +127,8 @@ TEST_F(StateGrid, EveryConditionAtOnceFillsFortyCells) {
 TEST(StateIconPositions, StripCells) {
     struct Case {
         int index, x, y;
-    } cases[] = {{0, 0, 0},     {5, 40, 40},    {30, 80, 280}, {31, 40, 600},
-                 {32, 120, 280}, {61, 0, 600},   {62, 0, 0},    {-1, 0, 0}};
+    } cases[] = {{0, 0, 0},      {5, 40, 40},  {30, 80, 280}, {31, 40, 600},
+                 {32, 120, 280}, {61, 0, 600}, {62, 0, 0},    {-1, 0, 0}};
     for (const Case& c : cases) {
         int x = -7, y = -7;
         GetStateIconPosition(c.index, &x, &y);

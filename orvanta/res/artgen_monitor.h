@@ -1,0 +1,8 @@
+#pragma once
+// The monitor's artwork, by resource number, for the artwork generator.
+
+#include <QImage>
+#include <utility>
+#include <vector>
+
+std::vector<std::pair<int, QImage (*)()>> MonitorArtwork();
