@@ -31,7 +31,8 @@ panel_attached() {
 
 if [ $sim -eq 1 ] && ! panel_attached && [ -x "$simulator" ]; then
   out=$(mktemp)
-  "$simulator" >"$out" &
+  # A lived-in panel: names, a memory log, a camera and a door that opens and closes.
+  "$simulator" --lived-in >"$out" &
   sim_pid=$!
   trap 'kill $sim_pid 2>/dev/null || true; rm -f "$out"' EXIT
   # The simulator prints the path of its pseudo-terminal on its first line.

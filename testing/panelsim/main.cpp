@@ -4,6 +4,8 @@
 //   panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc] [--title TEXT]
 //           [--baud N]   (pace what the panel sends to N baud)
 //           [--camera ZONE]...   (zone index 0 to 31 is a camera PIR with a picture)
+//           [--lived-in]   (named areas, zones and outputs, a memory log, a camera, a door
+//                           that opens and closes every few seconds)
 
 #include <signal.h>
 
@@ -14,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "testing/panelsim/livedinpanel.h"
 #include "testing/panelsim/panelcommands.h"
 #include "testing/panelsim/panelinfo.h"
 #include "testing/panelsim/panelpictures.h"
@@ -42,7 +47,7 @@ bool ParseAnswer(const std::string& text, panelsim::LogInAnswer& answer) {
 
 int Usage() {
     std::cerr << "usage: panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc]"
-                 " [--title TEXT] [--baud N] [--camera ZONE]...\n";
+                 " [--title TEXT] [--baud N] [--camera ZONE]... [--lived-in]\n";
     return 2;
 }
 
@@ -52,6 +57,7 @@ int main(int argc, char** argv) {
     panelsim::SimulatorOptions options;
     std::string title;
     std::vector<int> cameras;
+    bool livedIn = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--answer" && i + 1 < argc) {
@@ -61,6 +67,8 @@ int main(int argc, char** argv) {
             options.baud = unsigned(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--camera" && i + 1 < argc) {
             cameras.push_back(std::atoi(argv[++i]));
+        } else if (arg == "--lived-in") {
+            livedIn = true;
         } else if (arg == "--bad-crc") {
             options.corruptConfigCrc = true;
         } else if (arg == "--title" && i + 1 < argc) {
@@ -83,6 +91,9 @@ int main(int argc, char** argv) {
         pictures.SetCamera(zone, panelsim::SmallJpeg(2000));
     panelsim::PanelInfo info(panel);          // information requests, in front of the commands
     panelsim::PanelUpgrade upgrade(panel);    // firmware uploads, in front of the others
+    std::unique_ptr<panelsim::LivedInPanel> lived;  // destroyed before the behaviours it feeds
+    if (livedIn)
+        lived = std::make_unique<panelsim::LivedInPanel>(panel, commands, pictures);
     if (!title.empty())
         panel.model().SetPanelTitle(title);
     std::printf("%s\n", panel.devicePath().c_str());

@@ -77,6 +77,12 @@ public:
         return hook_;
     }
 
+    // True between an accepted log-in and the library's log-out.
+    bool LoggedIn() const {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        return loggedIn_;
+    }
+
     // Every frame received from the library, in order.
     std::vector<SimFrame> Received() const;
     void ClearReceived();

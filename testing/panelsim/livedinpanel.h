@@ -1,0 +1,52 @@
+#pragma once
+// A lived-in panel for trying the program: named areas, zones, outputs and users, a memory log
+// of a few hundred events of every category, a camera PIR with a picture, and a back door that
+// opens and closes every few seconds, each time with its event.
+//
+//   panelsim::PanelCommands commands(panel);
+//   panelsim::PanelPictures pictures(panel);
+//   panelsim::LivedInPanel livedIn(panel, commands, pictures);   // the door starts moving
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "testing/panelsim/panelcommands.h"
+#include "testing/panelsim/panelpictures.h"
+#include "testing/panelsim/panelsimulator.h"
+
+namespace panelsim {
+
+inline constexpr int kLivedInDoorZone = 4;    // "Back door", in area 1
+inline constexpr int kLivedInCameraZone = 6;  // "Yard camera"
+
+// The memory log of the lived-in panel: count records, the newest first in time at index 0,
+// one every ten minutes back from newest, cycling through events of every category.
+std::vector<SimLogRecord> LivedInEventLog(size_t count, uint32_t newest);
+
+class LivedInPanel {
+public:
+    // Fills panel's configuration and states, gives commands the log and pictures the camera,
+    // and starts the door; every panel and behaviour must outlive this object.
+    LivedInPanel(PanelSimulator& panel, PanelCommands& commands, PanelPictures& pictures,
+                 std::chrono::milliseconds doorPeriod = std::chrono::seconds(4));
+    ~LivedInPanel();
+    LivedInPanel(const LivedInPanel&) = delete;
+    LivedInPanel& operator=(const LivedInPanel&) = delete;
+
+private:
+    void Fill();
+    void RunDoor();
+    void MoveDoor(bool open);
+
+    PanelSimulator& panel_;
+    std::chrono::milliseconds period_;
+    std::mutex lock_;  // guards stop_
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread door_;
+};
+
+}  // namespace panelsim
