@@ -1,0 +1,63 @@
+#pragma once
+// The memory log's list: rows of a fixed height that hold no text of their own, only the number
+// of a log line each; the owner draws every row. The part left of the time column's width is
+// the time column's colour, the rest the pale list colour. A right click asks the owner for the
+// filter panel.
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <functional>
+#include <vector>
+
+#include "orvanta/platform/crect.h"
+#include "orvanta/platform/wintypes.h"
+
+class QPainter;
+
+// One row to draw.
+struct DRAWITEMSTRUCT {
+    UINT CtlID = 0;
+    int itemID = -1;
+    bool selected = false;  // the row is the current one and the list has the keyboard focus
+    QPainter* dc = nullptr;
+    CRect rcItem;
+    int itemData = -1;  // the number of the row's line
+};
+
+class CListBoxEx : public QListView {
+    Q_OBJECT
+public:
+    explicit CListBoxEx(QWidget* parent = nullptr);
+    ~CListBoxEx() override;
+
+    void SetTimeWidth(int width) { m_nTimeWidth = width; }
+    int GetTimeWidth() const { return m_nTimeWidth; }
+    // Height of every row, as the owner measures it.
+    void SetItemHeight(int height);
+    int GetItemHeight() const { return m_nItemHeight; }
+
+    void ResetContent();
+    // Adds a row that refers to a line number; returns the row's index.
+    int AddItem(int itemData);
+    int GetCount() const;
+    int GetItemData(int index) const;
+    void SetCurSel(int index);
+    int GetCurSel() const;
+    CRect GetItemRect(int index) const;
+
+    // The owner's drawing of a row, and its filter panel at a screen point.
+    std::function<void(const DRAWITEMSTRUCT&)> drawItem;
+    std::function<void(const QPoint& screenPoint)> contextMenu;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    class Rows;
+    class Drawer;
+
+    Rows* m_rows;
+    int m_nTimeWidth = 150;
+    int m_nItemHeight = 20;
+};
