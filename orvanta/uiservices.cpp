@@ -17,8 +17,11 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
     return ShowMessageBoxByHandle(owner, text, caption, style, icon);
 }
 
-int ShowMessageBoxByHandle(QWidget* owner, const QString& text, const QString& caption, UINT style,
-                           UINT icon) {
+namespace {
+
+// The program's box: topmost, in front, dark blue text on the pale orange ground.
+MessageBoxRequest ProgramBox(QWidget* owner, const QString& text, const QString& caption,
+                             UINT style, UINT icon) {
     MessageBoxRequest request;
     request.owner = owner;
     request.text = text;
@@ -27,6 +30,20 @@ int ShowMessageBoxByHandle(QWidget* owner, const QString& text, const QString& c
     request.iconResource = int(icon);
     request.textColor = ToQColor(0x400000);
     request.backgroundColor = ToQColor(0xD0A080);
+    return request;
+}
+
+}  // namespace
+
+int ShowMessageBoxByHandle(QWidget* owner, const QString& text, const QString& caption, UINT style,
+                           UINT icon) {
+    return RunMessageBox(ProgramBox(owner, text, caption, style, icon));
+}
+
+int ShowMessageBoxKeeping(QWidget* owner, const QString& text, const QString& caption, UINT style,
+                          MessageBoxRequest::ShownBox shown) {
+    MessageBoxRequest request = ProgramBox(owner, text, caption, style, 0);
+    request.shown = std::move(shown);
     return RunMessageBox(request);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstddef>
 
+#include "orvanta/platform/messagebox.h"
 #include "orvanta/platform/wintypes.h"
 
 class QWidget;
@@ -15,6 +16,9 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
                    UINT icon = 0);
 int ShowMessageBoxByHandle(QWidget* owner, const QString& text, const QString& caption, UINT style,
                            UINT icon = 0);
+// The same; shown gets the box once it is up, so that the owner can close it while it runs.
+int ShowMessageBoxKeeping(QWidget* owner, const QString& text, const QString& caption, UINT style,
+                          MessageBoxRequest::ShownBox shown);
 
 // Sends one field of a panel structure with SendCustomInfo: length 0 sets bits and 0xFFFF
 // resets bits of a 4-byte word, 1, 2 or 4 writes a value of that size (the bytes of value,

@@ -1,44 +1,273 @@
+// The monitor window itself: construction, initialisation, its messages and timers, its
+// position, and closing.
+
 #include "orvanta/monitor/monitordlg.h"
 
-#include "orvanta/interfacetexts.h"
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 
-CMonitorDlg::CMonitorDlg(QWidget* parent) : CCustomDlg(1112, parent) {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(800, 600);
+#include "orvanta/interfacetexts.h"
+#include "orvanta/monitor/monitortexts.h"
+#include "orvanta/platform/codepage.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/profile.h"
+#include "orvanta/platform/resources.h"
+#include "orvanta/sharedfonts.h"
+#include "orvanta/utilitydialogs.h"
+
+CWaitDlg* g_pMonitorWaitDlg = nullptr;
+bool g_bPictureStored = false;
+bool g_bPictureCheckError = false;
+bool g_bPictureCameraBusy = false;
+
+MonitorWaitTimes& MonitorWaits() {
+    static MonitorWaitTimes times;
+    return times;
 }
 
-CMonitorDlg::~CMonitorDlg() = default;
+namespace {
+
+constexpr int kClientWidth = 800;
+constexpr int kClientHeight = 600;
+const QString kPositionX = QStringLiteral("Monitor Position X");
+const QString kPositionY = QStringLiteral("Monitor Position Y");
+
+// A focus holder: a small control that takes the keyboard focus for the grid or a button.
+QWidget* FocusHolder() {
+    auto* holder = new QWidget;
+    holder->setFocusPolicy(Qt::StrongFocus);
+    return holder;
+}
+
+// The tooltip's character set by interface language.
+BYTE TipCharset(unsigned language) {
+    switch (language) {
+        case 2:
+            return 177;
+        case 4:
+            return 204;
+        case 8:
+            return 161;
+        case 9:
+            return 162;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
+CMonitorDlg::CMonitorDlg(QWidget* parent) : CCustomDlg(1112, parent) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(kClientWidth, kClientHeight);
+    m_stateIcons = LoadResourceImage(127);
+    m_buttonImages = LoadResourceImage(135);
+    m_logIcons = LoadResourceImage(136);
+    for (int& state : m_nButtonState) state = 1;
+    m_strPictureFolder = QDir::tempPath() + QLatin1Char('/');
+    AddControlPixels(IDC_GRID_HOLDER, FocusHolder(), CRect(30, 520, 40, 540));
+    for (const MonitorButton& b : MonitorButtons)
+        AddControlPixels(b.command, FocusHolder(), CRect(440, 600, 450, 620));
+    m_ctlLog = new CListBoxEx;
+    AddControlPixels(IDC_LOG_LIST, m_ctlLog, CRect(205, 40, 780, 542));
+    m_ctlTimeHeader = new QLabel;
+    m_ctlTextHeader = new QLabel;
+    AddControlPixels(IDC_LOG_TIME_HEADER, m_ctlTimeHeader, CRect(205, 20, 355, 40));
+    AddControlPixels(IDC_LOG_TEXT_HEADER, m_ctlTextHeader, CRect(365, 20, 780, 40));
+}
+
+CMonitorDlg::~CMonitorDlg() {
+    OnWaitClose(0, 0);
+}
+
+void CMonitorDlg::DoDataExchange(bool) {}
 
 BOOL CMonitorDlg::OnInitDialog() {
     CCustomDlg::OnInitDialog();
+    PlaceWindow();
+    setWindowTitle(InterfaceText(29));
+    m_rcGrid = kStateGridRect;
+    m_nGridColumns = m_rcGrid.Width() / kGridCellSize;
+    AddBand(15, 15, 170, 530);
+    AddBand(200, 15, 585, 530);
     SetColors(0x6A4422, 0xD2B29E);
-    setWindowTitle(InterfaceText(30));
+    PlaceControls();
+    SetUpTooltip();
+    AddTools();
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    installEventFilter(this);
+    PostMessageTo(this, WM_MONITOR_WAIT_OPEN);
+    SetTimer(2, 1000);
+    SetTimer(3, MonitorWaits().logMs);
+    Link().GetMemoryLog(int(GetInterfaceLanguage()));
+    SetTimer(1, 2000);
     return TRUE;
 }
 
-void CMonitorDlg::OnCancel() {
-    EndDialog(IDCANCEL);
+// The stored position, when it puts the window on a screen; otherwise the window is centred.
+void CMonitorDlg::PlaceWindow() {
+    m_bSkipFirstMove = false;  // the window exists: every later move is the user's
+    const int x = GetProfileInt(kProfileSection, kPositionX, -1);
+    const int y = GetProfileInt(kProfileSection, kPositionY, -1);
+    // Some of the caption must lie on a screen for the window to be reachable.
+    const QPoint caption(x + std::min(width(), 100) / 2, y + 10);
+    if ((x < 0 && y < 0) || QGuiApplication::screenAt(caption) == nullptr)
+        CenterWindow();
+    else
+        move(x, y);
 }
 
-void CMonitorDlg::AddLogLine(const QString& line, int category, BOOL isNew) {
-    const qsizetype dash = line.indexOf(QStringLiteral(" - "));
-    LogLine entry{dash >= 0 ? line.left(dash) : QString(), dash >= 0 ? line.mid(dash + 3) : line,
-                  category};
-    if (isNew || m_logLines.isEmpty())
-        m_logLines.prepend(entry);
-    else
-        m_logLines.append(entry);
+void CMonitorDlg::PlaceControls() {
+    const QFontMetrics fm(GetSharedFont(SharedFont::Normal14));
+    m_nTimeWidth = fm.horizontalAdvance(QStringLiteral("9999.99.99 99:99:99")) + 6;
+    MoveControl(IDC_LOG_TIME_HEADER, CRect(205, 20, 205 + m_nTimeWidth, 40));
+    MoveControl(IDC_LOG_TEXT_HEADER, CRect(365, 20, 365 + 575 - m_nTimeWidth - 22, 40));
+    m_ctlTimeHeader->setText(InterfaceText(17));
+    m_ctlTextHeader->setText(InterfaceText(18));
+    MoveControl(IDC_LOG_LIST, CRect(205, 40, 780, 542));
+    m_ctlLog->SetTimeWidth(m_nTimeWidth);
+    m_ctlLog->SetItemHeight(20);
+    m_ctlLog->drawItem = [this](const DRAWITEMSTRUCT& item) { OnDrawItem(item); };
+    m_ctlLog->contextMenu = [this](const QPoint& p) { ShowLogFilter(p); };
+    const int holders[] = {IDC_GRID_HOLDER,   IDC_BYPASS_BUTTON,   IDC_OUTPUTS_BUTTON,
+                           IDC_CHIME_BUTTON,  IDC_PICTURES_BUTTON, IDC_RESET_ALARMS_BUTTON,
+                           IDC_RESTART_BUTTON};
+    for (int i = 0; i < 7; ++i) MoveControl(holders[i], CRect(30 + 10 * i, 520, 40 + 10 * i, 540));
+}
+
+void CMonitorDlg::SetUpTooltip() {
+    m_tooltip.Create(this, TRUE);
+    m_tooltip.SetImageList(138, 20, 20, 9, 0xFFFFFF);
+    m_tooltip.SetDelayTime(2, 20000);
+    m_tooltip.SetDefaultBehaviour(12);
+    m_tooltip.SetShadow(3, 3, 50, TRUE, 5, 5);
+    m_tooltip.SetLinkCallback(this, WM_MONITOR_LINK, 0);
+    const BYTE charset = TipCharset(GetInterfaceLanguage());
+    m_tooltip.SetCharset(charset);
+    m_tipDC = std::make_unique<TipDC>(m_tooltip.TipFont(), CodePageForCharset(charset));
+}
+
+void CMonitorDlg::AddTools() {
+    for (int i = 0; i < kMonitorButtonCount; ++i) {
+        m_rcButtons[i] = MonitorButtonRect(i);
+        QByteArray markup;
+        BuildPanelMarkup(i, markup);
+        m_tooltip.AddTool(this, markup, &m_rcButtons[i], UINT(i + 1));
+    }
+    for (int n = 0; n < kGridCellCount; ++n) {
+        CRect cell;
+        GetCellRect(n, &cell);
+        m_tooltip.AddTool(this, QByteArray(), &cell, UINT(8 + n));
+    }
+}
+
+LRESULT CMonitorDlg::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_MONITOR_LINK:
+            return OnMonitorLink(wParam, lParam);
+        case WM_MONITOR_SHOW_PICTURES:
+            return OnShowPictures(wParam, lParam);
+        case WM_MONITOR_WAIT_OPEN:
+            return OnWaitOpen(wParam, lParam);
+        case WM_MONITOR_WAIT_CLOSE:
+            return OnWaitClose(wParam, lParam);
+        default:
+            return CCustomDlg::WindowMessage(msg, wParam, lParam);
+    }
+}
+
+void CMonitorDlg::OnTimer(int id) {
+    if (id == 1) {
+        RefreshStates();
+    } else if (id == 2) {
+        KillTimer(2);
+        RefillLog();
+        m_bBusy = false;
+        UpdateCursor(mapFromGlobal(QCursor::pos()));
+    } else if (id == 3) {
+        KillTimer(3);
+        m_ctlLog->ResetContent();
+        m_logLines.Clear();
+        PostMessageTo(this, WM_MONITOR_WAIT_CLOSE);
+    }
 }
 
 void CMonitorDlg::RefreshStates() {
-    update();
+    repaint(m_rcGrid.ToQRect());
+    for (int row : {kBypassRow, kOutputsRow}) {
+        QByteArray markup;
+        BuildPanelMarkup(row, markup);
+        m_tooltip.UpdateTipText(markup, this, UINT(row + 1));
+    }
 }
 
-void CMonitorDlg::OnPictureEvent(int type) {
-    if (type == 6)
-        m_bCameraBusy = true;
-    else if (type == 7)
-        m_bTransferEnded = true;
-    else if (type == 8)
-        m_bPictureStored = true;
+void CMonitorDlg::OnMove(const QPoint& topLeft) {
+    if (!m_bSkipFirstMove && isVisible()) {
+        WriteProfileInt(kProfileSection, kPositionX, topLeft.x());
+        WriteProfileInt(kProfileSection, kPositionY, topLeft.y());
+    }
+    m_bSkipFirstMove = false;
+}
+
+void CMonitorDlg::OnCommand(int id) {
+    switch (id) {
+        case IDC_BYPASS_BUTTON:
+            OnBypassButton();
+            break;
+        case IDC_OUTPUTS_BUTTON:
+            OnOutputsButton();
+            break;
+        case IDC_PICTURES_BUTTON:
+            OnPicturesButton();
+            break;
+        case IDC_CHIME_BUTTON:
+            OnChime();
+            break;
+        case IDC_RESET_ALARMS_BUTTON:
+            OnResetGeneralAlarms();
+            break;
+        case IDC_RESTART_BUTTON:
+            OnRestartPanel();
+            break;
+        case IDC_PANEL_INFO_BUTTON:
+            OnFullPanelInfo();
+            break;
+        case IDM_SAVE_MEMORY_LOG:
+            SaveMemoryLog();
+            break;
+        case IDCANCEL:
+            // The main window's disconnect: the link is going, so a tip does not keep the
+            // window open (Esc and the close box take two steps, OnCancel).
+            m_tooltip.HideTip();
+            OnCancel();
+            break;
+        default:
+            CCustomDlg::OnCommand(id);
+    }
+}
+
+void CMonitorDlg::OnCancel() {
+    if (m_tooltip.IsVisible()) {
+        m_tooltip.HideTip();
+        return;
+    }
+    if (m_infoBox)
+        m_infoBox->close();
+    if (g_pMonitorWaitDlg && g_pMonitorWaitDlg->m_bCancel)
+        WaitBoxCancelled = true;
+    else
+        SendMessageTo(this, WM_MONITOR_WAIT_CLOSE);
+    EndDialog(IDCANCEL);
+}
+
+void CMonitorDlg::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    if (isVisible() && !IsEnded())
+        OnCancel();
 }

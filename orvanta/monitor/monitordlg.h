@@ -1,10 +1,47 @@
 #pragma once
-// The monitor window (dialog 1112): what the main window needs of it. Its state grid, control
-// panels and memory log come with the monitor itself.
+// The monitor window (dialog 1112): the state grid on the left, seven drawn buttons along the
+// bottom whose rich-text panels carry the commands, and the panel's memory log on the right.
+// The main window runs it modally while a panel is connected with full access and feeds it
+// the panel's events through AddLogLine, RefreshStates and OnPictureEvent.
 
+#include <QImage>
+#include <QPointer>
 #include <QString>
+#include <memory>
 
 #include "orvanta/customdlg.h"
+#include "orvanta/monitor/listboxex.h"
+#include "orvanta/monitor/memorylog.h"
+#include "orvanta/monitor/monitorbuttons.h"
+#include "orvanta/monitor/monitortip.h"
+#include "orvanta/monitor/stategrid.h"
+#include "orvanta/monitor/tipdc.h"
+
+class CWaitDlg;
+class QLabel;
+struct MonitorLinkPlan;
+
+inline constexpr UINT WM_MONITOR_LINK = 0x8100;
+inline constexpr UINT WM_MONITOR_SHOW_PICTURES = 0x8101;
+inline constexpr UINT WM_MONITOR_WAIT_OPEN = 0x8102;
+inline constexpr UINT WM_MONITOR_WAIT_CLOSE = 0x8103;
+
+// The wait box the monitor has open (the log wait or a picture request), or null.
+extern CWaitDlg* g_pMonitorWaitDlg;
+// Picture events seen during a request: stored (8), check error (7), camera busy (6); the
+// request's cancel is the wait box's WaitBoxCancelled.
+extern bool g_bPictureStored;
+extern bool g_bPictureCheckError;
+extern bool g_bPictureCameraBusy;
+
+// How long the monitor waits: for the first log line, for a picture, and for the next picture
+// after one was stored. Tests shorten them.
+struct MonitorWaitTimes {
+    int logMs = 30000;
+    int pictureMs = 90000;
+    int nextPictureMs = 60000;
+};
+MonitorWaitTimes& MonitorWaits();
 
 class CMonitorDlg : public CCustomDlg {
     Q_OBJECT
@@ -13,26 +50,128 @@ public:
     ~CMonitorDlg() override;
 
     BOOL OnInitDialog() override;
+    void OnOK() override {}
     void OnCancel() override;
+    void OnCommand(int id) override;
+    LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(int id) override;
+    void DoDataExchange(bool save) override;
 
+    // --- What the main window feeds in ---
     // One memory-log line: time before the first " - ", then the text; category's low byte is
     // the filter bit; new lines go first.
     void AddLogLine(const QString& line, int category, BOOL isNew);
-    // Repaints the states from the library's state getters.
+    // Repaints the grid at once and rebuilds the zone and output panels.
     void RefreshStates();
-    // Camera-picture events: 6 camera busy, 7 transfer ended, 8 picture stored.
+    // Camera-picture events: 6 camera busy, 7 check error, 8 picture stored.
     void OnPictureEvent(int type);
 
-    int GetLogLineCount() const { return int(m_logLines.size()); }
-    bool m_bCameraBusy = false;
-    bool m_bTransferEnded = false;
-    bool m_bPictureStored = false;
+    // --- State grid ---
+    void DrawStateGrid(QImage& dc, const CRect& client);
+    void GetCellRect(int n, CRect* out) const;
+    BOOL BuildCellTip(int index, QByteArray& out) const;
+
+    // --- Control panels and commands ---
+    void BuildPanelMarkup(int row, QByteArray& out) const;
+    LRESULT OnMonitorLink(WPARAM wParam, LPARAM lParam);
+    void OnBypassButton();
+    void OnOutputsButton();
+    void OnPicturesButton();
+    void OnChime();
+    void OnResetGeneralAlarms();
+    void OnRestartPanel();
+    void OnFullPanelInfo();
+
+    // --- Memory log ---
+    void RefillLog();
+    LRESULT OnWaitOpen(WPARAM, LPARAM);
+    LRESULT OnWaitClose(WPARAM, LPARAM);
+    void SaveMemoryLog();
+    void OnDrawItem(const DRAWITEMSTRUCT& item);
+    // The filter panel at a screen point (the log list's right click).
+    void ShowLogFilter(const QPoint& screenPoint);
+
+    // --- Camera pictures ---
+    void RequestPictures(int zone);
+    LRESULT OnShowPictures(WPARAM wParam, LPARAM lParam);
+
+    // --- What tests read ---
+    MonitorTip& Tip() { return m_tooltip; }
+    CListBoxEx& LogList() { return *m_ctlLog; }
+    const LogLines& GetLogLines() const { return m_logLines; }
+    int GetLogLineCount() const { return m_logLines.Count(); }
+    int GetCellCount() const { return m_nCellCount; }
+    int GetFocusedCell() const { return m_nFocusedCell; }
+    int GetLogFilter() const { return m_nLogFilter; }
+    bool IsBusy() const { return m_bBusy; }
+    int GetButtonState(int row) const { return m_nButtonState[row]; }
+    const QByteArray& GetCellTitle(int n) const;
+    const QString& GetPictureFolder() const { return m_strPictureFolder; }
+    void SetPictureFolder(const QString& folder) { m_strPictureFolder = folder; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void OnMouseMove(const QPoint& point) override;
+    void OnMouseLeave() override;
+    void OnLButtonUp(const QPoint& point) override;
+    void OnMove(const QPoint& topLeft) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    struct LogLine {
-        QString time;
-        QString text;
-        int category;
-    };
-    QList<LogLine> m_logLines;
+    void PlaceWindow();
+    void PlaceControls();
+    void SetUpTooltip();
+    void AddTools();
+    void DrawStateIcon(QPainter& dc, int index, QByteArray& title, int& x, int& y, bool focus);
+    void UpdateButtons(const QPoint& cursor);
+    void UpdateCursor(const QPoint& cursor);
+    QPoint ButtonCentre(int row) const;
+    QPoint CellCentre(int n) const;
+    void ShowPanelAtCursor(int row);
+    bool PreTranslateKey(QObject* watched, QKeyEvent* key);
+    bool OnTabKey(bool backward);
+    bool OnEnterKey(QObject* watched);
+    bool OnGridKey(int key);
+    void FocusPlace(int place);
+    int FocusPlaceOf(QObject* widget) const;
+    void ShowFocusedCellTip(int before);
+    void RepaintCell(int n);
+    bool Confirm(const QByteArray& question);
+    void RunLink(const MonitorLinkPlan& plan);
+    void SetLogFilter(int filter);
+    void DrawLogText(const DRAWITEMSTRUCT& item, const LOG_LINE& line);
+    int WaitForPictures(const QString& file);
+    void FinishPictureRequest(int zone, int received, bool smallPictures);
+    QString PictureFile() const;
+
+    MonitorTip m_tooltip;
+    std::unique_ptr<TipDC> m_tipDC;
+    bool m_bSkipFirstMove = true;
+    QImage m_stateIcons;
+    QImage m_buttonImages;
+    QImage m_logIcons;
+    QImage m_backBuffer;
+    CListBoxEx* m_ctlLog;
+    bool m_bBusy = true;
+    CRect m_rcGrid;
+    CRect m_rcButtons[kMonitorButtonCount];
+    int m_nButtonState[kMonitorButtonCount];
+    int m_nFocusedCell = 0;
+    int m_nCellCount = 0;
+    int m_nGridColumns = kGridColumns;
+    QLabel* m_ctlTimeHeader;
+    QLabel* m_ctlTextHeader;
+    int m_nTimeWidth = 150;
+    int m_nLogFilter = kLogFilterAll;
+    LogLines m_logLines;
+    QString m_strPictureFolder;
+    QString m_strPicturePrefix = QStringLiteral("~MIVO_");
+    // The titles of the cells drawn by the last paint.
+    std::vector<QByteArray> m_cellTitles;
+    // The panel information box while it is up, so that closing the monitor can close it.
+    QPointer<QWidget> m_infoBox;
+    // True once a log line arrived: the log wait box is not opened after that.
+    bool m_bLogLineCame = false;
 };

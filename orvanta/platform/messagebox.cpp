@@ -86,6 +86,8 @@ int RunMessageBox(const MessageBoxRequest& r) {
     for (const ButtonSpec& b : buttons) box.addButton(b.button);
     const size_t def = (r.style & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
     box.setDefaultButton(buttons[def].button);
+    if (r.shown)
+        r.shown(&box);
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
     for (const ButtonSpec& b : buttons)

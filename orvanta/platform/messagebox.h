@@ -18,6 +18,9 @@ struct MessageBoxRequest {
     int iconResource = 0;  // an image resource that replaces the standard icon, or 0
     QColor textColor;      // invalid: the platform's colours
     QColor backgroundColor;
+    // Called with the box once it is up, so that an owner can close it while it runs.
+    using ShownBox = std::function<void(QWidget* box)>;
+    ShownBox shown;
 };
 
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;

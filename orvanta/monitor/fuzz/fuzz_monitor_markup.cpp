@@ -1,0 +1,151 @@
+// Fuzz target: any names in the configuration image and any state words from the link, through
+// the monitor's markup builders into the markup drawer. Names are escaped, so they can never
+// add, remove or change a link: the links the drawer finds must be exactly those the builder
+// writes when every name is plain.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "orvanta/monitor/memorylog.h"
+#include "orvanta/monitor/monitorbuttons.h"
+#include "orvanta/monitor/panelmarkup.h"
+#include "orvanta/monitor/stategrid.h"
+#include "orvanta/monitor/tipdc.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/tooltip/richhtmldrawer.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+// Font configuration keeps caches for the life of the process that the leak checker reports.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+namespace cfg = paneldata::cfg;
+
+// The state words the fake link answers with.
+struct States {
+    int zones[32], outputs[16], areas[4], keypads[9], users[32], extenders[8], module, general;
+};
+States g_states;
+
+// Reads the input from the front, zeros once it runs out.
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    void Read(void* out, size_t n) {
+        const size_t take = std::min(n, m_size - m_pos);
+        std::memcpy(out, m_data + m_pos, take);
+        std::memset(static_cast<uint8_t*>(out) + take, 0, n - take);
+        m_pos += take;
+    }
+    uint8_t Byte() {
+        uint8_t b;
+        Read(&b, 1);
+        return b;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+void InstallFakeLink() {
+    HalvoranLinkApi api = NoopLinkApi();
+    api.GetZoneState = [](int i) { return i >= 0 && i < 32 ? g_states.zones[i] : 0; };
+    api.GetOutputState = [](int i) { return i >= 0 && i < 16 ? g_states.outputs[i] : 0; };
+    api.GetAreaState = [](int i) { return i >= 0 && i < 4 ? g_states.areas[i] : 0; };
+    api.GetKeypadState = [](int i) { return i >= 0 && i < 9 ? g_states.keypads[i] : 0; };
+    api.GetUserState = [](int i) { return i >= 0 && i < 32 ? g_states.users[i] : 0; };
+    api.GetExtenderState = [](int i) { return i >= 0 && i < 8 ? g_states.extenders[i] : 0; };
+    api.GetModuleState = [](int i) { return i == 0 ? g_states.module : 0; };
+    api.GetGeneralAlarms = [] { return g_states.general; };
+    SetLinkApi(api);
+}
+
+struct NameField {
+    uint32_t offset, count;
+};
+constexpr NameField kNames[] = {{cfg::zone_name, 32}, {cfg::output_name, 16},
+                                {cfg::area_name, 4},  {cfg::user_name, 32}};
+
+void PlainNames() {
+    for (const NameField& f : kNames)
+        for (uint32_t i = 0; i < f.count; ++i) {
+            uint8_t* name = paneldata::CurrentCfg + f.offset + 16 * i;
+            std::memset(name, 0, 16);
+            name[0] = 'N';
+        }
+}
+
+// The markup of one builder, chosen by the input.
+QByteArray Build(int which, const TipDC& dc) {
+    QByteArray out;
+    if (which < kMonitorButtonCount) {
+        BuildPanelMarkup(which, &dc, &out);
+        return out;
+    }
+    if (which == kMonitorButtonCount)
+        return BuildLogFilterMarkup();
+    for (const StateIcon& icon : CollectStateIcons())
+        out += BuildCellTipText(icon.index, icon.title, &dc);
+    return out;
+}
+
+std::set<QByteArray> LinksOf(CRichHtmlDrawer& drawer, const QByteArray& markup) {
+    QImage device(1, 1, QImage::Format_RGB32);
+    QSize size;
+    drawer.MeasureMarkup(&device, markup, &size);
+    std::set<QByteArray> links;
+    if (size.isEmpty() || qint64(size.width()) * size.height() > 4000000)
+        return links;
+    QImage image(size, QImage::Format_RGB32);
+    drawer.DrawMeasuredMarkup(image, CRect(0, 0, size.width(), size.height()));
+    for (const _STRUCT_HYPERLINK& l : drawer.GetLinkAreas()) links.insert(l.target);
+    return links;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static std::unique_ptr<QGuiApplication> app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "monitor_markup_fuzz";
+        static char* argv[] = {name, nullptr};
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
+    static CRichHtmlDrawer drawer;
+    static const TipDC dc(QFont(QStringLiteral("DejaVu Sans"), 9), 1252);
+    if (size > 4096)
+        return 0;
+    Input in(data, size);
+    const int which = in.Byte() % (kMonitorButtonCount + 2);
+    in.Read(&g_states, sizeof g_states);
+    uint32_t masks[6];
+    in.Read(masks, sizeof masks);
+    paneldata::Store32(paneldata::CurrentCfg + cfg::Zone_is_Active, masks[0]);
+    for (int a = 0; a < 4; ++a)
+        paneldata::Store32(paneldata::CurrentCfg + cfg::Zone_Assigned_to_Area + 4 * a,
+                           masks[1 + a]);
+    for (int z = 0; z < 32; ++z)
+        paneldata::STAT[paneldata::stat::RadioZonesConfig + 5 * z] = masks[5] >> z & 1 ? '7' : 0;
+    InstallFakeLink();
+
+    PlainNames();
+    const std::set<QByteArray> written = LinksOf(drawer, Build(which, dc));
+    for (const NameField& f : kNames)
+        in.Read(paneldata::CurrentCfg + f.offset, 16 * f.count);
+    const std::set<QByteArray> found = LinksOf(drawer, Build(which, dc));
+    if (found != written)
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,80 @@
+// The monitor's memory log: lines from the panel's events, the list refilled a second after
+// the last of them, the wait box while the log streams in, the filter and the saved file.
+
+#include <QCoreApplication>
+#include <QCursor>
+
+#include "orvanta/interfacetexts.h"
+#include "orvanta/monitor/monitordlg.h"
+#include "orvanta/monitor/monitortexts.h"
+#include "orvanta/monitor/savedialog.h"
+#include "orvanta/utilitydialogs.h"
+
+void CMonitorDlg::AddLogLine(const QString& line, int category, BOOL isNew) {
+    KillTimer(2);
+    KillTimer(3);
+    m_logLines.Add(line, category, isNew != FALSE);
+    m_bLogLineCame = true;
+    SetTimer(2, 1000);
+    if (g_pMonitorWaitDlg && !g_pMonitorWaitDlg->m_bCancel)
+        PostMessageTo(this, WM_MONITOR_WAIT_CLOSE);
+}
+
+void CMonitorDlg::RefillLog() {
+    m_ctlLog->ResetContent();
+    for (int number : m_logLines.Filtered(m_nLogFilter)) m_ctlLog->AddItem(number);
+    m_ctlLog->SetCurSel(0);
+}
+
+LRESULT CMonitorDlg::OnWaitOpen(WPARAM, LPARAM) {
+    // A line that came before this message has ended the wait already.
+    if (g_pMonitorWaitDlg || m_bLogLineCame || IsEnded())
+        return 0;
+    g_pMonitorWaitDlg = new CWaitDlg(this);
+    g_pMonitorWaitDlg->m_strText = InterfaceText(149);
+    g_pMonitorWaitDlg->ShowModeless();
+    return 0;
+}
+
+LRESULT CMonitorDlg::OnWaitClose(WPARAM, LPARAM) {
+    if (!g_pMonitorWaitDlg)
+        return 0;
+    CWaitDlg* box = g_pMonitorWaitDlg;
+    g_pMonitorWaitDlg = nullptr;
+    box->DestroyWindow();
+    delete box;
+    return 0;
+}
+
+void CMonitorDlg::SetLogFilter(int filter) {
+    m_nLogFilter = filter;
+    m_bBusy = true;
+    setCursor(Qt::WaitCursor);
+    RefillLog();
+    m_bBusy = false;
+    unsetCursor();
+}
+
+void CMonitorDlg::ShowLogFilter(const QPoint& screenPoint) {
+    m_tooltip.ShowTipAtPoint(screenPoint, BuildLogFilterMarkup());
+}
+
+void CMonitorDlg::SaveMemoryLog() {
+    SaveDialogRequest request;
+    request.owner = this;
+    request.title = InterfaceText(159);
+    request.filters =
+        QStringList{QStringLiteral("HalvoranMemory Log (*.txt)"), QStringLiteral("All files (*)")};
+    request.defaultSuffix = QStringLiteral("txt");
+    request.directory = QCoreApplication::applicationDirPath();
+    const QString path = RunSaveDialog(request);
+    if (path.isEmpty())
+        return;
+    setCursor(Qt::WaitCursor);
+    std::vector<int> shown;
+    for (int i = 0; i < m_ctlLog->GetCount(); ++i) shown.push_back(m_ctlLog->GetItemData(i));
+    const bool written = WriteWholeFile(path, MemoryLogFileText(m_logLines, shown));
+    unsetCursor();
+    if (!written)
+        ShowFileError(this, path);
+}

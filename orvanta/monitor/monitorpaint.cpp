@@ -1,0 +1,130 @@
+// The monitor's painting: the whole client area through a back buffer (background, bands,
+// buttons and the state grid, whose cell tips are set on the way), and the log list's rows.
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "orvanta/interfacetexts.h"
+#include "orvanta/monitor/monitordlg.h"
+#include "orvanta/monitor/monitortexts.h"
+#include "orvanta/monitor/panelmarkup.h"
+#include "orvanta/platform/colorref.h"
+#include "orvanta/sharedfonts.h"
+
+void CMonitorDlg::paintEvent(QPaintEvent* e) {
+    if (m_backBuffer.size() != size())
+        m_backBuffer = QImage(size(), QImage::Format_RGB32);
+    DrawStateGrid(m_backBuffer, GetClientRect());
+    QPainter painter(this);
+    painter.drawImage(e->rect(), m_backBuffer, e->rect());
+}
+
+void CMonitorDlg::DrawStateGrid(QImage& dc, const CRect& client) {
+    QPainter painter(&dc);
+    FillBackground(painter, client);
+    for (int i = 0; i < kMonitorButtonCount; ++i) {
+        const MonitorButton& b = MonitorButtons[i];
+        const QPoint source =
+            m_nButtonState[i] == 2 ? QPoint(b.hotX, b.hotY) : QPoint(b.normalX, b.normalY);
+        painter.drawImage(m_rcButtons[i].ToQRect(), m_buttonImages,
+                          QRect(source, QSize(kMonitorButtonSize, kMonitorButtonSize)));
+    }
+    // The cell count counts the cells as they are drawn; the icons' tools follow it.
+    m_nCellCount = 0;
+    int x = m_rcGrid.left, y = m_rcGrid.top;
+    m_cellTitles.clear();
+    for (StateIcon& icon : CollectStateIcons()) {
+        m_cellTitles.push_back(icon.title);
+        DrawStateIcon(painter, icon.index, icon.title, x, y, m_nCellCount == m_nFocusedCell);
+        ++m_nCellCount;
+    }
+    const int cells = m_rcGrid.Width() * m_rcGrid.Height() / (kGridCellSize * kGridCellSize);
+    for (int n = m_nCellCount; n < cells; ++n)
+        m_tooltip.UpdateTipText(QByteArray(), this, UINT(n + 8));
+}
+
+// One cell: the icon, its tip (title and detail) and, with the keyboard on the grid, the
+// focus mark. The position moves on to the next cell.
+void CMonitorDlg::DrawStateIcon(QPainter& dc, int index, QByteArray& title, int& x, int& y,
+                                bool focus) {
+    int sx = 0, sy = 0;
+    GetStateIconPosition(index, &sx, &sy);
+    dc.drawImage(QRect(x, y, kGridCellSize, kGridCellSize), m_stateIcons,
+                 QRect(sx, sy, kGridCellSize, kGridCellSize));
+    m_tooltip.UpdateTipText(BuildCellTipText(index, title, m_tipDC.get()), this,
+                            UINT(m_nCellCount + 8));
+    if (focus && GetDlgItem(IDC_GRID_HOLDER)->hasFocus()) {
+        dc.save();
+        dc.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        dc.setBrush(Qt::NoBrush);
+        dc.drawRect(QRect(x, y, kGridCellSize - 1, kGridCellSize - 1));
+        dc.restore();
+    }
+    title.clear();
+    x += kGridCellSize;
+    if (x >= m_rcGrid.right) {
+        x = m_rcGrid.left;
+        y += kGridCellSize;
+    }
+}
+
+void CMonitorDlg::GetCellRect(int n, CRect* out) const {
+    const int x = m_rcGrid.left + kGridCellSize * (n % m_nGridColumns);
+    const int y = m_rcGrid.top + kGridCellSize * (n / m_nGridColumns);
+    *out = CRect(x, y, x + kGridCellSize, y + kGridCellSize);
+}
+
+const QByteArray& CMonitorDlg::GetCellTitle(int n) const {
+    static const QByteArray none;
+    return n >= 0 && n < int(m_cellTitles.size()) ? m_cellTitles[size_t(n)] : none;
+}
+
+BOOL CMonitorDlg::BuildCellTip(int index, QByteArray& out) const {
+    return ::BuildCellTip(index, m_tooltip.Exists() ? m_tipDC.get() : nullptr, &out) ? TRUE : FALSE;
+}
+
+void CMonitorDlg::BuildPanelMarkup(int row, QByteArray& out) const {
+    ::BuildPanelMarkup(row, m_tooltip.Exists() ? m_tipDC.get() : nullptr, &out);
+}
+
+void CMonitorDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {
+    if (item.CtlID != IDC_LOG_LIST)
+        return;
+    QPainter& dc = *item.dc;
+    dc.setFont(GetSharedFont(SharedFont::Normal14));
+    const CRect& r = item.rcItem;
+    dc.fillRect(r.ToQRect(), ToQColor(item.selected ? 0x754E2C : 0xFFE7D9));
+    const LOG_LINE* line = m_logLines.Line(item.itemData);
+    if (!line)
+        return;
+    const CRect time(r.left, r.top, r.left + m_nTimeWidth, r.bottom);
+    dc.fillRect(time.ToQRect(), ToQColor(0xD0A080));
+    const QFontMetrics fm(dc.font());
+    const int top = r.top + (r.Height() - fm.height()) / 2;
+    const QRect timeText(r.left + 2, top, fm.horizontalAdvance(line->time), fm.height());
+    dc.setClipRect(time.ToQRect());
+    dc.fillRect(timeText, ToQColor(item.selected ? 0x754E2C : 0xD0A080));
+    dc.setPen(item.selected ? Qt::white : Qt::black);
+    dc.drawText(timeText, Qt::AlignLeft | Qt::AlignTop, line->time);
+    dc.setClipping(false);
+    DrawLogText(item, *line);
+    if (line->category != -1) {
+        const int k = LogIconIndex(line->category);
+        if (k < 12)
+            dc.drawImage(QRect(r.left + m_nTimeWidth + 5, r.top, 20, 20), m_logIcons,
+                         QRect(20 * k, 0, 20, 20));
+    }
+}
+
+void CMonitorDlg::DrawLogText(const DRAWITEMSTRUCT& item, const LOG_LINE& line) {
+    QPainter& dc = *item.dc;
+    const CRect& r = item.rcItem;
+    const CRect column(r.left + m_nTimeWidth + 30, r.top, r.right, r.bottom);
+    const QFontMetrics fm(dc.font());
+    const int top = r.top + (r.Height() - fm.height()) / 2;
+    dc.setClipRect(column.ToQRect());
+    const QRect text(column.left + 2, top, fm.horizontalAdvance(line.text), fm.height());
+    dc.fillRect(text, ToQColor(item.selected ? 0x754E2C : 0xFFE7D9));
+    dc.drawText(text, Qt::AlignLeft | Qt::AlignTop, line.text);
+    dc.setClipping(false);
+}
