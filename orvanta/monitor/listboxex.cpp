@@ -39,7 +39,8 @@ public:
         DRAWITEMSTRUCT item;
         item.CtlID = 1050;
         item.itemID = index.row();
-        item.selected = (option.state & QStyle::State_Selected) && m_list->hasFocus();
+        item.selected =
+            (option.state & QStyle::State_Selected) && m_list->window()->focusWidget() == m_list;
         item.dc = painter;
         item.rcItem = CRect(option.rect);
         item.itemData = m_list->GetItemData(index.row());

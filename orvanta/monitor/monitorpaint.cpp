@@ -53,7 +53,7 @@ void CMonitorDlg::DrawStateIcon(QPainter& dc, int index, QByteArray& title, int&
                  QRect(sx, sy, kGridCellSize, kGridCellSize));
     m_tooltip.UpdateTipText(BuildCellTipText(index, title, m_tipDC.get()), this,
                             UINT(m_nCellCount + 8));
-    if (focus && GetDlgItem(IDC_GRID_HOLDER)->hasFocus()) {
+    if (focus && focusWidget() == GetDlgItem(IDC_GRID_HOLDER)) {
         dc.save();
         dc.setPen(QPen(Qt::black, 1, Qt::DotLine));
         dc.setBrush(Qt::NoBrush);

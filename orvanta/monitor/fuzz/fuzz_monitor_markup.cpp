@@ -74,8 +74,8 @@ void InstallFakeLink() {
 struct NameField {
     uint32_t offset, count;
 };
-constexpr NameField kNames[] = {{cfg::zone_name, 32}, {cfg::output_name, 16},
-                                {cfg::area_name, 4},  {cfg::user_name, 32}};
+constexpr NameField kNames[] = {
+    {cfg::zone_name, 32}, {cfg::output_name, 16}, {cfg::area_name, 4}, {cfg::user_name, 32}};
 
 void PlainNames() {
     for (const NameField& f : kNames)
@@ -142,8 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     PlainNames();
     const std::set<QByteArray> written = LinksOf(drawer, Build(which, dc));
-    for (const NameField& f : kNames)
-        in.Read(paneldata::CurrentCfg + f.offset, 16 * f.count);
+    for (const NameField& f : kNames) in.Read(paneldata::CurrentCfg + f.offset, 16 * f.count);
     const std::set<QByteArray> found = LinksOf(drawer, Build(which, dc));
     if (found != written)
         __builtin_trap();

@@ -40,7 +40,11 @@ HalvoranLinkApi FakeApi() {
     api.ResetGeneralAlarms = [] { Record("ResetGeneralAlarms", 0); };
     api.ToggleChime = [] { Record("ToggleChime", 0); };
     api.RestartCP = [] { Record("RestartCP", 0); };
-    api.GetMemoryLog = [](int language) { Record("GetMemoryLog", language); };
+    api.GetMemoryLog = [](int language) {
+        Record("GetMemoryLog", language);
+        if (Fake().onGetMemoryLog)
+            Fake().onGetMemoryLog();
+    };
     api.GetFullPanelInfo = [](void* buffer, unsigned size, int timeout) {
         Record("GetFullPanelInfo", timeout);
         if (Fake().infoResult == 1)

@@ -3,7 +3,9 @@
 // fills, the commands are recorded as "Name(argument)".
 
 #include <QByteArray>
+#include <QString>
 #include <array>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +15,10 @@
 // Markup prints as text in failure messages.
 inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
     *out << '"' << bytes.toStdString() << '"';
+}
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
 }
 
 struct FakePanel {
@@ -25,6 +31,8 @@ struct FakePanel {
     int module = 0;
     int generalAlarms = 0;
     std::vector<std::string> calls;
+    // Runs inside GetMemoryLog (a panel that answers at once).
+    std::function<void()> onGetMemoryLog;
     // What GetFullPanelInfo answers: 0 for no answer, else 1 with the record.
     int infoResult = 0;
     std::array<unsigned char, 48> infoRecord{};

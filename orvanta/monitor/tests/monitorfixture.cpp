@@ -1,0 +1,58 @@
+#include "orvanta/monitor/tests/monitorfixture.h"
+
+#include <QTest>
+
+#include "orvanta/orvanta.h"
+#include "orvanta/platform/resources.h"
+#include "orvanta/utilitydialogs.h"
+
+void MonitorWindowTest::SetUp() {
+    MonitorUnitTest::SetUp();
+    MonitorWaits() = MonitorWaitTimes{};
+    MonitorWaits().logMs = 100;  // the fake panel sends no log
+}
+
+void MonitorWindowTest::TearDown() {
+    MonitorWaits() = MonitorWaitTimes{};
+    MonitorUnitTest::TearDown();
+}
+
+int MonitorWindowTest::RunMonitor(const std::function<void(CMonitorDlg&)>& steps,
+                                  bool afterLogWait) {
+    CMonitorDlg monitor(nullptr);
+    g_pMonitorDlg = &monitor;
+    WhenShown([&]() -> QWidget* { return monitor.isVisible() ? &monitor : nullptr; },
+              [&](QWidget*) {
+                  // The grid's cells exist once the window has painted.
+                  EXPECT_TRUE(QTest::qWaitForWindowExposed(&monitor));
+                  monitor.repaint();
+                  if (afterLogWait) {
+                      EXPECT_TRUE(WaitFor([] { return g_pMonitorWaitDlg == nullptr; }));
+                  }
+                  steps(monitor);
+                  if (!monitor.IsEnded()) {
+                      monitor.Tip().HideTip();
+                      monitor.OnCancel();
+                  }
+              });
+    const int result = monitor.DoModal();
+    g_pMonitorDlg = nullptr;
+    return result;
+}
+
+QPoint MonitorWindowTest::CellPoint(int n) {
+    const CRect r = GetCellRect(n);
+    return QPoint(r.left + 20, r.top + 20);
+}
+
+QPoint MonitorWindowTest::ButtonPoint(int row) {
+    const CRect r = MonitorButtonRect(row);
+    return QPoint(r.left + 20, r.top + 20);
+}
+
+QRgb MonitorWindowTest::IconPixel(int icon, int x, int y) {
+    static const QImage strip = LoadResourceImage(127).convertToFormat(QImage::Format_RGB32);
+    int sx = 0, sy = 0;
+    GetStateIconPosition(icon, &sx, &sy);
+    return strip.pixel(sx + x, sy + y);
+}

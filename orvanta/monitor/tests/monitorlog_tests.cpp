@@ -1,0 +1,150 @@
+// The monitor's memory log over the fake link: the wait box, the lines in the list, the
+// filter and the saved file.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "orvanta/monitor/savedialog.h"
+#include "orvanta/monitor/tests/monitorfixture.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/utilitydialogs.h"
+
+namespace {
+
+class MonitorLog : public MonitorWindowTest {
+protected:
+    // Lines of every category; record i is "record i".
+    static void AddRecords(CMonitorDlg& m, int count) {
+        for (int i = 0; i < count; ++i)
+            m.AddLogLine(QStringLiteral("01.02.2024  10:%1:00 - record %2").arg(i % 60).arg(i),
+                         (i % 2 ? int(0x80000000u) : 0) | 1 << (i % 6), FALSE);
+    }
+    static std::vector<QString> Shown(CMonitorDlg& m) {
+        std::vector<QString> texts;
+        for (int i = 0; i < m.LogList().GetCount(); ++i)
+            texts.push_back(m.GetLogLines().Line(m.LogList().GetItemData(i))->text);
+        return texts;
+    }
+};
+
+TEST_F(MonitorLog, TheWaitBoxClosesWithTheFirstLineAndTheListFillsASecondLater) {
+    MonitorWaits().logMs = 30000;
+    RunMonitor(
+        [&](CMonitorDlg& m) {
+            ASSERT_TRUE(WaitFor([] { return g_pMonitorWaitDlg != nullptr; }));
+            EXPECT_FALSE(g_pMonitorWaitDlg->m_bCancel);
+            SavePicture(g_pMonitorWaitDlg, QStringLiteral("monitor_log_wait_box"));
+            EXPECT_TRUE(m.IsBusy());
+            AddRecords(m, 5);
+            m.AddLogLine(QStringLiteral("01.02.2024  11:00:00 - live"), 4, TRUE);
+            AddRecords(m, 3);
+            EXPECT_TRUE(WaitFor([] { return g_pMonitorWaitDlg == nullptr; }));
+            EXPECT_EQ(m.LogList().GetCount(), 0);  // not refilled before a quiet second
+            ASSERT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 9; }));
+            EXPECT_FALSE(m.IsBusy());
+            const std::vector<QString> shown = Shown(m);
+            EXPECT_EQ(shown.front(), QStringLiteral("live"));
+            EXPECT_EQ(shown[1], QStringLiteral("record 0"));
+            EXPECT_EQ(shown.back(), QStringLiteral("record 2"));
+            EXPECT_EQ(m.LogList().GetCurSel(), 0);
+            SavePicture(&m, QStringLiteral("monitor_log"));
+        },
+        false);
+}
+
+TEST_F(MonitorLog, ALineBeforeTheWaitOpensKeepsTheWaitBoxAway) {
+    MonitorWaits().logMs = 30000;
+    // The first line arrives while the window initialises, before its posted wait runs.
+    Fake().onGetMemoryLog = [] {
+        g_pMonitorDlg->AddLogLine(QStringLiteral("t - early"), 1, FALSE);
+    };
+    RunMonitor(
+        [&](CMonitorDlg& m) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(g_pMonitorWaitDlg, nullptr);
+            EXPECT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 1; }));
+            EXPECT_EQ(g_pMonitorWaitDlg, nullptr);
+        },
+        false);
+}
+
+TEST_F(MonitorLog, NoLineEndsTheWaitAtTheTimeOut) {
+    MonitorWaits().logMs = 300;
+    RunMonitor(
+        [&](CMonitorDlg& m) {
+            ASSERT_TRUE(WaitFor([] { return g_pMonitorWaitDlg != nullptr; }));
+            EXPECT_TRUE(WaitFor([] { return g_pMonitorWaitDlg == nullptr; }));
+            EXPECT_EQ(m.GetLogLineCount(), 0);
+            EXPECT_EQ(m.LogList().GetCount(), 0);
+        },
+        false);
+}
+
+TEST_F(MonitorLog, FilterByCategoryAndRemoveIt) {
+    RunMonitor([&](CMonitorDlg& m) {
+        AddRecords(m, 60);
+        ASSERT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 60; }));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(40, 40),
+                               m.LogList().viewport()->mapToGlobal(QPoint(40, 40)));
+        QCoreApplication::sendEvent(m.LogList().viewport(), &menu);
+        ASSERT_TRUE(m.Tip().IsVisible());
+        EXPECT_TRUE(m.Tip().ShownText().contains("Filter for log"));
+        m.Tip().ClickLink("flt0");
+        EXPECT_EQ(m.GetLogFilter(), 1);
+        EXPECT_EQ(m.LogList().GetCount(), 10);
+        for (const QString& t : Shown(m))
+            EXPECT_EQ(t.section(' ', 1).toInt() % 6, 0) << t.toStdString();
+        m.Tip().ShowTipAtPoint(QPoint(), "x");
+        m.Tip().ClickLink("flt6");
+        EXPECT_EQ(m.GetLogFilter(), 64);
+        EXPECT_EQ(m.LogList().GetCount(), 60);
+    });
+}
+
+TEST_F(MonitorLog, SaveWritesTheShownLinesAndReportsAnUnwritablePath) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("log.txt"));
+    SaveDialogRequest asked;
+    SetSaveDialogHook([&](const SaveDialogRequest& r) {
+        asked = r;
+        return path;
+    });
+    RunMonitor([&](CMonitorDlg& m) {
+        AddRecords(m, 12);
+        ASSERT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 12; }));
+        m.Tip().ShowTipAtPoint(QPoint(), "x");
+        m.Tip().ClickLink("flt1");
+        // The window's menu, outside the list.
+        WhenShown([] { return FindShown<QMenu>(); },
+                  [](QWidget* w) {
+                      auto* menu = static_cast<QMenu*>(w);
+                      ASSERT_EQ(menu->actions().size(), 1);
+                      EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("&Save memory log"));
+                      menu->actions()[0]->trigger();
+                      menu->close();
+                  });
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(100, 560),
+                               m.mapToGlobal(QPoint(100, 560)));
+        QCoreApplication::sendEvent(&m, &menu);
+    });
+    SetSaveDialogHook({});
+    EXPECT_EQ(asked.filters.front(), QStringLiteral("HalvoranMemory Log (*.txt)"));
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("txt"));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(),
+              "01.02.2024  10:1:00 : record 1\r\n01.02.2024  10:7:00 : record 7\r\n");
+
+    const QString bad = folder.filePath(QStringLiteral("missing/log.txt"));
+    SetSaveDialogHook([&](const SaveDialogRequest&) { return bad; });
+    RunMonitor([&](CMonitorDlg& m) { m.SaveMemoryLog(); });
+    SetSaveDialogHook({});
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Cannot create file\n" + bad + "!\r\n");
+}
+
+}  // namespace

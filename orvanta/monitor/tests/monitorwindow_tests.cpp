@@ -1,0 +1,179 @@
+// The monitor window over the fake link, used as a user uses it: its grid, its position, its
+// keyboard ring, its log and its closing.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include "orvanta/monitor/tests/monitorfixture.h"
+#include "orvanta/platform/profile.h"
+#include "orvanta/utilitydialogs.h"
+
+namespace {
+
+class MonitorWindow : public MonitorWindowTest {};
+
+TEST_F(MonitorWindow, GridCellsShowTheStatesInOrder) {
+    Fake().areas = {0x70, 0x70, 0x200, 0x200};
+    Fake().zones[0] = Fake().zones[4] = 0x1;
+    SetAreaName(0, "Office");
+    RunMonitor([&](CMonitorDlg& m) {
+        m.repaint();
+        SavePicture(&m, QStringLiteral("monitor_grid"));
+        ASSERT_EQ(m.GetCellCount(), 3);
+        EXPECT_EQ(m.GetCellTitle(0), "Area 1 (Office) is ready to arm");
+        EXPECT_EQ(m.GetCellTitle(1), "Area 2 is ready to arm");
+        EXPECT_EQ(m.GetCellTitle(2), "Zone open");
+        const QImage shown = m.grab().toImage();
+        EXPECT_EQ(shown.pixel(CellPoint(0)), IconPixel(8, 20, 20));
+        EXPECT_EQ(shown.pixel(CellPoint(1)), IconPixel(9, 20, 20));
+        EXPECT_EQ(shown.pixel(CellPoint(2)), IconPixel(46, 20, 20));
+        // The tip of the zone cell lists zones 1 and 5; empty cells have no tip.
+        const QByteArray tip = m.Tip().GetToolText(&m, 10);
+        EXPECT_TRUE(tip.contains("<br>Zone 1</center>")) << tip.toStdString();
+        EXPECT_TRUE(tip.contains("<br>Zone 5</center>"));
+        EXPECT_TRUE(m.Tip().GetToolText(&m, 11).isEmpty());
+    });
+}
+
+TEST_F(MonitorWindow, ACellClickShowsItsTipAndAStateChangeRedraws) {
+    Fake().areas[0] = 0x70;
+    RunMonitor([&](CMonitorDlg& m) {
+        QTest::mouseClick(&m, Qt::LeftButton, {}, CellPoint(0));
+        EXPECT_TRUE(m.Tip().IsVisible());
+        EXPECT_TRUE(m.Tip().ShownText().contains("arm0"));
+        EXPECT_EQ(m.GetFocusedCell(), 0);
+        EXPECT_EQ(m.focusWidget(), m.GetDlgItem(IDC_GRID_HOLDER));
+        // A click beyond the cells changes nothing.
+        m.Tip().HideTip();
+        QTest::mouseClick(&m, Qt::LeftButton, {}, CellPoint(5));
+        EXPECT_FALSE(m.Tip().IsVisible());
+        Fake().areas[0] = 0x4;
+        m.RefreshStates();
+        EXPECT_EQ(m.GetCellTitle(0), "Area 1 armed");
+        EXPECT_EQ(m.grab().toImage().pixel(CellPoint(0)), IconPixel(0, 20, 20));
+    });
+}
+
+TEST_F(MonitorWindow, StoredPositionsAndCentring) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        int x, y;
+        bool centred;
+    } cases[] = {{"none", -1, -1, true},
+                 {"x_off_by_one", -1, 200, false},
+                 {"placed", 40, 30, false},
+                 {"beyond_the_screens", 50000, 40000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfileInt(kProfileSection, QStringLiteral("Monitor Position X"), c.x);
+        WriteProfileInt(kProfileSection, QStringLiteral("Monitor Position Y"), c.y);
+        RunMonitor([&](CMonitorDlg& m) {
+            EXPECT_EQ(m.size(), QSize(800, 600));
+            const QPoint expected =
+                c.centred ? screen.center() - QPoint(400, 300) + QPoint(1, 1) : QPoint(c.x, c.y);
+            EXPECT_EQ(m.pos(), expected);
+        });
+    }
+}
+
+TEST_F(MonitorWindow, APositionIsKeptForTheNextOpening) {
+    RunMonitor([&](CMonitorDlg& m) {
+        m.move(123, 45);
+        EXPECT_TRUE(WaitFor([] {
+            return GetProfileInt(kProfileSection, QStringLiteral("Monitor Position X"), 0) == 123;
+        }));
+    });
+    RunMonitor([&](CMonitorDlg& m) { EXPECT_EQ(m.pos(), QPoint(123, 45)); });
+}
+
+TEST_F(MonitorWindow, EscHidesATipFirstTheDisconnectClosesAtOnce) {
+    Fake().areas[0] = 0x70;
+    EXPECT_EQ(RunMonitor([&](CMonitorDlg& m) {
+                  QTest::mouseClick(&m, Qt::LeftButton, {}, CellPoint(0));
+                  ASSERT_TRUE(m.Tip().IsVisible());
+                  QTest::keyClick(m.focusWidget(), Qt::Key_Escape);
+                  EXPECT_FALSE(m.Tip().IsVisible());
+                  EXPECT_FALSE(m.IsEnded());
+                  QTest::keyClick(m.focusWidget(), Qt::Key_Escape);
+                  EXPECT_TRUE(m.IsEnded());
+              }),
+              IDCANCEL);
+    RunMonitor([&](CMonitorDlg& m) {
+        QTest::mouseClick(&m, Qt::LeftButton, {}, CellPoint(0));
+        ASSERT_TRUE(m.Tip().IsVisible());
+        SendCommand(&m, IDCANCEL);  // the main window's disconnect
+        EXPECT_TRUE(m.IsEnded());
+        EXPECT_FALSE(m.Tip().IsVisible());
+    });
+}
+
+TEST_F(MonitorWindow, TabRingBothWaysAndEnterOnAButtonHolder) {
+    Fake().areas = {0x70, 0x4, 0x200, 0x200};
+    RunMonitor([&](CMonitorDlg& m) {
+        const int ring[] = {IDC_GRID_HOLDER,         IDC_BYPASS_BUTTON,   IDC_OUTPUTS_BUTTON,
+                            IDC_CHIME_BUTTON,        IDC_PICTURES_BUTTON, IDC_PANEL_INFO_BUTTON,
+                            IDC_RESET_ALARMS_BUTTON, IDC_RESTART_BUTTON,  IDC_LOG_LIST};
+        m.GetDlgItem(IDC_GRID_HOLDER)->setFocus();
+        for (int i = 1; i <= 9; ++i) {
+            QTest::keyClick(m.focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(m.focusWidget(), m.GetDlgItem(ring[i % 9])) << "forward " << i;
+        }
+        for (int i = 8; i >= 0; --i) {
+            QTest::keyClick(m.focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            EXPECT_EQ(m.focusWidget(), m.GetDlgItem(ring[i])) << "backward " << i;
+        }
+        // On a button the panel shows at the button, which turns hot.
+        QTest::keyClick(m.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(m.GetButtonState(0), 2);
+        EXPECT_TRUE(m.Tip().ShownText().contains("msg=\"bpg0\""));
+        EXPECT_EQ(m.Tip().ShownPoint(), m.mapToGlobal(ButtonPoint(0)));
+        SavePicture(&m, QStringLiteral("monitor_bypass_button_hot"));
+        m.Tip().HideTip();
+        QTest::keyClick(m.focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(WaitFor([&] { return m.Tip().IsVisible(); }));
+        EXPECT_TRUE(m.Tip().ShownText().contains("msg=\"zbp"));
+        EXPECT_EQ(m.Tip().ShownPoint(), m.mapToGlobal(ButtonPoint(0)));
+    });
+}
+
+TEST_F(MonitorWindow, ArrowsMoveTheMarkAndTheTip) {
+    Fake().areas = {0x70, 0x4, 0x40, 0x40};
+    Fake().generalAlarms = 0x1 | 0x2 | 0x4;
+    RunMonitor([&](CMonitorDlg& m) {
+        ASSERT_EQ(m.GetCellCount(), 7);
+        m.GetDlgItem(IDC_GRID_HOLDER)->setFocus();
+        struct Step {
+            Qt::Key key;
+            int cell;
+            bool tip;  // a new tip shows
+        } steps[] = {{Qt::Key_Right, 1, true}, {Qt::Key_Down, 5, true},
+                     {Qt::Key_End, 6, true},   {Qt::Key_Right, 6, false},
+                     {Qt::Key_Home, 0, true},  {Qt::Key_Left, 0, false},
+                     {Qt::Key_Up, 0, false},   {Qt::Key_PageDown, 6, true}};
+        for (const Step& s : steps) {
+            m.Tip().HideTip();
+            QTest::keyClick(m.focusWidget(), s.key);
+            EXPECT_EQ(m.GetFocusedCell(), s.cell) << QTest::toString(s.key);
+            EXPECT_EQ(m.Tip().IsVisible(), s.tip) << QTest::toString(s.key);
+            if (s.tip) {
+                EXPECT_EQ(m.Tip().ShownPoint(), m.mapToGlobal(CellPoint(s.cell)));
+            }
+        }
+        SavePicture(&m, QStringLiteral("monitor_focus_mark"));
+    });
+}
+
+TEST_F(MonitorWindow, NoCellsNoMark) {
+    RunMonitor([&](CMonitorDlg& m) {
+        m.GetDlgItem(IDC_GRID_HOLDER)->setFocus();
+        QTest::keyClick(m.focusWidget(), Qt::Key_Right);
+        EXPECT_EQ(m.GetFocusedCell(), -1);
+        EXPECT_FALSE(m.Tip().IsVisible());
+    });
+}
+
+}  // namespace
