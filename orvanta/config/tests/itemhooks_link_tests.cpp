@@ -66,7 +66,8 @@ protected:
         setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
     }
     void TearDown() override {
-        main->m_bConnected = false;
+        if (main)
+            main->m_bConnected = false;
         Link().DisconnectCP();
         Link().SetMessagePumpFunction(nullptr);
         unsetenv("HALVORANLINK_SERIAL_PORTS");
