@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include "orvanta/tooltip/richtooltip.h"
 
@@ -111,25 +112,28 @@ void CRichToolTip::MakeBackground(const tagRICHTOOLTIP_INFO& r) {
         dm.TileBlt(m_background, b.right, 0, w - b.right, h, m_background, b.right - 1, 0, 1, h);
 }
 
-// The screen under the area; where the platform grants no picture of the screen (offscreen,
-// Wayland), the owner's own picture there over its window colour.
+// The screen under the area, taken before the tip shows. Where the platform grants no picture
+// of the screen (offscreen, Wayland), or the screen may still show this tip's own pixels (a hide
+// that has not reached the screen yet), the owner's own picture stands for the part it covers.
 QImage CRichToolTip::GrabScreenUnder(const QRect& area) const {
+    QImage image;
     QScreen* screen = QGuiApplication::screenAt(area.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect g = screen->geometry();
-        const QPixmap shot =
-            screen->grabWindow(0, area.x() - g.x(), area.y() - g.y(), area.width(), area.height());
-        if (!shot.isNull()) {
-            QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
-            if (image.size() != area.size())
-                image = image.scaled(area.size());
-            return image;
-        }
+        const QPixmap shot = screen->grabWindow(0, area.x() - g.x(), area.y() - g.y(),
+                                                area.width(), area.height());
+        if (!shot.isNull())
+            image = shot.toImage().convertToFormat(QImage::Format_RGB32).scaled(area.size());
     }
-    QImage image = NewImage(area.width(), area.height());
-    image.fill(m_pOwner ? m_pOwner->palette().color(QPalette::Window) : QColor(Qt::white));
+    const bool stale = windowHandle() && windowHandle()->isExposed();
+    if (!image.isNull() && !stale)
+        return image;
+    if (image.isNull()) {
+        image = NewImage(area.width(), area.height());
+        image.fill(m_pOwner ? m_pOwner->palette().color(QPalette::Window) : QColor(Qt::white));
+    }
     if (m_pOwner) {
         const QPoint origin = m_pOwner->mapFromGlobal(area.topLeft());
         const QRect inOwner = QRect(origin, area.size()) & m_pOwner->rect();

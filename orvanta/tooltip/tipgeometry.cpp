@@ -218,8 +218,9 @@ QRegion MakeTipRegion(UINT d, QPoint a, int width, int height, const TipSizes& s
         p1.ry() = align == 0 ? q.top + m : align == 1 ? q.bottom - m : a.y() - aw / 2;
         p2.ry() = align == 1 ? p1.y() - aw : p1.y() + aw;
     }
-    QRegion region = RoundRectRegion(CRect(q.left, q.top, q.right + 1, q.bottom + 1),
-                                     sizes[TIPSIZE_ROUNDX], sizes[TIPSIZE_ROUNDY]);
+    // The body exactly: the round-rectangle regions of the other platform end one pixel short
+    // of their right and bottom coordinates, which is what a "+ 1" there makes up for.
+    QRegion region = RoundRectRegion(q, sizes[TIPSIZE_ROUNDX], sizes[TIPSIZE_ROUNDY]);
     if (h != 0 && aw != 0 && IsTipDirection(d))
         region += QRegion(QPolygon({a, p1, p2}), Qt::OddEvenFill);
     return region;

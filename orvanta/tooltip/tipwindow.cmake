@@ -18,5 +18,6 @@ orvanta_add_test(NAME richtooltip_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/tipgeometry_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_registry_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_display_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_picture_tests.cpp
   LIBS orvanta_richtooltip Qt6::Widgets Qt6::Test
   ENV ${ORVANTA_TEST_ENV})

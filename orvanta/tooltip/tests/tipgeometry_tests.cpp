@@ -186,9 +186,10 @@ TEST(TipRegion, BalloonHasItsApexInAndItsCornersOut) {
     EXPECT_TRUE(r.contains(QPoint(199, 60)));
     EXPECT_FALSE(r.contains(QPoint(100, 5)));  // anchor area beside the triangle
     EXPECT_FALSE(r.contains(QPoint(0, 16)));   // rounded corners
-    EXPECT_FALSE(r.contains(QPoint(200, 16)));
-    EXPECT_FALSE(r.contains(QPoint(0, 116)));
-    EXPECT_FALSE(r.contains(QPoint(200, 116)));
+    EXPECT_FALSE(r.contains(QPoint(199, 16)));
+    EXPECT_FALSE(r.contains(QPoint(0, 115)));
+    EXPECT_FALSE(r.contains(QPoint(199, 115)));
+    EXPECT_FALSE(r.contains(QPoint(200, 60))) << "beyond the body";
     EXPECT_TRUE(r.contains(QPoint(8, 60)));
 }
 
@@ -213,16 +214,14 @@ TEST(TipRegion, EachSideCarriesItsTriangle) {
 
 TEST(TipRegion, PlainSetIsASquareWithoutTriangle) {
     const QRegion r = MakeTipRegion(16, QPoint(0, 22), 106, 22, kPlainTipSizes);
-    EXPECT_EQ(r.rectCount(), 1);
-    EXPECT_TRUE(r.contains(QPoint(0, 0)));
-    EXPECT_TRUE(r.contains(QPoint(105, 21)));
+    EXPECT_EQ(r, QRegion(0, 0, 106, 22));
 }
 
 TEST(TipRegion, UnknownDirectionHasNoTriangle) {
     const QRegion r = MakeTipRegion(99, QPoint(0, 0), 200, 100, kBalloonTipSizes);
     EXPECT_FALSE(r.contains(QPoint(0, 0)));
     EXPECT_TRUE(r.contains(QPoint(100, 50)));
-    EXPECT_EQ(r, RoundRectRegion(CRect(0, 0, 201, 101), 16, 16));
+    EXPECT_EQ(r, RoundRectRegion(CRect(0, 0, 200, 100), 16, 16));
 }
 
 TEST(TipRegion, FrameIsTheEdgeOfTheShapeOfTheBorderThickness) {
