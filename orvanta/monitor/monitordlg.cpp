@@ -3,6 +3,7 @@
 
 #include "orvanta/monitor/monitordlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -100,8 +101,9 @@ BOOL CMonitorDlg::OnInitDialog() {
     PlaceControls();
     SetUpTooltip();
     AddTools();
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    installEventFilter(this);
+    // Installed after the tooltip's own: the window's keys are taken here first and never
+    // reach the tip.
+    qApp->installEventFilter(this);
     PostMessageTo(this, WM_MONITOR_WAIT_OPEN);
     SetTimer(2, 1000);
     SetTimer(3, MonitorWaits().logMs);
@@ -150,7 +152,7 @@ void CMonitorDlg::SetUpTooltip() {
     m_tooltip.SetLinkCallback(this, WM_MONITOR_LINK, 0);
     const BYTE charset = TipCharset(GetInterfaceLanguage());
     m_tooltip.SetCharset(charset);
-    m_tipDC = std::make_unique<TipDC>(m_tooltip.TipFont(), CodePageForCharset(charset));
+    m_tipDC = std::make_unique<TipDC>(m_tooltip.font(), CodePageForCharset(charset));
 }
 
 void CMonitorDlg::AddTools() {

@@ -13,9 +13,9 @@
 #include "orvanta/monitor/listboxex.h"
 #include "orvanta/monitor/memorylog.h"
 #include "orvanta/monitor/monitorbuttons.h"
-#include "orvanta/monitor/monitortip.h"
 #include "orvanta/monitor/stategrid.h"
 #include "orvanta/monitor/tipdc.h"
+#include "orvanta/tooltip/richtooltip.h"
 
 class CWaitDlg;
 class QLabel;
@@ -96,7 +96,9 @@ public:
     LRESULT OnShowPictures(WPARAM wParam, LPARAM lParam);
 
     // --- What tests read ---
-    MonitorTip& Tip() { return m_tooltip; }
+    CRichToolTip& Tip() { return m_tooltip; }
+    // The text of a tool of the tooltip, or an empty text.
+    QByteArray GetToolText(UINT id) const;
     CListBoxEx& LogList() { return *m_ctlLog; }
     const LogLines& GetLogLines() const { return m_logLines; }
     int GetLogLineCount() const { return m_logLines.Count(); }
@@ -131,6 +133,7 @@ private:
     QPoint CellCentre(int n) const;
     void ShowPanelAtCursor(int row);
     bool PreTranslateKey(QObject* watched, QKeyEvent* key);
+    bool DeliverKey(QObject* target, QKeyEvent* key);
     bool OnTabKey(bool backward);
     bool OnEnterKey(QObject* watched);
     bool OnGridKey(int key);
@@ -146,7 +149,7 @@ private:
     void FinishPictureRequest(int zone, int received, bool smallPictures);
     QString PictureFile() const;
 
-    MonitorTip m_tooltip;
+    CRichToolTip m_tooltip;
     std::unique_ptr<TipDC> m_tipDC;
     bool m_bSkipFirstMove = true;
     QImage m_stateIcons;

@@ -96,8 +96,8 @@ void CMonitorDlg::OnLButtonUp(const QPoint& point) {
             m_nFocusedCell = index;
             RepaintCell(index);
             repaint();
-            m_tooltip.ShowTipAtPoint(mapToGlobal(point),
-                                     m_tooltip.GetToolText(this, UINT(index + 8)));
+            const QPoint at = mapToGlobal(point);
+            m_tooltip.ShowTipAtPoint(&at, GetToolText(UINT(index + 8)));
         }
     }
     if (!holder->hasFocus())
@@ -107,7 +107,8 @@ void CMonitorDlg::OnLButtonUp(const QPoint& point) {
 void CMonitorDlg::ShowPanelAtCursor(int row) {
     QByteArray markup;
     BuildPanelMarkup(row, markup);
-    m_tooltip.ShowTipAtPoint(QCursor::pos(), markup);
+    const QPoint at = QCursor::pos();
+    m_tooltip.ShowTipAtPoint(&at, markup);
 }
 
 // The window's menu: right click outside the log list.
@@ -130,8 +131,13 @@ int CMonitorDlg::FocusPlaceOf(QObject* widget) const {
 }
 
 bool CMonitorDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress)
-        return PreTranslateKey(watched, static_cast<QKeyEvent*>(event));
+    // The application's filter: only this window's widgets are looked at.
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        return PreTranslateKey(watched, key) || DeliverKey(watched, key);
+    }
     if (event->type() == QEvent::FocusIn && FocusPlaceOf(watched) == kLogPlace) {
         if (m_tooltip.IsVisible())
             m_tooltip.HideTip();
@@ -141,6 +147,18 @@ bool CMonitorDlg::eventFilter(QObject* watched, QEvent* event) {
         RepaintCell(m_nFocusedCell);  // the focus mark comes or goes
     }
     return CCustomDlg::eventFilter(watched, event);
+}
+
+// A key the window does not take goes to its widget as usual, bubbling up to the window, but
+// past the tooltip's filter, which would hide the tip.
+bool CMonitorDlg::DeliverKey(QObject* target, QKeyEvent* key) {
+    for (auto* w = static_cast<QWidget*>(target); w != nullptr;
+         w = w->isWindow() ? nullptr : w->parentWidget()) {
+        key->accept();
+        if (static_cast<QObject*>(w)->event(key) && key->isAccepted())
+            break;
+    }
+    return true;
 }
 
 bool CMonitorDlg::PreTranslateKey(QObject* watched, QKeyEvent* key) {
@@ -193,7 +211,8 @@ void CMonitorDlg::FocusPlace(int place) {
     repaint();
     QByteArray markup;
     BuildPanelMarkup(row, markup);
-    m_tooltip.ShowTipAtPoint(ButtonCentre(row), markup);
+    const QPoint at = ButtonCentre(row);
+    m_tooltip.ShowTipAtPoint(&at, markup);
 }
 
 bool CMonitorDlg::OnEnterKey(QObject* watched) {
@@ -247,7 +266,8 @@ void CMonitorDlg::ShowFocusedCellTip(int before) {
     RepaintCell(before);
     RepaintCell(m_nFocusedCell);
     repaint();
-    if (m_nFocusedCell >= 0)
-        m_tooltip.ShowTipAtPoint(CellCentre(m_nFocusedCell),
-                                 m_tooltip.GetToolText(this, UINT(m_nFocusedCell + 8)));
+    if (m_nFocusedCell >= 0) {
+        const QPoint at = CellCentre(m_nFocusedCell);
+        m_tooltip.ShowTipAtPoint(&at, GetToolText(UINT(m_nFocusedCell + 8)));
+    }
 }

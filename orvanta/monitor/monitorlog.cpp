@@ -56,7 +56,7 @@ void CMonitorDlg::SetLogFilter(int filter) {
 }
 
 void CMonitorDlg::ShowLogFilter(const QPoint& screenPoint) {
-    m_tooltip.ShowTipAtPoint(screenPoint, BuildLogFilterMarkup());
+    m_tooltip.ShowTipAtPoint(&screenPoint, BuildLogFilterMarkup());
 }
 
 void CMonitorDlg::SaveMemoryLog() {

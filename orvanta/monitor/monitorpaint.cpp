@@ -74,17 +74,25 @@ void CMonitorDlg::GetCellRect(int n, CRect* out) const {
     *out = CRect(x, y, x + kGridCellSize, y + kGridCellSize);
 }
 
+QByteArray CMonitorDlg::GetToolText(UINT id) const {
+    tagRICHTOOLTIP_INFO info;
+    return m_tooltip.GetToolInfo(info, const_cast<CMonitorDlg*>(this), id) ? info.text
+                                                                           : QByteArray();
+}
+
 const QByteArray& CMonitorDlg::GetCellTitle(int n) const {
     static const QByteArray none;
     return n >= 0 && n < int(m_cellTitles.size()) ? m_cellTitles[size_t(n)] : none;
 }
 
 BOOL CMonitorDlg::BuildCellTip(int index, QByteArray& out) const {
-    return ::BuildCellTip(index, m_tooltip.Exists() ? m_tipDC.get() : nullptr, &out) ? TRUE : FALSE;
+    return ::BuildCellTip(index, m_tooltip.IsWindowCreated() ? m_tipDC.get() : nullptr, &out)
+               ? TRUE
+               : FALSE;
 }
 
 void CMonitorDlg::BuildPanelMarkup(int row, QByteArray& out) const {
-    ::BuildPanelMarkup(row, m_tooltip.Exists() ? m_tipDC.get() : nullptr, &out);
+    ::BuildPanelMarkup(row, m_tooltip.IsWindowCreated() ? m_tipDC.get() : nullptr, &out);
 }
 
 void CMonitorDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {

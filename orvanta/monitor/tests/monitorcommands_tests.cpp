@@ -53,21 +53,20 @@ TEST_F(MonitorCommands, LinksAskAndCallTheirExport) {
     RunMonitor([&](CMonitorDlg& m) {
         QTest::mouseClick(&m, Qt::LeftButton, {}, CellPoint(0));
         boxes.Answer(IDYES);
-        m.Tip().ClickLink("arm0");
+        ASSERT_TRUE(ClickTipLink(m, "arm0"));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Do You wish to arm area 1?"));
         EXPECT_EQ(Fake().calls.back(), "ArmArea(0)");
         ClickButton(m, kBypassRow);
         ASSERT_TRUE(m.Tip().IsVisible());
         boxes.Answer(IDNO);
-        m.Tip().ClickLink("zbp3");
+        ASSERT_TRUE(ClickTipLink(m, "zbp3"));
         EXPECT_EQ(boxes.Boxes().back().text,
                   QStringLiteral("Do You wish to remove bypass mode for zone 4?"));
         EXPECT_EQ(Fake().calls.back(), "ArmArea(0)");  // No sends nothing
         EXPECT_FALSE(m.Tip().IsVisible());
         // Refused links ask nothing.
         for (const char* refused : {"out16", "zbp32"}) {
-            m.Tip().ShowTipAtPoint(QPoint(), "x");
             EXPECT_EQ(SendMessageTo(&m, WM_MONITOR_LINK, WPARAM(refused)), 0) << refused;
         }
         EXPECT_EQ(boxes.Boxes().size(), 2u);
@@ -80,7 +79,6 @@ TEST_F(MonitorCommands, LinksAreRefusedWhileTheLogWaitBoxIsUp) {
     RunMonitor(
         [&](CMonitorDlg& m) {
             ASSERT_TRUE(WaitFor([] { return g_pMonitorWaitDlg != nullptr; }));
-            m.Tip().ShowTipAtPoint(QPoint(), "x");
             EXPECT_EQ(SendMessageTo(&m, WM_MONITOR_LINK, WPARAM("arm0")), 0);
             EXPECT_EQ(SendMessageTo(&m, WM_MONITOR_LINK, WPARAM("flt0")), 0);
             EXPECT_EQ(m.GetLogFilter(), 64);

@@ -2,7 +2,9 @@
 // Runs the monitor window modally over the fake link: a test's steps run once the window
 // shows, and the window is closed after them if they left it open.
 
+#include <QByteArray>
 #include <functional>
+#include <set>
 
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/tests/fakelink.h"
@@ -19,4 +21,11 @@ protected:
     static QPoint ButtonPoint(int row);
     // The pixel of the icon strip at (x, y) of an icon's cell.
     static QRgb IconPixel(int icon, int x, int y);
+    // The links of the tip on the screen, once it is drawn (none when no tip shows).
+    static std::set<QByteArray> TipLinks(CMonitorDlg& m);
+    static bool TipHasLinkStartingWith(CMonitorDlg& m, const char* start);
+    // The screen point the shown tip's anchor points at.
+    static QPoint TipPoint(CMonitorDlg& m);
+    // Clicks the link of the shown tip as a user does; false when the tip has no such link.
+    static bool ClickTipLink(CMonitorDlg& m, const QByteArray& link);
 };

@@ -92,14 +92,14 @@ TEST_F(MonitorLog, FilterByCategoryAndRemoveIt) {
                                m.LogList().viewport()->mapToGlobal(QPoint(40, 40)));
         QCoreApplication::sendEvent(m.LogList().viewport(), &menu);
         ASSERT_TRUE(m.Tip().IsVisible());
-        EXPECT_TRUE(m.Tip().ShownText().contains("Filter for log"));
-        m.Tip().ClickLink("flt0");
+        SavePicture(&m.Tip(), QStringLiteral("monitor_log_filter_panel"));
+        ASSERT_TRUE(ClickTipLink(m, "flt0"));
         EXPECT_EQ(m.GetLogFilter(), 1);
         EXPECT_EQ(m.LogList().GetCount(), 10);
         for (const QString& t : Shown(m))
             EXPECT_EQ(t.section(' ', 1).toInt() % 6, 0) << t.toStdString();
-        m.Tip().ShowTipAtPoint(QPoint(), "x");
-        m.Tip().ClickLink("flt6");
+        QCoreApplication::sendEvent(m.LogList().viewport(), &menu);
+        ASSERT_TRUE(ClickTipLink(m, "flt6"));
         EXPECT_EQ(m.GetLogFilter(), 64);
         EXPECT_EQ(m.LogList().GetCount(), 60);
     });
@@ -116,8 +116,10 @@ TEST_F(MonitorLog, SaveWritesTheShownLinesAndReportsAnUnwritablePath) {
     RunMonitor([&](CMonitorDlg& m) {
         AddRecords(m, 12);
         ASSERT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 12; }));
-        m.Tip().ShowTipAtPoint(QPoint(), "x");
-        m.Tip().ClickLink("flt1");
+        QContextMenuEvent filter(QContextMenuEvent::Mouse, QPoint(40, 40),
+                                 m.LogList().viewport()->mapToGlobal(QPoint(40, 40)));
+        QCoreApplication::sendEvent(m.LogList().viewport(), &filter);
+        ASSERT_TRUE(ClickTipLink(m, "flt1"));
         // The window's menu, outside the list.
         WhenShown([] { return FindShown<QMenu>(); },
                   [](QWidget* w) {

@@ -31,10 +31,10 @@ TEST_F(MonitorWindow, GridCellsShowTheStatesInOrder) {
         EXPECT_EQ(shown.pixel(CellPoint(1)), IconPixel(9, 20, 20));
         EXPECT_EQ(shown.pixel(CellPoint(2)), IconPixel(46, 20, 20));
         // The tip of the zone cell lists zones 1 and 5; empty cells have no tip.
-        const QByteArray tip = m.Tip().GetToolText(&m, 10);
+        const QByteArray tip = m.GetToolText(10);
         EXPECT_TRUE(tip.contains("<br>Zone 1</center>")) << tip.toStdString();
         EXPECT_TRUE(tip.contains("<br>Zone 5</center>"));
-        EXPECT_TRUE(m.Tip().GetToolText(&m, 11).isEmpty());
+        EXPECT_TRUE(m.GetToolText(11).isEmpty());
     });
 }
 
@@ -43,7 +43,8 @@ TEST_F(MonitorWindow, ACellClickShowsItsTipAndAStateChangeRedraws) {
     RunMonitor([&](CMonitorDlg& m) {
         QTest::mouseClick(&m, Qt::LeftButton, {}, CellPoint(0));
         EXPECT_TRUE(m.Tip().IsVisible());
-        EXPECT_TRUE(m.Tip().ShownText().contains("arm0"));
+        EXPECT_TRUE(TipLinks(m).count("arm0"));
+        EXPECT_EQ(TipPoint(m), m.mapToGlobal(CellPoint(0)));
         EXPECT_EQ(m.GetFocusedCell(), 0);
         EXPECT_EQ(m.focusWidget(), m.GetDlgItem(IDC_GRID_HOLDER));
         // A click beyond the cells changes nothing.
@@ -129,14 +130,14 @@ TEST_F(MonitorWindow, TabRingBothWaysAndEnterOnAButtonHolder) {
         // On a button the panel shows at the button, which turns hot.
         QTest::keyClick(m.focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(m.GetButtonState(0), 2);
-        EXPECT_TRUE(m.Tip().ShownText().contains("msg=\"bpg0\""));
-        EXPECT_EQ(m.Tip().ShownPoint(), m.mapToGlobal(ButtonPoint(0)));
+        EXPECT_TRUE(TipLinks(m).count("bpg0"));
+        EXPECT_EQ(TipPoint(m), m.mapToGlobal(ButtonPoint(0)));
         SavePicture(&m, QStringLiteral("monitor_bypass_button_hot"));
         m.Tip().HideTip();
         QTest::keyClick(m.focusWidget(), Qt::Key_Return);
         EXPECT_TRUE(WaitFor([&] { return m.Tip().IsVisible(); }));
-        EXPECT_TRUE(m.Tip().ShownText().contains("msg=\"zbp"));
-        EXPECT_EQ(m.Tip().ShownPoint(), m.mapToGlobal(ButtonPoint(0)));
+        EXPECT_TRUE(TipHasLinkStartingWith(m, "zbp"));
+        EXPECT_EQ(TipPoint(m), m.mapToGlobal(ButtonPoint(0)));
     });
 }
 
@@ -160,7 +161,8 @@ TEST_F(MonitorWindow, ArrowsMoveTheMarkAndTheTip) {
             EXPECT_EQ(m.GetFocusedCell(), s.cell) << QTest::toString(s.key);
             EXPECT_EQ(m.Tip().IsVisible(), s.tip) << QTest::toString(s.key);
             if (s.tip) {
-                EXPECT_EQ(m.Tip().ShownPoint(), m.mapToGlobal(CellPoint(s.cell)));
+                EXPECT_TRUE(
+                    WaitFor([&] { return TipPoint(m) == m.mapToGlobal(CellPoint(s.cell)); }));
             }
         }
         SavePicture(&m, QStringLiteral("monitor_focus_mark"));
