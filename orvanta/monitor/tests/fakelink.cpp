@@ -45,6 +45,17 @@ HalvoranLinkApi FakeApi() {
         if (Fake().onGetMemoryLog)
             Fake().onGetMemoryLog();
     };
+    api.ReqPictsFromCamPIR = [](int zone, const char* folder, const char* prefix) {
+        Record("ReqPictsFromCamPIR", zone);
+        if (Fake().onPictureRequest)
+            Fake().onPictureRequest(zone, folder, prefix);
+        return 1;
+    };
+    api.CancelPictsReqCPIR = [](int zone) {
+        Record("CancelPictsReqCPIR", zone);
+        return 1;
+    };
+    api.GetErrorString = [](char*, int) { return Fake().lastError; };
     api.GetFullPanelInfo = [](void* buffer, unsigned size, int timeout) {
         Record("GetFullPanelInfo", timeout);
         if (Fake().infoResult == 1)

@@ -33,6 +33,10 @@ struct FakePanel {
     std::vector<std::string> calls;
     // Runs inside GetMemoryLog (a panel that answers at once).
     std::function<void()> onGetMemoryLog;
+    // Runs inside ReqPictsFromCamPIR with the zone, folder and prefix.
+    std::function<void(int, const std::string&, const std::string&)> onPictureRequest;
+    // What GetErrorString returns.
+    int lastError = -1;
     // What GetFullPanelInfo answers: 0 for no answer, else 1 with the record.
     int infoResult = 0;
     std::array<unsigned char, 48> infoRecord{};
