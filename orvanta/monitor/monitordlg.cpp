@@ -109,6 +109,7 @@ BOOL CMonitorDlg::OnInitDialog() {
     SetTimer(3, MonitorWaits().logMs);
     Link().GetMemoryLog(int(GetInterfaceLanguage()));
     SetTimer(1, 2000);
+    setCursor(Qt::WaitCursor);  // busy until the log has come in
     return TRUE;
 }
 

@@ -43,6 +43,7 @@ LRESULT CMonitorDlg::OnWaitClose(WPARAM, LPARAM) {
     g_pMonitorWaitDlg = nullptr;
     box->DestroyWindow();
     delete box;
+    UpdateCursor(mapFromGlobal(QCursor::pos()));
     return 0;
 }
 

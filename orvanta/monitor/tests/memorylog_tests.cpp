@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "orvanta/monitor/memorylog.h"
-#include "orvanta/monitor/tests/fakelink.h"
+#include "orvanta/monitor/tests/monitorfake.h"
 
 namespace {
+
+using namespace monitortest;
 
 class MemoryLogLines : public MonitorUnitTest {};
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace monitortest;
+
 class MonitorCommands : public MonitorWindowTest {
 protected:
     // Clicks a button and waits until the click's command has run.

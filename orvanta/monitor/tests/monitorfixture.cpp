@@ -6,6 +6,8 @@
 #include "orvanta/platform/resources.h"
 #include "orvanta/utilitydialogs.h"
 
+namespace monitortest {
+
 void MonitorWindowTest::SetUp() {
     MonitorUnitTest::SetUp();
     MonitorWaits() = MonitorWaitTimes{};
@@ -95,3 +97,5 @@ bool MonitorWindowTest::ClickTipLink(CMonitorDlg& m, const QByteArray& link) {
     }
     return false;
 }
+
+}  // namespace monitortest

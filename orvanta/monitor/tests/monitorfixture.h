@@ -7,7 +7,9 @@
 #include <set>
 
 #include "orvanta/monitor/monitordlg.h"
-#include "orvanta/monitor/tests/fakelink.h"
+#include "orvanta/monitor/tests/monitorfake.h"
+
+namespace monitortest {
 
 class MonitorWindowTest : public MonitorUnitTest {
 protected:
@@ -29,3 +31,5 @@ protected:
     // Clicks the link of the shown tip as a user does; false when the tip has no such link.
     static bool ClickTipLink(CMonitorDlg& m, const QByteArray& link);
 };
+
+}  // namespace monitortest

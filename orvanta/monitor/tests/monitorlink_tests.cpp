@@ -5,9 +5,11 @@
 
 #include "orvanta/monitor/monitorlink.h"
 #include "orvanta/monitor/panelinfotext.h"
-#include "orvanta/monitor/tests/fakelink.h"
+#include "orvanta/monitor/tests/monitorfake.h"
 
 namespace {
+
+using namespace monitortest;
 
 class LinkTable : public MonitorUnitTest {};
 

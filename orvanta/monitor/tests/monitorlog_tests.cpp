@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace monitortest;
+
 class MonitorLog : public MonitorWindowTest {
 protected:
     // Lines of every category; record i is "record i".

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace monitortest;
+
 class MonitorPictures : public MonitorWindowTest {
 protected:
     void SetUp() override {

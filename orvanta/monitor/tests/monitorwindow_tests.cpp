@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace monitortest;
+
 class MonitorWindow : public MonitorWindowTest {};
 
 TEST_F(MonitorWindow, GridCellsShowTheStatesInOrder) {

@@ -4,10 +4,12 @@
 
 #include "orvanta/monitor/monitorbuttons.h"
 #include "orvanta/monitor/panelmarkup.h"
-#include "orvanta/monitor/tests/fakelink.h"
+#include "orvanta/monitor/tests/monitorfake.h"
 #include "orvanta/monitor/tipdc.h"
 
 namespace {
+
+using namespace monitortest;
 
 int Count(const QByteArray& text, const char* piece) {
     return int(text.count(piece));

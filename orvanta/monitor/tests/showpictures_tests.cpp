@@ -11,9 +11,11 @@
 
 #include "orvanta/monitor/savedialog.h"
 #include "orvanta/monitor/showpicturesdlg.h"
-#include "orvanta/monitor/tests/fakelink.h"
+#include "orvanta/monitor/tests/monitorfake.h"
 
 namespace {
+
+using namespace monitortest;
 
 class PictureViewer : public MonitorUnitTest {
 protected:

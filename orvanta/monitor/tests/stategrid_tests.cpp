@@ -6,9 +6,11 @@
 #include <set>
 
 #include "orvanta/monitor/stategrid.h"
-#include "orvanta/monitor/tests/fakelink.h"
+#include "orvanta/monitor/tests/monitorfake.h"
 
 namespace {
+
+using namespace monitortest;
 
 using Icons = std::vector<std::pair<int, std::string>>;
 

@@ -1,4 +1,4 @@
-#include "orvanta/monitor/tests/fakelink.h"
+#include "orvanta/monitor/tests/monitorfake.h"
 
 #include <cstring>
 
@@ -6,6 +6,8 @@
 #include "orvanta/programmodel.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
+
+namespace monitortest {
 
 namespace {
 
@@ -109,3 +111,5 @@ void MonitorUnitTest::SetAreaZones(int area, uint32_t mask) {
 void MonitorUnitTest::SetCamera(int zone) {
     paneldata::STAT[paneldata::stat::RadioZonesConfig + 5 * uint32_t(zone)] = '7';
 }
+
+}  // namespace monitortest

@@ -21,6 +21,8 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
+namespace monitortest {
+
 struct FakePanel {
     std::array<int, 32> zones{};
     std::array<int, 16> outputs{};
@@ -61,3 +63,5 @@ protected:
     // Marks a zone a camera PIR in the program's radio-zone records.
     static void SetCamera(int zone);
 };
+
+}  // namespace monitortest
