@@ -102,6 +102,8 @@ public:
     CListBoxEx& LogList() { return *m_ctlLog; }
     const LogLines& GetLogLines() const { return m_logLines; }
     int GetLogLineCount() const { return m_logLines.Count(); }
+    // Line i in the order shown (0 = head) as it arrived: "time - text".
+    QString GetLogLine(int i) const;
     int GetCellCount() const { return m_nCellCount; }
     int GetFocusedCell() const { return m_nFocusedCell; }
     int GetLogFilter() const { return m_nLogFilter; }

@@ -20,6 +20,13 @@ void CMonitorDlg::AddLogLine(const QString& line, int category, BOOL isNew) {
         PostMessageTo(this, WM_MONITOR_WAIT_CLOSE);
 }
 
+QString CMonitorDlg::GetLogLine(int i) const {
+    if (i < 0 || i >= m_logLines.Count())
+        return {};
+    const LOG_LINE* line = m_logLines.Line(m_logLines.NumberAt(i));
+    return line->time.isEmpty() ? line->text : line->time + QStringLiteral(" - ") + line->text;
+}
+
 void CMonitorDlg::RefillLog() {
     m_ctlLog->ResetContent();
     for (int number : m_logLines.Filtered(m_nLogFilter)) m_ctlLog->AddItem(number);
