@@ -1,6 +1,8 @@
 // The table's in-place editors: opening one over the focus cell, storing its value, closing
 // it; and the notifications the table posts to its owner.
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QEvent>
@@ -45,6 +47,17 @@ const char* DefaultPickerFormat(int kind) {
 }
 
 }  // namespace
+
+bool KeepsFocus(const QWidget* editor) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!editor || !focus)
+        return false;
+    if (focus == editor || editor->isAncestorOf(focus))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(editor);
+    const QWidget* popup = combo ? combo->view()->window() : nullptr;
+    return popup && (focus == popup || popup->isAncestorOf(focus));
+}
 
 void CSmartTable::PostCellNotify(UINT code, int row, int col) {
     // Each post carries its own cell; one made for a page that has gone since is dropped.
@@ -170,9 +183,13 @@ void CSmartTable::OpenListEditor(CSmartCell* cell, const CRect& rect) {
     cell->FillComboBox(combo);
     combo->setGeometry(rect.ToQRect());
     combo->setMaxVisibleItems(std::max(1, kListEditorHeight / std::max(1, rect.Height())));
-    combo->onCloseUp = [this, combo] {
-        if (m_editing && m_activeEditor == combo)
-            CommitEdit();
+    // Qt closes the list before it sets the chosen item; the choice is stored after that.
+    QPointer<QComboBox> guard(combo);
+    combo->onCloseUp = [this, guard] {
+        PostCall(this, [this, guard] {
+            if (guard && m_editing && m_activeEditor == guard.data())
+                CommitEdit();
+        });
     };
     ShowEditor(combo);
     combo->showPopup();
@@ -204,10 +221,11 @@ void CSmartTable::ShowEditor(QWidget* editor) {
 }
 
 bool CSmartTable::eventFilter(QObject* watched, QEvent* e) {
-    // An editor losing the keyboard focus stores its value; a popup of its own does not count.
+    // An editor losing the keyboard focus stores its value; its own drop-down list taking
+    // the focus does not count.
     if (e->type() == QEvent::FocusOut && watched == m_activeEditor.data() &&
         static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason && m_editing &&
-        m_focusRow >= 0 && m_focusCol >= 0)
+        m_focusRow >= 0 && m_focusCol >= 0 && !KeepsFocus(m_activeEditor))
         CommitEdit();
     return QWidget::eventFilter(watched, e);
 }
