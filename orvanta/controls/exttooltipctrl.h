@@ -40,6 +40,8 @@ public:
     // The owner hands its pointer events on: a move (screen position), a press, a leave.
     void RelayMouseMove(const QPoint& globalPos);
     void RelayHide();
+    // A request for the current tool's text is on its way (the initial delay runs).
+    bool IsPending() const { return m_initialTimer.isActive(); }
     // The text handed over by the last request, cut to 79 characters.
     const QByteArray& RequestedText() const { return m_requested; }
 
