@@ -1,5 +1,8 @@
 #include "orvanta/controls/controlwindow.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -22,4 +25,15 @@ LRESULT SendToWindow(QWidget* window, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void PostCall(QObject* receiver, std::function<void()> call) {
     QMetaObject::invokeMethod(receiver, std::move(call), Qt::QueuedConnection);
+}
+
+bool KeepsFocus(const QWidget* editor) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!editor || !focus)
+        return false;
+    if (focus == editor || editor->isAncestorOf(focus))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(editor);
+    const QWidget* popup = combo ? combo->view()->window() : nullptr;
+    return popup && (focus == popup || popup->isAncestorOf(focus));
 }

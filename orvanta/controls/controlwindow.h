@@ -25,6 +25,9 @@ CDialogEx* FindOwnerDialog(const QWidget* widget);
 // Calls WindowMessage of the window (a dialog or a window of the controls); 0 for any other.
 LRESULT SendToWindow(QWidget* window, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// True while the keyboard focus is in the editor or in a drop-down list of its own.
+bool KeepsFocus(const QWidget* editor);
+
 // Queues the call for the receiver's thread, behind everything posted before it; the call is
 // dropped when the receiver is deleted first.
 void PostCall(QObject* receiver, std::function<void()> call);

@@ -250,12 +250,8 @@ void CSmartCell::DrawButton(QPainter* dc, CRect rect, BOOL selected) {
     DrawStripPart(dc, QRect(rect.left + 10, rect.top, w - 20, h),
                   QRect(src + 90 - w / 2, 0, w - 20, h));
     rect.DeflateRect(3, 2);
-    if (selected) {
-        QStyleOptionFocusRect focus;
-        focus.rect = rect.ToQRect();
-        focus.palette = QApplication::palette();
-        QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, dc);
-    }
+    if (selected)
+        DrawFocusRect(*dc, rect);
     if (m_text.isEmpty())
         return;
     rect.bottom -= 2;

@@ -26,9 +26,6 @@ constexpr UINT STN_CELLDELETE = UINT(-187);
 constexpr int ID_CHECK_ALL = 32775;
 constexpr int ID_UNCHECK_ALL = 32776;
 
-// True while the keyboard focus is in the editor or in a drop-down list of its own.
-bool KeepsFocus(const QWidget* editor);
-
 class CSmartTable : public QWidget, public CWndMessages {
     Q_OBJECT
 public:

@@ -48,17 +48,6 @@ const char* DefaultPickerFormat(int kind) {
 
 }  // namespace
 
-bool KeepsFocus(const QWidget* editor) {
-    const QWidget* focus = QApplication::focusWidget();
-    if (!editor || !focus)
-        return false;
-    if (focus == editor || editor->isAncestorOf(focus))
-        return true;
-    const auto* combo = qobject_cast<const QComboBox*>(editor);
-    const QWidget* popup = combo ? combo->view()->window() : nullptr;
-    return popup && (focus == popup || popup->isAncestorOf(focus));
-}
-
 void CSmartTable::PostCellNotify(UINT code, int row, int col) {
     // Each post carries its own cell; one made for a page that has gone since is dropped.
     const unsigned page = m_page;

@@ -1,6 +1,7 @@
 #include "orvanta/controls/syscolors.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QStyle>
 
@@ -20,4 +21,15 @@ QColor GetSysColor(int index) {
 
 int ScrollBarExtent() {
     return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void DrawFocusRect(QPainter& p, const CRect& rect) {
+    if (rect.IsRectEmpty())
+        return;
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
+    p.restore();
 }
