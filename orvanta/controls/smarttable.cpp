@@ -32,6 +32,10 @@ CSmartTable::CSmartTable()
 }
 
 CSmartTable::~CSmartTable() {
+    // An open editor goes with the table's children; it must not report to the table then.
+    if (m_activeEditor)
+        m_activeEditor->removeEventFilter(this);
+    m_editing = 0;
     // The lists may still ask about cells while they go; the cells go after them.
     delete m_rowList;
     delete m_dataList;
