@@ -173,10 +173,12 @@ BOOL CSmartTable::SetCell(int row, int col, int kind, const QByteArray& text, co
                 cell.SetTime(*static_cast<const CTime*>(value));
             break;
         case SCK_BUTTON:
-            cell.SetButtonCallback(reinterpret_cast<CSmartCell::ButtonCallback>(value));
+            cell.SetButtonCallback(
+                reinterpret_cast<CSmartCell::ButtonCallback>(const_cast<void*>(value)));
             break;
         case SCK_CALLBACK:
-            cell.SetTextCallback(reinterpret_cast<CSmartCell::TextCallback>(value));
+            cell.SetTextCallback(
+                reinterpret_cast<CSmartCell::TextCallback>(const_cast<void*>(value)));
             break;
         case SCK_ICON:
             if (value)
