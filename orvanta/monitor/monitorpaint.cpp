@@ -4,12 +4,19 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "orvanta/controls/righttoleft.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/monitortexts.h"
 #include "orvanta/monitor/panelmarkup.h"
 #include "orvanta/platform/colorref.h"
 #include "orvanta/sharedfonts.h"
+
+namespace {
+
+constexpr unsigned kHebrew = 2;
+
+}  // namespace
 
 void CMonitorDlg::paintEvent(QPaintEvent* e) {
     if (m_backBuffer.size() != size())
@@ -130,6 +137,11 @@ void CMonitorDlg::DrawLogText(const DRAWITEMSTRUCT& item, const LOG_LINE& line) 
     const CRect column(r.left + m_nTimeWidth + 30, r.top, r.right, r.bottom);
     const QFontMetrics fm(dc.font());
     const int top = r.top + (r.Height() - fm.height()) / 2;
+    if (GetInterfaceLanguage() == kHebrew) {
+        // Hebrew runs right to left, right-aligned in the text column.
+        DrawRightToLeftText(EncodeUi(line.text), &dc, column, TA_RIGHT);
+        return;
+    }
     dc.setClipRect(column.ToQRect());
     const QRect text(column.left + 2, top, fm.horizontalAdvance(line.text), fm.height());
     dc.fillRect(text, ToQColor(item.selected ? 0x754E2C : 0xFFE7D9));

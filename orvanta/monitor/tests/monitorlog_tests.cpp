@@ -5,12 +5,17 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "orvanta/controls/righttoleft.h"
 #include "orvanta/monitor/savedialog.h"
 #include "orvanta/monitor/tests/monitorfixture.h"
 #include "orvanta/orvanta.h"
+#include "orvanta/platform/codepage.h"
+#include "orvanta/platform/colorref.h"
+#include "orvanta/sharedfonts.h"
 #include "orvanta/utilitydialogs.h"
 
 namespace {
@@ -149,6 +154,48 @@ TEST_F(MonitorLog, SaveWritesTheShownLinesAndReportsAnUnwritablePath) {
     SetSaveDialogHook({});
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "Cannot create file\n" + bad + "!\r\n");
+}
+
+TEST_F(MonitorLog, HebrewTextRunsRightToLeftTheTimeColumnStays) {
+    UseInterfaceLanguage(2);
+    CreateSharedFonts(177);
+    const QByteArray hebrew = "\xF9\xEC\xE5\xED \xE0\xE6\xE5\xF8 1 )Hall(";
+    RunMonitor([&](CMonitorDlg& m) {
+        m.AddLogLine(QStringLiteral("01.02.2024  10:00:00 - ") + DecodeCodePage(hebrew, 1255), 1,
+                     FALSE);
+        ASSERT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 1; }));
+        m.LogList().viewport()->repaint();
+        SavePicture(&m, QStringLiteral("monitor_log_hebrew"));
+        const CRect row = m.LogList().GetItemRect(0);
+        const QImage shown =
+            m.LogList().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The text column as the right-to-left drawing puts it there.
+        const int time = m.LogList().GetTimeWidth();
+        const CRect column(time + 30, 0, row.Width(), row.Height());
+        QImage expected(row.Width(), row.Height(), QImage::Format_RGB32);
+        expected.fill(ToQColor(0xFFE7D9));
+        {
+            QPainter p(&expected);
+            p.setFont(GetSharedFont(SharedFont::Normal14));
+            p.setPen(Qt::black);
+            DrawRightToLeftText(hebrew, &p, column, TA_RIGHT);
+        }
+        int differing = 0, inked = 0;
+        for (int y = 0; y < row.Height(); ++y)
+            for (int x = column.left; x < column.right; ++x) {
+                const QRgb want = expected.pixel(x, y);
+                differing += shown.pixel(row.left + x, row.top + y) != want;
+                inked += want != ToQColor(0xFFE7D9).rgb();
+            }
+        EXPECT_GT(inked, 50);
+        EXPECT_EQ(differing, 0);
+        // The time keeps its place at the left of its column.
+        bool timeInk = false;
+        for (int y = 0; y < row.Height(); ++y)
+            for (int x = 2; x < 12; ++x)
+                timeInk |= shown.pixel(row.left + x, row.top + y) != ToQColor(0xD0A080).rgb();
+        EXPECT_TRUE(timeInk);
+    });
 }
 
 }  // namespace
