@@ -37,6 +37,7 @@ void MemoryClose() {}
 
 const LinkTransport kMemoryTransport = {
     "memory", MemoryOpen, MemoryAvailable, MemoryRead, MemoryWrite, MemoryClose, nullptr, nullptr,
+    nullptr,
 };
 
 }  // namespace

@@ -28,6 +28,8 @@ struct LinkTransport {
     // Optional: waits up to timeoutMs for bytes or a broken link, so the receive thread need
     // not spin. nullptr: the thread sleeps 1 ms per turn.
     void (*wait)(int timeoutMs);
+    // Optional: the descriptor the receive thread polls for input and hang-up, or -1.
+    int (*descriptor)();
     // Optional: what follows the opening before the log-in (the modem's call); false with the
     // last error set when it failed.
     bool (*dial)(const char* address, bool defeat);
