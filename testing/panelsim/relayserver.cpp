@@ -149,6 +149,11 @@ bool RelayServer::WaitForLinkClosed(std::chrono::milliseconds timeout) {
     return changed_.wait_for(guard, timeout, [&] { return !linkOpen_; });
 }
 
+size_t RelayServer::Connections() const {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    return connections_;
+}
+
 size_t RelayServer::HeldConnections() const {
     std::lock_guard<std::mutex> guard(stateLock_);
     return held_.size();
@@ -227,6 +232,10 @@ void RelayServer::Accept(int listener) {
     const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
         return;
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        ++connections_;
+    }
     bool carrying;
     {
         std::lock_guard<std::mutex> guard(carriedLock_);

@@ -79,6 +79,8 @@ public:
     RelayOptions options() const;
     void SetOptions(const RelayOptions& options);
     std::vector<RelaySession> Sessions() const;
+    // Connections accepted so far (a session is recorded once its dialogue ended).
+    size_t Connections() const;
     // Waits until count sessions have been answered (or ended before an answer).
     bool WaitForSessions(size_t count, std::chrono::milliseconds timeout);
     // Waits until the connection that carries frames has been closed by either side.
@@ -115,6 +117,7 @@ private:
     std::vector<int> listeners_;
     RelayOptions options_;
     std::vector<RelaySession> sessions_;
+    size_t connections_ = 0;
     std::vector<int> held_;  // connections the library closed, held open
     bool stop_ = false;
     bool linkOpen_ = false;
