@@ -1,6 +1,7 @@
 // Arbitrary modem answers through the AT dialogue and the response text the receive thread
 // fills: each answer is a length byte and that many bytes, given to the next command.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,7 +22,8 @@ public:
             __builtin_trap();
         text_.clear();
         if (at_ < size_) {
-            const size_t length = std::min<size_t>(data_[at_++], size_ - at_);
+            const size_t announced = data_[at_++];
+            const size_t length = std::min(announced, size_ - at_);
             halvoranlink::AppendModemText(text_, data_ + at_, length);
             at_ += length;
         }
@@ -50,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedModem modem(data, size);
     halvoranlink::RunDialSteps(modem, "555 12,34", size > 0 && (data[0] & 1));
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (halvoranlink::IsDialableNumber(text.c_str()) &&
-        text.find_first_of("\r;") != std::string::npos)
+    const std::string number = text.c_str();  // what a caller's C string holds
+    if (halvoranlink::IsDialableNumber(number.c_str()) &&
+        number.find_first_of("\r\n;") != std::string::npos)
         __builtin_trap();
     return 0;
 }

@@ -4,6 +4,7 @@
 // Input: the first byte's low bits split the input into the dialogue's part and the telnet
 // part; in the dialogue's part each answer is a length byte and that many bytes.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,7 +22,8 @@ public:
     std::string Receive(size_t max, size_t) override {
         if (at_ >= size_)
             return {};
-        const size_t length = std::min<size_t>({data_[at_++] % 8u, max, size_ - at_});
+        const size_t announced = data_[at_++] % 8u;
+        const size_t length = std::min({announced, max, size_ - at_});
         std::string text(reinterpret_cast<const char*>(data_ + at_), length);
         at_ += length;
         return text;
