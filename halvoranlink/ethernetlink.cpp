@@ -252,15 +252,15 @@ int TransportDescriptor() {
 }
 
 const LinkTransport kLanTransport = {
-    "lan",
-    TransportOpen,
-    EthernetLinkAvailable,
-    EthernetLinkRead,
-    EthernetLinkWrite,
-    EthernetLinkClose,
-    TransportWait,
-    TransportDescriptor,
-    nullptr,
+    .name = "lan",
+    .open = TransportOpen,
+    .available = EthernetLinkAvailable,
+    .read = EthernetLinkRead,
+    .write = EthernetLinkWrite,
+    .close = EthernetLinkClose,
+    .wait = TransportWait,
+    .descriptor = TransportDescriptor,
+    .dial = nullptr,
 };
 
 int Connect(const char* host, int* port, const char* mac) {

@@ -125,8 +125,15 @@ void TransportClose() {
 }
 
 const LinkTransport kModemTransport = {
-    "modem",        TransportOpen, PstnLinkAvailable,   PstnLinkRead, PstnLinkWrite,
-    TransportClose, TransportWait, TransportDescriptor, PstnLinkDial,
+    .name = "modem",
+    .open = TransportOpen,
+    .available = PstnLinkAvailable,
+    .read = PstnLinkRead,
+    .write = PstnLinkWrite,
+    .close = TransportClose,
+    .wait = TransportWait,
+    .descriptor = TransportDescriptor,
+    .dial = PstnLinkDial,
 };
 
 }  // namespace
