@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "halvoranlink/ethernetlink.h"
+#include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkwaits.h"
 #include "halvoranlink/tests/linefixture.h"
 
@@ -236,6 +238,25 @@ TEST_F(LanLink, DroppedLinkIsReportedAsLost) {
     relay_->DropLink();
     EXPECT_TRUE(events_.WaitFor(PANEL_EVENT_CONNECTION_LOST, 5s));
     EXPECT_EQ(DisconnectCP(), 1);
+}
+
+TEST_F(LanLink, WritesNeedALinkAndReportAFailedSend) {
+    const uint8_t frame[] = {0x7E, 5, 0, 6, 0x89};
+    halvoranlink::ClearLinkError();
+    EXPECT_FALSE(halvoranlink::EthernetLinkWrite(frame, sizeof frame)) << "no link";
+    EXPECT_EQ(LastError(), -1);
+    StartRelay();
+    ASSERT_EQ(ConnectLan(), 1);
+    EXPECT_TRUE(halvoranlink::EthernetLinkWrite(frame, 0));
+    relay_->DropLink();
+    ASSERT_TRUE(events_.WaitFor(PANEL_EVENT_CONNECTION_LOST, 5s));
+    // The first send after the relay's close may still be taken; a later one fails.
+    bool sent = true;
+    for (int i = 0; i < 50 && sent; ++i)
+        sent = halvoranlink::EthernetLinkWrite(frame, sizeof frame);
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(LastError(), 199);
+    EXPECT_EQ(Error().rfind("Send not completed! (winsock error ", 0), 0u) << Error();
 }
 
 TEST_F(LanLink, DisconnectEndsWithARelayThatNeverCloses) {

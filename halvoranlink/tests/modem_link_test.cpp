@@ -2,6 +2,10 @@
 // dialogue and its failures, the answering-machine defeat, a ringing panel, the end of a call,
 // and the modem transport's own rules before a call stands.
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -205,6 +209,22 @@ TEST_F(ModemLink, PortThatCannotBeOpenedFailsWith200) {
     EXPECT_EQ(ConnectToCP(LINK_PSTN, 0, kNumber, "1234", ""), 0);
     EXPECT_EQ(LastError(), 200) << "port 0 sets no text of its own; the fallback is the modem's";
     EXPECT_EQ(Error(), "Cannot connect via modem on serial port 0!");
+}
+
+TEST_F(ModemLink, LineIs19200Baud8N1WithHardwareFlowControl) {
+    StartModem();
+    ASSERT_TRUE(halvoranlink::PstnLinkOpen(1));
+    const int fd = ::open(modem_->devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios line{};
+    ASSERT_EQ(tcgetattr(fd, &line), 0);
+    ::close(fd);
+    halvoranlink::PstnLinkClose(true);
+    EXPECT_EQ(cfgetospeed(&line), speed_t(B19200));
+    EXPECT_EQ(cfgetispeed(&line), speed_t(B19200));
+    EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t(CS8));
+    EXPECT_NE(line.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u) << "raw";
 }
 
 TEST_F(ModemLink, WriteBeforeTheDialIsRefusedWithoutAnError) {
