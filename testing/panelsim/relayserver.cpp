@@ -100,12 +100,16 @@ RelayServer::~RelayServer() {
     Wake();
     server_.join();
     panel_.DetachLine(this);
+    {
+        std::lock_guard<std::mutex> guard(carriedLock_);
+        if (carried_ >= 0)
+            ::close(carried_);
+        carried_ = -1;
+    }
     std::lock_guard<std::mutex> guard(stateLock_);
     for (int fd : listeners_) ::close(fd);
     for (int fd : held_) ::close(fd);
     for (int fd : finishing_) ::close(fd);
-    if (carried_ >= 0)
-        ::close(carried_);
     ::close(wakePipe_[0]);
     ::close(wakePipe_[1]);
 }
