@@ -193,6 +193,14 @@ TEST_F(LanLink, PromptsSplitAcrossSegmentsAreCollected) {
     EXPECT_EQ(LastError(), -1);
 }
 
+TEST_F(LanLink, HostNameIsResolvedAndEachAddressTried) {
+    // The relay listens on 127.0.0.1 only: where localhost also names ::1, that address is
+    // refused and the next one is tried.
+    StartRelay();
+    EXPECT_EQ(ConnectLan(kMac, -1, "localhost"), 1);
+    EXPECT_EQ(relay_->Sessions().size(), 1u);
+}
+
 TEST_F(LanLink, InvalidMacIsRefusedBeforeConnecting) {
     StartRelay();
     EXPECT_EQ(ConnectLan("0011AABBCCDG"), 0);
