@@ -19,8 +19,4 @@ void SetLinkWaitScale(double scale) {
     waitScale.store(scale > 0 ? scale : 0);
 }
 
-double LinkWaitScale() {
-    return waitScale.load();
-}
-
 }  // namespace halvoranlink

@@ -11,6 +11,5 @@ namespace halvoranlink {
 std::chrono::milliseconds LinkWait(std::chrono::milliseconds nominal);
 // For tests: 0.01 makes every scaled wait a hundredth of its nominal time.
 void SetLinkWaitScale(double scale);
-double LinkWaitScale();
 
 }  // namespace halvoranlink

@@ -44,6 +44,9 @@ TEST_F(ModemLink, EchoingModemIsSetUpAndDialsTheNumber) {
     EXPECT_EQ(LastError(), -1);
     EXPECT_EQ(modem_->Commands(), Then(kSetUp, {"ATDT5551234"}));
     EXPECT_EQ(modem_->Numbers(), Commands{"5551234"});
+    EXPECT_EQ(halvoranlink::ModemState(), halvoranlink::kModemOnline);
+    DisconnectCP();
+    EXPECT_EQ(halvoranlink::ModemState(), halvoranlink::kModemClosed);
 }
 
 struct FailureCase {
@@ -230,6 +233,7 @@ TEST_F(ModemLink, LineIs19200Baud8N1WithHardwareFlowControl) {
 TEST_F(ModemLink, WriteBeforeTheDialIsRefusedWithoutAnError) {
     StartModem();
     ASSERT_TRUE(halvoranlink::PstnLinkOpen(1));
+    EXPECT_EQ(halvoranlink::ModemState(), halvoranlink::kModemClosed) << "open, not dialling";
     halvoranlink::ClearLinkError();
     const uint8_t frame[] = {0x7E, 5, 0, 6, 0x89};
     EXPECT_FALSE(halvoranlink::PstnLinkWrite(frame, sizeof frame));
