@@ -120,8 +120,8 @@ bool OpenLink(int linkType, int port, const char* address, const char* mac, bool
     SetActiveTransport(transport);
     if (!OpenTransport(*transport, port, address, mac)) {
         if (LastLinkError() == LINK_ERROR_NONE)
-            SetLinkError(linkType == LINK_PSTN ? LINK_ERROR_MODEM_PORT : LINK_ERROR_SERIAL_OPEN,
-                         0, port);
+            SetLinkError(linkType == LINK_PSTN ? LINK_ERROR_MODEM_PORT : LINK_ERROR_SERIAL_OPEN, 0,
+                         port);
         return false;
     }
     if (!StartReceiveThread()) {

@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<panelsim::RelayServer> relay;
     if (relayPort >= 0) {
         try {
-            relay = std::make_unique<panelsim::RelayServer>(panel, panelsim::RelayOptions{},
-                                                            relayPort);
+            relay =
+                std::make_unique<panelsim::RelayServer>(panel, panelsim::RelayOptions{}, relayPort);
             std::printf("relay 127.0.0.1:%d\n", relay->port());
         } catch (const std::runtime_error&) {
             std::printf("relay port %d is taken\n", relayPort);
