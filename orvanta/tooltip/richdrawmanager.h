@@ -140,12 +140,12 @@ public:
 
 private:
     // Factor per pixel of a blurred shadow over the visible part (vx, vy, vw, vh) of a w x h
-    // shadow: box averages over bx x by (both odd) of the mask's blue channel, shrunk into the
-    // shadow inset by half the box, with white around it.
-    static std::vector<double> BlurMask(const QImage& mask, int w, int h, int bx, int by, int vx,
-                                        int vy, int vw, int vh);
-    static std::vector<double> BoxSums(const std::vector<double>& table, int tableW, int tableH,
-                                       int bx, int by);
+    // shadow, into m_blurFactors: box averages over bx x by (both odd) of the mask's blue
+    // channel, shrunk into the shadow inset by half the box, with white around it.
+    void BlurMask(const QImage& mask, int w, int h, int bx, int by, int vx, int vy, int vw,
+                  int vh);
+    // Sliding bx x by sums of m_blurTable (tableW x tableH) into m_blurFactors.
+    void BoxSums(int tableW, int tableH, int bx, int by);
 
     // The last steps of the bitmap and icon drawing: the shadow (or the shadow offset), then the
     // image blended by its alpha or laid through its and-mask.
@@ -159,4 +159,9 @@ private:
     QImage m_dibPattern;        // 8-bit palette canvas: the visible part of the last pattern fill
     bool m_bHasAlpha = false;   // a pixel read by CreateEffectBitmap had a non-zero alpha
     uint32_t m_nRandState = 1;  // the patterns' pseudo-random source, unseeded like the C library's
+    // Working planes of the blurred shadow, kept between shadows so that repeated shadows of
+    // one size allocate (and fault in) no new memory.
+    std::vector<double> m_blurTable;
+    std::vector<double> m_blurRows;
+    std::vector<double> m_blurFactors;
 };

@@ -246,6 +246,7 @@ private:
     void FillDefaults(tagRICHTOOLTIP_INFO& record) const;
     void MakeBackground(const tagRICHTOOLTIP_INFO& record);
     QImage GrabScreenUnder(const QRect& area) const;
+    const QImage& ShadowedScreen(int transparency);
     void ComposeTip(int transparency);
     void FreeTipObjects();
 
@@ -303,8 +304,9 @@ private:
 
     // Qt painting: a timer paint composes m_frame and repaints; the paint then only copies it.
     QImage m_frame;
-    QImage m_shadowMask;  // grey mask of the last paint, reused while the grey is the same
-    int m_nShadowMaskGrey = -1;
+    QImage m_tipImage;        // the tip with its markup and border, before the blend
+    QImage m_shadowedScreen;  // the saved screen under the shadow of the grey below
+    int m_nShadowedGrey = -1;
     bool m_bFrameReady = false;
     bool m_bDisplayPending = false;  // a tip was displayed and has not been painted yet
 };
