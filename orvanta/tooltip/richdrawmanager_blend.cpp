@@ -22,7 +22,13 @@ void BlendArea(QImage& dst, const Transfer& t, const QImage& src, Opacity opacit
         QRgb* dp = richdraw::DevicePixel(dst, t.dst.x, t.dst.y + r);
         for (int c = 0; c < t.dst.w; ++c) {
             const double p = opacity(sp[c]);
-            dp[c] = CRichDrawManager::MixPixels(sp[c], p, dp[c], 1.0 - p) | richdraw::kOpaque;
+            // A mix with weight 0 or 1 is exactly one of the two pixels.
+            if (p == 0.0)
+                dp[c] = (dp[c] & richdraw::kRgbMask) | richdraw::kOpaque;
+            else if (p == 1.0)
+                dp[c] = (sp[c] & richdraw::kRgbMask) | richdraw::kOpaque;
+            else
+                dp[c] = CRichDrawManager::MixPixels(sp[c], p, dp[c], 1.0 - p) | richdraw::kOpaque;
         }
     }
 }
