@@ -21,13 +21,21 @@ namespace {
 // The first "<name" at or after pos that starts before limit and is not written "<<name" (an
 // escaped '<'); -1 when there is none.
 int FindTagBefore(const QByteArray& text, int pos, const char* tagName, qsizetype limit) {
-    char pattern[16] = "<";
-    const size_t n = std::min(std::strlen(tagName), sizeof pattern - 2);
-    std::memcpy(pattern + 1, tagName, n);
-    const QByteArrayView view(pattern, qsizetype(n + 1));
-    qsizetype at = text.indexOf(view, std::max(pos, 0));
-    while (at > 0 && text[at - 1] == '<') at = text.indexOf(view, at + 2);
-    return at >= 0 && at < limit ? int(at) : -1;
+    const size_t n = std::strlen(tagName);
+    const char* data = text.constData();
+    const qsizetype size = text.size();
+    limit = std::min(limit, size);
+    for (qsizetype at = std::max(pos, 0); at < limit;) {
+        const void* lt = std::memchr(data + at, '<', size_t(limit - at));
+        if (!lt)
+            return -1;
+        at = static_cast<const char*>(lt) - data;
+        if (qsizetype(n) < size - at && std::memcmp(data + at + 1, tagName, n) == 0 &&
+            !(at > 0 && data[at - 1] == '<'))
+            return int(at);
+        ++at;
+    }
+    return -1;
 }
 
 }  // namespace
