@@ -144,8 +144,7 @@ private:
     // Factor per pixel of a blurred shadow over the visible part (vx, vy, vw, vh) of a w x h
     // shadow, into m_blurFactors: box averages over bx x by (both odd) of the mask's blue
     // channel, shrunk into the shadow inset by half the box, with white around it.
-    void BlurMask(const QImage& mask, int w, int h, int bx, int by, int vx, int vy, int vw,
-                  int vh);
+    void BlurMask(const QImage& mask, int w, int h, int bx, int by, int vx, int vy, int vw, int vh);
     // Sliding bx x by sums of m_blurTable (tableW x tableH) into m_blurFactors.
     void BoxSums(int tableW, int tableH, int bx, int by);
 
@@ -181,8 +180,8 @@ private:
         QImage shadowMask;
         bool hasAlpha;
     };
-    const PreparedIcon& PrepareIcon(const QImage& icon, int w, int h, unsigned effect,
-                                    bool shadow, COLORREF shadowColour);
+    const PreparedIcon& PrepareIcon(const QImage& icon, int w, int h, unsigned effect, bool shadow,
+                                    COLORREF shadowColour);
     std::map<IconKey, PreparedIcon> m_preparedIcons;
 
     // Working planes of the blurred shadow, kept between shadows so that repeated shadows of

@@ -135,8 +135,7 @@ void CRichDrawManager::BlurMask(const QImage& mask, int w, int h, int bx, int by
     m_blurTable.resize(size_t(tableW) * tableH);
     for (int r = 0; r < tableH; ++r)
         for (int c = 0; c < tableW; ++c)
-            m_blurTable[size_t(r) * tableW + c] =
-                plane(int64_t(vx) - ox + c, int64_t(vy) - oy + r);
+            m_blurTable[size_t(r) * tableW + c] = plane(int64_t(vx) - ox + c, int64_t(vy) - oy + r);
     BoxSums(tableW, tableH, bx, by);
     const double full = double(bx) * by * 255;
     for (double& f : m_blurFactors) f /= full;

@@ -167,9 +167,9 @@ void CRichDrawManager::DrawBitmapImage(QImage& dc, int x, int y, int w, int h, c
 }
 
 const CRichDrawManager::PreparedIcon& CRichDrawManager::PrepareIcon(const QImage& icon, int w,
-                                                                     int h, unsigned effect,
-                                                                     bool shadow,
-                                                                     COLORREF shadowColour) {
+                                                                    int h, unsigned effect,
+                                                                    bool shadow,
+                                                                    COLORREF shadowColour) {
     const bool withShadow = shadow && (effect & (IMAGE_EFFECT_SHADOW | IMAGE_EFFECT_BLUR_SHADOW));
     const IconKey key{icon.cacheKey(), w, h, effect, withShadow, shadowColour};
     if (auto it = m_preparedIcons.find(key); it != m_preparedIcons.end())
