@@ -19,6 +19,7 @@ orvanta_add_test(NAME richtooltip_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_registry_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_display_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_picture_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_resources.qrc
   LIBS orvanta_richtooltip Qt6::Widgets Qt6::Test
   ENV ${ORVANTA_TEST_ENV})
 
