@@ -7,12 +7,15 @@
 // drawer lays out and draws the markup; the tooltip draws the shape, fill, border and shadow.
 //
 // The object is itself the tip widget: its font and paint device are what owners measure
-// their markup with. It lives on the thread of its owner window; nothing here is locked.
+// their markup with. Its window is a child of the owner's, so it is a member of the owner's
+// object (or otherwise destroyed before the owner). It lives on the thread of its owner window;
+// nothing here is locked.
 
 #include <QBrush>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -99,6 +102,11 @@ public:
     bool DestroyWindow() override;
     // Interprets one event aimed at the owner's widgets or at the tip; always 0.
     LRESULT RelayEvent(QObject* target, QEvent* event);
+    // The owner's choice of the events the tooltip's filter relays (its PreTranslateMessage):
+    // every event of the owner's widgets and of the tip while none is set.
+    void SetRelayFilter(std::function<bool(QObject*, QEvent*)> relayed) {
+        m_relayFilter = std::move(relayed);
+    }
     // True while a tip is fading in or shown.
     BOOL IsVisible() const;
     TipState GetState() const { return m_nState; }
@@ -252,6 +260,7 @@ private:
 
     CRichHtmlDrawer m_drawer;
     QPointer<QWidget> m_pOwner;
+    std::function<bool(QObject*, QEvent*)> m_relayFilter;
     QPointer<CDialogEx> m_pNotifyWnd;
     BOOL m_bHoverRepaint = TRUE;
     BOOL m_bDebugMode = FALSE;

@@ -42,7 +42,7 @@ bool CRichToolTip::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::NonClientAreaMouseButtonDblClick:
         case QEvent::KeyPress:
-            if (IsRelayed(watched))
+            if (IsRelayed(watched) && (!m_relayFilter || m_relayFilter(watched, event)))
                 RelayEvent(watched, event);
             break;
         case QEvent::ToolTip:

@@ -168,6 +168,17 @@ TEST_F(Display, PressesWheelAndKeysHideButReleasesDoNot) {
     }
 }
 
+TEST_F(Display, OwnerMayKeepKeysFromTheRelay) {
+    tip.SetRelayFilter([](QObject*, QEvent* e) { return e->type() != QEvent::KeyPress; });
+    MoveTo(QPoint(120, 120));
+    ASSERT_TRUE(WaitShown());
+    QTest::keyClick(&owner, Qt::Key_Down);
+    EXPECT_TRUE(TipWindowVisible()) << "a key the owner keeps for itself hid the tip";
+    QTest::mousePress(&owner, Qt::RightButton, {}, QPoint(120, 120));
+    EXPECT_FALSE(TipWindowVisible());
+    QTest::mouseRelease(&owner, Qt::RightButton, {}, QPoint(120, 120));
+}
+
 TEST_F(Display, TipAtAPointIgnoresMovesAndHasNoAutoPop) {
     tip.SetDelayTime(TIPDELAY_AUTOPOP, 100);
     const QPoint at = Global(QPoint(300, 250));
