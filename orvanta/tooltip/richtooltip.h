@@ -235,6 +235,7 @@ private:
 
     // Decisions and timers.
     void OnRelayedMouseMove(QPoint screenPoint);
+    void OnMoveOverTools(QPoint screenPoint, QPoint ownerPoint);
     void OnRelayedLeftPress(QPoint screenPoint);
     void QueueTip(QWidget* toolWindow, const tagRICHTOOLTIP_INFO& record, BOOL useDelay,
                   int atPoint);
@@ -251,6 +252,8 @@ private:
 
     // Layout and painting.
     void DisplayTip(const QPoint* screenPoint);
+    void LayOutTip(QPoint screenPoint);
+    void ShowTipWindow(QPoint position);
     void FillDefaults(tagRICHTOOLTIP_INFO& record) const;
     void MakeBackground(const tagRICHTOOLTIP_INFO& record);
     QImage GrabScreenUnder(const QRect& area) const;

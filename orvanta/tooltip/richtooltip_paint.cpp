@@ -13,6 +13,7 @@
 namespace {
 
 constexpr uint8_t kFillColoring = 5;
+constexpr int kMaxTipSide = 8192;  // markup measured larger is cut to this
 
 CRect VirtualScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -59,6 +60,7 @@ void CRichToolTip::DisplayTip(const QPoint* screenPoint) {
     FillDefaults(m_nextTool);
     QPoint pt = *screenPoint;
     if (m_pNotifyWnd) {
+        // The receiver may change the point and the record, its text included.
         NMTIPDISPLAY nm;
         nm.hdr.hwndFrom = this;
         nm.hdr.idFrom = 0;
@@ -70,8 +72,15 @@ void CRichToolTip::DisplayTip(const QPoint* screenPoint) {
     }
     if (m_nextTool.text.isEmpty())
         return;  // no window on the screen
+    LayOutTip(pt);
+    ShowTipWindow(pt - m_ptAnchor);
+}
+
+// Measures the markup and places, shapes and fills the tip for the point.
+void CRichToolTip::LayOutTip(QPoint pt) {
     QSize size;
     m_drawer.MeasureMarkup(this, m_nextTool.text, &size);
+    size = size.boundedTo(QSize(kMaxTipSide, kMaxTipSide));
     const int mx = m_sizes[TIPSIZE_MARGINX];
     const int my = m_sizes[TIPSIZE_MARGINY];
     m_rcText = CRect(mx, my, mx + size.width(), my + size.height());
@@ -83,7 +92,11 @@ void CRichToolTip::DisplayTip(const QPoint* screenPoint) {
     m_region = MakeTipRegion(m_nFinalDirection, m_ptAnchor, m_rcWindow.Width(), m_rcWindow.Height(),
                              m_sizes);
     MakeBackground(m_nextTool);
-    const QPoint position = pt - m_ptAnchor;
+}
+
+// Shapes the window with its shadow, takes the screen under it and shows it at the position,
+// on top, without activating it; its first paint paints the tip.
+void CRichToolTip::ShowTipWindow(QPoint position) {
     m_nCurrentTransparency = m_bFadeInEnabled && m_nFadeInStep != 0 ? 100 : m_nextTool.transparency;
     QRegion shape = m_region;
     if (m_nShadowOffsetX != 0 || m_nShadowOffsetY != 0) {
