@@ -9,8 +9,8 @@ namespace {
 
 constexpr int kMaxFontCell = 1000;  // largest font cell height in pixels
 constexpr int kDefaultFontCell = 16;  // a size of 0 asks for the default height
-constexpr size_t kMaxFonts = 256;       // fonts kept before they are all made anew
-constexpr qsizetype kMaxAdvances = 8192;  // measured pieces kept per font
+constexpr size_t kMaxFonts = 64;        // fonts kept before they are all made anew
+constexpr qsizetype kMaxAdvances = 2048;  // measured pieces kept per font
 
 // Reorders the bytes of a right-to-left piece: the text reversed, except that each stretch
 // of bytes below 0x80 other than blank keeps its own left-to-right order.
