@@ -180,8 +180,10 @@ UINT CMyMenu::TrackPopupMenu(const QPoint& screenPoint, CDialogEx* owner) {
     QPoint at = screenPoint;
     if (const QScreen* s = owner ? owner->screen() : screen()) {
         const QRect area = s->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+        const int lastX = std::max(area.left(), area.x() + area.width() - width());
+        const int lastY = std::max(area.top(), area.y() + area.height() - height());
+        at.setX(std::clamp(at.x(), area.left(), lastX));
+        at.setY(std::clamp(at.y(), area.top(), lastY));
     }
     move(at);
     m_nChosen = 0;
