@@ -9,6 +9,7 @@
 #include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/messagetext.h"
+#include "halvoranlink/receivethread.h"
 #include "halvoranlink/stateupdate.h"
 #include "halvoranlink/trace.h"
 #include "paneldata/crc.h"
@@ -137,6 +138,19 @@ bool ApplyToMirror(const ParsedFrame& frame, PendingPanelEvents& events) {
     return true;
 }
 
+// A frame while a caller waits for the panel's answer: stores the answer and ends the wait.
+bool EndsWait(const ParsedFrame& frame) {
+    if (Link().answerState.load() != kAnswerWaiting)
+        return false;
+    // The value is stored before the answer that tells the caller to read it.
+    Link().nakValue.store(frame.nakValue);
+    int32_t expected = kAnswerWaiting;
+    if (!Link().answerState.compare_exchange_strong(expected, frame.answerCode))
+        return false;
+    Trace("HalvoranLink: connection error #%d!\n", int(frame.answerCode));
+    return true;
+}
+
 }  // namespace
 
 void ApplyFrame(const ParsedFrame& frame, PendingPanelEvents& events) {
@@ -152,20 +166,28 @@ void ApplyFrame(const ParsedFrame& frame, PendingPanelEvents& events) {
 }
 
 void HandleParsedFrame(const ParsedFrame& frame) {
-    int32_t expected = kAnswerWaiting;
-    if (Link().answerState.load() == kAnswerWaiting)
-        Link().nakValue.store(frame.nakValue);
-    if (Link().answerState.compare_exchange_strong(expected, frame.answerCode)) {
-        Trace("HalvoranLink: connection error #%d!\n", int(frame.answerCode));
-        return;
-    }
-    if (expected != 0 || frame.kind != FrameKind::kData)
-        return;
-    Trace("HalvoranLink: Message received: size=%d, strn=%d\n", int(frame.count),
-          int(frame.structure));
     PendingPanelEvents events;
-    ApplyFrame(frame, events);
+    {
+        // Under the model lock a closed connection's thread is told apart for certain: it
+        // ends no caller's wait and applies nothing.
+        std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+        if (!ReceiveThreadCurrent() || EndsWait(frame))
+            return;
+        if (Link().answerState.load() != 0 || frame.kind != FrameKind::kData)
+            return;
+        Trace("HalvoranLink: Message received: size=%d, strn=%d\n", int(frame.count),
+              int(frame.structure));
+        ApplyFrame(frame, events);
+    }
+    DeliverPanelEvents(events);
+}
+
+void DeliverPanelEvents(const PendingPanelEvents& events) {
     for (const PendingPanelEvent& event : events) {
+        // A callback that held the thread past the close of its connection: the rest of the
+        // frame's events belong to a panel that is gone.
+        if (!ReceiveThreadCurrent())
+            return;
         const char* text = event.text.empty() ? nullptr : event.text.c_str();
         if (event.textAsNumber != 0)
             text = reinterpret_cast<const char*>(event.textAsNumber);

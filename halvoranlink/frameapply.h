@@ -25,6 +25,10 @@ using PendingPanelEvents = std::vector<PendingPanelEvent>;
 // waits, or is dropped while the answer state holds an answer.
 void HandleParsedFrame(const ParsedFrame& frame);
 
+// Calls the program's callback for each event in order; stops when the calling receive
+// thread's connection was closed meanwhile.
+void DeliverPanelEvents(const PendingPanelEvents& events);
+
 // Applies a data frame to the mirror under the model lock and, unless the frame's handler
 // ends it early, describes it, raises the refresh events and runs the state-update loop.
 // The events for the program are added to events in the order they are to be called.

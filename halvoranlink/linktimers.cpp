@@ -21,22 +21,30 @@ struct Timer {
     Clock::time_point due{};
 };
 
-// Guards the clock's state; never held while LinkTimerProc runs.
-std::mutex clockLock;
-std::condition_variable clockWake;
-// Each clock thread runs while the generation it was started with is current.
-unsigned generation = 0;
-std::array<Timer, 3> timers = {{{kSystemTimer, std::chrono::milliseconds(100)},
-                                {kKeypadTimer, std::chrono::milliseconds(1000)},
-                                {kDisplayTimer, std::chrono::milliseconds(500)}}};
-// Owned by the thread that starts and stops the clock; never destroyed (see receivethread.cpp).
-std::thread& clockThread = *new std::thread;
-// Keeps two threads from stopping the clock at once.
-std::mutex ownerLock;
+struct ClockState {
+    // Taken first: keeps two threads from starting or stopping the clock at once; guards
+    // thread.
+    std::mutex ownerLock;
+    std::thread thread;
+    // Guards generation and timers; never held while LinkTimerProc runs.
+    std::mutex lock;
+    std::condition_variable wake;
+    // Each clock thread runs while the generation it was started with is current.
+    unsigned generation = 0;
+    std::array<Timer, 3> timers = {{{kSystemTimer, std::chrono::milliseconds(100)},
+                                    {kKeypadTimer, std::chrono::milliseconds(1000)},
+                                    {kDisplayTimer, std::chrono::milliseconds(500)}}};
+};
 
-Clock::time_point NextDue() {
+// Built on first use and never destroyed: the library's unload still stops the clock.
+ClockState& State() {
+    static ClockState& state = *new ClockState;
+    return state;
+}
+
+Clock::time_point NextDue(const ClockState& state) {
     Clock::time_point next = Clock::time_point::max();
-    for (const Timer& timer : timers)
+    for (const Timer& timer : state.timers)
         if (timer.enabled && timer.due < next)
             next = timer.due;
     return next;
@@ -45,15 +53,17 @@ Clock::time_point NextDue() {
 // Marks the clock threads.
 thread_local bool isClockThread = false;
 
+// Sleeps until the next timer is due, then runs every timer that is, in table order.
 void ClockBody(unsigned mine) {
     isClockThread = true;
-    std::unique_lock<std::mutex> guard(clockLock);
-    while (generation == mine) {
-        clockWake.wait_until(guard, NextDue());
-        if (generation != mine)
+    ClockState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    while (state.generation == mine) {
+        state.wake.wait_until(guard, NextDue(state));
+        if (state.generation != mine)
             break;
         const Clock::time_point now = Clock::now();
-        for (Timer& timer : timers) {
+        for (Timer& timer : state.timers) {
             if (!timer.enabled || timer.due > now)
                 continue;
             timer.due += timer.period;
@@ -62,49 +72,63 @@ void ClockBody(unsigned mine) {
             guard.unlock();
             LinkTimerProc(timer.id);
             guard.lock();
-            if (generation != mine)
+            if (state.generation != mine)
                 break;
         }
     }
 }
 
+// Ends the running clock thread; the caller holds the owner's lock.
+void StopOwnedClock(ClockState& state) {
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        ++state.generation;
+    }
+    state.wake.notify_all();
+    if (!state.thread.joinable())
+        return;
+    if (state.thread.get_id() == std::this_thread::get_id())
+        state.thread.detach();
+    else
+        state.thread.join();
+}
+
 }  // namespace
 
 void StartLinkTimers() {
-    StopLinkTimers();
-    std::lock_guard<std::mutex> owner(ownerLock);
-    std::lock_guard<std::mutex> guard(clockLock);
+    ClockState& state = State();
+    std::lock_guard<std::mutex> owner(state.ownerLock);
+    StopOwnedClock(state);
+    std::lock_guard<std::mutex> guard(state.lock);
     const Clock::time_point now = Clock::now();
-    for (Timer& timer : timers) {
+    for (Timer& timer : state.timers) {
         timer.enabled = true;
         timer.due = now + timer.period;
     }
-    clockThread = std::thread(ClockBody, generation);
+    state.thread = std::thread(ClockBody, state.generation);
 }
 
 void StopLinkTimers() {
-    std::lock_guard<std::mutex> owner(ownerLock);
-    {
-        std::lock_guard<std::mutex> guard(clockLock);
-        ++generation;
-    }
-    clockWake.notify_all();
-    if (!clockThread.joinable())
-        return;
-    if (clockThread.get_id() == std::this_thread::get_id())
-        clockThread.detach();
-    else
-        clockThread.join();
+    ClockState& state = State();
+    std::lock_guard<std::mutex> owner(state.ownerLock);
+    StopOwnedClock(state);
 }
 
-bool LinkTimersRunning() { return clockThread.joinable(); }
+bool LinkTimersRunning() {
+    ClockState& state = State();
+    std::lock_guard<std::mutex> owner(state.ownerLock);
+    return state.thread.joinable();
+}
 
-bool OnClockThread() { return isClockThread; }
+bool OnClockThread() {
+    return isClockThread;
+}
 
 void SetLinkTimerEnabled(int timerId, bool enabled) {
+    ClockState& state = State();
     {
-        std::lock_guard<std::mutex> guard(clockLock);
-        for (Timer& timer : timers) {
+        std::lock_guard<std::mutex> guard(state.lock);
+        for (Timer& timer : state.timers) {
             if (timer.id != timerId)
                 continue;
             if (enabled && !timer.enabled)
@@ -112,7 +136,7 @@ void SetLinkTimerEnabled(int timerId, bool enabled) {
             timer.enabled = enabled;
         }
     }
-    clockWake.notify_all();
+    state.wake.notify_all();
 }
 
 }  // namespace halvoranlink

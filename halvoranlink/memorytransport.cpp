@@ -36,7 +36,15 @@ bool MemoryWrite(const uint8_t* data, unsigned size) {
 void MemoryClose() {}
 
 const LinkTransport kMemoryTransport = {
-    "memory", MemoryOpen, MemoryAvailable, MemoryRead, MemoryWrite, MemoryClose, nullptr, nullptr,
+    .name = "memory",
+    .open = MemoryOpen,
+    .available = MemoryAvailable,
+    .read = MemoryRead,
+    .write = MemoryWrite,
+    .close = MemoryClose,
+    .wait = nullptr,
+    .descriptor = nullptr,
+    .dial = nullptr,
 };
 
 }  // namespace

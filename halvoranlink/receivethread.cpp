@@ -1,5 +1,8 @@
 #include "halvoranlink/receivethread.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -12,14 +15,19 @@
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/trace.h"
 #include "halvoranlink/transport.h"
+#include "halvoranlink/wakeevent.h"
+#include "paneldata/structures.h"
 
 namespace halvoranlink {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr size_t kReceiveBufferSize = 65536;
 constexpr auto kStopWait = std::chrono::milliseconds(5000);
-constexpr int kPollMs = 10;
+// Transports without a descriptor are looked at this often.
+constexpr int kFallbackWaitMs = 10;
 
 void TraceParseEvent(ParseEvent event, const FrameParser& parser) {
     switch (event) {
@@ -44,40 +52,87 @@ void TraceParseEvent(ParseEvent event, const FrameParser& parser) {
     }
 }
 
-// State shared by the thread and whoever stops it; the thread keeps its own reference, so a
+// State shared by one thread and whoever stops it; the thread keeps its own reference, so a
 // thread left running after the wait still finds it.
 struct ThreadControl {
     std::atomic<bool> stop{false};
-    std::mutex lock;  // guards running for the condition variable
+    WakeEvent wake;   // raised with stop, so a thread asleep in poll() wakes at once
+    std::mutex lock;  // guards running
     std::condition_variable stopped;
     bool running = true;
-    std::thread::id id;
+    uint32_t generation = 0;
 };
 
-// Guards the current thread and its control block.
-std::mutex& OwnerLock() {
-    static std::mutex lock;
-    return lock;
+// The thread of the current connection and its control block.
+struct ReceiveOwner {
+    std::mutex lock;  // guards thread and control; never taken inside the model lock
+    std::thread thread;
+    std::shared_ptr<ThreadControl> control;
+};
+
+// Built on first use and never destroyed: the library's unload still stops the thread.
+ReceiveOwner& Owner() {
+    static ReceiveOwner& owner = *new ReceiveOwner;
+    return owner;
 }
-// Built once and never destroyed, so no unload order can find a running thread in it.
-std::thread& receiveThread = *new std::thread;
-std::shared_ptr<ThreadControl> control;
+
+// The generation of the open connection; every start and stop moves it on (under the model
+// lock), so a thread of a closed connection finds its own generation outdated.
+std::atomic<uint32_t> currentGeneration{0};
+
+uint32_t NextGeneration() {
+    std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
+    return currentGeneration.fetch_add(1) + 1;
+}
+
+// Marks the receive threads (also one left behind by a stop that timed out).
+thread_local bool isReceiveThread = false;
+thread_local uint32_t threadGeneration = 0;
+
+// Milliseconds until deadline for poll(), rounded up; -1 (no limit) without one.
+int PollTimeout(const std::optional<Clock::time_point>& deadline) {
+    if (!deadline)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60000));
+}
+
+// Sleeps until the transport has bytes or hung up, the thread is asked to stop, or timeoutMs
+// has passed (-1: no limit).
+void WaitForInput(const LinkTransport* transport, const WakeEvent& wake, int timeoutMs) {
+    const int fd =
+        transport != nullptr && transport->descriptor != nullptr ? transport->descriptor() : -1;
+    if (fd < 0 && transport != nullptr && transport->wait != nullptr) {
+        transport->wait(kFallbackWaitMs);
+        return;
+    }
+    pollfd fds[2] = {{wake.descriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
+    ::poll(fds, fd < 0 ? 1 : 2, fd < 0 ? 1 : timeoutMs);
+}
+
+// The link broke: tells the program, and a waiting caller, unless the connection was closed
+// meanwhile.
+void ReportLinkLost(bool answerWaiter) {
+    if (ReceiveThreadCurrent())
+        NotifyPanelEvent(PANEL_EVENT_CONNECTION_LOST);
+    if (!answerWaiter)
+        return;
+    std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
+    if (ReceiveThreadCurrent())
+        Link().answerState.store(kAnswerLinkLost);
+}
 
 void ReceiveLoop(ThreadControl& self) {
-    ReceivePipeline pipeline(Link().linkType.load() == LINK_PSTN, &self.stop);
+    ReceivePipeline pipeline(Link().linkType.load() == LINK_PSTN);
     const LinkTransport* transport = ActiveTransport();
     std::vector<uint8_t> buffer(kReceiveBufferSize);
     while (!self.stop.load()) {
-        if (transport != nullptr && transport->wait != nullptr)
-            transport->wait(kPollMs);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitForInput(transport, self.wake, PollTimeout(pipeline.IdleDeadline()));
         if (self.stop.load())
             break;
         const int available = LinkAvailable();
         if (available < 0) {
-            NotifyPanelEvent(PANEL_EVENT_CONNECTION_LOST);
-            Link().answerState.store(kAnswerLinkLost);
+            ReportLinkLost(true);
             break;
         }
         const int got = available > 0 ? LinkRead(buffer.data(), buffer.size()) : 0;
@@ -86,70 +141,31 @@ void ReceiveLoop(ThreadControl& self) {
         else
             pipeline.Idle();
         if (pipeline.carrierLost()) {
-            NotifyPanelEvent(PANEL_EVENT_CONNECTION_LOST);
+            ReportLinkLost(false);
             break;
         }
     }
 }
 
-// Marks the receive threads (also one left behind by a stop that timed out).
-thread_local bool isReceiveThread = false;
-
 void ThreadBody(std::shared_ptr<ThreadControl> self) {
     isReceiveThread = true;
+    threadGeneration = self->generation;
     ReceiveLoop(*self);
     std::lock_guard<std::mutex> guard(self->lock);
     self->running = false;
     self->stopped.notify_all();
 }
 
-}  // namespace
-
-ReceivePipeline::ReceivePipeline(bool modem, const std::atomic<bool>* stop)
-    : parser_(modem), stop_(stop), interByte_(std::chrono::milliseconds(modem ? 6000 : 3000)) {}
-
-void ReceivePipeline::Feed(const uint8_t* bytes, size_t size, Clock::time_point now) {
-    deadline_ = now + interByte_;
-    for (size_t i = 0; i < size && !carrierLost_; ++i) {
-        const ParseEvent event = parser_.Step(bytes[i]);
-        if (event == ParseEvent::kFrame) {
-            if (stop_ != nullptr && stop_->load())
-                return;
-            HandleParsedFrame(parser_.frame());
-        }
-        else if (event == ParseEvent::kNoCarrier)
-            carrierLost_ = true;
-        else
-            TraceParseEvent(event, parser_);
-    }
-}
-
-void ReceivePipeline::Idle(Clock::time_point now) {
-    if (parser_.InsideFrame() && now > deadline_)
-        parser_.Reset();
-}
-
-bool StartReceiveThread() {
-    std::lock_guard<std::mutex> owner(OwnerLock());
-    auto self = std::make_shared<ThreadControl>();
-    try {
-        receiveThread = std::thread(ThreadBody, self);
-    } catch (const std::system_error&) {
-        return false;
-    }
-    self->id = receiveThread.get_id();
-    control = self;
-    return true;
-}
-
-void StopReceiveThread() {
-    std::lock_guard<std::mutex> owner(OwnerLock());
-    if (!control)
+// Asks the current thread to stop and waits for it; the caller holds the owner's lock.
+void StopOwnedThread(ReceiveOwner& owner) {
+    if (!owner.control)
         return;
+    NextGeneration();
+    const std::shared_ptr<ThreadControl> control = std::move(owner.control);
     control->stop.store(true);
-    if (std::this_thread::get_id() == receiveThread.get_id()) {
-        receiveThread.detach();  // ends by itself once the current frame is handled
-        control.reset();
+    control->wake.Raise();
+    if (std::this_thread::get_id() == owner.thread.get_id()) {
+        owner.thread.detach();  // ends by itself once the current frame is handled
         return;
     }
     bool stopped;
@@ -158,22 +174,84 @@ void StopReceiveThread() {
         stopped = control->stopped.wait_for(guard, kStopWait, [&] { return !control->running; });
     }
     if (stopped) {
-        receiveThread.join();
+        owner.thread.join();
     } else {
         Trace("HalvoranLink: receive thread does not stop!\n");
-        receiveThread.detach();
+        owner.thread.detach();
     }
-    control.reset();
 }
 
-bool OnReceiveThread() { return isReceiveThread; }
+}  // namespace
+
+ReceivePipeline::ReceivePipeline(bool modem)
+    : parser_(modem), interByte_(std::chrono::milliseconds(modem ? 6000 : 3000)) {}
+
+void ReceivePipeline::Feed(const uint8_t* bytes, size_t size, Clock::time_point now) {
+    deadline_ = now + interByte_;
+    for (size_t i = 0; i < size && !carrierLost_; ++i) {
+        const ParseEvent event = parser_.Step(bytes[i]);
+        if (event == ParseEvent::kFrame) {
+            HandleParsedFrame(parser_.frame());
+            if (!ReceiveThreadCurrent())
+                return;
+        } else if (event == ParseEvent::kNoCarrier) {
+            carrierLost_ = true;
+        } else {
+            TraceParseEvent(event, parser_);
+        }
+    }
+}
+
+void ReceivePipeline::Idle(Clock::time_point now) {
+    if (parser_.InsideFrame() && now > deadline_)
+        parser_.Reset();
+}
+
+std::optional<ReceivePipeline::Clock::time_point> ReceivePipeline::IdleDeadline() const {
+    if (!parser_.InsideFrame())
+        return std::nullopt;
+    return deadline_ + std::chrono::milliseconds(1);
+}
+
+bool StartReceiveThread() {
+    ReceiveOwner& owner = Owner();
+    std::lock_guard<std::mutex> guard(owner.lock);
+    StopOwnedThread(owner);
+    auto self = std::make_shared<ThreadControl>();
+    if (!self->wake.valid())
+        return false;
+    self->generation = NextGeneration();
+    try {
+        owner.thread = std::thread(ThreadBody, self);
+    } catch (const std::system_error&) {
+        NextGeneration();
+        return false;
+    }
+    owner.control = self;
+    return true;
+}
+
+void StopReceiveThread() {
+    ReceiveOwner& owner = Owner();
+    std::lock_guard<std::mutex> guard(owner.lock);
+    StopOwnedThread(owner);
+}
+
+bool OnReceiveThread() {
+    return isReceiveThread;
+}
+
+bool ReceiveThreadCurrent() {
+    return !isReceiveThread || threadGeneration == currentGeneration.load();
+}
 
 bool ReceiveThreadRunning() {
-    std::lock_guard<std::mutex> owner(OwnerLock());
-    if (!control)
+    ReceiveOwner& owner = Owner();
+    std::lock_guard<std::mutex> guard(owner.lock);
+    if (!owner.control)
         return false;
-    std::lock_guard<std::mutex> guard(control->lock);
-    return control->running;
+    std::lock_guard<std::mutex> running(owner.control->lock);
+    return owner.control->running;
 }
 
 }  // namespace halvoranlink

@@ -1,11 +1,12 @@
 #pragma once
-// The receive thread: polls the transport, cuts the bytes into frames and applies them, and
-// notices a lost link. One per connection, owned by ConnectToCP and stopped by LinkClose.
+// The receive thread: sleeps in poll() on the transport's descriptor until bytes come, cuts
+// them into frames and applies them, and notices a lost link. One per connection, owned by
+// ConnectToCP and stopped by LinkClose.
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "halvoranlink/frameparser.h"
 
@@ -17,18 +18,20 @@ class ReceivePipeline {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // stop: when it is raised, the rest of the bytes being fed are dropped (a thread asked to
-    // stop applies nothing more, even if it was held up inside a callback).
-    explicit ReceivePipeline(bool modem = false, const std::atomic<bool>* stop = nullptr);
+    explicit ReceivePipeline(bool modem = false);
+    // On a receive thread whose connection was closed meanwhile, the rest of the bytes are
+    // dropped (see ReceiveThreadCurrent).
     void Feed(const uint8_t* bytes, size_t size, Clock::time_point now = Clock::now());
     // Drops a partial frame once no byte came for the inter-byte time.
     void Idle(Clock::time_point now = Clock::now());
+    // When a partial frame is to be dropped if no byte comes before; nothing while the parser
+    // waits for a start byte.
+    std::optional<Clock::time_point> IdleDeadline() const;
     // True when the modem said "NO CARRIER": the link is over.
     bool carrierLost() const { return carrierLost_; }
 
 private:
     FrameParser parser_;
-    const std::atomic<bool>* stop_;
     Clock::duration interByte_;
     Clock::time_point deadline_{};
     bool carrierLost_ = false;
@@ -36,12 +39,17 @@ private:
 
 // Starts the thread; false when it could not be started.
 bool StartReceiveThread();
-// Asks the thread to stop and waits up to 5 s for it. A thread that does not stop in time is
-// left to end by itself; the transports refuse every call once closed, so it can never touch
-// a closed descriptor. Called from the thread itself it only asks.
+// Asks the thread to stop and waits up to 5 s for it. A thread that does not stop in time
+// (held up in the program's callback) is left to end by itself: its connection counts as
+// closed from here on, so it changes no shared state and reports nothing more, and the
+// transports refuse every call once closed. Called from the thread itself it only asks.
 void StopReceiveThread();
 bool ReceiveThreadRunning();
 // True on a receive thread of the library.
 bool OnReceiveThread();
+// False on a receive thread whose connection has been closed since it started (a thread left
+// behind by StopReceiveThread); true on every other thread. The close changes it under the
+// model lock, so a check made under that lock holds until the lock is left.
+bool ReceiveThreadCurrent();
 
 }  // namespace halvoranlink

@@ -85,17 +85,21 @@ int TransportOpen(int& port, const char*, const char*) {
     return Rs232LinkOpen(port) ? kOpenConnected : kOpenFailed;
 }
 
-void TransportWait(int timeoutMs) {
+int TransportDescriptor() {
     std::shared_lock<std::shared_mutex> guard(PortLock());
-    if (portFd < 0)
-        return;
-    pollfd p{portFd, POLLIN, 0};
-    ::poll(&p, 1, timeoutMs);
+    return portFd;
 }
 
 const LinkTransport kSerialTransport = {
-    "serial",      TransportOpen,  Rs232LinkAvailable, Rs232LinkRead,
-    Rs232LinkWrite, Rs232LinkClose, TransportWait,      nullptr,
+    .name = "serial",
+    .open = TransportOpen,
+    .available = Rs232LinkAvailable,
+    .read = Rs232LinkRead,
+    .write = Rs232LinkWrite,
+    .close = Rs232LinkClose,
+    .wait = nullptr,
+    .descriptor = TransportDescriptor,
+    .dial = nullptr,
 };
 
 }  // namespace

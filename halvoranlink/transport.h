@@ -25,9 +25,13 @@ struct LinkTransport {
     // Closes the link if it is open. Safe while another thread is inside read or write, and
     // every call after it finds the link closed (0 bytes, write refused).
     void (*close)();
-    // Optional: waits up to timeoutMs for bytes or a broken link, so the receive thread need
-    // not spin. nullptr: the thread sleeps 1 ms per turn.
+    // Optional: waits up to timeoutMs for bytes or a broken link, for a transport without a
+    // descriptor. nullptr: the thread sleeps 1 ms per turn.
     void (*wait)(int timeoutMs);
+    // Optional: the descriptor the receive thread polls for input and hang-up while the link
+    // is open; -1 when there is none (then the thread falls back to wait). The transport keeps
+    // it open until close; the thread never reads or closes it itself.
+    int (*descriptor)();
     // Optional: what follows the opening before the log-in (the modem's call); false with the
     // last error set when it failed.
     bool (*dial)(const char* address, bool defeat);
