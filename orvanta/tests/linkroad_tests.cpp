@@ -166,6 +166,10 @@ struct FailureCase {
     const char* text;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LinkRoadFailure : public LinkRoad, public testing::WithParamInterface<FailureCase> {};
 
 }  // namespace
