@@ -58,6 +58,20 @@ private:
     std::unique_ptr<CWaitDlg> m_box;
 };
 
+// The port and address ConnectToCP gets for the dialog's link type.
+struct ConnectArguments {
+    int port;
+    QString address;
+};
+
+ConnectArguments ConnectArgumentsOf(const CConnectDlg& dlg) {
+    if (dlg.m_nCommType == LINK_SERIAL)
+        return {dlg.m_nComPort, dlg.m_strAddress};
+    if (dlg.m_nCommType == LINK_PSTN)
+        return {dlg.m_nModemPort + (dlg.m_bDefeat ? kModemDefeat : 0), dlg.m_strPhone};
+    return {RELAY_LAN_PORT, dlg.m_strAddress};
+}
+
 // The program's error texts that the library's codes name (its other codes have their own).
 bool IsInterfaceErrorText(int code) {
     return code == 11 || code == 13 || (code >= 89 && code <= 92) || code == 161 || code == 182 ||
@@ -160,17 +174,10 @@ void COrvantaDlg::Connect() {
     m_nButtonState[kButtonConfig] = kButtonOff;
     repaint(m_rcButtons[kButtonConfig].ToQRect().united(m_rcHoverText[kButtonConfig].ToQRect()));
     WaitBox wait(this, 147);
-    int port = RELAY_LAN_PORT;
-    QString address = dlg.m_strAddress;
-    if (dlg.m_nCommType == LINK_SERIAL) {
-        port = dlg.m_nComPort;
-    } else if (dlg.m_nCommType == LINK_PSTN) {
-        port = dlg.m_nModemPort + (dlg.m_bDefeat ? kModemDefeat : 0);
-        address = dlg.m_strPhone;
-    }
-    const int result = Link().ConnectToCP(dlg.m_nCommType, port, address.toLocal8Bit().constData(),
-                                          dlg.m_strPassword.toLatin1().constData(),
-                                          dlg.m_strMac.toLatin1().constData());
+    const ConnectArguments link = ConnectArgumentsOf(dlg);
+    const int result = Link().ConnectToCP(
+        dlg.m_nCommType, link.port, link.address.toLocal8Bit().constData(),
+        dlg.m_strPassword.toLatin1().constData(), dlg.m_strMac.toLatin1().constData());
     if (result == 1) {
         ReadPanelDeviceListsAndConfiguration(true);
     } else if (result == 2) {
@@ -184,12 +191,12 @@ void COrvantaDlg::Connect() {
         OnSetCursor();
         return;
     }
-    const QString link = LinkDescription(dlg.m_nCommType, port, dlg.m_strAddress);
+    const QString via = LinkDescription(dlg.m_nCommType, link.port, dlg.m_strAddress);
     const QString panel = PanelDescription(paneldata::CurrentCfg, int(GetInterfaceLanguage()));
     m_bLimitedAccess = result == 2;
     m_bConnected = true;
     wait.Close();
-    ShowCaption(ConnectedCaption(GetVersionTexts(nullptr, nullptr), panel, link));
+    ShowCaption(ConnectedCaption(GetVersionTexts(nullptr, nullptr), panel, via));
     OnSetCursor();
 }
 

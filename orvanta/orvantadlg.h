@@ -94,6 +94,8 @@ private:
     void Connect();
     void Disconnect();
     void ShowCaption(const QString& connection);
+    // The lost link: the warning, then the disconnect.
+    void OnConnectionLost();
     // Sends IDCANCEL to a window until its modal run has ended (its first Cancel may only
     // close a tip or an in-place editor).
     static void CancelUntilEnded(CDialogEx* window);

@@ -83,20 +83,9 @@ void COrvantaDlg::OnPanelEventRecord(const PanelEventRecord& r) {
         case PANEL_EVENT_CONFIG_REJECTED:
             PostMessageTo(this, WM_CONFIG_MODE_REFUSED);
             break;
-        case PANEL_EVENT_CONNECTION_LOST: {
-            // A window parked for the monitor or the editor stays hidden until they close.
-            if (!IsParked())
-                showNormal();
-            const QString text =
-                DecodeCodePage(paneldata::LanguageText(language, kConnectionLostText),
-                               CodePageForLanguage(language));
-            ShowMessageBox(nullptr, text, InterfaceText(12),
-                           MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-            // While a connect is still finishing the link is not marked open yet.
-            if (m_bConnected || IsLinkBusy())
-                PostCommand(this, IDC_CONNECT);
+        case PANEL_EVENT_CONNECTION_LOST:
+            OnConnectionLost();
             break;
-        }
         case PANEL_EVENT_CAMERA_BUSY:
         case PANEL_EVENT_PICTURE_CRC_ERROR:
         case PANEL_EVENT_PICTURE_DONE:
@@ -106,4 +95,17 @@ void COrvantaDlg::OnPanelEventRecord(const PanelEventRecord& r) {
         default:
             break;
     }
+}
+
+void COrvantaDlg::OnConnectionLost() {
+    // A window parked for the monitor or the editor stays hidden until they close.
+    if (!IsParked())
+        showNormal();
+    const int language = int(GetInterfaceLanguage());
+    const QString text = DecodeCodePage(paneldata::LanguageText(language, kConnectionLostText),
+                                        CodePageForLanguage(language));
+    ShowMessageBox(nullptr, text, InterfaceText(12), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    // While a connect is still finishing the link is not marked open yet.
+    if (m_bConnected || IsLinkBusy())
+        PostCommand(this, IDC_CONNECT);
 }
