@@ -304,6 +304,8 @@ TEST_F(LinkRoad, ConfigurationModeGrantedOpensTheEditorWithTheListsRead) {
                       auto* prompt = static_cast<CEnterPass*>(w);
                       QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
                                        QString::fromLatin1(code));
+                      if (code == kInstaller)
+                          SavePicture(prompt, QStringLiteral("enterpass_installer"));
                       QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
                   });
     }
