@@ -27,10 +27,12 @@
 #include "orvanta/utilitydialogs.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
+#include "testing/panelsim/modememulator.h"
 #include "testing/panelsim/panelcommands.h"
 #include "testing/panelsim/panelpictures.h"
 #include "testing/panelsim/panelsimulator.h"
 #include "testing/panelsim/panelupgrade.h"
+#include "testing/panelsim/relayserver.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ protected:
         commands.reset();
         panel.reset();
         unsetenv("HALVORANLINK_SERIAL_PORTS");
+        g_strRelayHost.clear();
         Link().SetMessagePumpFunction(nullptr);
         MainWindowTest::TearDown();
     }
@@ -133,6 +136,66 @@ TEST_F(LinkRoad, ANewUserConnectsOverTheSimulatorAsCom1AndDisconnects) {
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1").arg(Version()));
     EXPECT_TRUE(panel->WaitForFrame(
         [](const panelsim::SimFrame& f) { return f.structure == 55 && f.value() == 0; }, 2s));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(LinkRoad, ANewUserConnectsThroughTheSimulatorsModemAsCom2) {
+    StartPanel();
+    panel->model().SetPanelTitle("Farm");
+    panelsim::ModemEmulator modem(*panel);
+    const std::string ports = panel->devicePath() + ":" + modem.devicePath();
+    setenv("HALVORANLINK_SERIAL_PORTS", ports.c_str(), 1);
+    OpenMainWindow();
+    ConnectDialogAnswer answer;
+    answer.linkButton = IDC_CONNECT_MODEM;
+    answer.portSteps = 1;
+    answer.picture = QStringLiteral("connectdlg_simulator_modem");
+    answer.before = [](CConnectDlg* dlg) {
+        auto* phone = dlg->DlgItem<QLineEdit>(IDC_CONNECT_PHONE);
+        phone->selectAll();
+        QTest::keyClicks(phone, QStringLiteral("5551234"));
+    };
+    ConnectThroughDialog(answer);
+    ASSERT_TRUE(main->m_bConnected)
+        << (boxes.Boxes().empty() ? std::string() : boxes.Boxes()[0].text.toStdString());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1 - connected to control panel "
+                                                  "<Farm> via Modem (COM2)")
+                                       .arg(Version()));
+    EXPECT_EQ(modem.Numbers(), std::vector<std::string>{"5551234"});
+    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Comm type"), -1), 2);
+    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("PSTN modem port"), -1), 2);
+    SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_connected_modem"));
+    ClickButton(kButtonConnect);
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected; }, 20000));
+    EXPECT_TRUE(modem.WaitForCommand("ATH", 5s, 2));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The relay listens on the program's fixed LAN port, so only this test may use it.
+TEST_F(LinkRoad, ANewUserConnectsThroughTheSimulatorsRelayWithTheTypedMac) {
+    StartPanel();
+    panel->model().SetPanelTitle("Office");
+    panelsim::RelayServer relay(*panel, {}, 4702);
+    g_strRelayHost = QStringLiteral("127.0.0.1");
+    OpenMainWindow();
+    ConnectDialogAnswer answer;
+    answer.linkButton = IDC_CONNECT_LAN;
+    answer.mac = QStringLiteral("A1B2C3D4E5F6");
+    answer.picture = QStringLiteral("connectdlg_simulator_lan");
+    ConnectThroughDialog(answer);
+    ASSERT_TRUE(main->m_bConnected)
+        << (boxes.Boxes().empty() ? std::string() : boxes.Boxes()[0].text.toStdString());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1 - connected to control panel "
+                                                  "<Office> via 127.0.0.1")
+                                       .arg(Version()));
+    ASSERT_EQ(relay.Sessions().size(), 1u);
+    EXPECT_EQ(relay.Sessions()[0].port, 4702);
+    EXPECT_EQ(relay.Sessions()[0].mac, "A1B2C3D4E5F6");
+    EXPECT_EQ(relay.Sessions()[0].reply, "OK");
+    SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_connected_lan"));
+    ClickButton(kButtonConnect);
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected; }, 20000));
+    EXPECT_TRUE(relay.WaitForLinkClosed(5s));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
