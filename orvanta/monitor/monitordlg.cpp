@@ -30,6 +30,16 @@ void CMonitorDlg::AddLogLine(const QString& line, int category, BOOL isNew) {
         m_logLines.append(entry);
 }
 
+QString CMonitorDlg::GetLogLine(int index) const {
+    if (index < 0 || index >= m_logLines.size())
+        return {};
+    return m_logLines[index].time + QLatin1Char('|') + m_logLines[index].text;
+}
+
+int CMonitorDlg::GetLogLineCategory(int index) const {
+    return index >= 0 && index < m_logLines.size() ? m_logLines[index].category : 0;
+}
+
 void CMonitorDlg::RefreshStates() {
     update();
 }

@@ -24,6 +24,9 @@ public:
     void OnPictureEvent(int type);
 
     int GetLogLineCount() const { return int(m_logLines.size()); }
+    // Line index of the list as "time|text", and its category.
+    QString GetLogLine(int index) const;
+    int GetLogLineCategory(int index) const;
     bool m_bCameraBusy = false;
     bool m_bTransferEnded = false;
     bool m_bPictureStored = false;
