@@ -205,6 +205,10 @@ HALVORANLINK_API int SendCustomInfo(int structure, int offset, int length, const
 // Registers what one turn of a waiting export dispatches (the program passes one round of its
 // event loop's event processing). With none registered a wait only sleeps. NULL removes it.
 HALVORANLINK_API void SetMessagePumpFunction(void (*pump)(void));
+// The device path of serial port number port (1 = the first entry of the serial port table)
+// copied into buffer as GetErrorString copies its text; 1 when the entry exists, 0 when there
+// is none (nothing is copied).
+HALVORANLINK_API int GetSerialPortPath(int port, char* buffer, int size);
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/linkerror.h"
+
 namespace halvoranlink {
 
 namespace {
@@ -71,3 +74,11 @@ std::string SerialPortPath(int port) {
 }
 
 }  // namespace halvoranlink
+
+extern "C" int GetSerialPortPath(int port, char* buffer, int size) {
+    const std::string path = halvoranlink::SerialPortPath(port);
+    if (path.empty())
+        return 0;
+    halvoranlink::CopyTextOut(path, buffer, size);
+    return 1;
+}

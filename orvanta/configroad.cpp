@@ -2,6 +2,7 @@
 // mode, and the editor (or, without a link, the editor at once on the image in memory).
 
 #include "orvanta/config/configmodedlg.h"
+#include "orvanta/connectroad.h"
 #include "orvanta/enterpass.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/logindlg.h"
@@ -41,7 +42,10 @@ void COrvantaDlg::OnConfig() {
     const uint32_t options = paneldata::Load32(paneldata::CurrentCfg + kOptionFlagsOffset);
     if (!(options >> kDirectProgramModeBit & 1u) && !AskCode(this, 1, &user))
         return;
-    Link().EnterConfigMode(installer.toLatin1().constData(), user.toLatin1().constData());
+    // The panel answers a request that went out with an event; a request that could not go
+    // out gets its answer here.
+    if (!Link().EnterConfigMode(installer.toLatin1().constData(), user.toLatin1().constData()))
+        OnConfigModeRefused(0, 0);
 }
 
 LRESULT COrvantaDlg::OnConfigModeRefused(WPARAM, LPARAM) {
@@ -51,10 +55,9 @@ LRESULT COrvantaDlg::OnConfigModeRefused(WPARAM, LPARAM) {
 }
 
 LRESULT COrvantaDlg::OnConfigModeEntered(WPARAM, LPARAM) {
-    // With a link the panel's configuration is read again (the device lists come with the
-    // editor's images).
+    // With a link the panel's device lists (but the keypads') and configuration are read again.
     if (m_bConnected)
-        Link().GetConfiguration(paneldata::CurrentCfg, paneldata::kCfgSize);
+        ReadPanelDeviceListsAndConfiguration(false);
     if (UserMode() != 1) {
         RunQuickConfigWizard();
         return 1;

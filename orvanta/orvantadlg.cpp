@@ -8,7 +8,9 @@
 #include "orvanta/interfacetexts.h"
 #include "orvanta/logindlg.h"
 #include "orvanta/monitor/monitordlg.h"
+#include "orvanta/propertiesdlg.h"
 #include "orvanta/orvanta.h"
+#include "orvanta/panelevents.h"
 #include "orvanta/platform/colorref.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
@@ -42,9 +44,9 @@ BYTE CharsetOfLanguage(unsigned language) {
 
 QString GetVersionTexts(QString* legalText, QString* companyText) {
     if (legalText)
-        *legalText = QStringLiteral("Copyright (C) Mivotech");
+        *legalText = QStringLiteral(ORVANTA_LEGAL_COPYRIGHT);
     if (companyText)
-        *companyText = QStringLiteral("Mivotech");
+        *companyText = QStringLiteral(ORVANTA_COMPANY_NAME);
     return QStringLiteral(ORVANTA_VERSION_STRING);
 }
 
@@ -65,6 +67,7 @@ COrvantaDlg::COrvantaDlg(QWidget* parent) : CDialogEx(parent) {
 
 COrvantaDlg::~COrvantaDlg() {
     DestroyWindow();
+    SetPanelEventWindow(nullptr);
     if (g_pMainDlg == this)
         g_pMainDlg = nullptr;
 }
@@ -86,6 +89,8 @@ BOOL COrvantaDlg::OnInitDialog() {
         m_rcHoverText[i] = HoverTextRect(i);
     }
     RestorePosition();
+    SetPanelEventWindow(this);
+    Link().SetCallbackFunction(&OnPanelEvent);
     PostCommand(this, IDC_STARTUP_LOGIN);
     return TRUE;
 }
@@ -195,12 +200,25 @@ void COrvantaDlg::DrawHoverText(QPainter& painter, int index) {
 }
 
 void COrvantaDlg::OnLButtonUp(const QPoint& point) {
+    // While the link is busy its road is not finished: no button may start another.
     const int i = MainButtonAt(point.x(), point.y());
-    if (i >= 0 && m_nButtonState[i] != kButtonOff)
+    if (i >= 0 && m_nButtonState[i] != kButtonOff && !m_bLinkBusy)
         PostCommand(this, MainButtons[i].command);
 }
 
 void COrvantaDlg::OnCommand(int id) {
+    if (m_bLinkBusy) {
+        // ConnectToCP, DisconnectCP and the upgrades dispatch events while they wait: a
+        // disconnect asked for meanwhile (a lost link) runs after them, everything else is
+        // refused.
+        if (id == IDC_CONNECT)
+            m_bDisconnectPending = true;
+        return;
+    }
+    if (id >= IDC_UPGRADE_FIRST && id <= IDC_UPGRADE_LAST) {
+        OnUpgrade(UINT(id));
+        return;
+    }
     switch (id) {
         case IDC_CONNECT:
             OnConnect();
@@ -218,9 +236,14 @@ void COrvantaDlg::OnCommand(int id) {
             LogIn(TRUE);
             break;
         case IDC_UPGRADE:
+            OnUpgradeMenu();
+            break;
         case IDC_ABOUT:
+            OnAbout();
+            break;
         case IDC_OPTIONS:
-            break;  // the upgrade menu, the About box and the options come later
+            OnOptions();
+            break;
         case IDCANCEL:
             // The windows on top close first.
             if (g_pMonitorDlg)
@@ -263,13 +286,16 @@ void COrvantaDlg::OnMonitor() {
     g_pMonitorDlg = nullptr;
 }
 
-void COrvantaDlg::OnConnect() {
-    // Only the disconnect half: the connection dialog comes with the connect road.
-    if (!m_bConnected)
-        return;
-    Link().DisconnectCP();
-    m_bConnected = false;
-    m_bLimitedAccess = false;
-    SetWindowText(QStringLiteral("Orvanta ver. %1").arg(GetVersionTexts(nullptr, nullptr)));
-    OnSetCursor();
+
+void COrvantaDlg::OnOptions() {
+    CPropertiesDlg dlg(this);
+    dlg.DoModal();
+}
+
+bool COrvantaDlg::event(QEvent* e) {
+    if (e->type() == PanelEventMessage::Type()) {
+        OnPanelEventRecord(static_cast<PanelEventMessage*>(e)->record);
+        return true;
+    }
+    return CDialogEx::event(e);
 }

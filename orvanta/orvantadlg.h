@@ -13,6 +13,12 @@
 inline constexpr UINT WM_CONFIG_MODE_ENTERED = 0x401;
 inline constexpr UINT WM_CONFIG_MODE_REFUSED = 0x402;
 
+// The upgrade menu's commands (32774 to 32780, one per upgrade target).
+inline constexpr int IDC_UPGRADE_FIRST = 32774;
+inline constexpr int IDC_UPGRADE_LAST = 32780;
+
+struct PanelEventRecord;
+
 inline constexpr int kMainClientWidth = 780;
 inline constexpr int kMainClientHeight = 550;
 
@@ -37,13 +43,23 @@ public:
     BOOL OnSetCursor();
     void LogIn(BOOL atStartup);
     void OnMonitor();
+    // Connects through the connection dialog when no link is open, else disconnects.
     void OnConnect();
+    void OnUpgradeMenu();
+    void OnUpgrade(UINT command);
+    void OnAbout();
+    void OnOptions();
+    // The work of one panel event, on this window's thread.
+    void OnPanelEventRecord(const PanelEventRecord& record);
     void OnConfig();
     LRESULT OnConfigModeEntered(WPARAM, LPARAM);
     LRESULT OnConfigModeRefused(WPARAM, LPARAM);
     void RunQuickConfigWizard();
     // True while the window is parked (hidden) for a modal child.
     bool IsParked() const { return m_bParked; }
+    // True while ConnectToCP, DisconnectCP or an upgrade runs (they dispatch window events
+    // while they wait).
+    bool IsLinkBusy() const { return m_bLinkBusy; }
 
     QIcon m_hIcon;
     bool m_bConnected = false;
@@ -61,6 +77,7 @@ public:
     BYTE m_nCharset;
 
 protected:
+    bool event(QEvent* e) override;
     void OnPaint(QPainter& painter) override;
     void OnMouseMove(const QPoint& point) override;
     void OnMouseLeave() override;
@@ -74,6 +91,33 @@ private:
     void Park();
     void Unpark();
     int UserMode() const;
+    void Connect();
+    void Disconnect();
+    void ShowCaption(const QString& connection);
+    // The lost link: the warning, then the disconnect.
+    void OnConnectionLost();
+    // Sends IDCANCEL to a window until its modal run has ended (its first Cancel may only
+    // close a tip or an in-place editor).
+    static void CancelUntilEnded(CDialogEx* window);
+    // One run of the upgrade export of the menu line kind with its progress box; its result.
+    int RunUpgrade(int kind, const QString& path, int force);
+    bool AskAfterFailedUpgrade(int result);
+
+    // Marks the window busy with the link for its life; when the outermost one ends, a
+    // disconnect asked for meanwhile is posted again.
+    class LinkBusyScope {
+    public:
+        explicit LinkBusyScope(COrvantaDlg* window);
+        ~LinkBusyScope();
+        LinkBusyScope(const LinkBusyScope&) = delete;
+        LinkBusyScope& operator=(const LinkBusyScope&) = delete;
+
+    private:
+        COrvantaDlg* m_pWindow;
+        bool m_bOuter;
+    };
 
     bool m_bParked = false;
+    bool m_bLinkBusy = false;
+    bool m_bDisconnectPending = false;
 };

@@ -41,3 +41,11 @@ void ResetProgramModel(int language) {
     paneldata::WriteU32(paneldata::kLSTAT, paneldata::lstat::This_Keypad_Number, 8);
     paneldata::ResetPanelStates();
 }
+
+void ResetProgramModelToDefaults() {
+    std::lock_guard lock(paneldata::ModelLock());
+    paneldata::ResetConfigToDefaults();
+    std::memcpy(paneldata::CFG, paneldata::DefaultCfgImage, paneldata::kCfgSize);
+    paneldata::CurrentCfg = paneldata::CFG;
+    paneldata::ResetPanelStates();
+}

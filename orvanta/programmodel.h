@@ -9,3 +9,7 @@ void WriteDefaultNames(int language);
 // ResetConfigToDefaults, the default names, the copy of the default image into CFG, this
 // keypad's number 8 in LSTAT and ResetPanelStates.
 void ResetProgramModel(int language);
+
+// After a disconnect: the factory defaults (with the English names of ResetConfigToDefaults)
+// copied into CFG, CurrentCfg pointed back at it, and ResetPanelStates.
+void ResetProgramModelToDefaults();

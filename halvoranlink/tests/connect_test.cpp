@@ -140,6 +140,24 @@ TEST_F(LinkTest, PortThatCannotBeOpenedFailsWith198) {
     EXPECT_EQ(text, "Cannot open serial port 1!");
 }
 
+TEST_F(LinkTest, SerialPortPathsListTheTableInOrderAndCutLikeErrorTexts) {
+    setenv("HALVORANLINK_SERIAL_PORTS", "/dev/first-port:/dev/second", 1);
+    char buffer[64];
+    ASSERT_EQ(GetSerialPortPath(1, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "/dev/first-port");
+    ASSERT_EQ(GetSerialPortPath(2, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "/dev/second");
+    // Cut to size - 1 and terminated; a null buffer only tells whether the port exists.
+    ASSERT_EQ(GetSerialPortPath(1, buffer, 6), 1);
+    EXPECT_STREQ(buffer, "/dev/");
+    EXPECT_EQ(GetSerialPortPath(2, nullptr, 0), 1);
+    std::strcpy(buffer, "kept");
+    EXPECT_EQ(GetSerialPortPath(0, buffer, sizeof buffer), 0);
+    EXPECT_EQ(GetSerialPortPath(-3, buffer, sizeof buffer), 0);
+    EXPECT_EQ(GetSerialPortPath(100000, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "kept");
+}
+
 TEST_F(LinkTest, DisconnectLogsOutAndClosesTheLink) {
     panelsim::PanelSimulator& panel = StartPanel();
     ASSERT_EQ(Connect(), 1);

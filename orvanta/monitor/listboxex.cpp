@@ -36,7 +36,7 @@ public:
                const QModelIndex& index) const override {
         if (!m_list->drawItem)
             return;
-        DRAWITEMSTRUCT item;
+        ListBoxDrawItem item;
         item.CtlID = 1050;
         item.itemID = index.row();
         item.selected =

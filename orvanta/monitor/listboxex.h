@@ -14,8 +14,8 @@
 
 class QPainter;
 
-// One row to draw.
-struct DRAWITEMSTRUCT {
+// One row to draw (the list box's own record: the program has two other draw-item records).
+struct ListBoxDrawItem {
     UINT CtlID = 0;
     int itemID = -1;
     bool selected = false;  // the row is the current one and the list has the keyboard focus
@@ -46,7 +46,7 @@ public:
     CRect GetItemRect(int index) const;
 
     // The owner's drawing of a row, and its filter panel at a screen point.
-    std::function<void(const DRAWITEMSTRUCT&)> drawItem;
+    std::function<void(const ListBoxDrawItem&)> drawItem;
     std::function<void(const QPoint& screenPoint)> contextMenu;
 
 protected:

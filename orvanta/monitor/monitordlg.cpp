@@ -136,7 +136,7 @@ void CMonitorDlg::PlaceControls() {
     MoveControl(IDC_LOG_LIST, CRect(205, 40, 780, 542));
     m_ctlLog->SetTimeWidth(m_nTimeWidth);
     m_ctlLog->SetItemHeight(20);
-    m_ctlLog->drawItem = [this](const DRAWITEMSTRUCT& item) { OnDrawItem(item); };
+    m_ctlLog->drawItem = [this](const ListBoxDrawItem& item) { OnDrawItem(item); };
     m_ctlLog->contextMenu = [this](const QPoint& p) { ShowLogFilter(p); };
     const int holders[] = {IDC_GRID_HOLDER,   IDC_BYPASS_BUTTON,   IDC_OUTPUTS_BUTTON,
                            IDC_CHIME_BUTTON,  IDC_PICTURES_BUTTON, IDC_RESET_ALARMS_BUTTON,

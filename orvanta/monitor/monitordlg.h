@@ -87,7 +87,7 @@ public:
     LRESULT OnWaitOpen(WPARAM, LPARAM);
     LRESULT OnWaitClose(WPARAM, LPARAM);
     void SaveMemoryLog();
-    void OnDrawItem(const DRAWITEMSTRUCT& item);
+    void OnDrawItem(const ListBoxDrawItem& item);
     // The filter panel at a screen point (the log list's right click).
     void ShowLogFilter(const QPoint& screenPoint);
 
@@ -102,8 +102,9 @@ public:
     CListBoxEx& LogList() { return *m_ctlLog; }
     const LogLines& GetLogLines() const { return m_logLines; }
     int GetLogLineCount() const { return m_logLines.Count(); }
-    // Line i in the order shown (0 = head) as it arrived: "time - text".
+    // Line i in the order of the lines (0 = head) as "time|text", and its category.
     QString GetLogLine(int i) const;
+    int GetLogLineCategory(int i) const;
     int GetCellCount() const { return m_nCellCount; }
     int GetFocusedCell() const { return m_nFocusedCell; }
     int GetLogFilter() const { return m_nLogFilter; }
@@ -146,7 +147,7 @@ private:
     bool Confirm(const QByteArray& question);
     void RunLink(const MonitorLinkPlan& plan);
     void SetLogFilter(int filter);
-    void DrawLogText(const DRAWITEMSTRUCT& item, const LOG_LINE& line);
+    void DrawLogText(const ListBoxDrawItem& item, const LOG_LINE& line);
     int WaitForPictures(const QString& file);
     void FinishPictureRequest(int zone, int received, bool smallPictures);
     QString PictureFile() const;

@@ -24,7 +24,11 @@ QString CMonitorDlg::GetLogLine(int i) const {
     if (i < 0 || i >= m_logLines.Count())
         return {};
     const LOG_LINE* line = m_logLines.Line(m_logLines.NumberAt(i));
-    return line->time.isEmpty() ? line->text : line->time + QStringLiteral(" - ") + line->text;
+    return line->time + QLatin1Char('|') + line->text;
+}
+
+int CMonitorDlg::GetLogLineCategory(int i) const {
+    return i >= 0 && i < m_logLines.Count() ? m_logLines.Line(m_logLines.NumberAt(i))->category : 0;
 }
 
 void CMonitorDlg::RefillLog() {
@@ -68,14 +72,14 @@ void CMonitorDlg::ShowLogFilter(const QPoint& screenPoint) {
 }
 
 void CMonitorDlg::SaveMemoryLog() {
-    SaveDialogRequest request;
+    FileDialogRequest request;
     request.owner = this;
     request.title = InterfaceText(159);
     request.filters =
         QStringList{QStringLiteral("HalvoranMemory Log (*.txt)"), QStringLiteral("All files (*)")};
     request.defaultSuffix = QStringLiteral("txt");
     request.directory = QCoreApplication::applicationDirPath();
-    const QString path = RunSaveDialog(request);
+    const QString path = RunSaveFileDialog(request);
     if (path.isEmpty())
         return;
     setCursor(Qt::WaitCursor);

@@ -102,7 +102,7 @@ void CMonitorDlg::BuildPanelMarkup(int row, QByteArray& out) const {
     ::BuildPanelMarkup(row, m_tooltip.IsWindowCreated() ? m_tipDC.get() : nullptr, &out);
 }
 
-void CMonitorDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {
+void CMonitorDlg::OnDrawItem(const ListBoxDrawItem& item) {
     if (item.CtlID != IDC_LOG_LIST)
         return;
     QPainter& dc = *item.dc;
@@ -131,7 +131,7 @@ void CMonitorDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {
     }
 }
 
-void CMonitorDlg::DrawLogText(const DRAWITEMSTRUCT& item, const LOG_LINE& line) {
+void CMonitorDlg::DrawLogText(const ListBoxDrawItem& item, const LOG_LINE& line) {
     QPainter& dc = *item.dc;
     const CRect& r = item.rcItem;
     const CRect column(r.left + m_nTimeWidth + 30, r.top, r.right, r.bottom);

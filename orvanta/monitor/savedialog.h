@@ -1,30 +1,13 @@
 #pragma once
-// Saving the monitor's files: the dialog that asks where, writing a file whole or not at all,
-// and the box that reports a file that cannot be written.
+// Saving the monitor's files: writing a file whole or not at all, and the box that reports a
+// file that cannot be written. The save dialog is the platform's (RunSaveFileDialog).
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
-#include <functional>
+
+#include "orvanta/platform/filedialog.h"
 
 class QWidget;
-
-struct SaveDialogRequest {
-    QWidget* owner = nullptr;
-    QString title;
-    QStringList filters;  // "Name (*.ext)", the first one selected
-    QString defaultSuffix;
-    QString directory;
-    QString proposedName;
-};
-
-// The chosen path, or an empty text when the user cancelled.
-using SaveDialogHook = std::function<QString(const SaveDialogRequest&)>;
-// Installs a hook that answers every save dialog in place of the user (an empty hook shows
-// dialogs again); returns the hook it replaces.
-SaveDialogHook SetSaveDialogHook(SaveDialogHook hook);
-// Shows the dialog modally (it asks before an existing file is replaced), or asks the hook.
-QString RunSaveDialog(const SaveDialogRequest& request);
 
 // Writes bytes as the whole new content of path, replacing a file there only once every byte
 // is written; false when it cannot.

@@ -188,7 +188,7 @@ void CShowPicruresDlg::OnTimer(int id) {
 }
 
 void CShowPicruresDlg::OnSave() {
-    SaveDialogRequest request;
+    FileDialogRequest request;
     request.owner = this;
     request.filters =
         QStringList{QStringLiteral("JPEG file (*.jpg)"), QStringLiteral("All files (*)")};
@@ -196,7 +196,7 @@ void CShowPicruresDlg::OnSave() {
     request.directory = QCoreApplication::applicationDirPath();
     request.proposedName =
         QStringLiteral("Zone%1.Pict%2.jpg").arg(m_nZone).arg(m_nCurrentPicture + 1);
-    const QString path = RunSaveDialog(request);
+    const QString path = RunSaveFileDialog(request);
     const QString source = PictureFileName(m_nCurrentPicture + 1);
     if (path.isEmpty() || !QFileInfo::exists(source))
         return;

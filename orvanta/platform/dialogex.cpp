@@ -200,8 +200,12 @@ QString CDialogEx::GetDlgItemText(int id) const {
     const QWidget* w = GetDlgItem(id);
     if (!w)
         return {};
-    const QVariant v = w->property("text");
-    return v.isValid() ? v.toString() : w->property("currentText").toString();
+    for (const char* property : {"text", "title", "currentText"}) {
+        const QVariant v = w->property(property);
+        if (v.isValid())
+            return v.toString();
+    }
+    return {};
 }
 
 void CDialogEx::CheckDlgButton(int id, bool checked) {

@@ -7,21 +7,23 @@
 
 #include "halvoranlink/HalvoranLink.h"
 
-// Every export the program binds, in ordinal order, then the Linux-only pump registration.
+// Every export the program binds, in ordinal order, then the Linux-only pump registration and
+// serial port table.
 #define HALVORANLINK_EXPORTS(X)                                                                    \
     X(ConnectToCP)                                                                                 \
-    X(DisconnectCP) X(IsSomethigChanged) X(GetErrorString) X(GetLastMessage)                       \
-        X(SetCallbackFunction) X(GetMemoryLog) X(GetZoneState) X(GetOutputState) X(GetAreaState)   \
-            X(GetKeypadState) X(GetUserState) X(GetModuleState) X(GetExtenderState) X(             \
-                GetGeneralAlarms) X(BypassZone) X(ToggleOutput) X(ArmArea) X(StayArmArea)          \
-                X(DisarmArea) X(ResetAreaAlarms) X(ResetGeneralAlarms) X(GetRadioZonesConfig) X(   \
-                    GetRadioOutputsConfig) X(GetRadioZoneIDsList) X(GetRadioOutputIDsList)         \
-                    X(GetKeypadIDsList) X(GetPendantIDsList) X(SetRadioZonesConfig) X(             \
-                        SetRadioOutputsConfig) X(SetRadioZoneIDsList) X(SetRadioOutputIDsList)     \
-                        X(SetKeypadIDsList) X(SetPendantIDsList) X(SetRestartNetworkAfterConfig)   \
-                            X(SetUpdateIPAfterConfig) X(SetUpdateCanBusAfterConfig) X(             \
-                                SetAreaDelinquencyAlarm) X(GetConfiguration) X(SetConfiguration)   \
-                                X(EnterConfigMode) X(ExitConfigMode) X(BypassGroup) X(RestartCP)   \
+    X(DisconnectCP)                                                                                \
+    X(IsSomethigChanged) X(GetErrorString) X(GetLastMessage) X(SetCallbackFunction) X(             \
+        GetMemoryLog) X(GetZoneState) X(GetOutputState) X(GetAreaState) X(GetKeypadState)          \
+        X(GetUserState) X(GetModuleState) X(GetExtenderState) X(GetGeneralAlarms) X(BypassZone) X( \
+            ToggleOutput) X(ArmArea) X(StayArmArea) X(DisarmArea) X(ResetAreaAlarms)               \
+            X(ResetGeneralAlarms) X(GetRadioZonesConfig) X(GetRadioOutputsConfig) X(               \
+                GetRadioZoneIDsList) X(GetRadioOutputIDsList) X(GetKeypadIDsList)                  \
+                X(GetPendantIDsList) X(SetRadioZonesConfig) X(SetRadioOutputsConfig) X(            \
+                    SetRadioZoneIDsList) X(SetRadioOutputIDsList) X(SetKeypadIDsList)              \
+                    X(SetPendantIDsList) X(SetRestartNetworkAfterConfig) X(SetUpdateIPAfterConfig) \
+                        X(SetUpdateCanBusAfterConfig) X(SetAreaDelinquencyAlarm)                   \
+                            X(GetConfiguration) X(SetConfiguration) X(EnterConfigMode)             \
+                                X(ExitConfigMode) X(BypassGroup) X(RestartCP)                      \
                                     X(ReqPictsFromCamPIR) X(CancelPictsReqCPIR) X(UpgradeCP)       \
                                         X(UpgradeWRKeypad) X(UpgradeWLKeypad) X(UpgradeWRExtender) \
                                             X(UpgradeWLExtender) X(UpgradeVoice)                   \
@@ -29,7 +31,8 @@
                                                     X(GetBatteryVoltage) X(GetRFModuleVersion)     \
                                                         X(GetGSMModuleInfo) X(GetEthernetInfo)     \
                                                             X(GetFullPanelInfo) X(SendCustomInfo)  \
-                                                                X(SetMessagePumpFunction)
+                                                                X(SetMessagePumpFunction)          \
+                                                                    X(GetSerialPortPath)
 
 // One pointer per export, named as the export and typed from its declaration.
 struct HalvoranLinkApi {

@@ -396,12 +396,13 @@ QImage MenuStrip() {
     p.drawRoundedRect(QRectF(4, 3, 22, 19), 2, 2);
     p.setBrush(ink);
     p.drawRect(QRectF(8, 7, 14, 4));
+    // Each icon stays inside its 30-pixel cell, the radio waves of the wireless ones too.
     keypad(30);
-    keypad(60);
-    waves(86, 7);
+    keypad(57);
+    waves(80, 7);
     extender(90);
-    extender(120);
-    waves(148, 6);
+    extender(116);
+    waves(142, 6);
     // Voice: a speaker.
     p.setPen(QPen(ink, 1.4));
     p.setBrush(ink);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -35,6 +36,21 @@ MessageBoxRecorder::MessageBoxRecorder() {
 
 MessageBoxRecorder::~MessageBoxRecorder() {
     SetMessageBoxHook(std::move(m_previous));
+}
+
+FileDialogRecorder::FileDialogRecorder() {
+    m_previous = SetFileDialogHook([this](const FileDialogRequest& r) {
+        m_requests.push_back(r);
+        if (m_answers.empty())
+            return QString();
+        const QString path = m_answers.front();
+        m_answers.pop_front();
+        return path;
+    });
+}
+
+FileDialogRecorder::~FileDialogRecorder() {
+    SetFileDialogHook(std::move(m_previous));
 }
 
 void ProgramTest::SetUp() {
@@ -100,6 +116,24 @@ void SavePicture(QWidget* window, const QString& name) {
         return;
     QDir().mkpath(folder);
     window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+void SavePictureWithCaption(QWidget* window, const QString& name) {
+    const QString folder = qEnvironmentVariable("ORVANTA_TEST_PICTURES");
+    if (folder.isEmpty() || !window)
+        return;
+    const QPixmap client = window->grab();
+    constexpr int kBar = 26;
+    QImage picture(client.width(), client.height() + kBar, QImage::Format_RGB32);
+    picture.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(8, 0, client.width() - 16, kBar), Qt::AlignVCenter | Qt::AlignLeft,
+                     window->windowTitle());
+    painter.drawPixmap(0, kBar, client);
+    painter.end();
+    QDir().mkpath(folder);
+    picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 void UseInterfaceLanguage(int language) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "orvanta/platform/filedialog.h"
 #include "orvanta/platform/messagebox.h"
 
 // Records every message box and answers it (the next queued answer, else the first button).
@@ -28,6 +29,21 @@ private:
     std::vector<MessageBoxRequest> m_boxes;
     std::deque<int> m_answers;
     MessageBoxHook m_previous;
+};
+
+// Records every file dialog and answers it (the next queued path, else as cancelled).
+class FileDialogRecorder {
+public:
+    FileDialogRecorder();
+    ~FileDialogRecorder();
+    // An empty path answers as the user's Cancel.
+    void Answer(const QString& path) { m_answers.push_back(path); }
+    const std::vector<FileDialogRequest>& Requests() const { return m_requests; }
+
+private:
+    std::vector<FileDialogRequest> m_requests;
+    std::deque<QString> m_answers;
+    FileDialogHook m_previous;
 };
 
 // Each test starts with an empty profile, no-op link functions and English texts.
@@ -56,6 +72,9 @@ int DropPendingWaits();
 
 // Saves a picture of the window into $ORVANTA_TEST_PICTURES/<name>.png.
 void SavePicture(QWidget* window, const QString& name);
+
+// The same with the window's caption drawn above it, as a title bar would show it.
+void SavePictureWithCaption(QWidget* window, const QString& name);
 
 // Writes the interface language into the profile and reads it again.
 void UseInterfaceLanguage(int language);

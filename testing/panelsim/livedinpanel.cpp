@@ -15,6 +15,7 @@ namespace pd = paneldata;
 namespace cf = paneldata::cfg;
 namespace bb = paneldata::bus_bstat;
 
+constexpr size_t kLogRecords = 320;
 constexpr uint16_t kNearAlarm = 1138;    // "%Z Near Alarm in %A"
 constexpr uint16_t kNearRestore = 3138;  // "%Z Near Restore in %A"
 
@@ -56,7 +57,7 @@ std::vector<SimLogRecord> LivedInEventLog(size_t count, uint32_t newest) {
     const size_t kinds = sizeof kEvents / sizeof kEvents[0];
     for (size_t i = 0; i < count; ++i) {
         const LogEvent& e = kEvents[i % kinds];
-        log[i] = {newest - uint32_t(i) * 600, e.code, e.p1, e.p2};
+        log[i] = {newest - uint32_t(count - 1 - i) * 600, e.code, e.p1, e.p2};
     }
     return log;
 }
@@ -65,7 +66,8 @@ LivedInPanel::LivedInPanel(PanelSimulator& panel, PanelCommands& commands, Panel
                            std::chrono::milliseconds doorPeriod)
     : panel_(panel), period_(doorPeriod) {
     Fill();
-    commands.SetEventLog(LivedInEventLog(320, uint32_t(std::time(nullptr))), 0);
+    commands.SetEventLog(LivedInEventLog(kLogRecords, uint32_t(std::time(nullptr))),
+                         uint16_t(kLogRecords - 1));
     pictures.SetCamera(kLivedInCameraZone, SmallJpeg(2000));
     door_ = std::thread([this] { RunDoor(); });
 }

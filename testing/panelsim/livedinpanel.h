@@ -22,8 +22,8 @@ namespace panelsim {
 inline constexpr int kLivedInDoorZone = 4;    // "Back door", in area 1
 inline constexpr int kLivedInCameraZone = 6;  // "Yard camera"
 
-// The memory log of the lived-in panel: count records, the newest first in time at index 0,
-// one every ten minutes back from newest, cycling through events of every category.
+// The memory log of the lived-in panel: count records in buffer order, oldest first, the
+// newest (at time newest) last, ten minutes apart, cycling through events of every category.
 std::vector<SimLogRecord> LivedInEventLog(size_t count, uint32_t newest);
 
 class LivedInPanel {

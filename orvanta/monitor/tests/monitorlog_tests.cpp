@@ -115,8 +115,8 @@ TEST_F(MonitorLog, FilterByCategoryAndRemoveIt) {
 TEST_F(MonitorLog, SaveWritesTheShownLinesAndReportsAnUnwritablePath) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("log.txt"));
-    SaveDialogRequest asked;
-    SetSaveDialogHook([&](const SaveDialogRequest& r) {
+    FileDialogRequest asked;
+    SetFileDialogHook([&](const FileDialogRequest& r) {
         asked = r;
         return path;
     });
@@ -140,7 +140,7 @@ TEST_F(MonitorLog, SaveWritesTheShownLinesAndReportsAnUnwritablePath) {
                                m.mapToGlobal(QPoint(100, 560)));
         QCoreApplication::sendEvent(&m, &menu);
     });
-    SetSaveDialogHook({});
+    SetFileDialogHook({});
     EXPECT_EQ(asked.filters.front(), QStringLiteral("HalvoranMemory Log (*.txt)"));
     EXPECT_EQ(asked.defaultSuffix, QStringLiteral("txt"));
     QFile saved(path);
@@ -149,9 +149,9 @@ TEST_F(MonitorLog, SaveWritesTheShownLinesAndReportsAnUnwritablePath) {
               "01.02.2024  10:1:00 : record 1\r\n01.02.2024  10:7:00 : record 7\r\n");
 
     const QString bad = folder.filePath(QStringLiteral("missing/log.txt"));
-    SetSaveDialogHook([&](const SaveDialogRequest&) { return bad; });
+    SetFileDialogHook([&](const FileDialogRequest&) { return bad; });
     RunMonitor([&](CMonitorDlg& m) { m.SaveMemoryLog(); });
-    SetSaveDialogHook({});
+    SetFileDialogHook({});
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "Cannot create file\n" + bad + "!\r\n");
 }

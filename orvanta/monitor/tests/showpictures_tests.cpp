@@ -93,8 +93,8 @@ TEST_F(PictureViewer, SaveWritesThePictureOverAnExistingFile) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
     }
-    SaveDialogRequest asked;
-    SetSaveDialogHook([&](const SaveDialogRequest& r) {
+    FileDialogRequest asked;
+    SetFileDialogHook([&](const FileDialogRequest& r) {
         asked = r;
         return target;
     });
@@ -103,7 +103,7 @@ TEST_F(PictureViewer, SaveWritesThePictureOverAnExistingFile) {
         QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(save.left + 10, save.top + 10));
         EXPECT_TRUE(WaitFor([&] { return !asked.proposedName.isEmpty(); }));
     });
-    SetSaveDialogHook({});
+    SetFileDialogHook({});
     EXPECT_EQ(asked.proposedName, QStringLiteral("Zone3.Pict1.jpg"));
     EXPECT_EQ(asked.defaultSuffix, QStringLiteral("jpg"));
     QFile saved(target);
@@ -114,12 +114,12 @@ TEST_F(PictureViewer, SaveWritesThePictureOverAnExistingFile) {
 
 TEST_F(PictureViewer, AFailedSaveIsReported) {
     const QString target = folder.filePath(QStringLiteral("no such folder/saved.jpg"));
-    SetSaveDialogHook([&](const SaveDialogRequest&) { return target; });
+    SetFileDialogHook([&](const FileDialogRequest&) { return target; });
     RunViewer(640, 480, [&](CShowPicruresDlg& v) {
         v.OnCommand(IDC_PICTURE_SAVE);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
     });
-    SetSaveDialogHook({});
+    SetFileDialogHook({});
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "Cannot create file\n" + target + "!\r\n");
     EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Error!"));

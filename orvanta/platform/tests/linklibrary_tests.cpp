@@ -50,7 +50,7 @@ QStringList ExportsMissingFromTheBuiltLibrary() {
 TEST(LinkBinding, TheRealLibraryBindsEveryExport) {
     const QStringList missing = ExportsMissingFromTheBuiltLibrary();
     if (!missing.isEmpty())
-        GTEST_SKIP() << "the link library does not export yet: " << missing.join(' ').toStdString();
+        FAIL() << "the link library does not export: " << missing.join(' ').toStdString();
     QString error;
     ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH))) << error.toStdString();
     const HalvoranLinkApi& api = Link();

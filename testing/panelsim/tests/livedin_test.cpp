@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace pd = paneldata;
 
-TEST(LivedInPanel, LogHoldsEveryCategoryNewestFirst) {
+TEST(LivedInPanel, LogHoldsEveryCategoryNewestLast) {
     const auto log = panelsim::LivedInEventLog(320, 2000000000);
     ASSERT_EQ(log.size(), 320u);
     std::set<int> categories;
@@ -25,9 +25,10 @@ TEST(LivedInPanel, LogHoldsEveryCategoryNewestFirst) {
         ASSERT_NE(e, nullptr) << log[i].code;
         categories.insert(e->category);
         if (i > 0) {
-            EXPECT_LT(log[i].time, log[i - 1].time);
+            EXPECT_GT(log[i].time, log[i - 1].time);
         }
     }
+    EXPECT_EQ(log.back().time, 2000000000u);
     EXPECT_EQ(categories, (std::set<int>{1, 2, 4, 8, 16, 32}));
 }
 

@@ -1,0 +1,276 @@
+#include "orvanta/connectdlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "orvanta/buildsettings.h"
+#include "orvanta/interfacetexts.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/profile.h"
+#include "orvanta/platform/secrets.h"
+
+namespace {
+
+constexpr int kPasswordLimit = 8;
+// The serial port table is read until its first missing entry, at most this far.
+constexpr int kMaxSerialPorts = 255;
+const QString kPasswordEntry = QStringLiteral("Remote access pass");
+
+QLineEdit* Edit(bool centred = false) {
+    auto* edit = new QLineEdit;
+    if (centred)
+        edit->setAlignment(Qt::AlignCenter);
+    return edit;
+}
+
+QLabel* Label() {
+    auto* label = new QLabel;
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+// The port number of a list text "COM<n>...", or 0 when the text does not start so.
+int ComNumberOf(const QString& text) {
+    if (!text.startsWith(QLatin1String("COM")))
+        return 0;
+    qsizetype end = 3;
+    while (end < text.size() && text[end].isDigit()) ++end;
+    bool ok = false;
+    const int number = text.mid(3, end - 3).toInt(&ok);
+    return ok ? number : 0;
+}
+
+}  // namespace
+
+QString ReadRemoteAccessPassword() {
+    const QString stored = GetProfileString(kProfileSection, kPasswordEntry);
+    if (stored.isEmpty())
+        return {};
+    if (const auto plain = UnprotectSecret(stored))
+        return QString::fromLatin1(*plain);
+    // A sealed value is far longer than any password: one that cannot be opened (the key
+    // is gone) gives no password rather than its sealed text.
+    if (stored.size() > kPasswordLimit)
+        return {};
+    WriteRemoteAccessPassword(stored);
+    return stored;
+}
+
+void WriteRemoteAccessPassword(const QString& password) {
+    const QString sealed = ProtectSecret(password.toLatin1());
+    if (!sealed.isEmpty())
+        WriteProfileString(kProfileSection, kPasswordEntry, sealed);
+}
+
+CConnectDlg::CConnectDlg(QWidget* parent) : CCustomDlg(131, parent) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetDialogFont(QStringLiteral("MS Shell Dlg"), 8);
+    SetTemplateSize(261, 169);
+    setWindowTitle(QStringLiteral("Connect to control panel"));
+    AddControls();
+    WireEdits();
+}
+
+void CConnectDlg::AddControls() {
+    AddControl(IDC_CONNECT_SERIAL, new QRadioButton, 10, 12, 130, 12);
+    m_cbComPort = new QComboBox;
+    AddControl(IDC_CONNECT_COMPORT, m_cbComPort, 144, 11, 108, 14);
+    AddControl(IDC_CONNECT_MODEM, new QRadioButton, 10, 34, 130, 12);
+    m_cbModemPort = new QComboBox;
+    AddControl(IDC_CONNECT_MODEMPORT, m_cbModemPort, 144, 33, 108, 14);
+    AddControl(IDC_CONNECT_PHONELABEL, Label(), 22, 53, 118, 10);
+    AddControl(IDC_CONNECT_PHONE, Edit(), 144, 51, 108, 13);
+    AddControl(IDC_CONNECT_DEFEAT, new QCheckBox, 22, 69, 130, 12);
+    AddControl(IDC_CONNECT_LAN, new QRadioButton, 10, 91, 130, 12);
+    AddControl(IDC_CONNECT_MAC, Edit(), 144, 90, 108, 13);
+    // The relay host and the TCP port are kept but not shown.
+    AddControl(IDC_CONNECT_ADDRESS, Edit(), 144, 106, 108, 13)->hide();
+    AddControl(IDC_CONNECT_TCPPORT, Edit(), 144, 106, 108, 13)->hide();
+    AddControl(IDC_CONNECT_TCPLABEL, Label(), 22, 108, 118, 10)->hide();
+    AddControl(IDC_CONNECT_PASSLABEL, Label(), 10, 127, 130, 10);
+    auto* password = Edit(true);
+    password->setEchoMode(QLineEdit::Password);
+    password->setMaxLength(kPasswordLimit);
+    AddControl(IDC_CONNECT_PASSWORD, password, 144, 125, 108, 13);
+    auto* ok = new QPushButton(QStringLiteral("Connect"));
+    ok->setDefault(true);
+    AddControl(IDOK, ok, 72, 150, 54, 14);
+    AddControl(IDCANCEL, new QPushButton(QStringLiteral("Cancel")), 135, 150, 54, 14);
+}
+
+// Only what the user does reaches the handlers: loading the controls writes nothing.
+void CConnectDlg::WireEdits() {
+    connect(m_cbComPort, &QComboBox::activated, this, [this] { OnComPortChanged(); });
+    connect(m_cbModemPort, &QComboBox::activated, this, [this] { OnModemPortChanged(); });
+    const struct {
+        int id;
+        void (CConnectDlg::*handler)();
+    } edits[] = {{IDC_CONNECT_MAC, &CConnectDlg::OnMacChanged},
+                 {IDC_CONNECT_ADDRESS, &CConnectDlg::OnAddressChanged},
+                 {IDC_CONNECT_PHONE, &CConnectDlg::OnPhoneChanged},
+                 {IDC_CONNECT_TCPPORT, &CConnectDlg::OnTcpPortChanged}};
+    for (const auto& e : edits) {
+        connect(DlgItem<QLineEdit>(e.id), &QLineEdit::textEdited, this,
+                [this, handler = e.handler] { (this->*handler)(); });
+    }
+}
+
+void CConnectDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_strPassword = GetDlgItemText(IDC_CONNECT_PASSWORD).left(kPasswordLimit);
+        m_strPhone = GetDlgItemText(IDC_CONNECT_PHONE);
+        bool ok = false;
+        const uint port = GetDlgItemText(IDC_CONNECT_TCPPORT).trimmed().toUInt(&ok);
+        if (ok)
+            m_nTcpPort = port;
+        m_bDefeat = IsDlgButtonChecked(IDC_CONNECT_DEFEAT) ? TRUE : FALSE;
+        m_strAddress = GetDlgItemText(IDC_CONNECT_ADDRESS);
+        m_strMac = GetDlgItemText(IDC_CONNECT_MAC);
+    } else {
+        SetDlgItemText(IDC_CONNECT_PASSWORD, m_strPassword);
+        SetDlgItemText(IDC_CONNECT_PHONE, m_strPhone);
+        SetDlgItemText(IDC_CONNECT_TCPPORT, QString::number(m_nTcpPort));
+        CheckDlgButton(IDC_CONNECT_DEFEAT, m_bDefeat != FALSE);
+        SetDlgItemText(IDC_CONNECT_ADDRESS, m_strAddress);
+        SetDlgItemText(IDC_CONNECT_MAC, m_strMac);
+    }
+}
+
+BOOL CConnectDlg::OnInitDialog() {
+    CCustomDlg::OnInitDialog();
+    setWindowTitle(InterfaceText(130));
+    for (const ConnectLabel& l : ConnectLabels)
+        SetDlgItemText(l.control, InterfaceText(l.text) + QLatin1String(l.suffix));
+    ShowDlgItem(IDC_CONNECT_TCPPORT, false);
+    ShowDlgItem(IDC_CONNECT_TCPLABEL, false);
+    ReadProfile();
+    FillPortLists();
+    UpdateData(FALSE);
+    SelectPorts();
+    const int button = m_nCommType == 0   ? IDC_CONNECT_SERIAL
+                       : m_nCommType == 2 ? IDC_CONNECT_MODEM
+                                          : IDC_CONNECT_LAN;
+    CheckDlgButton(button, true);
+    EnableDlgItem(IDC_CONNECT_COMPORT, m_nCommType == 0);
+    EnableDlgItem(IDC_CONNECT_MAC, m_nCommType == 1);
+    const CRect label = GetControlRect(IDC_CONNECT_PASSLABEL);
+    AddBand(5, label.top - 10, GetClientRect().Width() - 10, label.Height() + 20);
+    GetDlgItem(IDC_CONNECT_PASSWORD)->setFocus();
+    return TRUE;
+}
+
+void CConnectDlg::ReadProfile() {
+    const QString s = QLatin1String(kProfileSection);
+    m_nCommType = GetProfileInt(s, QStringLiteral("Comm type"), 0);
+    m_nComPort = GetProfileInt(s, QStringLiteral("RS232 port"), 1);
+    m_nModemPort = GetProfileInt(s, QStringLiteral("PSTN modem port"), 1);
+    m_nTcpPort = UINT(GetProfileInt(s, QStringLiteral("TCP port"), 4700));
+    if (g_strRelayHost.isEmpty())
+        g_strRelayHost = QString::fromLatin1(DefaultRelayHost);
+    m_strAddress = g_strRelayHost;
+    m_strPassword = ReadRemoteAccessPassword();
+    m_strPhone = GetProfileString(s, QStringLiteral("Phone number"), QStringLiteral("103"));
+    m_strMac =
+        GetProfileString(s, QStringLiteral("MAC address"), QString::fromLatin1(DefaultMacAddress));
+    m_bDefeat = GetProfileInt(s, QStringLiteral("Answering System Defeat"), 0);
+}
+
+// Both lists hold every entry of the library's serial port table, "COM<n>" with its device.
+void CConnectDlg::FillPortLists() {
+    char path[4096];
+    for (int port = 1; port <= kMaxSerialPorts; ++port) {
+        if (Link().GetSerialPortPath(port, path, int(sizeof path)) != 1)
+            break;
+        const QString text =
+            QStringLiteral("COM%1 (%2)").arg(port).arg(QString::fromLocal8Bit(path));
+        m_cbComPort->addItem(text, port);
+        m_cbModemPort->addItem(text, port);
+    }
+}
+
+void CConnectDlg::SelectPorts() {
+    const int com = m_cbComPort->findData(m_nComPort);
+    m_cbComPort->setCurrentIndex(com >= 0 ? com : 0);
+    const int modem = m_cbModemPort->findData(m_nModemPort);
+    m_cbModemPort->setCurrentIndex(modem >= 0 ? modem : 0);
+}
+
+void CConnectDlg::OnCommand(int id) {
+    switch (id) {
+        case IDC_CONNECT_SERIAL:
+        case IDC_CONNECT_MODEM:
+        case IDC_CONNECT_LAN:
+            OnCommType();
+            break;
+        case IDC_CONNECT_DEFEAT:
+            OnDefeatClicked();
+            break;
+        default:
+            CCustomDlg::OnCommand(id);
+    }
+}
+
+void CConnectDlg::OnCommType() {
+    if (IsDlgButtonChecked(IDC_CONNECT_SERIAL))
+        m_nCommType = 0;
+    else if (IsDlgButtonChecked(IDC_CONNECT_MODEM))
+        m_nCommType = 2;
+    else if (IsDlgButtonChecked(IDC_CONNECT_LAN))
+        m_nCommType = 1;
+    WriteProfileInt(kProfileSection, QStringLiteral("Comm type"), m_nCommType);
+    EnableDlgItem(IDC_CONNECT_COMPORT, m_nCommType == 0);
+    EnableDlgItem(IDC_CONNECT_TCPPORT, m_nCommType == 1);
+    EnableDlgItem(IDC_CONNECT_MAC, m_nCommType == 1);
+}
+
+void CConnectDlg::OnComPortChanged() {
+    if (const int port = ComNumberOf(m_cbComPort->currentText()); port > 0)
+        m_nComPort = port;
+    WriteProfileInt(kProfileSection, QStringLiteral("RS232 port"), m_nComPort);
+}
+
+void CConnectDlg::OnModemPortChanged() {
+    if (const int port = ComNumberOf(m_cbModemPort->currentText()); port > 0)
+        m_nModemPort = port;
+    WriteProfileInt(kProfileSection, QStringLiteral("PSTN modem port"), m_nModemPort);
+}
+
+void CConnectDlg::WriteText(const char* entry, const QString& value) {
+    WriteProfileString(kProfileSection, QLatin1String(entry), value);
+}
+
+void CConnectDlg::OnMacChanged() {
+    UpdateData(TRUE);
+    WriteText("MAC address", m_strMac);
+}
+
+void CConnectDlg::OnAddressChanged() {
+    UpdateData(TRUE);
+    WriteText("IP address", m_strAddress);
+}
+
+void CConnectDlg::OnPhoneChanged() {
+    UpdateData(TRUE);
+    WriteText("Phone number", m_strPhone);
+}
+
+void CConnectDlg::OnTcpPortChanged() {
+    UpdateData(TRUE);
+    WriteProfileInt(kProfileSection, QStringLiteral("TCP port"), int(m_nTcpPort));
+}
+
+void CConnectDlg::OnDefeatClicked() {
+    UpdateData(TRUE);
+    WriteProfileInt(kProfileSection, QStringLiteral("Answering System Defeat"), m_bDefeat);
+}
+
+void CConnectDlg::OnOK() {
+    UpdateData(TRUE);
+    WriteRemoteAccessPassword(m_strPassword);
+    EndDialog(IDOK);
+}

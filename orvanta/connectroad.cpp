@@ -1,0 +1,225 @@
+// The main window's Connect command: the connection dialog and ConnectToCP when no link is
+// open, the closing of every window on the panel and DisconnectCP when one is.
+
+#include "orvanta/connectroad.h"
+
+#include <QApplication>
+#include <cstring>
+#include <memory>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "orvanta/config/configmodedlg.h"
+#include "orvanta/connectdlg.h"
+#include "orvanta/interfacetexts.h"
+#include "orvanta/monitor/monitordlg.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/orvantadlg.h"
+#include "orvanta/platform/codepage.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/programmodel.h"
+#include "orvanta/uiservices.h"
+#include "orvanta/utilitydialogs.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace {
+
+constexpr int kModemDefeat = 1000;
+constexpr int kPanelNameShown = 15;
+// A window whose first Cancels only close a tip or an editor is asked this often at most.
+constexpr int kCancelTries = 16;
+
+// The wait cursor for the life of the object.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A wait box owned by the window, closed and deleted with the object.
+class WaitBox {
+public:
+    WaitBox(QWidget* owner, int text) : m_box(std::make_unique<CWaitDlg>(owner)) {
+        m_box->m_strText = InterfaceText(text);
+        m_box->ShowModeless();
+    }
+    ~WaitBox() { Close(); }
+    WaitBox(const WaitBox&) = delete;
+    WaitBox& operator=(const WaitBox&) = delete;
+    void Close() {
+        if (m_box)
+            m_box->DestroyWindow();
+        m_box.reset();
+    }
+
+private:
+    std::unique_ptr<CWaitDlg> m_box;
+};
+
+// The port and address ConnectToCP gets for the dialog's link type.
+struct ConnectArguments {
+    int port;
+    QString address;
+};
+
+ConnectArguments ConnectArgumentsOf(const CConnectDlg& dlg) {
+    if (dlg.m_nCommType == LINK_SERIAL)
+        return {dlg.m_nComPort, dlg.m_strAddress};
+    if (dlg.m_nCommType == LINK_PSTN)
+        return {dlg.m_nModemPort + (dlg.m_bDefeat ? kModemDefeat : 0), dlg.m_strPhone};
+    return {RELAY_LAN_PORT, dlg.m_strAddress};
+}
+
+// The program's error texts that the library's codes name (its other codes have their own).
+bool IsInterfaceErrorText(int code) {
+    return code == 11 || code == 13 || (code >= 89 && code <= 92) || code == 161 || code == 182 ||
+           (code >= 186 && code <= 204);
+}
+
+}  // namespace
+
+QString LinkDescription(int commType, int port, const QString& relayHost) {
+    if (commType == LINK_SERIAL)
+        return QStringLiteral("COM%1").arg(port);
+    if (commType == LINK_PSTN)
+        return QStringLiteral("Modem (COM%1)").arg(port % kModemDefeat);
+    return relayHost;
+}
+
+QString PanelDescription(const uint8_t* cfg, int language) {
+    const uint8_t* title = cfg + paneldata::cfg::panel_title;
+    if (title[0] == 0)
+        return QStringLiteral(" ");
+    const size_t length = strnlen(reinterpret_cast<const char*>(title), kPanelNameShown);
+    const QByteArrayView name(reinterpret_cast<const char*>(title), qsizetype(length));
+    return QStringLiteral(" <%1>").arg(DecodeCodePage(name, CodePageForLanguage(language)));
+}
+
+QString FillTextArguments(const QString& format, const QStringList& arguments) {
+    QString text = format;
+    qsizetype from = 0;
+    for (const QString& argument : arguments) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, argument);
+        from = at + argument.size();
+    }
+    return text;
+}
+
+QString ConnectedCaption(const QString& version, const QString& panel, const QString& link) {
+    return QStringLiteral("Orvanta ver. %1 - ").arg(version) +
+           FillTextArguments(InterfaceText(134), {panel, link});
+}
+
+QString LinkErrorMessage(int fallbackText) {
+    char text[512] = {};
+    const int code = Link().GetErrorString(text, int(sizeof text));
+    if (code == LINK_ERROR_NONE)
+        return InterfaceText(fallbackText);
+    if (IsInterfaceErrorText(code) || text[0] == '\0')
+        return InterfaceText(code);
+    return QString::fromLocal8Bit(text);
+}
+
+void ReadPanelDeviceListsAndConfiguration(bool withKeypadList) {
+    namespace st = paneldata::stat;
+    uint8_t* stat = paneldata::StructBuffer(paneldata::kSTAT);
+    Link().GetRadioZonesConfig(stat + st::RadioZonesConfig, int(st::RadioZonesConfig_Size));
+    Link().GetRadioOutputsConfig(stat + st::RadioOutputsConfig, int(st::RadioOutputsConfig_Size));
+    Link().GetRadioZoneIDsList(stat + st::RadioZoneIDsList, int(st::RadioZoneIDsList_Size));
+    Link().GetRadioOutputIDsList(stat + st::RadioOutputIDsList, int(st::RadioOutputIDsList_Size));
+    Link().GetPendantIDsList(stat + st::PendantIDsList, int(st::PendantIDsList_Size));
+    if (withKeypadList)
+        Link().GetKeypadIDsList(stat + st::KeypadIDsList, int(st::KeypadIDsList_Size));
+    Link().GetConfiguration(paneldata::CurrentCfg, paneldata::kCfgSize);
+}
+
+COrvantaDlg::LinkBusyScope::LinkBusyScope(COrvantaDlg* window)
+    : m_pWindow(window), m_bOuter(!window->m_bLinkBusy) {
+    window->m_bLinkBusy = true;
+}
+
+COrvantaDlg::LinkBusyScope::~LinkBusyScope() {
+    if (!m_bOuter)
+        return;
+    m_pWindow->m_bLinkBusy = false;
+    if (std::exchange(m_pWindow->m_bDisconnectPending, false) && m_pWindow->m_bConnected)
+        PostCommand(m_pWindow, IDC_CONNECT);
+}
+
+void COrvantaDlg::OnConnect() {
+    if (m_bConnected)
+        Disconnect();
+    else
+        Connect();
+}
+
+void COrvantaDlg::ShowCaption(const QString& connection) {
+    const QString version = GetVersionTexts(nullptr, nullptr);
+    SetWindowText(connection.isEmpty() ? QStringLiteral("Orvanta ver. %1").arg(version)
+                                       : connection);
+}
+
+void COrvantaDlg::Connect() {
+    CConnectDlg dlg(this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    LinkBusyScope busy(this);
+    WaitCursor cursor;
+    m_bLimitedAccess = true;
+    m_nButtonState[kButtonConfig] = kButtonOff;
+    repaint(m_rcButtons[kButtonConfig].ToQRect().united(m_rcHoverText[kButtonConfig].ToQRect()));
+    WaitBox wait(this, 147);
+    const ConnectArguments link = ConnectArgumentsOf(dlg);
+    const int result = Link().ConnectToCP(
+        dlg.m_nCommType, link.port, link.address.toLocal8Bit().constData(),
+        dlg.m_strPassword.toLatin1().constData(), dlg.m_strMac.toLatin1().constData());
+    if (result == 1) {
+        ReadPanelDeviceListsAndConfiguration(true);
+    } else if (result == 2) {
+        ShowMessageBox(this, InterfaceText(133) + QStringLiteral("\r\n"), InterfaceText(12),
+                       MB_OK | MB_ICONWARNING);
+    } else {
+        wait.Close();
+        ShowMessageBox(this, LinkErrorMessage(129) + QStringLiteral("\r\n"), InterfaceText(11),
+                       MB_OK | MB_ICONERROR);
+        m_bLimitedAccess = false;
+        OnSetCursor();
+        return;
+    }
+    const QString via = LinkDescription(dlg.m_nCommType, link.port, dlg.m_strAddress);
+    const QString panel = PanelDescription(paneldata::CurrentCfg, int(GetInterfaceLanguage()));
+    m_bLimitedAccess = result == 2;
+    m_bConnected = true;
+    wait.Close();
+    ShowCaption(ConnectedCaption(GetVersionTexts(nullptr, nullptr), panel, via));
+    OnSetCursor();
+}
+
+void COrvantaDlg::CancelUntilEnded(CDialogEx* window) {
+    for (int i = 0; i < kCancelTries && window->IsRunning() && !window->IsEnded(); ++i)
+        SendCommand(window, IDCANCEL);
+}
+
+void COrvantaDlg::Disconnect() {
+    LinkBusyScope busy(this);
+    WaitCursor cursor;
+    WaitBox wait(this, 148);
+    if (g_pMonitorDlg)
+        CancelUntilEnded(g_pMonitorDlg);
+    if (ActiveConfigModeDlg) {
+        ActiveConfigModeDlg->m_bConfigSent = true;
+        CancelUntilEnded(ActiveConfigModeDlg);
+    }
+    Link().DisconnectCP();
+    ResetProgramModelToDefaults();
+    m_bLimitedAccess = false;
+    m_bConnected = false;
+    wait.Close();
+    ShowCaption(QString());
+    OnSetCursor();
+}

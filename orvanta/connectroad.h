@@ -1,0 +1,33 @@
+#pragma once
+// Plain pieces of the main window's connect and disconnect road: how the link and the panel
+// are described in the caption, and which text a failure of the link library shows.
+
+#include <QString>
+#include <cstdint>
+
+// The link part of the caption: "COM<n>" for the serial link (type 0), "Modem (COM<n>)" for
+// the modem (type 2, the port taken modulo 1000), the relay host for any other type.
+QString LinkDescription(int commType, int port, const QString& relayHost);
+
+// The panel part of the caption: " <name>" with at most the first 15 characters of the
+// panel's title in the configuration image, or a single space when it has none.
+QString PanelDescription(const uint8_t* cfg, int language);
+
+// The caption of a connected main window.
+QString ConnectedCaption(const QString& version, const QString& panel, const QString& link);
+
+// "%s" placeholders of a text filled in order; placeholders beyond the arguments stay as
+// they are, so a translated text can never read an argument it was not given.
+QString FillTextArguments(const QString& format, const QStringList& arguments);
+
+// The message for the library's last error: the interface text of its code where the code is
+// one of the program's error texts, the library's own text for the codes beyond them (the
+// numbers 205 to 209 name other things in the program's table), and fallbackText when the
+// library reports no error.
+QString LinkErrorMessage(int fallbackText);
+
+// Reads the device lists (the radio zone and output settings, the radio zone, radio output and
+// pendant identifiers and, when asked, the keypad identifiers) into the program's STAT image at
+// their offsets, then the configuration into the image CurrentCfg points at. The results are
+// not tested: a list the library refuses leaves the program's copy as it was.
+void ReadPanelDeviceListsAndConfiguration(bool withKeypadList);

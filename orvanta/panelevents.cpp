@@ -1,0 +1,111 @@
+#include "orvanta/panelevents.h"
+
+#include <QCoreApplication>
+#include <atomic>
+#include <mutex>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "orvanta/interfacetexts.h"
+#include "orvanta/monitor/monitordlg.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/orvantadlg.h"
+#include "orvanta/platform/codepage.h"
+#include "orvanta/uiservices.h"
+#include "paneldata/languagetexts.h"
+
+namespace {
+
+// Guards the event window: the library's threads post to it while the main window may be
+// going away on its own thread.
+std::mutex& WindowLock() {
+    static std::mutex lock;
+    return lock;
+}
+COrvantaDlg* g_pEventWindow = nullptr;  // guarded by WindowLock()
+
+// A state change is posted and not handled yet.
+std::atomic<bool> g_bStateChangePending{false};
+
+constexpr int kConnectionLostText = 753;  // LanguageTexts: "Remote access disconnected"
+
+}  // namespace
+
+QEvent::Type PanelEventMessage::Type() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void SetPanelEventWindow(COrvantaDlg* window) {
+    std::lock_guard<std::mutex> guard(WindowLock());
+    g_pEventWindow = window;
+    g_bStateChangePending.store(false);
+}
+
+int OnPanelEvent(UINT type, const char* text, int value) {
+    if (type == PANEL_EVENT_STATE_CHANGED && g_bStateChangePending.exchange(true))
+        return 0;
+    PanelEventRecord record;
+    record.type = type;
+    record.value = value;
+    if ((type == PANEL_EVENT_LOG_RECORD || type == PANEL_EVENT_NEW_EVENT) && text)
+        record.text = QByteArray(text);
+    std::lock_guard<std::mutex> guard(WindowLock());
+    if (g_pEventWindow)
+        QCoreApplication::postEvent(g_pEventWindow, new PanelEventMessage(std::move(record)));
+    else if (type == PANEL_EVENT_STATE_CHANGED)
+        g_bStateChangePending.store(false);
+    return 0;
+}
+
+void StateChangeHandled() {
+    g_bStateChangePending.store(false);
+}
+
+void COrvantaDlg::OnPanelEventRecord(const PanelEventRecord& r) {
+    const int language = int(GetInterfaceLanguage());
+    switch (r.type) {
+        case PANEL_EVENT_LOG_RECORD:
+        case PANEL_EVENT_NEW_EVENT:
+            if (g_pMonitorDlg) {
+                const QString line = DecodeCodePage(r.text, CodePageForLanguage(language));
+                g_pMonitorDlg->AddLogLine(line, r.value,
+                                          r.type == PANEL_EVENT_NEW_EVENT ? TRUE : FALSE);
+            }
+            break;
+        case PANEL_EVENT_STATE_CHANGED:
+            StateChangeHandled();
+            if (g_pMonitorDlg)
+                g_pMonitorDlg->RefreshStates();
+            break;
+        case PANEL_EVENT_CONFIG_ENABLED:
+            PostMessageTo(this, WM_CONFIG_MODE_ENTERED);
+            break;
+        case PANEL_EVENT_CONFIG_REJECTED:
+            PostMessageTo(this, WM_CONFIG_MODE_REFUSED);
+            break;
+        case PANEL_EVENT_CONNECTION_LOST:
+            OnConnectionLost();
+            break;
+        case PANEL_EVENT_CAMERA_BUSY:
+        case PANEL_EVENT_PICTURE_CRC_ERROR:
+        case PANEL_EVENT_PICTURE_DONE:
+            if (g_pMonitorDlg)
+                g_pMonitorDlg->OnPictureEvent(int(r.type));
+            break;
+        default:
+            break;
+    }
+}
+
+void COrvantaDlg::OnConnectionLost() {
+    // A window parked for the monitor or the editor stays hidden until they close.
+    if (!IsParked())
+        showNormal();
+    const int language = int(GetInterfaceLanguage());
+    const QString text = DecodeCodePage(paneldata::LanguageText(language, kConnectionLostText),
+                                        CodePageForLanguage(language));
+    ShowMessageBox(nullptr, text, InterfaceText(12), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    // While a connect is still finishing the link is not marked open yet.
+    if (m_bConnected || IsLinkBusy())
+        PostCommand(this, IDC_CONNECT);
+}

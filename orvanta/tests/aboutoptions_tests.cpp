@@ -1,0 +1,157 @@
+// The About box and the options dialog, opened with their buttons on the main window.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+
+#include "orvanta/aboutdlg.h"
+#include "orvanta/interfacetexts.h"
+#include "orvanta/platform/profile.h"
+#include "orvanta/propertiesdlg.h"
+#include "orvanta/tests/mainwindowfixture.h"
+
+namespace {
+
+const QString kSection = QLatin1String(kProfileSection);
+
+class AboutAndOptions : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        OpenMainWindow();
+    }
+    // Opens a window with a button and runs work in it; true when the window has closed.
+    template <class T>
+    bool Open(int button, const std::function<void(T*)>& work) {
+        bool ran = false;
+        WhenShown([] { return FindShown<T>(); },
+                  [&](QWidget* w) {
+                      ran = true;
+                      work(static_cast<T*>(w));
+                  });
+        ClickButton(button);
+        return WaitFor([&] { return ran && !FindShown<T>(); });
+    }
+    // Runs the options, picks the language at index (or leaves it) and confirms or cancels.
+    bool Choose(int index, bool ok = true) {
+        return Open<CPropertiesDlg>(kButtonOptions, [&](CPropertiesDlg* dlg) {
+            QComboBox* list = dlg->m_cbLanguage;
+            while (index >= 0 && list->currentIndex() < index) QTest::keyClick(list, Qt::Key_Down);
+            while (index >= 0 && list->currentIndex() > index) QTest::keyClick(list, Qt::Key_Up);
+            QTest::mouseClick(dlg->GetDlgItem(ok ? IDOK : IDCANCEL), Qt::LeftButton);
+        });
+    }
+};
+
+}  // namespace
+
+TEST(LegalNotice, IsRewrittenWithTheCompanyName) {
+    struct Case {
+        const char* legal;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Copyright (C) 2024 by Mivotech. All rights reserved.",
+         "Copyright (C) 2024 by Mivotech Ltd.\nAll rights reserved."},
+        {"Copyright (C) 2024 Mivotech. All rights reserved. All mine.",
+         "Copyright (C) 2024 Mivotech.\nAll rights reserved.\nAll mine."},
+        {"Copyright (C) 2024 by Mivotech", "Copyright (C) 2024 by Mivotech"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RewriteLegalNotice(QString::fromLatin1(c.legal), QStringLiteral("Mivotech Ltd.")),
+                  QString::fromLatin1(c.expected))
+            << c.legal;
+    }
+}
+
+TEST_F(AboutAndOptions, TheAboutBoxShowsTheVersionOnItsPictureAndAClickClosesIt) {
+    const QString version = GetVersionTexts(nullptr, nullptr);
+    EXPECT_TRUE(Open<CAboutDlg>(kButtonAbout, [&](CAboutDlg* dlg) {
+        EXPECT_TRUE(dlg->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(dlg->size(), QSize(400, 320));
+        EXPECT_EQ(dlg->GetControlRect(IDC_ABOUT_TEXT), CRect(10, 270, 300, 320));
+        EXPECT_EQ(dlg->m_ctlText->text(),
+                  QStringLiteral("Orvanta ver. %1\nCopyright (C) 2024 by Mivotech Ltd.\nAll rights "
+                                 "reserved.")
+                      .arg(version));
+        // Black text straight on the picture.
+        const QImage shot = dlg->grab().toImage();
+        bool black = false;
+        for (int x = 10; x < 300 && !black; ++x)
+            for (int y = 270; y < 320 && !black; ++y) black = shot.pixelColor(x, y) == Qt::black;
+        EXPECT_TRUE(black);
+        EXPECT_NE(shot.pixelColor(5, 5), shot.pixelColor(200, 100));  // the picture is drawn
+        SavePicture(dlg, QStringLiteral("about"));
+        // A click on the text closes it like one anywhere else.
+        QTest::mouseClick(dlg->m_ctlText, Qt::LeftButton, {}, QPoint(20, 10));
+    }));
+    EXPECT_TRUE(Open<CAboutDlg>(kButtonAbout, [](CAboutDlg* dlg) {
+        QTest::mouseClick(dlg, Qt::LeftButton, {}, QPoint(3, 3));
+    }));
+    EXPECT_TRUE(Open<CAboutDlg>(kButtonAbout,
+                                [](CAboutDlg* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); }));
+}
+
+TEST_F(AboutAndOptions, OptionsListTheFifteenLanguagesAndWarnOnlyOnAChange) {
+    EXPECT_TRUE(Open<CPropertiesDlg>(kButtonOptions, [](CPropertiesDlg* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Preferences"));
+        EXPECT_EQ(dlg->GetDlgItemText(IDC_PROPERTIES_GROUP), QStringLiteral("Interface Language"));
+        ASSERT_EQ(dlg->m_cbLanguage->count(), 15);
+        EXPECT_EQ(dlg->m_cbLanguage->itemText(0), QStringLiteral("English"));
+        EXPECT_EQ(dlg->m_cbLanguage->itemText(2), QStringLiteral("Hebrew"));
+        EXPECT_EQ(dlg->m_cbLanguage->itemText(14), QStringLiteral("Czech"));
+        EXPECT_EQ(dlg->m_cbLanguage->currentIndex(), 0);
+        CRect band;
+        dlg->GetBand(0, &band);
+        EXPECT_EQ(band, CRect(0, 0, dlg->width(), dlg->GetControlRect(IDOK).top - 5));
+        SavePicture(dlg, QStringLiteral("options"));
+        QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+    }));
+    // The same language again: no warning, nothing changed.
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_TRUE(Choose(3));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(
+        boxes.Boxes()[0].text,
+        QStringLiteral(
+            "The changing of interface language will effect at next restart of application!"));
+    EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Warning!"));
+    EXPECT_EQ(boxes.Boxes()[0].style & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Language"), -1), 3);
+    // The running program keeps its language; Cancel stores nothing.
+    EXPECT_EQ(GetInterfaceLanguage(), 0u);
+    ASSERT_TRUE(Choose(5, false));
+    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Language"), -1), 3);
+    ASSERT_TRUE(Choose(3));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+TEST_F(AboutAndOptions, HebrewIsShownRightAlignedAndAnUnknownLanguageOffersEnglish) {
+    WriteProfileInt(kSection, QStringLiteral("Language"), 2);
+    EXPECT_TRUE(Open<CPropertiesDlg>(kButtonOptions, [](CPropertiesDlg* dlg) {
+        EXPECT_EQ(dlg->m_cbLanguage->currentIndex(), 2);
+        EXPECT_EQ(dlg->m_cbLanguage->itemData(0, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+                  int(Qt::AlignRight));
+        // The shown text ends near the right edge of the list.
+        const QImage shot = dlg->m_cbLanguage->grab().toImage();
+        int leftmost = shot.width();
+        for (int x = 4; x < shot.width() - 4; ++x)
+            for (int y = 4; y < shot.height() - 4; ++y)
+                if (qGray(shot.pixel(x, y)) < 110)
+                    leftmost = std::min(leftmost, x);
+        EXPECT_GT(leftmost, shot.width() / 3);
+        SavePicture(dlg, QStringLiteral("options_hebrew"));
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    }));
+    WriteProfileInt(kSection, QStringLiteral("Language"), 99);
+    ASSERT_TRUE(Open<CPropertiesDlg>(kButtonOptions, [](CPropertiesDlg* dlg) {
+        EXPECT_EQ(dlg->m_cbLanguage->currentIndex(), 0);
+        QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+    }));
+    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Language"), -1), 0);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);  // 99 became English: a change
+}

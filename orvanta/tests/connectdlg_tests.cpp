@@ -1,0 +1,224 @@
+// The connection dialog on its own: what a new user sees, the settings it writes as they are
+// changed, what it shows the next time, and the remote-access password kept only sealed.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+
+#include "orvanta/buildsettings.h"
+#include "orvanta/connectdlg.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/platform/profile.h"
+#include "orvanta/platform/secrets.h"
+#include "orvanta/tests/fakelink.h"
+#include "orvanta/tests/testsupport.h"
+
+namespace {
+
+const QString kSection = QLatin1String(kProfileSection);
+
+class ConnectDialog : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        InstallFakeLink();
+        Fake().serialPorts = {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/pts/7"};
+        g_strRelayHost.clear();
+    }
+    // Runs the dialog; action works in it while it is shown. Returns its result.
+    int Run(const std::function<void(CConnectDlg&)>& action) {
+        CConnectDlg dlg(nullptr);
+        WhenShown([] { return FindShown<CConnectDlg>(); },
+                  [&](QWidget*) {
+                      action(dlg);
+                      if (dlg.isVisible())
+                          QTest::mouseClick(dlg.GetDlgItem(IDCANCEL), Qt::LeftButton);
+                  });
+        return dlg.DoModal();
+    }
+    static QStringList Items(const QComboBox* box) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        return items;
+    }
+    static QStringList SettingsWritten() {
+        QSettings settings(QStringLiteral("Mivotech"), QStringLiteral("Orvanta"));
+        settings.beginGroup(kSection);
+        return settings.childKeys();
+    }
+};
+
+}  // namespace
+
+TEST_F(ConnectDialog, ANewUserSeesTheDefaultsAndLoadingWritesNothing) {
+    Run([](CConnectDlg& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Connect to Control Panel"));
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_SERIAL),
+                  QStringLiteral("USB/Serial adaptor on port :"));
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_MODEM), QStringLiteral("PSTN Modem on port :"));
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PHONELABEL),
+                  QStringLiteral("dial unit's phone number"));
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_DEFEAT),
+                  QStringLiteral("Answering System Defeat :"));
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_LAN),
+                  QStringLiteral("Ethernet TCP/IP using address :"));
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PASSLABEL),
+                  QStringLiteral("Password for remote access :"));
+        EXPECT_EQ(dlg.GetDlgItemText(IDOK), QStringLiteral("Connect"));
+        const QStringList ports = {QStringLiteral("COM1 (/dev/ttyUSB0)"),
+                                   QStringLiteral("COM2 (/dev/ttyUSB1)"),
+                                   QStringLiteral("COM3 (/dev/pts/7)")};
+        EXPECT_EQ(Items(dlg.m_cbComPort), ports);
+        EXPECT_EQ(Items(dlg.m_cbModemPort), ports);
+        EXPECT_EQ(dlg.m_cbComPort->currentIndex(), 0);
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(IDC_CONNECT_SERIAL));
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_CONNECT_COMPORT)->isEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_CONNECT_MAC)->isEnabled());
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PHONE), QStringLiteral("103"));
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_MAC), QString::fromLatin1(DefaultMacAddress));
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PASSWORD), QString());
+        EXPECT_EQ(dlg.DlgItem<QLineEdit>(IDC_CONNECT_PASSWORD)->echoMode(), QLineEdit::Password);
+        for (int hidden : {IDC_CONNECT_ADDRESS, IDC_CONNECT_TCPPORT, IDC_CONNECT_TCPLABEL})
+            EXPECT_FALSE(dlg.GetDlgItem(hidden)->isVisible()) << hidden;
+        // The band frames the password row.
+        CRect band;
+        dlg.GetBand(0, &band);
+        const CRect label = dlg.GetControlRect(IDC_CONNECT_PASSLABEL);
+        EXPECT_EQ(band, CRect(5, label.top - 10, dlg.width() - 5, label.bottom + 10));
+        SavePicture(&dlg, QStringLiteral("connectdlg_serial"));
+    });
+    EXPECT_EQ(g_strRelayHost, QString::fromLatin1(DefaultRelayHost));
+    EXPECT_EQ(SettingsWritten(), QStringList());
+}
+
+TEST_F(ConnectDialog, EveryChangeIsWrittenAtOnceAndThePasswordOnlyAtOk) {
+    const int result = Run([](CConnectDlg& dlg) {
+        QTest::mouseClick(dlg.GetDlgItem(IDC_CONNECT_MODEM), Qt::LeftButton);
+        EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Comm type"), -9), 2);
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_CONNECT_COMPORT)->isEnabled());
+        QTest::keyClick(dlg.m_cbModemPort, Qt::Key_Down);
+        EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("PSTN modem port"), -9), 2);
+        QTest::keyClicks(dlg.GetDlgItem(IDC_CONNECT_PHONE), QStringLiteral("45"));
+        EXPECT_EQ(GetProfileString(kSection, QStringLiteral("Phone number")),
+                  QStringLiteral("10345"));
+        QTest::mouseClick(dlg.GetDlgItem(IDC_CONNECT_DEFEAT), Qt::LeftButton);
+        EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Answering System Defeat"), -9), 1);
+        SavePicture(&dlg, QStringLiteral("connectdlg_modem"));
+        QTest::mouseClick(dlg.GetDlgItem(IDC_CONNECT_LAN), Qt::LeftButton);
+        EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Comm type"), -9), 1);
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_CONNECT_MAC)->isEnabled());
+        auto* mac = dlg.DlgItem<QLineEdit>(IDC_CONNECT_MAC);
+        mac->selectAll();
+        QTest::keyClicks(mac, QStringLiteral("A1B2C3D4E5F6"));
+        EXPECT_EQ(GetProfileString(kSection, QStringLiteral("MAC address")),
+                  QStringLiteral("A1B2C3D4E5F6"));
+        QTest::keyClicks(dlg.GetDlgItem(IDC_CONNECT_PASSWORD), QStringLiteral("123456789"));
+        EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Remote access pass")));
+        SavePicture(&dlg, QStringLiteral("connectdlg_lan"));
+        QTest::mouseClick(dlg.GetDlgItem(IDC_CONNECT_SERIAL), Qt::LeftButton);
+        QTest::keyClick(dlg.m_cbComPort, Qt::Key_Down);
+        QTest::keyClick(dlg.m_cbComPort, Qt::Key_Down);
+        EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("RS232 port"), -9), 3);
+        QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+        // Eight characters at most; the members hold what is connected with.
+        EXPECT_EQ(dlg.m_strPassword, QStringLiteral("12345678"));
+        EXPECT_EQ(dlg.m_nCommType, 0);
+        EXPECT_EQ(dlg.m_nComPort, 3);
+        EXPECT_EQ(dlg.m_nModemPort, 2);
+        EXPECT_EQ(dlg.m_strMac, QStringLiteral("A1B2C3D4E5F6"));
+        EXPECT_EQ(dlg.m_bDefeat, TRUE);
+    });
+    EXPECT_EQ(result, IDOK);
+    // The password is kept only sealed.
+    const QString stored = GetProfileString(kSection, QStringLiteral("Remote access pass"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("12345678")));
+    ASSERT_TRUE(UnprotectSecret(stored).has_value());
+    EXPECT_EQ(*UnprotectSecret(stored), QByteArray("12345678"));
+    // The next time the dialog shows what was chosen.
+    Run([](CConnectDlg& dlg) {
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(IDC_CONNECT_SERIAL));
+        EXPECT_EQ(dlg.m_cbComPort->currentIndex(), 2);
+        EXPECT_EQ(dlg.m_cbModemPort->currentIndex(), 1);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PHONE), QStringLiteral("10345"));
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(IDC_CONNECT_DEFEAT));
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PASSWORD), QStringLiteral("12345678"));
+    });
+}
+
+TEST_F(ConnectDialog, CancelKeepsThePasswordUnwritten) {
+    EXPECT_EQ(Run([](CConnectDlg& dlg) {
+                  QTest::keyClicks(dlg.GetDlgItem(IDC_CONNECT_PASSWORD), QStringLiteral("1234"));
+                  QTest::keyClick(&dlg, Qt::Key_Escape);
+              }),
+              IDCANCEL);
+    EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Remote access pass")));
+}
+
+TEST_F(ConnectDialog, TheStoredLinkTypeSelectsItsButton) {
+    struct Case {
+        int commType;
+        int button;
+        bool serialList, mac;
+    };
+    const Case cases[] = {{0, IDC_CONNECT_SERIAL, true, false},
+                          {2, IDC_CONNECT_MODEM, false, false},
+                          {1, IDC_CONNECT_LAN, false, true},
+                          {3, IDC_CONNECT_LAN, false, false},
+                          {-1, IDC_CONNECT_LAN, false, false}};
+    for (const Case& c : cases) {
+        WriteProfileInt(kSection, QStringLiteral("Comm type"), c.commType);
+        Run([&](CConnectDlg& dlg) {
+            EXPECT_TRUE(dlg.IsDlgButtonChecked(c.button)) << c.commType;
+            EXPECT_EQ(dlg.GetDlgItem(IDC_CONNECT_COMPORT)->isEnabled(), c.serialList) << c.commType;
+            EXPECT_EQ(dlg.GetDlgItem(IDC_CONNECT_MAC)->isEnabled(), c.mac) << c.commType;
+            EXPECT_EQ(dlg.m_nCommType, c.commType);
+        });
+        // Only a click changes the stored type.
+        EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Comm type"), -9), c.commType);
+    }
+}
+
+TEST_F(ConnectDialog, APortThatIsGoneShowsTheFirstButKeepsTheSavedNumber) {
+    WriteProfileInt(kSection, QStringLiteral("RS232 port"), 7);
+    Run([](CConnectDlg& dlg) {
+        EXPECT_EQ(dlg.m_cbComPort->currentIndex(), 0);
+        QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+        EXPECT_EQ(dlg.m_nComPort, 7);
+    });
+    // No serial port at all: empty lists, the saved number still used.
+    Fake().serialPorts.clear();
+    Run([](CConnectDlg& dlg) {
+        EXPECT_EQ(dlg.m_cbComPort->count(), 0);
+        EXPECT_EQ(dlg.m_cbModemPort->count(), 0);
+        EXPECT_EQ(dlg.m_nComPort, 7);
+    });
+}
+
+TEST_F(ConnectDialog, APlainPasswordOfAnOlderBuildIsUsedAndSealedAtOnce) {
+    WriteProfileString(kSection, QStringLiteral("Remote access pass"), QStringLiteral("4321"));
+    Run([](CConnectDlg& dlg) {
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PASSWORD), QStringLiteral("4321"));
+        const QString stored = GetProfileString(kSection, QStringLiteral("Remote access pass"));
+        EXPECT_NE(stored, QStringLiteral("4321"));
+        EXPECT_EQ(UnprotectSecret(stored).value_or(QByteArray()), QByteArray("4321"));
+    });
+    // A sealed value this user's key cannot open gives no password, never its sealed text.
+    const QString foreign = QString::fromLatin1(QByteArray(60, 'x').toBase64());
+    WriteProfileString(kSection, QStringLiteral("Remote access pass"), foreign);
+    Run([](CConnectDlg& dlg) { EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PASSWORD), QString()); });
+}
+
+TEST_F(ConnectDialog, TheRelayHostComesFromTheCommandLine) {
+    g_strRelayHost = QStringLiteral("relay.example.net");
+    Run([](CConnectDlg& dlg) {
+        EXPECT_EQ(dlg.m_strAddress, QStringLiteral("relay.example.net"));
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_ADDRESS), QStringLiteral("relay.example.net"));
+    });
+    EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("IP address")));
+}

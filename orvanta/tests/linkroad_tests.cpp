@@ -1,0 +1,512 @@
+// The program with the real link library against the panel simulator on a pseudo-terminal,
+// as a new user meets it: connecting through the connection dialog, the failures the panel
+// can give, a panel that goes away, the panel's events in the monitor, configuration mode and
+// a firmware upgrade.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+
+#include "halvoranlink/upgrade/tests/firmwarebuilder.h"
+#include "orvanta/config/configmodedlg.h"
+#include "orvanta/enterpass.h"
+#include "orvanta/monitor/monitordlg.h"
+#include "orvanta/mymenu.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/profile.h"
+#include "orvanta/platform/secrets.h"
+#include "orvanta/tests/mainwindowfixture.h"
+#include "orvanta/upgraderoad.h"
+#include "orvanta/utilitydialogs.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+#include "testing/panelsim/modememulator.h"
+#include "testing/panelsim/panelcommands.h"
+#include "testing/panelsim/panelpictures.h"
+#include "testing/panelsim/panelsimulator.h"
+#include "testing/panelsim/panelupgrade.h"
+#include "testing/panelsim/relayserver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kSection = QLatin1String(kProfileSection);
+constexpr const char* kInstaller = "5555";
+constexpr const char* kUser = "1234";
+
+class LinkRoad : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        QString error;
+        ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH)))
+            << error.toStdString();
+        RegisterMessagePump();
+    }
+    void TearDown() override {
+        main.reset();
+        pictures.reset();
+        upgrade.reset();
+        commands.reset();
+        panel.reset();
+        unsetenv("HALVORANLINK_SERIAL_PORTS");
+        g_strRelayHost.clear();
+        Link().SetMessagePumpFunction(nullptr);
+        MainWindowTest::TearDown();
+    }
+    void StartPanel(panelsim::SimulatorOptions options = {}) {
+        panel = std::make_unique<panelsim::PanelSimulator>(options);
+        commands = std::make_unique<panelsim::PanelCommands>(*panel);
+        commands->SetCodes(kInstaller, kUser);
+        upgrade = std::make_unique<panelsim::PanelUpgrade>(*panel);
+        pictures = std::make_unique<panelsim::PanelPictures>(*panel);
+        setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
+    }
+    // Connects as the Administrator over the simulator's pty (serial port 1).
+    void ConnectAsAdministrator() {
+        OpenMainWindow(1, QStringLiteral("admin"));
+        ConnectThroughDialog();
+        ASSERT_TRUE(main->m_bConnected);
+    }
+    void InMonitor(const std::function<void(CMonitorDlg*)>& work) {
+        bool ran = false;
+        WhenShown([] { return FindShown<CMonitorDlg>(); },
+                  [&](QWidget* w) {
+                      auto* monitor = static_cast<CMonitorDlg*>(w);
+                      work(monitor);
+                      ran = true;
+                      if (monitor->isVisible())
+                          QTest::keyClick(monitor, Qt::Key_Escape);
+                  });
+        ClickButton(kButtonMonitor);
+        ASSERT_TRUE(WaitFor([&] { return ran && g_pMonitorDlg == nullptr; }, 30000));
+    }
+    QString Version() const { return GetVersionTexts(nullptr, nullptr); }
+
+    std::unique_ptr<panelsim::PanelSimulator> panel;
+    std::unique_ptr<panelsim::PanelCommands> commands;
+    std::unique_ptr<panelsim::PanelUpgrade> upgrade;
+    std::unique_ptr<panelsim::PanelPictures> pictures;
+};
+
+bool IsLogIn(const panelsim::SimFrame& f) {
+    return f.structure == 55 && f.value() != 0;
+}
+
+}  // namespace
+
+TEST_F(LinkRoad, ANewUserConnectsOverTheSimulatorAsCom1AndDisconnects) {
+    StartPanel();
+    panel->model().SetPanelTitle("Warehouse North");
+    OpenMainWindow(1, QStringLiteral("admin"));
+    ConnectDialogAnswer answer;
+    answer.picture = QStringLiteral("connectdlg_simulator");
+    answer.before = [this](CConnectDlg* dlg) {
+        EXPECT_EQ(dlg->m_cbComPort->itemText(0),
+                  QStringLiteral("COM1 (%1)").arg(QString::fromStdString(panel->devicePath())));
+        EXPECT_EQ(dlg->m_cbComPort->count(), dlg->m_cbModemPort->count());
+    };
+    ConnectThroughDialog(answer);
+    ASSERT_TRUE(main->m_bConnected);
+    EXPECT_FALSE(main->m_bLimitedAccess);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1 - connected to control panel "
+                                                  "<Warehouse North> via COM1")
+                                       .arg(Version()));
+    QTest::mouseMove(main.get(), QPoint(100, 500));
+    for (int button : {kButtonMonitor, kButtonConfig, kButtonUpgrade})
+        EXPECT_EQ(main->m_nButtonState[button], kButtonNormal) << button;
+    // The panel's configuration is the program's now.
+    EXPECT_STREQ(reinterpret_cast<const char*>(paneldata::CurrentCfg + paneldata::cfg::panel_title),
+                 "Warehouse North");
+    // The password typed is kept only sealed.
+    const QString stored = GetProfileString(kSection, QStringLiteral("Remote access pass"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("1234")));
+    EXPECT_EQ(UnprotectSecret(stored).value_or(QByteArray()), QByteArray("1234"));
+    SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_connected"));
+    ClickButton(kButtonConnect);
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected; }));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1").arg(Version()));
+    EXPECT_TRUE(panel->WaitForFrame(
+        [](const panelsim::SimFrame& f) { return f.structure == 55 && f.value() == 0; }, 2s));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(LinkRoad, ANewUserConnectsThroughTheSimulatorsModemAsCom2) {
+    StartPanel();
+    panel->model().SetPanelTitle("Farm");
+    panelsim::ModemEmulator modem(*panel);
+    const std::string ports = panel->devicePath() + ":" + modem.devicePath();
+    setenv("HALVORANLINK_SERIAL_PORTS", ports.c_str(), 1);
+    OpenMainWindow();
+    ConnectDialogAnswer answer;
+    answer.linkButton = IDC_CONNECT_MODEM;
+    answer.portSteps = 1;
+    answer.picture = QStringLiteral("connectdlg_simulator_modem");
+    answer.before = [](CConnectDlg* dlg) {
+        auto* phone = dlg->DlgItem<QLineEdit>(IDC_CONNECT_PHONE);
+        phone->selectAll();
+        QTest::keyClicks(phone, QStringLiteral("5551234"));
+    };
+    ConnectThroughDialog(answer);
+    ASSERT_TRUE(main->m_bConnected)
+        << (boxes.Boxes().empty() ? std::string() : boxes.Boxes()[0].text.toStdString());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1 - connected to control panel "
+                                                  "<Farm> via Modem (COM2)")
+                                       .arg(Version()));
+    EXPECT_EQ(modem.Numbers(), std::vector<std::string>{"5551234"});
+    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Comm type"), -1), 2);
+    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("PSTN modem port"), -1), 2);
+    SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_connected_modem"));
+    ClickButton(kButtonConnect);
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected; }, 20000));
+    EXPECT_TRUE(modem.WaitForCommand("ATH", 5s, 2));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The relay listens on the program's fixed LAN port, so only this test may use it.
+TEST_F(LinkRoad, ANewUserConnectsThroughTheSimulatorsRelayWithTheTypedMac) {
+    StartPanel();
+    panel->model().SetPanelTitle("Office");
+    panelsim::RelayServer relay(*panel, {}, 4702);
+    g_strRelayHost = QStringLiteral("127.0.0.1");
+    OpenMainWindow();
+    ConnectDialogAnswer answer;
+    answer.linkButton = IDC_CONNECT_LAN;
+    answer.mac = QStringLiteral("A1B2C3D4E5F6");
+    answer.picture = QStringLiteral("connectdlg_simulator_lan");
+    ConnectThroughDialog(answer);
+    ASSERT_TRUE(main->m_bConnected)
+        << (boxes.Boxes().empty() ? std::string() : boxes.Boxes()[0].text.toStdString());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1 - connected to control panel "
+                                                  "<Office> via 127.0.0.1")
+                                       .arg(Version()));
+    ASSERT_EQ(relay.Sessions().size(), 1u);
+    EXPECT_EQ(relay.Sessions()[0].port, 4702);
+    EXPECT_EQ(relay.Sessions()[0].mac, "A1B2C3D4E5F6");
+    EXPECT_EQ(relay.Sessions()[0].reply, "OK");
+    SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_connected_lan"));
+    ClickButton(kButtonConnect);
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected; }, 20000));
+    EXPECT_TRUE(relay.WaitForLinkClosed(5s));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(LinkRoad, ASecondConnectWhileConnectingDoesNothing) {
+    StartPanel();
+    OpenMainWindow();
+    bool clicked = false;
+    WhenShown([] { return FindShown<CWaitDlg>(); },
+              [&](QWidget*) {
+                  clicked = true;
+                  ClickButton(kButtonConnect);
+                  QTest::qWait(30);
+                  EXPECT_EQ(FindShown<CConnectDlg>(), nullptr);
+              });
+    ConnectThroughDialog();
+    EXPECT_TRUE(clicked);
+    ASSERT_TRUE(main->m_bConnected);
+    QTest::qWait(30);
+    EXPECT_EQ(FindShown<CConnectDlg>(), nullptr);
+    size_t logIns = 0;
+    for (const panelsim::SimFrame& f : panel->Received()) logIns += IsLogIn(f);
+    EXPECT_EQ(logIns, 1u);
+}
+
+namespace {
+
+struct FailureCase {
+    const char* name;
+    panelsim::LogInAnswer answer;
+    bool missingPort;
+    const char* text;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LinkRoadFailure : public LinkRoad, public testing::WithParamInterface<FailureCase> {};
+
+}  // namespace
+
+TEST_P(LinkRoadFailure, IsShownAsABoxAndLeavesTheWindowDisconnected) {
+    const FailureCase& c = GetParam();
+    panelsim::SimulatorOptions options;
+    options.logInAnswer = c.answer;
+    StartPanel(options);
+    if (c.missingPort)
+        setenv("HALVORANLINK_SERIAL_PORTS", "/dev/orvanta-no-such-port", 1);
+    OpenMainWindow();
+    const QString caption = main->windowTitle();
+    ConnectThroughDialog();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, QString::fromLatin1(c.text) + QStringLiteral("\r\n"));
+    EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Error!"));
+    EXPECT_FALSE(main->m_bConnected);
+    EXPECT_FALSE(main->m_bLimitedAccess);
+    EXPECT_EQ(main->windowTitle(), caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panel, LinkRoadFailure,
+    testing::Values(FailureCase{"Armed", panelsim::LogInAnswer::kArmed, false,
+                                "Cannot connect to control panel at ARM or STAY state!"},
+                    FailureCase{"Programming", panelsim::LogInAnswer::kProgrammingMode, false,
+                                "Cannot connect when the control panel is in Programming Mode!"},
+                    FailureCase{"Silent", panelsim::LogInAnswer::kSilent, false,
+                                "Control panel does not answer!"},
+                    FailureCase{"MissingPort", panelsim::LogInAnswer::kAccept, true,
+                                "Cannot open serial port!"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LinkRoad, LimitedAccessWarnsAndKeepsMonitorAndConfigurationOff) {
+    panelsim::SimulatorOptions options;
+    options.logInAnswer = panelsim::LogInAnswer::kLimitedAccess;
+    StartPanel(options);
+    ConnectAsAdministrator();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("The version of application and CP firmware is not equal.\nYou "
+                             "have limited access to the control panel!\r\n"));
+    EXPECT_TRUE(main->m_bLimitedAccess);
+    QTest::mouseMove(main.get(), QPoint(100, 500));
+    EXPECT_EQ(main->m_nButtonState[kButtonMonitor], kButtonOff);
+    EXPECT_EQ(main->m_nButtonState[kButtonConfig], kButtonOff);
+    EXPECT_EQ(main->m_nButtonState[kButtonUpgrade], kButtonNormal);
+}
+
+TEST_F(LinkRoad, APanelThatHangsUpClosesTheMonitorAndDisconnects) {
+    StartPanel();
+    ConnectAsAdministrator();
+    InMonitor([this](CMonitorDlg* monitor) {
+        panel->Hangup();
+        EXPECT_TRUE(WaitFor([&] { return !monitor->isVisible(); }, 10000));
+    });
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected; }));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Remote access disconnected"));
+    EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Warning!"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1").arg(Version()));
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(LinkRoad, TheMonitorGetsALiveEventThenTheLogDumpInOrderAndThePictureEvents) {
+    StartPanel();
+    constexpr size_t kRecords = 300;
+    std::vector<panelsim::SimLogRecord> log(kRecords);
+    for (size_t j = 0; j < kRecords; ++j)
+        log[j] = {1710000000u + uint32_t(j) * 60, 3401, 1, uint8_t(j % 32 + 1)};
+    commands->SetEventLog(log, kRecords - 1, 100);
+    pictures->SetCamera(3, panelsim::SmallJpeg(), 500);
+    ConnectAsAdministrator();
+    ASSERT_TRUE(pictures->SendRadioZones());
+    QTemporaryDir folder;
+    InMonitor([&](CMonitorDlg* monitor) {
+        std::vector<uint8_t> live(8);
+        paneldata::Store32(live.data(), 1710000000u + 400 * 60);
+        paneldata::Store16(live.data() + 4, 1130);
+        live[6] = 1;
+        live[7] = 3;
+        // The monitor has asked for the log as it opened; the live event comes meanwhile.
+        panel->SendFrame({1, 2236, 8, live});
+        panel->SendWord(13, 52, 0, 1u << 8);
+        ASSERT_TRUE(
+            WaitFor([&] { return monitor->GetLogLineCount() == 1 + int(kRecords); }, 20000));
+        EXPECT_TRUE(monitor->GetLogLine(0).contains(QStringLiteral("Alarm")))
+            << monitor->GetLogLine(0).toStdString();
+        // Newest first: the times run backwards one minute a line.
+        for (int i = 1; i < int(kRecords); ++i) {
+            ASSERT_GT(monitor->GetLogLine(i), monitor->GetLogLine(i + 1)) << i;
+        }
+        EXPECT_TRUE(
+            monitor->GetLogLine(int(kRecords)).startsWith(QStringLiteral("03.09.2024  16:00:00")))
+            << monitor->GetLogLine(int(kRecords)).toStdString();
+        // Picture events: busy, damaged, then a picture stored.
+        const QByteArray path = QFile::encodeName(folder.path() + QLatin1Char('/'));
+        const struct {
+            panelsim::CameraAnswer answer;
+            bool* flag;
+        } steps[] = {{panelsim::CameraAnswer::kBusy, &g_bPictureCameraBusy},
+                     {panelsim::CameraAnswer::kDamaged, &g_bPictureCheckError},
+                     {panelsim::CameraAnswer::kPicture, &g_bPictureStored}};
+        for (const auto& step : steps) {
+            pictures->SetAnswer(3, step.answer);
+            ASSERT_TRUE(WaitFor(
+                [&] { return Link().ReqPictsFromCamPIR(3, path.constData(), "cam") == 1; }));
+            EXPECT_TRUE(WaitFor([&] { return *step.flag; }, 10000));
+        }
+    });
+}
+
+TEST_F(LinkRoad, ConfigurationModeGrantedOpensTheEditorWithTheListsRead) {
+    StartPanel();
+    pictures->SetCamera(3, panelsim::SmallJpeg(), 500);
+    ConnectAsAdministrator();
+    // The program's copy of the lists is emptied: configuration mode reads them again.
+    ASSERT_TRUE(pictures->SendRadioZones());
+    namespace st = paneldata::stat;
+    ASSERT_TRUE(WaitFor([] {
+        uint8_t records[160] = {};
+        Link().GetRadioZonesConfig(records, sizeof records);
+        return records[15] == '7';
+    }));
+    uint8_t* stat = paneldata::StructBuffer(paneldata::kSTAT);
+    std::memset(stat + st::RadioZonesConfig, 0, st::RadioZonesConfig_Size);
+    for (const char* code : {kInstaller, kUser}) {
+        WhenShown([] { return FindShown<CEnterPass>(); },
+                  [code](QWidget* w) {
+                      auto* prompt = static_cast<CEnterPass*>(w);
+                      QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
+                                       QString::fromLatin1(code));
+                      if (code == kInstaller)
+                          SavePicture(prompt, QStringLiteral("enterpass_installer"));
+                      QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
+                  });
+    }
+    bool listsRead = false;
+    WhenShown([] { return FindShown<CConfigModeDlg>(); },
+              [&](QWidget* w) {
+                  listsRead = stat[st::RadioZonesConfig + 15] == '7';
+                  SavePicture(w, QStringLiteral("configmode_placeholder"));
+                  QTest::keyClick(w, Qt::Key_Escape);
+              });
+    ClickButton(kButtonConfig);
+    ASSERT_TRUE(WaitFor([&] { return listsRead && ActiveConfigModeDlg == nullptr; }, 10000));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    // The editor's close left configuration mode: the panel saw the exit.
+    EXPECT_TRUE(panel->WaitForFrame(
+        [](const panelsim::SimFrame& f) { return f.structure == 17 && f.offset == 172; }, 5s));
+}
+
+TEST_F(LinkRoad, ConfigurationModeRefusedOrCodesNotSentSayTheSystemCannotEnter) {
+    StartPanel();
+    commands->SetGrantConfiguration(false);
+    ConnectAsAdministrator();
+    struct Case {
+        const char* installer;
+        const char* why;
+    };
+    for (const Case& c : {Case{kInstaller, "refused by the panel"}, Case{"9999", "a wrong code"}}) {
+        for (const char* code : {c.installer, kUser}) {
+            WhenShown([] { return FindShown<CEnterPass>(); },
+                      [code](QWidget* w) {
+                          auto* prompt = static_cast<CEnterPass*>(w);
+                          QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
+                                           QString::fromLatin1(code));
+                          QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
+                      });
+        }
+        const size_t before = boxes.Boxes().size();
+        ClickButton(kButtonConfig);
+        ASSERT_TRUE(WaitFor([&] { return boxes.Boxes().size() == before + 1; }, 10000)) << c.why;
+        EXPECT_EQ(boxes.Boxes().back().text,
+                  QStringLiteral("System cannot enter to the programming mode now!\r\n"))
+            << c.why;
+        EXPECT_EQ(FindShown<CConfigModeDlg>(), nullptr);
+    }
+}
+
+namespace {
+
+// The progress box as the upload leaves it, seen from around the program's progress procedure.
+struct ProgressSeen {
+    int calls = 0;
+    int lastDone = -1, lastTotal = -1;
+    int barValue = -1, barMaximum = -1;
+    QString percent;
+};
+ProgressSeen g_progress;
+UpgradeProgressProc g_programProgress = nullptr;
+int (*g_realUpgradeRF)(const char*, int, UpgradeProgressProc) = nullptr;
+
+int WatchProgress(int done, int total, int phase) {
+    const int result = g_programProgress(done, total, phase);
+    ++g_progress.calls;
+    g_progress.lastDone = done;
+    g_progress.lastTotal = total;
+    if (g_pProgressDlg) {
+        g_progress.barValue = g_pProgressDlg->m_ctlProgress->value();
+        g_progress.barMaximum = g_pProgressDlg->m_ctlProgress->maximum();
+        g_progress.percent = g_pProgressDlg->m_strPercent;
+        static bool saved = false;
+        if (phase == 2 && total > 0 && done * 2 >= total && !std::exchange(saved, true))
+            SavePicture(g_pProgressDlg, QStringLiteral("upgrade_progress_simulator"));
+    }
+    return result;
+}
+
+int WatchedUpgradeRF(const char* file, int force, UpgradeProgressProc progress) {
+    g_programProgress = progress;
+    return g_realUpgradeRF(file, force, &WatchProgress);
+}
+
+constexpr size_t kRfSize = 70000;
+
+}  // namespace
+
+TEST_F(LinkRoad, AnRfModuleUpgradeRunsToTheTotalAndAHeaderRefusalCanBeForced) {
+    StartPanel();
+    ConnectAsAdministrator();
+    HalvoranLinkApi api = Link();
+    g_realUpgradeRF = api.UpgradeRFModule;
+    api.UpgradeRFModule = &WatchedUpgradeRF;
+    SetLinkApi(api);
+    g_progress = {};
+    upgradetest::TempFolder folder;
+    const std::vector<uint8_t> good =
+        upgradetest::MakeFirmware(kRfSize, 66000, upgradetest::SuitingHeader(5));
+    FileDialogRecorder files;
+    files.Answer(QString::fromStdString(folder.Write("rf.bin", good)));
+    auto chooseRf = [this] {
+        WhenShown([] { return FindShown<CMyMenu>(); },
+                  [](QWidget* w) {
+                      auto* menu = static_cast<CMyMenu*>(w);
+                      const QPoint at = menu->GetItemRect(8).ToQRect().center();
+                      QTest::mouseMove(menu, at);
+                      QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+                  });
+        ClickButton(kButtonUpgrade);
+    };
+    chooseRf();
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected && !main->IsLinkBusy(); }, 30000));
+    EXPECT_GT(g_progress.calls, 2);
+    EXPECT_EQ(g_progress.lastDone, g_progress.lastTotal);
+    EXPECT_EQ(g_progress.barValue, g_progress.lastTotal);
+    EXPECT_EQ(g_progress.barMaximum, g_progress.lastTotal);
+    EXPECT_EQ(g_progress.percent, QStringLiteral("100%"));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral(
+                  "Upgrade successfully completed!\nNow the control panel will disconnected..."));
+    EXPECT_TRUE(upgrade->CrcReceived());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1").arg(Version()));
+
+    // A file for an older module: the header is refused, Yes sends it anyway.
+    std::vector<std::string> old = upgradetest::SuitingHeader(5);
+    for (std::string& key : old)
+        if (key.rfind("SWversion=", 0) == 0)
+            key = "SWversion=1.0.0.0";
+    files.Answer(QString::fromStdString(
+        folder.Write("old.bin", upgradetest::MakeFirmware(kRfSize, 66000, old))));
+    upgrade->Clear();
+    ConnectThroughDialog();
+    ASSERT_TRUE(main->m_bConnected);
+    boxes.Answer(IDYES);
+    chooseRf();
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected && !main->IsLinkBusy(); }, 30000));
+    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_EQ(boxes.Boxes()[1].style & MB_TYPEMASK, MB_YESNO);
+    EXPECT_TRUE(boxes.Boxes()[1].text.endsWith(QStringLiteral("Do you wish to continue anyway?")))
+        << boxes.Boxes()[1].text.toStdString();
+    EXPECT_TRUE(
+        boxes.Boxes()[2].text.startsWith(QStringLiteral("Upgrade successfully completed!")));
+    EXPECT_TRUE(upgrade->CrcReceived());
+}

@@ -1,0 +1,77 @@
+#include "orvanta/tests/mainwindowfixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "orvanta/logindlg.h"
+
+void MainWindowTest::TearDown() {
+    main.reset();
+    ProgramTest::TearDown();
+}
+
+void MainWindowTest::OpenMainWindow(int row, const QString& password) {
+    main = std::make_unique<COrvantaDlg>(nullptr);
+    bool answered = false;
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [&](QWidget* w) {
+                  answered = true;
+                  auto* login = static_cast<CLogInDlg*>(w);
+                  login->m_cbUserType->setCurrentIndex(row);
+                  QTest::keyClicks(login->GetDlgItem(IDC_LOGIN_PASSWORD), password);
+                  QTest::mouseClick(login->GetDlgItem(IDOK), Qt::LeftButton);
+              });
+    main->CreateModeless();
+    ASSERT_TRUE(WaitFor([&] { return answered && !FindShown<CLogInDlg>(); }));
+    ASSERT_EQ(main->m_nUserType, row);
+}
+
+void MainWindowTest::ClickButton(int button) {
+    const QPoint centre = ButtonRect(button).ToQRect().center();
+    QTest::mouseMove(main.get(), QPoint(200, 520));
+    QTest::mouseMove(main.get(), centre);
+    QTest::mouseClick(main.get(), Qt::LeftButton, {}, centre);
+}
+
+void MainWindowTest::AnswerConnectDialog(const ConnectDialogAnswer& a) {
+    WhenShown([] { return FindShown<CConnectDlg>(); },
+              [a](QWidget* w) {
+                  auto* dlg = static_cast<CConnectDlg*>(w);
+                  if (a.before)
+                      a.before(dlg);
+                  if (a.linkButton != 0)
+                      QTest::mouseClick(dlg->GetDlgItem(a.linkButton), Qt::LeftButton);
+                  QComboBox* ports =
+                      a.linkButton == IDC_CONNECT_MODEM ? dlg->m_cbModemPort : dlg->m_cbComPort;
+                  for (int i = 0; i < a.portSteps; ++i) QTest::keyClick(ports, Qt::Key_Down);
+                  if (a.defeat)
+                      QTest::mouseClick(dlg->GetDlgItem(IDC_CONNECT_DEFEAT), Qt::LeftButton);
+                  if (!a.mac.isEmpty()) {
+                      auto* mac = dlg->DlgItem<QLineEdit>(IDC_CONNECT_MAC);
+                      mac->selectAll();
+                      QTest::keyClicks(mac, a.mac);
+                  }
+                  auto* password = dlg->DlgItem<QLineEdit>(IDC_CONNECT_PASSWORD);
+                  password->selectAll();
+                  QTest::keyClick(password, Qt::Key_Delete);
+                  QTest::keyClicks(password, a.password);
+                  if (!a.picture.isEmpty())
+                      SavePicture(dlg, a.picture);
+                  QTest::mouseClick(dlg->GetDlgItem(a.cancel ? IDCANCEL : IDOK), Qt::LeftButton);
+              });
+}
+
+void MainWindowTest::ConnectThroughDialog(const ConnectDialogAnswer& answer) {
+    bool shown = false;
+    ConnectDialogAnswer a = answer;
+    a.before = [&shown, before = answer.before](CConnectDlg* dlg) {
+        shown = true;
+        if (before)
+            before(dlg);
+    };
+    AnswerConnectDialog(a);
+    ClickButton(kButtonConnect);
+    ASSERT_TRUE(
+        WaitFor([&] { return shown && !FindShown<CConnectDlg>() && !main->IsLinkBusy(); }, 30000));
+}

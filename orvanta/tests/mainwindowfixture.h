@@ -1,0 +1,38 @@
+#pragma once
+// The main window as a user meets it: shown, logged in through the start-up dialog, its drawn
+// buttons clicked with the mouse, and the connection dialog filled in and confirmed.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "orvanta/connectdlg.h"
+#include "orvanta/orvantadlg.h"
+#include "orvanta/tests/testsupport.h"
+
+// What the user does in the next connection dialog.
+struct ConnectDialogAnswer {
+    int linkButton = IDC_CONNECT_SERIAL;  // radio button clicked (0: none clicked)
+    int portSteps = 0;                    // Down keys in the port list of the link type
+    QString password = QStringLiteral("1234");
+    QString mac;          // typed over the MAC address when not empty
+    bool defeat = false;  // click the answering-system defeat box
+    bool cancel = false;  // Cancel instead of Connect
+    QString picture;      // a picture of the filled dialog is saved under this name
+    std::function<void(CConnectDlg*)> before;  // runs first, with the dialog shown
+};
+
+class MainWindowTest : public ProgramTest {
+protected:
+    void TearDown() override;
+    // Shows the main window and logs in as the user type row with the password.
+    void OpenMainWindow(int row = 0, const QString& password = QString());
+    // Moves the mouse onto a drawn button and clicks it.
+    void ClickButton(int button);
+    // Answers the next connection dialog as the user would.
+    static void AnswerConnectDialog(const ConnectDialogAnswer& answer);
+    // Clicks Connect and answers the dialog; returns when the connect road has ended.
+    void ConnectThroughDialog(const ConnectDialogAnswer& answer = {});
+
+    std::unique_ptr<COrvantaDlg> main;
+};
