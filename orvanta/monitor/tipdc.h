@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <algorithm>
 
 class TipDC {
@@ -24,4 +25,6 @@ public:
 private:
     QFontMetrics m_metrics;
     int m_codePage;
+    // Widths measured so far: every paint measures the same few dozen names again.
+    mutable QHash<QByteArray, int> m_widths;
 };

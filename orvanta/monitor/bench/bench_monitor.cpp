@@ -4,13 +4,14 @@
 //   2. with a panel simulator program given, the program's CPU use with the monitor open on
 //      the idle connected panel, over 10 s, in percent of one core.
 //
-//   monitor_bench [path/to/panelsim]
+//   monitor_bench [path/to/panelsim path/to/libHalvoranLink.so]
 
 #include <QApplication>
 #include <QImage>
 #include <chrono>
 #include <cstdio>
 
+#include "orvanta/monitor/bench/idlecpu.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/programmodel.h"
@@ -65,5 +66,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     BenchPaint(300);
+    if (argc > 2)
+        return MeasureIdleCpu(argv[1], argv[2]);
     return 0;
 }
