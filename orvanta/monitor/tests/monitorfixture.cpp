@@ -29,7 +29,10 @@ int MonitorWindowTest::RunMonitor(const std::function<void(CMonitorDlg&)>& steps
                   EXPECT_TRUE(QTest::qWaitForWindowExposed(&monitor));
                   monitor.repaint();
                   if (afterLogWait) {
-                      EXPECT_TRUE(WaitFor([] { return g_pMonitorWaitDlg == nullptr; }));
+                      // Timer 3 runs until the first line or the time-out.
+                      EXPECT_TRUE(WaitFor([&] {
+                          return !monitor.IsTimerActive(3) && g_pMonitorWaitDlg == nullptr;
+                      }));
                   }
                   steps(monitor);
                   if (!monitor.IsEnded()) {

@@ -95,19 +95,23 @@ void MonitorLinkTest::Connect() {
 
 void MonitorLinkTest::InMonitor(const std::function<void(CMonitorDlg&)>& work, bool afterLog) {
     bool ran = false;
-    WhenShown([] { return FindShown<CMonitorDlg>(); },
-              [&](QWidget* w) {
-                  auto* monitor = static_cast<CMonitorDlg*>(w);
-                  EXPECT_TRUE(QTest::qWaitForWindowExposed(monitor));
-                  if (afterLog) {
-                      EXPECT_TRUE(WaitFor([] { return g_pMonitorWaitDlg == nullptr; }, 20000));
-                  }
-                  monitor->repaint();
-                  work(*monitor);
-                  ran = true;
-                  for (int i = 0; i < 2 && monitor->isVisible(); ++i)
-                      QTest::keyClick(monitor, Qt::Key_Escape);
-              });
+    WhenShown(
+        [] { return FindShown<CMonitorDlg>(); },
+        [&](QWidget* w) {
+            auto* monitor = static_cast<CMonitorDlg*>(w);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(monitor));
+            if (afterLog) {
+                // Timer 3 runs until the first line or the time-out.
+                EXPECT_TRUE(WaitFor(
+                    [&] { return !monitor->IsTimerActive(3) && g_pMonitorWaitDlg == nullptr; },
+                    20000));
+            }
+            monitor->repaint();
+            work(*monitor);
+            ran = true;
+            for (int i = 0; i < 2 && monitor->isVisible(); ++i)
+                QTest::keyClick(monitor, Qt::Key_Escape);
+        });
     ClickButton(kButtonMonitor);
     ASSERT_TRUE(WaitFor([&] { return ran && g_pMonitorDlg == nullptr; }, 60000));
 }

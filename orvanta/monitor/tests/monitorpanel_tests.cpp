@@ -126,6 +126,8 @@ TEST_F(MonitorOnAPanel, BypassOutputAndChime) {
         ASSERT_TRUE(WaitFor([&] { return !(Link().GetZoneState(2) & 0x100); }));
         // Output 2 on.
         ClickMonitorButton(m, kOutputsRow);
+        ASSERT_EQ(TipLinks(m).size(), 16u);
+        SavePicture(&m.Tip(), QStringLiteral("monitor_link_output_panel"));
         boxes.Answer(IDYES);
         ASSERT_TRUE(ClickTipLink(m, "out1"));
         EXPECT_EQ(boxes.Boxes().back().text,
@@ -311,6 +313,7 @@ protected:
         ClickMonitorButton(m, kCameraRow);
         const std::set<QByteArray> links = TipLinks(m);
         EXPECT_EQ(links, std::set<QByteArray>{"zgp2"});
+        SavePicture(&m.Tip(), QStringLiteral("monitor_link_camera_panel"));
         ASSERT_TRUE(ClickTipLink(m, "zgp2"));
     }
     std::vector<uint8_t> jpeg;
@@ -332,11 +335,6 @@ TEST_F(MonitorPictures, TheCamerasPictureInTheViewerAndSavedOverAFile) {
     });
     bool viewed = false;
     InMonitor([&](CMonitorDlg& m) {
-        WhenShown([] { return FindShown<CWaitDlg>(); },
-                  [](QWidget* w) {
-                      EXPECT_TRUE(static_cast<CWaitDlg*>(w)->m_bCancel);
-                      SavePicture(w, QStringLiteral("monitor_link_picture_wait"));
-                  });
         WhenShown([] { return FindShown<CShowPicruresDlg>(); },
                   [&](QWidget* w) {
                       auto* v = static_cast<CShowPicruresDlg*>(w);
@@ -392,6 +390,8 @@ TEST_F(MonitorPictures, CancelAfterFiveSecondsReachesThePanel) {
         WhenShown([] { return FindShown<CWaitDlg>(); },
                   [](QWidget* w) {
                       auto* box = static_cast<CWaitDlg*>(w);
+                      EXPECT_TRUE(box->m_bCancel);
+                      SavePicture(box, QStringLiteral("monitor_link_picture_wait"));
                       QWidget* cancel = box->GetDlgItem(IDCANCEL);
                       EXPECT_FALSE(cancel->isEnabled());
                       ASSERT_TRUE(WaitFor([&] { return cancel->isEnabled(); }, 8000));
