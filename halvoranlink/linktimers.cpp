@@ -2,11 +2,11 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "halvoranlink/stateupdate.h"
+#include "halvoranlink/wakeevent.h"
 
 namespace halvoranlink {
 
@@ -26,9 +26,10 @@ struct ClockState {
     // thread.
     std::mutex ownerLock;
     std::thread thread;
-    // Guards generation and timers; never held while LinkTimerProc runs.
+    // Guards generation and timers; never held while LinkTimerProc runs or the clock sleeps.
     std::mutex lock;
-    std::condition_variable wake;
+    // Raised after a change of generation or timers, so the sleeping clock looks again.
+    WakeEvent wake;
     // Each clock thread runs while the generation it was started with is current.
     unsigned generation = 0;
     std::array<Timer, 3> timers = {{{kSystemTimer, std::chrono::milliseconds(100)},
@@ -53,28 +54,38 @@ Clock::time_point NextDue(const ClockState& state) {
 // Marks the clock threads.
 thread_local bool isClockThread = false;
 
+// Runs each timer that is due, in table order; the caller holds the lock (guard).
+void RunDueTimers(ClockState& state, std::unique_lock<std::mutex>& guard, unsigned mine) {
+    const Clock::time_point now = Clock::now();
+    for (Timer& timer : state.timers) {
+        if (!timer.enabled || timer.due > now)
+            continue;
+        timer.due += timer.period;
+        if (timer.due < now)  // fell behind: no burst of late ticks
+            timer.due = now + timer.period;
+        guard.unlock();
+        LinkTimerProc(timer.id);
+        guard.lock();
+        if (state.generation != mine)
+            return;
+    }
+}
+
 // Sleeps until the next timer is due, then runs every timer that is, in table order.
 void ClockBody(unsigned mine) {
     isClockThread = true;
     ClockState& state = State();
     std::unique_lock<std::mutex> guard(state.lock);
     while (state.generation == mine) {
-        state.wake.wait_until(guard, NextDue(state));
+        const Clock::time_point due = NextDue(state);
+        guard.unlock();
+        const bool woken = state.wake.WaitUntil(due);
+        guard.lock();
+        if (woken)
+            state.wake.Clear();  // under the lock, so no change after it goes unseen
         if (state.generation != mine)
             break;
-        const Clock::time_point now = Clock::now();
-        for (Timer& timer : state.timers) {
-            if (!timer.enabled || timer.due > now)
-                continue;
-            timer.due += timer.period;
-            if (timer.due < now)  // fell behind: no burst of late ticks
-                timer.due = now + timer.period;
-            guard.unlock();
-            LinkTimerProc(timer.id);
-            guard.lock();
-            if (state.generation != mine)
-                break;
-        }
+        RunDueTimers(state, guard, mine);
     }
 }
 
@@ -84,7 +95,7 @@ void StopOwnedClock(ClockState& state) {
         std::lock_guard<std::mutex> guard(state.lock);
         ++state.generation;
     }
-    state.wake.notify_all();
+    state.wake.Raise();
     if (!state.thread.joinable())
         return;
     if (state.thread.get_id() == std::this_thread::get_id())
@@ -136,7 +147,7 @@ void SetLinkTimerEnabled(int timerId, bool enabled) {
             timer.enabled = enabled;
         }
     }
-    state.wake.notify_all();
+    state.wake.Raise();
 }
 
 }  // namespace halvoranlink

@@ -5,7 +5,7 @@
 //   3. CPU time the library uses per second while connected and idle.
 // The panel is the panelsim program in a child process, so the CPU figure is the library's.
 //
-//   halvoranlink_bench [path/to/panelsim]
+//   halvoranlink_bench [--idle] [path/to/panelsim]   (--idle: figure 3 only)
 
 #include <signal.h>
 #include <stdio.h>
@@ -15,9 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +34,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // The panel simulator program as a child, pacing what it sends to 115200 baud; its first
 // line is the pty path.
@@ -49,7 +52,8 @@ struct SimulatorProcess {
         if (pid == 0) {
             dup2(out[1], 1);
             close(out[0]);
-            execl(program.c_str(), program.c_str(), "--baud", "115200", static_cast<char*>(nullptr));
+            execl(program.c_str(), program.c_str(), "--baud", "115200",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -98,22 +102,20 @@ void MeasureConnect(const std::string& panelsim) {
     const double median = times[times.size() / 2];
     printf("ConnectToCP: median %.1f ms (min %.1f, max %.1f) over %zu runs\n", median * 1e3,
            times.front() * 1e3, times.back() * 1e3, times.size());
-    printf("  wire time of its %.0f bytes at 115200 baud: %.1f ms; ratio %.2f\n", bytes,
-           wire * 1e3, median / wire);
+    printf("  wire time of its %.0f bytes at 115200 baud: %.1f ms; ratio %.2f\n", bytes, wire * 1e3,
+           median / wire);
     printf("  (the panel paces its side to 115200 baud; the library's 30 bytes go unpaced)\n");
 }
 
 std::vector<uint8_t> MixedStream(size_t target) {
     std::vector<uint8_t> stream;
     uint8_t data[340];
-    for (size_t i = 0; i < sizeof data; ++i)
-        data[i] = uint8_t(i * 7);
+    for (size_t i = 0; i < sizeof data; ++i) data[i] = uint8_t(i * 7);
     while (stream.size() < target) {
-        for (const std::vector<uint8_t>& f :
-             {halvoranlink::MakeLinkFrame(1, 400, 4, data, 0),
-              halvoranlink::MakeLinkFrame(1, 404, 4, data, 4),
-              halvoranlink::MakeLinkFrame(1, 1000, 200, data, 200),
-              halvoranlink::MakeLinkFrame(2, 0, 340, data, 340)})
+        for (const std::vector<uint8_t>& f : {halvoranlink::MakeLinkFrame(1, 400, 4, data, 0),
+                                              halvoranlink::MakeLinkFrame(1, 404, 4, data, 4),
+                                              halvoranlink::MakeLinkFrame(1, 1000, 200, data, 200),
+                                              halvoranlink::MakeLinkFrame(2, 0, 340, data, 340)})
             stream.insert(stream.end(), f.begin(), f.end());
     }
     return stream;
@@ -124,8 +126,7 @@ void MeasureParser() {
     halvoranlink::FrameParser parser;
     size_t frames = 0;
     const Clock::time_point start = Clock::now();
-    for (uint8_t b : stream)
-        frames += parser.Step(b) == halvoranlink::ParseEvent::kFrame;
+    for (uint8_t b : stream) frames += parser.Step(b) == halvoranlink::ParseEvent::kFrame;
     const double s = Seconds(Clock::now() - start);
     printf("frame parser: %.0f MB/s (%zu frames in %.1f MB)\n", double(stream.size()) / s / 1e6,
            frames, double(stream.size()) / 1e6);
@@ -141,6 +142,49 @@ void MeasureParser() {
            double(small.size()) / as / 1e6);
 }
 
+// CPU time and wake-ups of this process over a quiet window.
+struct IdleFigure {
+    double cpuMsPerSecond;
+    double wakeupsPerSecond;
+};
+
+IdleFigure MeasureQuietWindow(std::chrono::seconds window) {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const double cpu0 = CpuSeconds();
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(window);
+    const double cpu = CpuSeconds() - cpu0;
+    const double wall = Seconds(Clock::now() - start);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const double switches = double(after.ru_nvcsw - before.ru_nvcsw);
+    return {cpu / wall * 1e3, switches / wall};
+}
+
+void PrintIdle(const char* what, const IdleFigure& f) {
+    printf("%s: %.2f ms of CPU per second (%.3f%% of one core), %.1f wake-ups per second\n", what,
+           f.cpuMsPerSecond, f.cpuMsPerSecond / 10, f.wakeupsPerSecond);
+}
+
+// The same window with one thread that only sleeps until its next 100 ms tick: what ten
+// wake-ups a second cost on this machine, whatever is done in them.
+void MeasureWakeupFloor() {
+    std::atomic<bool> stop{false};
+    std::thread ticker([&] {
+        Clock::time_point next = Clock::now();
+        while (!stop.load()) {
+            next += std::chrono::milliseconds(100);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PrintIdle("  for comparison, a thread that only wakes every 100 ms",
+              MeasureQuietWindow(std::chrono::seconds(5)));
+    stop.store(true);
+    ticker.join();
+}
+
 void MeasureIdle(const std::string& panelsim) {
     SimulatorProcess sim(panelsim);
     setenv("HALVORANLINK_SERIAL_PORTS", sim.path.c_str(), 1);
@@ -149,22 +193,22 @@ void MeasureIdle(const std::string& panelsim) {
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const double cpu0 = CpuSeconds();
-    const Clock::time_point start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    const double cpu = CpuSeconds() - cpu0;
-    const double wall = Seconds(Clock::now() - start);
-    printf("connected and idle: %.2f ms of CPU per second (%.3f%% of one core)\n",
-           cpu / wall * 1e3, cpu / wall * 100);
+    PrintIdle("connected and idle (serial link)", MeasureQuietWindow(std::chrono::seconds(5)));
     DisconnectCP();
+    MeasureWakeupFloor();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string panelsim = argc > 1 ? argv[1] : PANELSIM_PROGRAM;
-    MeasureConnect(panelsim);
-    MeasureParser();
+    // halvoranlink_bench [--idle] [path/to/panelsim]: --idle measures the idle cost only.
+    const bool idleOnly = argc > 1 && std::strcmp(argv[1], "--idle") == 0;
+    const int rest = idleOnly ? 2 : 1;
+    const std::string panelsim = argc > rest ? argv[rest] : PANELSIM_PROGRAM;
+    if (!idleOnly) {
+        MeasureConnect(panelsim);
+        MeasureParser();
+    }
     MeasureIdle(panelsim);
     return 0;
 }
