@@ -65,7 +65,7 @@ namespace {
 
 // Guards the last error and the last message; taken last, around a copy only.
 std::mutex& TextLock() {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
@@ -75,8 +75,9 @@ struct Texts {
     std::string lastMessage;
 };
 
+// Built on first use and never destroyed: the library's unload may still set an error.
 Texts& State() {
-    static Texts texts;
+    static Texts& texts = *new Texts;
     return texts;
 }
 
@@ -119,6 +120,12 @@ void ClearLinkError() {
 
 int LastLinkError() {
     std::lock_guard<std::mutex> guard(TextLock());
+    return State().errorCode;
+}
+
+int CopyLastLinkError(char* buffer, int size) {
+    std::lock_guard<std::mutex> guard(TextLock());
+    CopyTextOut(State().errorText, buffer, size);
     return State().errorCode;
 }
 

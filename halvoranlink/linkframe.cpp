@@ -75,6 +75,8 @@ bool SendLinkFrame(uint8_t structure, uint16_t offset, uint16_t dataLength, cons
 void WritePanelField(uint32_t channel, uint8_t structure, uint16_t offset, uint16_t count,
                      uint32_t value) {
     (void)channel;
+    // The flag test and a block's copy from the mirror see the mirror whole.
+    const std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
     const uint16_t dataLength =
         (count == kCountSetBits || count == kCountResetBits) ? uint16_t(4) : count;
     if (IsRegistrationRequest(structure, offset, count, value) &&
@@ -88,7 +90,6 @@ void WritePanelField(uint32_t channel, uint8_t structure, uint16_t offset, uint1
         return;
     }
     // A block comes from the library's own copy of the structure, which must hold it whole.
-    std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
     if (!paneldata::StructRangeValid(structure, offset, dataLength))
         return;
     SendLinkFrame(structure, offset, dataLength, paneldata::StructBuffer(structure) + offset,
