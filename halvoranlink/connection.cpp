@@ -21,7 +21,7 @@ namespace halvoranlink {
 namespace pd = paneldata;
 
 std::recursive_mutex& ConnectionLock() {
-    static std::recursive_mutex lock;
+    static std::recursive_mutex& lock = *new std::recursive_mutex;
     return lock;
 }
 

@@ -9,12 +9,12 @@ namespace {
 
 // Guards the list; written on the receive thread, read by the exports.
 std::mutex& ListLock() {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
 std::deque<EventLogRecord>& List() {
-    static std::deque<EventLogRecord> list;
+    static std::deque<EventLogRecord>& list = *new std::deque<EventLogRecord>;
     return list;
 }
 

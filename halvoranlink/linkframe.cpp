@@ -15,7 +15,7 @@ namespace {
 // The transmit lock: guards the transmit buffer and keeps two frames from interleaving on the
 // wire. Taken inside the model lock, never around it.
 std::mutex& TransmitLock() {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 

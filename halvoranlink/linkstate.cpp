@@ -3,7 +3,7 @@
 namespace halvoranlink {
 
 LinkState& Link() {
-    static LinkState state;
+    static LinkState& state = *new LinkState;
     return state;
 }
 

@@ -29,7 +29,7 @@ constexpr int kWriteTimeoutMs = 1000;  // for each piece
 
 // Guards the descriptor's lifetime: read, write and poll share it, open and close own it.
 std::shared_mutex& PortLock() {
-    static std::shared_mutex lock;
+    static std::shared_mutex& lock = *new std::shared_mutex;
     return lock;
 }
 int portFd = -1;

@@ -12,12 +12,12 @@ namespace {
 
 // Guards the hook.
 std::mutex& HookLock() {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
 TraceHook& Hook() {
-    static TraceHook hook;
+    static TraceHook& hook = *new TraceHook;
     return hook;
 }
 

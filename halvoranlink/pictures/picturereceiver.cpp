@@ -121,7 +121,7 @@ void PictureReceiver::FinishLocked(uint16_t total, uint16_t crc, uint8_t zone) {
 }
 
 PictureReceiver& Pictures() {
-    static PictureReceiver receiver;
+    static PictureReceiver& receiver = *new PictureReceiver;
     return receiver;
 }
 
