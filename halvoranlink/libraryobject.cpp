@@ -1,10 +1,13 @@
 // The library's life: at unload a connected panel is disconnected.
+//
+// The unload can come at any point of the process's end (a return from main, exit(), dlclose)
+// and after any other object of the library was destroyed. So everything DisconnectCP and the
+// threads it stops use (connection state, locks, the receive thread's and the clock's control
+// blocks, the error texts, the event list, the picture file) is built on first use and never
+// destroyed.
 
 #include "halvoranlink/HalvoranLink.h"
-#include "halvoranlink/connectionlock.h"
-#include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
-#include "paneldata/structures.h"
 
 namespace halvoranlink {
 
@@ -12,13 +15,6 @@ namespace {
 
 class HalvoranLinkLibrary {
 public:
-    HalvoranLinkLibrary() {
-        // The shared objects used at unload are built first, so they outlive this one.
-        Link();
-        ConnectionLock();
-        paneldata::ModelLock();
-        LastLinkError();
-    }
     ~HalvoranLinkLibrary() {
         if (Link().connected.load())
             DisconnectCP();

@@ -96,12 +96,24 @@ void WritePanelField(uint32_t channel, uint8_t structure, uint16_t offset, uint1
                   count);
 }
 
+namespace {
+
+// The nibble of one key: digits as their value, the keypad's letter keys B to E as the
+// nibbles B to E (what the panel stores for them). Other characters keep the digit rule.
+uint32_t KeyNibble(char key) {
+    if (key >= 'B' && key <= 'E')
+        return uint32_t(key - 'A' + 10);
+    return static_cast<uint32_t>(key - '0') & 0xF;
+}
+
+}  // namespace
+
 uint32_t DigitsToCode(const char* text) {
     uint32_t code = 0xFFFFFFFF;
     if (text == nullptr)
         return code;
     for (const char* c = text; *c != '\0'; ++c)
-        code = (code << 4) | (static_cast<uint32_t>(*c - '0') & 0xF);
+        code = (code << 4) | KeyNibble(*c);
     return code;
 }
 

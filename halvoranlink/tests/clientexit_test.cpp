@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "halvoranlink/tests/linkfixture.h"
@@ -30,6 +31,10 @@ const ClientExitCase kCases[] = {
     {"UnloadsTheLibrary", "unload", false},
     {"ReturnsAfterTheLinkWasLost", "lost", true},
 };
+
+void PrintTo(const ClientExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The client program as a child process, its standard output read through a pipe.
 class ClientProcess {
