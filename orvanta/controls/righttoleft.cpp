@@ -1,0 +1,123 @@
+#include "orvanta/controls/righttoleft.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <array>
+
+#include "orvanta/platform/codepage.h"
+
+namespace {
+
+constexpr int kHebrewCodePage = 1255;
+
+// The 256 characters of code page 1255, decoded once.
+const std::array<QChar, 256>& Cp1255Table() {
+    static const std::array<QChar, 256> table = [] {
+        std::array<QChar, 256> t{};
+        for (int b = 1; b < 256; ++b) {
+            const char byte = char(b);
+            const QString s = DecodeCodePage(QByteArrayView(&byte, 1), kHebrewCodePage);
+            t[size_t(b)] = s.isEmpty() ? QChar(QChar::ReplacementCharacter) : s.at(0);
+        }
+        return t;
+    }();
+    return table;
+}
+
+QString Decode(const QByteArray& bytes) {
+    QString s;
+    s.reserve(bytes.size());
+    for (char c : bytes) s.append(Cp1255Char(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool FlowsRightToLeft(unsigned char b) {
+    return b >= 0x80 || b == 0x20;
+}
+
+// One glyph drawn alone, left to right whatever its class, clipped by the painter.
+void DrawGlyph(QPainter* dc, QChar ch, int x, int y, int width, int height) {
+    dc->drawText(QRect(x, y, width, height),
+                 Qt::TextForceLeftToRight | Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                 QString(ch));
+}
+
+int RightEnd(const CRect& rect, int align, int cx) {
+    if (align == TA_LEFT)
+        return rect.left + 2 + cx;
+    if (align == TA_CENTER)
+        return rect.left + (rect.Width() - cx) / 2 + cx;
+    return rect.right - 2;
+}
+
+}  // namespace
+
+QChar Cp1255Char(unsigned char byte) {
+    return Cp1255Table()[byte];
+}
+
+QByteArray RightToLeftVisualOrder(const QByteArray& text) {
+    qsizetype n = text.indexOf('\0');
+    if (n < 0)
+        n = text.size();
+    n = std::min<qsizetype>(n, kRightToLeftMaxLength);
+    QByteArray out;
+    out.reserve(n);
+    QByteArray run;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        const char b = text.at(i);
+        if (FlowsRightToLeft(static_cast<unsigned char>(b))) {
+            out.append(run);
+            run.clear();
+            out.append(b);
+        } else {
+            // The run is collected backwards; it is kept in its own order when flushed.
+            run.prepend(b);
+        }
+    }
+    out.append(run);
+    return out;
+}
+
+void DrawRightToLeftText(const QByteArray& text, QPainter* dc, CRect rect, int align) {
+    const QByteArray visual = RightToLeftVisualOrder(text);
+    if (visual.isEmpty() || !dc)
+        return;
+    dc->save();
+    const QFontMetrics fm(dc->font(), dc->device());
+    const int cx = fm.horizontalAdvance(Decode(visual));
+    const int cy = fm.height();
+    const int y = rect.top + (rect.Height() - cy) / 2;
+    dc->setClipRect(rect.ToQRect(), Qt::IntersectClip);
+    int x = RightEnd(rect, align, cx);
+    for (qsizetype i = visual.size() - 1; i >= 0; --i) {
+        const QChar ch = Cp1255Char(static_cast<unsigned char>(visual.at(i)));
+        const int w = fm.horizontalAdvance(ch);
+        x -= w;
+        if (x < rect.left)
+            break;
+        DrawGlyph(dc, ch, x, y, w, cy);
+    }
+    dc->restore();
+}
+
+void DrawRightToLeftAtPoint(const char* text, int length, QPainter* dc, int x, int y) {
+    if (!text || length <= 0 || !dc)
+        return;
+    const QByteArray visual =
+        RightToLeftVisualOrder(QByteArray(text, std::min(length, kRightToLeftMaxLength)));
+    if (visual.isEmpty())
+        return;
+    dc->save();
+    const QFontMetrics fm(dc->font(), dc->device());
+    const int cx = fm.horizontalAdvance(Decode(visual));
+    const int cy = fm.height();
+    dc->setClipRect(QRect(x, y, cx, cy), Qt::IntersectClip);
+    for (char b : visual) {
+        const QChar ch = Cp1255Char(static_cast<unsigned char>(b));
+        const int w = fm.horizontalAdvance(ch);
+        DrawGlyph(dc, ch, x, y, w, cy);
+        x += w;
+    }
+    dc->restore();
+}

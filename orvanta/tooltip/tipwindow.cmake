@@ -1,0 +1,40 @@
+# The tooltip window: tools, relay of the owner's events, timers, placement, shape and painting.
+add_library(orvanta_richtooltip STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/tipgeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richtooltip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richtooltip_tools.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richtooltip_relay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richtooltip_timers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richtooltip_paint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richtooltip_debug.cpp
+)
+target_include_directories(orvanta_richtooltip PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(orvanta_richtooltip PUBLIC orvanta_tooltip orvanta_platform Qt6::Widgets)
+
+orvanta_add_test(NAME richtooltip_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/tipwindow_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/tipgeometry_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_registry_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_display_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_picture_tests.cpp
+  LIBS orvanta_richtooltip Qt6::Widgets Qt6::Test
+  ENV ${ORVANTA_TEST_ENV})
+
+# One test shows a tip over a real window on an X server. xvfb-run gives it one; where it is
+# missing the test fails (scripts/deps.sh installs xvfb and xauth), it is never skipped.
+add_executable(richtooltip_x11_tests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_x11_tests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/tipwindow_fixture.cpp)
+target_link_libraries(richtooltip_x11_tests PRIVATE orvanta_richtooltip Qt6::Test GTest::gtest)
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME richtooltip_x11
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:richtooltip_x11_tests>)
+else()
+  add_test(NAME richtooltip_x11
+    COMMAND sh -c "echo 'xvfb-run is missing: run scripts/deps.sh (xvfb, xauth)'; exit 1")
+endif()
+set_tests_properties(richtooltip_x11 PROPERTIES TIMEOUT 120
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;ORVANTA_TEST_PICTURES=${PROJECT_BINARY_DIR}/pictures")
