@@ -4,6 +4,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/connectionlock.h"
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkmodel.h"
@@ -21,7 +22,7 @@ namespace halvoranlink {
 namespace pd = paneldata;
 
 std::recursive_mutex& ConnectionLock() {
-    static std::recursive_mutex& lock = *new std::recursive_mutex;
+    static std::recursive_mutex& lock = LibraryObject<std::recursive_mutex>();
     return lock;
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/libraryobject.h"
 
 namespace halvoranlink {
 
@@ -65,7 +66,7 @@ namespace {
 
 // Guards the last error and the last message; taken last, around a copy only.
 std::mutex& TextLock() {
-    static std::mutex& lock = *new std::mutex;
+    static std::mutex& lock = LibraryObject<std::mutex>();
     return lock;
 }
 
@@ -75,9 +76,9 @@ struct Texts {
     std::string lastMessage;
 };
 
-// Built on first use and never destroyed: the library's unload may still set an error.
+// Kept until the library's unload is done: it may still set an error.
 Texts& State() {
-    static Texts& texts = *new Texts;
+    static Texts& texts = LibraryObject<Texts>();
     return texts;
 }
 

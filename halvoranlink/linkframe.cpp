@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/transport.h"
 #include "halvoranlink/linkstate.h"
 #include "paneldata/fields.h"
@@ -15,7 +16,7 @@ namespace {
 // The transmit lock: guards the transmit buffer and keeps two frames from interleaving on the
 // wire. Taken inside the model lock, never around it.
 std::mutex& TransmitLock() {
-    static std::mutex& lock = *new std::mutex;
+    static std::mutex& lock = LibraryObject<std::mutex>();
     return lock;
 }
 

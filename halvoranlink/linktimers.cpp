@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/stateupdate.h"
 #include "halvoranlink/wakeevent.h"
 
@@ -37,9 +38,9 @@ struct ClockState {
                                     {kDisplayTimer, std::chrono::milliseconds(500)}}};
 };
 
-// Built on first use and never destroyed: the library's unload still stops the clock.
+// Built on first use and kept until the library's unload has stopped the clock.
 ClockState& State() {
-    static ClockState& state = *new ClockState;
+    static ClockState& state = LibraryObject<ClockState>();
     return state;
 }
 
@@ -72,8 +73,7 @@ void RunDueTimers(ClockState& state, std::unique_lock<std::mutex>& guard, unsign
 }
 
 // Sleeps until the next timer is due, then runs every timer that is, in table order.
-void ClockBody(unsigned mine) {
-    isClockThread = true;
+void RunClock(unsigned mine) {
     ClockState& state = State();
     std::unique_lock<std::mutex> guard(state.lock);
     while (state.generation == mine) {
@@ -87,6 +87,12 @@ void ClockBody(unsigned mine) {
             break;
         RunDueTimers(state, guard, mine);
     }
+}
+
+void ClockBody(unsigned mine) {
+    isClockThread = true;
+    RunClock(mine);
+    LibraryThreadEnded();
 }
 
 // Ends the running clock thread; the caller holds the owner's lock.
@@ -116,7 +122,12 @@ void StartLinkTimers() {
         timer.enabled = true;
         timer.due = now + timer.period;
     }
-    state.thread = std::thread(ClockBody, state.generation);
+    LibraryThreadStarted();
+    try {
+        state.thread = std::thread(ClockBody, state.generation);
+    } catch (const std::system_error&) {
+        LibraryThreadEnded();  // no ticks: the connection goes on without its timers
+    }
 }
 
 void StopLinkTimers() {

@@ -4,6 +4,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/frameparser.h"
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkmodel.h"
 #include "halvoranlink/linkstate.h"
@@ -20,7 +21,7 @@ struct Recording {
 };
 
 Recording& Record() {
-    static Recording& recording = *new Recording;
+    static Recording& recording = LibraryObject<Recording>();
     return recording;
 }
 

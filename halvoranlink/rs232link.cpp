@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/serialports.h"
 
@@ -29,7 +30,7 @@ constexpr int kWriteTimeoutMs = 1000;  // for each piece
 
 // Guards the descriptor's lifetime: read, write and poll share it, open and close own it.
 std::shared_mutex& PortLock() {
-    static std::shared_mutex& lock = *new std::shared_mutex;
+    static std::shared_mutex& lock = LibraryObject<std::shared_mutex>();
     return lock;
 }
 int portFd = -1;

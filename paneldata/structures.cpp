@@ -70,7 +70,7 @@ bool StructRangeValid(int structNo, uint32_t offset, uint32_t length) {
 }
 
 std::recursive_mutex& ModelLock() {
-    static std::recursive_mutex& lock = *new std::recursive_mutex;
+    static std::recursive_mutex lock;
     return lock;
 }
 
