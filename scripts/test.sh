@@ -41,8 +41,9 @@ run_build sanitize -DORVANTA_SANITIZE=ON "${checking_flags[@]}"
    LSAN_OPTIONS=suppressions=$PWD/../../scripts/lsan.supp \
    ctest --output-on-failure -j "$jobs")
 
-# The library and the simulator with ThreadSanitizer; the Qt program is left out (its tests run
-# on one thread). No suppressions: a race in our code fails the stage.
+# The library and the simulator with ThreadSanitizer; the Qt program is left out (Qt itself is
+# not built for it, which would only give false reports). No suppressions: a race in our code
+# fails the stage.
 stage "thread sanitizer build (library and simulator tests)"
 run_build tsan -DORVANTA_TSAN=ON -DORVANTA_BUILD_PROGRAM=OFF "${checking_flags[@]}"
 (cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
