@@ -10,6 +10,7 @@
 #include "halvoranlink/linkmodel.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/linktimers.h"
+#include "halvoranlink/linkwaits.h"
 #include "halvoranlink/messagepump.h"
 #include "halvoranlink/receivethread.h"
 #include "halvoranlink/stateupdate.h"
@@ -31,8 +32,10 @@ constexpr int32_t kNakLimitedAccess = 5;
 constexpr int32_t kNakProgramming = 6;
 constexpr int32_t kNakArmed = 7;
 
+// Over the modem the panel answers through the call's delays; that long wait is scaled in
+// tests with the modem's own waits.
 milliseconds AnswerTimeout(int linkType) {
-    return linkType == LINK_PSTN ? milliseconds(120000) : milliseconds(10000);
+    return linkType == LINK_PSTN ? LinkWait(milliseconds(120000)) : milliseconds(10000);
 }
 
 // Up to three attempts one second apart; a relay that names another port starts them anew.
@@ -117,7 +120,8 @@ bool OpenLink(int linkType, int port, const char* address, const char* mac, bool
     SetActiveTransport(transport);
     if (!OpenTransport(*transport, port, address, mac)) {
         if (LastLinkError() == LINK_ERROR_NONE)
-            SetLinkError(LINK_ERROR_SERIAL_OPEN, 0, port);
+            SetLinkError(linkType == LINK_PSTN ? LINK_ERROR_MODEM_PORT : LINK_ERROR_SERIAL_OPEN, 0,
+                         port);
         return false;
     }
     if (!StartReceiveThread()) {

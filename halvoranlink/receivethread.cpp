@@ -14,6 +14,7 @@
 #include "halvoranlink/frameapply.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkstate.h"
+#include "halvoranlink/pstnlink.h"
 #include "halvoranlink/trace.h"
 #include "halvoranlink/transport.h"
 #include "halvoranlink/wakeevent.h"
@@ -137,9 +138,11 @@ void ReceiveLoop(ThreadControl& self) {
             break;
         }
         const int got = available > 0 ? LinkRead(buffer.data(), buffer.size()) : 0;
-        if (got > 0)
-            pipeline.Feed(buffer.data(), static_cast<size_t>(got));
-        else
+        if (got > 0) {
+            // In the modem's command mode the bytes are its response text, not frames.
+            if (!TakeModemText(buffer.data(), static_cast<size_t>(got)))
+                pipeline.Feed(buffer.data(), static_cast<size_t>(got));
+        } else
             pipeline.Idle();
         if (pipeline.carrierLost()) {
             ReportLinkLost(false);

@@ -1,8 +1,10 @@
 #include <atomic>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/ethernetlink.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/pictures/pictureparts.h"
+#include "halvoranlink/pstnlink.h"
 #include "halvoranlink/receivethread.h"
 #include "halvoranlink/rs232link.h"
 #include "halvoranlink/transport.h"
@@ -27,9 +29,9 @@ const LinkTransport* TransportForLinkType(int linkType) {
         case LINK_SERIAL:
             return &SerialTransport();
         case LINK_PSTN:
-            return nullptr;  // the modem transport is not part of this build yet
+            return &ModemTransport();
         default:
-            return nullptr;  // the LAN transport is not part of this build yet
+            return &LanTransport();
     }
 }
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the program Orvanta.
 # With no panel attached (no HALVORANLINK_SERIAL_PORTS and no USB serial adaptor) it also
-# starts the panel simulator on a pseudo-terminal and offers it as serial port 1, so that
-# Connect works at once. --no-sim skips the simulator. Other arguments go to the program
-# (for example "s:relay.example.net" for the relay host, "q" for small camera pictures).
+# starts the panel simulator, so that Connect works at once over each link type: the panel on
+# a pseudo-terminal as serial port 1, its modem as serial port 2 (dial any number), and its
+# relay on 127.0.0.1:4702, the program's LAN port (the program is given "s:127.0.0.1" as its
+# relay host, before the user's own parameters, which can name another). --no-sim skips the
+# simulator. Other arguments go to the program (for example "s:relay.example.net" for the
+# relay host, "q" for small camera pictures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,21 +32,31 @@ panel_attached() {
   compgen -G "/dev/ttyUSB*" >/dev/null || compgen -G "/dev/ttyACM*" >/dev/null
 }
 
+relay_port=4702
+
 if [ $sim -eq 1 ] && ! panel_attached && [ -x "$simulator" ]; then
   out=$(mktemp)
-  "$simulator" >"$out" &
+  "$simulator" --modem --relay $relay_port >"$out" &
   sim_pid=$!
   trap 'kill $sim_pid 2>/dev/null || true; rm -f "$out"' EXIT
-  # The simulator prints the path of its pseudo-terminal on its first line.
+  # The simulator prints its pseudo-terminal, then its modem's, then its relay's line.
   for _ in $(seq 1 100); do
-    pty=$(head -n 1 "$out" 2>/dev/null || true)
-    [ -n "$pty" ] && break
+    [ "$(wc -l <"$out")" -ge 3 ] && break
     kill -0 $sim_pid 2>/dev/null || { echo "The panel simulator did not start." >&2; exit 1; }
     sleep 0.1
   done
-  [ -n "$pty" ] || { echo "The panel simulator did not say its port." >&2; exit 1; }
-  export HALVORANLINK_SERIAL_PORTS=$pty
-  echo "Panel simulator on $pty (serial port 1)"
+  pty=$(sed -n 1p "$out")
+  modem=$(sed -n 2p "$out" | sed -n 's/^modem //p')
+  relay=$(sed -n 3p "$out")
+  [ -n "$pty" ] && [ -n "$modem" ] || { echo "The panel simulator did not say its ports." >&2; exit 1; }
+  export HALVORANLINK_SERIAL_PORTS=$pty:$modem
+  echo "Panel simulator on $pty (serial port 1), its modem on $modem (serial port 2)"
+  if [ "$relay" = "relay 127.0.0.1:$relay_port" ]; then
+    echo "Its relay on 127.0.0.1:$relay_port (any MAC address)"
+    args=("s:127.0.0.1" "${args[@]}")
+  else
+    echo "Port $relay_port is taken: the simulator has no relay; LAN links go to the relay host named." >&2
+  fi
 fi
 
 "$program" "${args[@]}"

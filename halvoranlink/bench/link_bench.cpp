@@ -2,10 +2,12 @@
 //   1. a full ConnectToCP over a pseudo-terminal at 115200 baud against the time its bytes
 //      need on the wire, as a ratio;
 //   2. frame parser throughput in MB/s (the parser alone, and with the frames applied);
-//   3. CPU time the library uses per second while connected and idle.
+//   3. CPU time the library uses per second while connected and idle;
+//   4. the same connection and idle figures over the relay (LAN, loopback TCP) and over the
+//      modem emulator (PSTN), with the connect time beside the dialogue's fixed waits.
 // The panel is the panelsim program in a child process, so the CPU figure is the library's.
 //
-//   halvoranlink_bench [--idle] [path/to/panelsim]   (--idle: figure 3 only)
+//   halvoranlink_bench [--idle] [path/to/panelsim]   (--idle: figure 3 only, serial link)
 
 #include <signal.h>
 #include <stdio.h>
@@ -38,13 +40,16 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// The panel simulator program as a child, pacing what it sends to 115200 baud; its first
-// line is the pty path.
+// The panel simulator program as a child (pacing what it sends to 115200 baud unless other
+// arguments are given); its first line is the pty path, then one line per extra line asked.
 struct SimulatorProcess {
     pid_t pid = -1;
     std::string path;
+    std::string modemPath;  // from "modem PATH"
+    int relayPort = 0;      // from "relay 127.0.0.1:PORT"
 
-    explicit SimulatorProcess(const std::string& program) {
+    explicit SimulatorProcess(const std::string& program,
+                              std::vector<std::string> args = {"--baud", "115200"}) {
         int out[2];
         if (pipe(out) != 0)
             return;
@@ -52,8 +57,10 @@ struct SimulatorProcess {
         if (pid == 0) {
             dup2(out[1], 1);
             close(out[0]);
-            execl(program.c_str(), program.c_str(), "--baud", "115200",
-                  static_cast<char*>(nullptr));
+            std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -61,6 +68,16 @@ struct SimulatorProcess {
         char line[256] = "";
         if (f != nullptr && fgets(line, sizeof line, f) != nullptr)
             path.assign(line, strcspn(line, "\n"));
+        const size_t more = size_t(std::count(args.begin(), args.end(), "--modem") +
+                                   std::count(args.begin(), args.end(), "--relay"));
+        for (size_t i = 0; i < more && f != nullptr && fgets(line, sizeof line, f) != nullptr;
+             ++i) {
+            const std::string text(line, strcspn(line, "\n"));
+            if (text.rfind("modem ", 0) == 0)
+                modemPath = text.substr(6);
+            else if (text.rfind("relay 127.0.0.1:", 0) == 0)
+                relayPort = std::atoi(text.c_str() + 16);
+        }
         if (f != nullptr)
             fclose(f);
     }
@@ -200,6 +217,52 @@ void MeasureIdle(const std::string& panelsim) {
 
 }  // namespace
 
+// The relay and the modem: what a connection costs beside the waits it must make, and what a
+// connected, idle link costs.
+struct Line {
+    const char* name;
+    int linkType;
+    // The dialogue's fixed waits: the relay's four 1000 ms pauses and the 100 ms before the
+    // log-in; the modem's 100 ms pause and at least one 100 ms check for each of its five
+    // responses.
+    double fixedWaitMs;
+};
+const Line kLines[] = {{"LAN through the relay", LINK_LAN, 4100}, {"modem", LINK_PSTN, 600}};
+
+int ConnectOver(const Line& line, const SimulatorProcess& sim) {
+    if (line.linkType == LINK_LAN)
+        return ConnectToCP(LINK_LAN, sim.relayPort, "127.0.0.1", "1234", "0011AABBCCDD");
+    setenv("HALVORANLINK_SERIAL_PORTS", sim.modemPath.c_str(), 1);
+    return ConnectToCP(LINK_PSTN, 1, "5551234", "1234", "");
+}
+
+void MeasureLine(const std::string& panelsim, const Line& line) {
+    SimulatorProcess sim(panelsim, {"--modem", "--relay", "0"});
+    if (sim.modemPath.empty() || sim.relayPort == 0) {
+        printf("%s: cannot start %s with its modem and relay\n", line.name, panelsim.c_str());
+        return;
+    }
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        const Clock::time_point start = Clock::now();
+        const int result = ConnectOver(line, sim);
+        times.push_back(Seconds(Clock::now() - start));
+        if (result != 1)
+            printf("%s run %d: ConnectToCP returned %d\n", line.name, run, result);
+        if (run < 2)
+            DisconnectCP();
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    printf("%s: ConnectToCP median %.1f ms (min %.1f, max %.1f) over %zu runs\n", line.name,
+           median * 1e3, times.front() * 1e3, times.back() * 1e3, times.size());
+    printf("  its fixed waits: %.0f ms; beyond them: %.1f ms\n", line.fixedWaitMs,
+           median * 1e3 - line.fixedWaitMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PrintIdle("  connected and idle", MeasureQuietWindow(std::chrono::seconds(5)));
+    DisconnectCP();
+}
+
 int main(int argc, char** argv) {
     // halvoranlink_bench [--idle] [path/to/panelsim]: --idle measures the idle cost only.
     const bool idleOnly = argc > 1 && std::strcmp(argv[1], "--idle") == 0;
@@ -210,5 +273,7 @@ int main(int argc, char** argv) {
         MeasureParser();
     }
     MeasureIdle(panelsim);
+    if (!idleOnly)
+        for (const Line& line : kLines) MeasureLine(panelsim, line);
     return 0;
 }

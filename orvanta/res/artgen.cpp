@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+#include "orvanta/res/artgen_controls.h"
+
 namespace {
 
 enum class Glyph { Connect, Monitor, Config, Upgrade, User, About, Options };
@@ -418,7 +420,16 @@ QImage MenuStrip() {
 struct Resource {
     int number;
     std::function<QImage()> draw;
+    const char* format = "png";
 };
+
+// The table and grid controls' pictures.
+void AddControlArtwork(std::vector<Resource>& all) {
+    all.push_back({122, SideBarBackground, "jpg"});
+    all.push_back({123, SectionIconStrip});
+    all.push_back({126, CellStripImage});
+    all.push_back({151, GridCheckStrip});
+}
 
 std::vector<Resource> AllResources() {
     std::vector<Resource> all = {{100, Background}};
@@ -445,6 +456,7 @@ std::vector<Resource> AllResources() {
     all.push_back({129, KeyIcon});
     all.push_back({142, AboutPicture});
     all.push_back({146, MenuStrip});
+    AddControlArtwork(all);
     return all;
 }
 
@@ -464,8 +476,8 @@ int main(int argc, char** argv) {
     QTextStream list(&qrc);
     list << "<RCC>\n  <qresource prefix=\"/res\">\n";
     for (const Resource& r : AllResources()) {
-        const QString name = QStringLiteral("%1.png").arg(r.number);
-        if (!r.draw().save(out.filePath(name), "PNG")) {
+        const QString name = QStringLiteral("%1.%2").arg(r.number).arg(QLatin1String(r.format));
+        if (!r.draw().save(out.filePath(name), r.format)) {
             std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(name));
             return 1;
         }

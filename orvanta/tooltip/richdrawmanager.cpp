@@ -31,9 +31,24 @@ QImage ToDib(const QImage& image) {
 }
 
 QImage DibArea(const QImage& image, int x, int y, int w, int h) {
-    if (x == 0 && y == 0 && w == image.width() && h == image.height())
-        return ToDib(image);
-    return ToDib(image.copy(x, y, w, h));
+    const QImage::Format f = image.format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32) {
+        if (x == 0 && y == 0 && w == image.width() && h == image.height())
+            return ToDib(image);
+        return ToDib(image.copy(x, y, w, h));
+    }
+    // 32-bit pixels are read as they are, the alpha of a plain bitmap as 0: only the area is
+    // copied, without converting the image.
+    QImage dib(w, h, QImage::Format_ARGB32);
+    if (dib.isNull())
+        return dib;
+    const QRgb keep = f == QImage::Format_RGB32 ? kRgbMask : 0xFFFFFFFFu;
+    for (int r = 0; r < h; ++r) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y + r)) + x;
+        QRgb* out = reinterpret_cast<QRgb*>(dib.scanLine(r));
+        for (int c = 0; c < w; ++c) out[c] = in[c] & keep;
+    }
+    return dib;
 }
 
 QImage StretchPixels(const QImage& image, int w, int h) {

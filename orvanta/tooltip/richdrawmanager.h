@@ -25,6 +25,8 @@
 #include <QRgb>
 #include <QSize>
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <vector>
 
 class CRichDrawManager {
@@ -140,12 +142,11 @@ public:
 
 private:
     // Factor per pixel of a blurred shadow over the visible part (vx, vy, vw, vh) of a w x h
-    // shadow: box averages over bx x by (both odd) of the mask's blue channel, shrunk into the
-    // shadow inset by half the box, with white around it.
-    static std::vector<double> BlurMask(const QImage& mask, int w, int h, int bx, int by, int vx,
-                                        int vy, int vw, int vh);
-    static std::vector<double> BoxSums(const std::vector<double>& table, int tableW, int tableH,
-                                       int bx, int by);
+    // shadow, into m_blurFactors: box averages over bx x by (both odd) of the mask's blue
+    // channel, shrunk into the shadow inset by half the box, with white around it.
+    void BlurMask(const QImage& mask, int w, int h, int bx, int by, int vx, int vy, int vw, int vh);
+    // Sliding bx x by sums of m_blurTable (tableW x tableH) into m_blurFactors.
+    void BoxSums(int tableW, int tableH, int bx, int by);
 
     // The last steps of the bitmap and icon drawing: the shadow (or the shadow offset), then the
     // image blended by its alpha or laid through its and-mask.
@@ -159,4 +160,33 @@ private:
     QImage m_dibPattern;        // 8-bit palette canvas: the visible part of the last pattern fill
     bool m_bHasAlpha = false;   // a pixel read by CreateEffectBitmap had a non-zero alpha
     uint32_t m_nRandState = 1;  // the patterns' pseudo-random source, unseeded like the C library's
+    // An icon made ready for drawing at a size with effects: its and-mask, its colour image,
+    // the mask of its shadow and whether its pixels carry alpha. Markup draws the same few
+    // icons (image lists) at every paint, so they are made once.
+    struct IconKey {
+        qint64 icon;
+        int w, h;
+        unsigned effect;
+        bool shadow;
+        COLORREF shadowColour;
+        bool operator<(const IconKey& o) const {
+            return std::tie(icon, w, h, effect, shadow, shadowColour) <
+                   std::tie(o.icon, o.w, o.h, o.effect, o.shadow, o.shadowColour);
+        }
+    };
+    struct PreparedIcon {
+        QImage mask;
+        QImage image;
+        QImage shadowMask;
+        bool hasAlpha;
+    };
+    const PreparedIcon& PrepareIcon(const QImage& icon, int w, int h, unsigned effect, bool shadow,
+                                    COLORREF shadowColour);
+    std::map<IconKey, PreparedIcon> m_preparedIcons;
+
+    // Working planes of the blurred shadow, kept between shadows so that repeated shadows of
+    // one size allocate (and fault in) no new memory.
+    std::vector<double> m_blurTable;
+    std::vector<double> m_blurRows;
+    std::vector<double> m_blurFactors;
 };

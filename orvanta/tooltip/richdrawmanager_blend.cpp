@@ -22,7 +22,13 @@ void BlendArea(QImage& dst, const Transfer& t, const QImage& src, Opacity opacit
         QRgb* dp = richdraw::DevicePixel(dst, t.dst.x, t.dst.y + r);
         for (int c = 0; c < t.dst.w; ++c) {
             const double p = opacity(sp[c]);
-            dp[c] = CRichDrawManager::MixPixels(sp[c], p, dp[c], 1.0 - p) | richdraw::kOpaque;
+            // A mix with weight 0 or 1 is exactly one of the two pixels.
+            if (p == 0.0)
+                dp[c] = (dp[c] & richdraw::kRgbMask) | richdraw::kOpaque;
+            else if (p == 1.0)
+                dp[c] = (sp[c] & richdraw::kRgbMask) | richdraw::kOpaque;
+            else
+                dp[c] = CRichDrawManager::MixPixels(sp[c], p, dp[c], 1.0 - p) | richdraw::kOpaque;
         }
     }
 }
@@ -76,38 +82,38 @@ void CRichDrawManager::AlphaChannelBlend(QImage& dst, int x, int y, int w, int h
     BlendArea(dst, t, src, [](QRgb s) { return qAlpha(s) / 255.0; });
 }
 
-std::vector<double> CRichDrawManager::BoxSums(const std::vector<double>& table, int tableW,
-                                              int tableH, int bx, int by) {
+void CRichDrawManager::BoxSums(int tableW, int tableH, int bx, int by) {
     const int outW = tableW - bx + 1;
     const int outH = tableH - by + 1;
+    m_blurFactors.clear();
     if (outW <= 0 || outH <= 0)
-        return {};
+        return;
     // Along each row: sums of bx consecutive entries, sliding.
-    std::vector<double> rows(size_t(outW) * tableH);
+    m_blurRows.resize(size_t(outW) * tableH);
     for (int r = 0; r < tableH; ++r) {
-        const double* in = &table[size_t(r) * tableW];
-        double* out = &rows[size_t(r) * outW];
+        const double* in = &m_blurTable[size_t(r) * tableW];
+        double* out = &m_blurRows[size_t(r) * outW];
         double sum = 0;
         for (int c = 0; c < bx; ++c) sum += in[c];
         out[0] = sum;
         for (int c = 1; c < outW; ++c) out[c] = sum += in[c + bx - 1] - in[c - 1];
     }
     // Down each column of those: sums of by consecutive row sums.
-    std::vector<double> sums(size_t(outW) * outH);
+    m_blurFactors.resize(size_t(outW) * outH);
+    const std::vector<double>& rows = m_blurRows;
     for (int c = 0; c < outW; ++c) {
         double sum = 0;
         for (int r = 0; r < by; ++r) sum += rows[size_t(r) * outW + c];
-        sums[c] = sum;
+        m_blurFactors[c] = sum;
         for (int r = 1; r < outH; ++r) {
             sum += rows[size_t(r + by - 1) * outW + c] - rows[size_t(r - 1) * outW + c];
-            sums[size_t(r) * outW + c] = sum;
+            m_blurFactors[size_t(r) * outW + c] = sum;
         }
     }
-    return sums;
 }
 
-std::vector<double> CRichDrawManager::BlurMask(const QImage& mask, int w, int h, int bx, int by,
-                                               int vx, int vy, int vw, int vh) {
+void CRichDrawManager::BlurMask(const QImage& mask, int w, int h, int bx, int by, int vx, int vy,
+                                int vw, int vh) {
     // The shadow's w x h mask plane A: white, with the mask (its top left w x h) shrunk into the
     // rectangle inset by half the depths. Only the visible part (vx, vy, vw, vh) of A and the
     // half box around it are needed; beyond A's edges the plane reads white.
@@ -126,14 +132,13 @@ std::vector<double> CRichDrawManager::BlurMask(const QImage& mask, int w, int h,
     };
     const int tableW = vw + bx - 1;
     const int tableH = vh + by - 1;
-    std::vector<double> table(size_t(tableW) * tableH);
+    m_blurTable.resize(size_t(tableW) * tableH);
     for (int r = 0; r < tableH; ++r)
         for (int c = 0; c < tableW; ++c)
-            table[size_t(r) * tableW + c] = plane(int64_t(vx) - ox + c, int64_t(vy) - oy + r);
-    std::vector<double> factors = BoxSums(table, tableW, tableH, bx, by);
+            m_blurTable[size_t(r) * tableW + c] = plane(int64_t(vx) - ox + c, int64_t(vy) - oy + r);
+    BoxSums(tableW, tableH, bx, by);
     const double full = double(bx) * by * 255;
-    for (double& f : factors) f /= full;
-    return factors;
+    for (double& f : m_blurFactors) f /= full;
 }
 
 void CRichDrawManager::DrawShadow(QImage& dc, int x, int y, int w, int h, const QImage& mask,
@@ -147,14 +152,14 @@ void CRichDrawManager::DrawShadow(QImage& dc, int x, int y, int w, int h, const 
     const int vx = vis.x - x;  // visible part in the shadow's own coordinates
     const int vy = vis.y - y;
     const QImage m = richdraw::ToDib(mask);
-    std::vector<double> factors;
+    std::vector<double>& factors = m_blurFactors;
     if (gradient) {
         const int bx = MakeOdd(depthX);
         const int by = MakeOdd(depthY);
         // A mask shrunk to nothing leaves the plane white: no shadow.
         if (int64_t(w) - bx <= 0 || int64_t(h) - by <= 0)
             return;
-        factors = BlurMask(m, w, h, bx, by, vx, vy, vis.w, vis.h);
+        BlurMask(m, w, h, bx, by, vx, vy, vis.w, vis.h);
     } else {
         factors.assign(size_t(vis.w) * vis.h, 1.0);
         const int mw = std::min(m.width() - vx, vis.w);

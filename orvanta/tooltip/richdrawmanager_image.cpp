@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr size_t kMaxPreparedIcons = 128;  // icons kept ready before they are all made anew
+
 using richdraw::Transfer;
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
@@ -164,6 +166,35 @@ void CRichDrawManager::DrawBitmapImage(QImage& dc, int x, int y, int w, int h, c
                      depthX, depthY);
 }
 
+const CRichDrawManager::PreparedIcon& CRichDrawManager::PrepareIcon(const QImage& icon, int w,
+                                                                    int h, unsigned effect,
+                                                                    bool shadow,
+                                                                    COLORREF shadowColour) {
+    const bool withShadow = shadow && (effect & (IMAGE_EFFECT_SHADOW | IMAGE_EFFECT_BLUR_SHADOW));
+    const IconKey key{icon.cacheKey(), w, h, effect, withShadow, shadowColour};
+    if (auto it = m_preparedIcons.find(key); it != m_preparedIcons.end())
+        return it->second;
+    if (m_preparedIcons.size() >= kMaxPreparedIcons)
+        m_preparedIcons.clear();
+    m_bHasAlpha = false;
+    PreparedIcon p;
+    QSize size;
+    GetIconSize(icon, &size);
+    const QImage copy = size == QSize(w, h) ? icon : StretchIconCopy(icon, w, h);
+    QImage colourBitmap;
+    if (!copy.isNull()) {
+        IconBitmaps(copy, &p.mask, &colourBitmap);
+        p.image = (effect & IMAGE_EFFECT_MONO)
+                      ? CreateEffectBitmap(p.mask, w, h, effect, true, kWhite, shadowColour)
+                      : CreateEffectBitmap(colourBitmap, w, h, effect, true, kBlack, shadowColour);
+        if (withShadow)
+            p.shadowMask = CreateEffectBitmap(p.mask, w, h, IMAGE_EFFECT_INVERT | IMAGE_EFFECT_MONO,
+                                              true, kWhite, InvertPixel(shadowColour));
+    }
+    p.hasAlpha = m_bHasAlpha;
+    return m_preparedIcons.emplace(key, std::move(p)).first->second;
+}
+
 void CRichDrawManager::DrawIconImage(QImage& dc, int x, int y, int w, int h, const QImage& icon,
                                      unsigned effect, bool shadow, int shadowDx, int shadowDy,
                                      int depthX, int depthY, COLORREF shadowColour) {
@@ -172,23 +203,11 @@ void CRichDrawManager::DrawIconImage(QImage& dc, int x, int y, int w, int h, con
         return;
     if (ImageMisses(dc, x, y, w, h, shadow, shadowDx, shadowDy))
         return;
-    QSize size;
-    GetIconSize(icon, &size);
-    const QImage copy = size == QSize(w, h) ? icon : StretchIconCopy(icon, w, h);
-    if (copy.isNull())
+    const PreparedIcon& p = PrepareIcon(icon, w, h, effect, shadow, shadowColour);
+    if (p.image.isNull())
         return;
-    QImage maskBitmap;
-    QImage colourBitmap;
-    IconBitmaps(copy, &maskBitmap, &colourBitmap);
-    const QImage image =
-        (effect & IMAGE_EFFECT_MONO)
-            ? CreateEffectBitmap(maskBitmap, w, h, effect, true, kWhite, shadowColour)
-            : CreateEffectBitmap(colourBitmap, w, h, effect, true, kBlack, shadowColour);
-    QImage shadowMask;
-    if (shadow && (effect & (IMAGE_EFFECT_SHADOW | IMAGE_EFFECT_BLUR_SHADOW)))
-        shadowMask = CreateEffectBitmap(maskBitmap, w, h, IMAGE_EFFECT_INVERT | IMAGE_EFFECT_MONO,
-                                        true, kWhite, InvertPixel(shadowColour));
-    DrawEffectImages(dc, x, y, w, h, maskBitmap, image, shadowMask, effect, shadow, shadowDx,
+    m_bHasAlpha = p.hasAlpha;
+    DrawEffectImages(dc, x, y, w, h, p.mask, p.image, p.shadowMask, effect, shadow, shadowDx,
                      shadowDy, depthX, depthY);
 }
 

@@ -38,8 +38,7 @@ CRichHtmlDrawer::CRichHtmlDrawer() : m_decoder(DecoderOfCharset(1)) {
     m_tabWidth = 32;
     LoadDefaultStyleSheet();
     SetDefaultStyle();
-    m_font = MakeFont(m_style);
-    m_metrics = std::make_unique<QFontMetrics>(m_font);
+    UseFont(-1, -1);
 }
 
 CRichHtmlDrawer::~CRichHtmlDrawer() = default;

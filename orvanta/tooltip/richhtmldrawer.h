@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -154,6 +156,24 @@ public:
 
 private:
     struct PictureSource;
+    // What a font of the drawer depends on: the style's font fields, the character set of the
+    // text and the resolution of the device it is measured on (0: none, -1: the font's own).
+    struct FontKey {
+        QByteArray face;
+        int size, weight;
+        bool italic, underline, strikeOut;
+        int charset, dpiX, dpiY;
+        bool operator<(const FontKey& o) const {
+            return std::tie(face, size, weight, italic, underline, strikeOut, charset, dpiX, dpiY) <
+                   std::tie(o.face, o.size, o.weight, o.italic, o.underline, o.strikeOut, o.charset, o.dpiX, o.dpiY);
+        }
+    };
+    struct FontRecord {
+        QFont font;
+        QFontMetrics metrics;
+        QHash<QByteArray, int> advances;
+    };
+    void UseFont(int dpiX, int dpiY);
 
     void BuildTables();
     void ApplyTagEffect(int kind, const QByteArray& attributes);
@@ -260,7 +280,11 @@ private:
     int m_blanksLeft = 0;
     int m_contentLeft = 0;
     QFont m_font;
-    std::unique_ptr<QFontMetrics> m_metrics;
+    const QFontMetrics* m_metrics = nullptr;  // of m_font, kept in m_fonts
+    FontRecord* m_fontRecord = nullptr;
+    // Fonts made for the styles met so far, with their metrics and the advances measured in
+    // them: the two passes over one markup measure the same pieces in the same fonts.
+    std::map<FontKey, std::unique_ptr<FontRecord>> m_fonts;
     mutable std::map<QByteArray, double> m_cellRatios;  // em size per pixel of cell height, by face
     int m_justifyExtra = 0;
     int m_justifyBreaks = 0;

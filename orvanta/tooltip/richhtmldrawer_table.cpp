@@ -131,9 +131,16 @@ void CRichHtmlDrawer::LayoutTableRow(const QByteArray& rowText, const CRect& inn
     const int columns = int(T.columnWidths.size());
     const int rows = int(T.rowHeights.size());
     int col = 0;
+    // The first "</tr" at or after a position: found once, it stands for every later position
+    // up to it.
+    int rowEndFrom = -1, rowEndAt = -1;
     while (pos < rowText.size()) {
-        int rowEnd = pos, cell = pos;
-        FindTag(rowText, rowEnd, "/tr");
+        if (rowEndFrom < 0 || pos > rowEndAt) {
+            rowEndFrom = rowEndAt = pos;
+            FindTag(rowText, rowEndAt, "/tr");
+        }
+        const int rowEnd = rowEndAt;
+        int cell = pos;
         FindTag(rowText, cell, "td");
         if (cell >= rowEnd) break;
         while (col < columns && T.cells[size_t(row)][size_t(col)].colspan == -1) ++col;

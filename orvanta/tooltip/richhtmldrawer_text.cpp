@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kMaxFontCell = 1000;  // largest font cell height in pixels
 constexpr int kDefaultFontCell = 16;  // a size of 0 asks for the default height
+constexpr size_t kMaxFonts = 64;        // fonts kept before they are all made anew
+constexpr qsizetype kMaxAdvances = 2048;  // measured pieces kept per font
 
 // Reorders the bytes of a right-to-left piece: the text reversed, except that each stretch
 // of bytes below 0x80 other than blank keeps its own left-to-right order.
@@ -62,9 +64,26 @@ QFont CRichHtmlDrawer::MakeFont(const _STRUCT_CHANGESTYLE& style) const {
 }
 
 void CRichHtmlDrawer::SelectStyleFont() {
-    m_font = MakeFont(m_style);
-    m_metrics = std::make_unique<QFontMetrics>(m_font, m_device);
+    UseFont(m_device ? m_device->logicalDpiX() : 0, m_device ? m_device->logicalDpiY() : 0);
     if (m_painter) m_painter->setFont(m_font);
+}
+
+// Makes m_font the font of the current style, from the fonts made before when it is one of them.
+void CRichHtmlDrawer::UseFont(int dpiX, int dpiY) {
+    const _STRUCT_CHANGESTYLE& s = m_style;
+    FontKey key{s.face, s.size, s.weight, s.italic, s.underline, s.strikeOut, m_charset, dpiX, dpiY};
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        if (m_fonts.size() >= kMaxFonts) m_fonts.clear();
+        const QFont font = MakeFont(s);
+        // -1: metrics of the font itself, as before any pass; else of the pass's device.
+        QFontMetrics metrics = dpiX < 0 ? QFontMetrics(font) : QFontMetrics(font, m_device);
+        auto record = std::make_unique<FontRecord>(FontRecord{font, metrics, {}});
+        it = m_fonts.emplace(std::move(key), std::move(record)).first;
+    }
+    m_fontRecord = it->second.get();
+    m_font = m_fontRecord->font;
+    m_metrics = &m_fontRecord->metrics;
 }
 
 QString CRichHtmlDrawer::Decode(const QByteArray& bytes) const {
@@ -72,7 +91,15 @@ QString CRichHtmlDrawer::Decode(const QByteArray& bytes) const {
     return m_decoder.decode(bytes);
 }
 
-int CRichHtmlDrawer::Advance(const QByteArray& text) const { return m_metrics->horizontalAdvance(Decode(text)); }
+int CRichHtmlDrawer::Advance(const QByteArray& text) const {
+    QHash<QByteArray, int>& known = m_fontRecord->advances;
+    const auto it = known.constFind(text);
+    if (it != known.cend()) return *it;
+    const int advance = m_metrics->horizontalAdvance(Decode(text));
+    if (known.size() >= kMaxAdvances) known.clear();
+    known.insert(text, advance);
+    return advance;
+}
 
 QSize CRichHtmlDrawer::TextExtent(const QByteArray& text) const {
     return QSize(Advance(text) + PeekJustification(CountChar(text, ' ')), m_metrics->height());

@@ -7,12 +7,15 @@
 // drawer lays out and draws the markup; the tooltip draws the shape, fill, border and shadow.
 //
 // The object is itself the tip widget: its font and paint device are what owners measure
-// their markup with. It lives on the thread of its owner window; nothing here is locked.
+// their markup with. Its window is a child of the owner's, so it is a member of the owner's
+// object (or otherwise destroyed before the owner). It lives on the thread of its owner window;
+// nothing here is locked.
 
 #include <QBrush>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -99,6 +102,11 @@ public:
     bool DestroyWindow() override;
     // Interprets one event aimed at the owner's widgets or at the tip; always 0.
     LRESULT RelayEvent(QObject* target, QEvent* event);
+    // The owner's choice of the events the tooltip's filter relays (its PreTranslateMessage):
+    // every event of the owner's widgets and of the tip while none is set.
+    void SetRelayFilter(std::function<bool(QObject*, QEvent*)> relayed) {
+        m_relayFilter = std::move(relayed);
+    }
     // True while a tip is fading in or shown.
     BOOL IsVisible() const;
     TipState GetState() const { return m_nState; }
@@ -227,6 +235,7 @@ private:
 
     // Decisions and timers.
     void OnRelayedMouseMove(QPoint screenPoint);
+    void OnMoveOverTools(QPoint screenPoint, QPoint ownerPoint);
     void OnRelayedLeftPress(QPoint screenPoint);
     void QueueTip(QWidget* toolWindow, const tagRICHTOOLTIP_INFO& record, BOOL useDelay,
                   int atPoint);
@@ -243,14 +252,18 @@ private:
 
     // Layout and painting.
     void DisplayTip(const QPoint* screenPoint);
+    void LayOutTip(QPoint screenPoint);
+    void ShowTipWindow(QPoint position);
     void FillDefaults(tagRICHTOOLTIP_INFO& record) const;
     void MakeBackground(const tagRICHTOOLTIP_INFO& record);
     QImage GrabScreenUnder(const QRect& area) const;
+    const QImage& ShadowedScreen(int transparency);
     void ComposeTip(int transparency);
     void FreeTipObjects();
 
     CRichHtmlDrawer m_drawer;
     QPointer<QWidget> m_pOwner;
+    std::function<bool(QObject*, QEvent*)> m_relayFilter;
     QPointer<CDialogEx> m_pNotifyWnd;
     BOOL m_bHoverRepaint = TRUE;
     BOOL m_bDebugMode = FALSE;
@@ -303,8 +316,9 @@ private:
 
     // Qt painting: a timer paint composes m_frame and repaints; the paint then only copies it.
     QImage m_frame;
-    QImage m_shadowMask;  // grey mask of the last paint, reused while the grey is the same
-    int m_nShadowMaskGrey = -1;
+    QImage m_tipImage;        // the tip with its markup and border, before the blend
+    QImage m_shadowedScreen;  // the saved screen under the shadow of the grey below
+    int m_nShadowedGrey = -1;
     bool m_bFrameReady = false;
     bool m_bDisplayPending = false;  // a tip was displayed and has not been painted yet
 };

@@ -6,12 +6,14 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
+#include <cstring>
 
 #include "orvanta/tooltip/richtooltip.h"
 
 namespace {
 
 constexpr uint8_t kFillColoring = 5;
+constexpr int kMaxTipSide = 8192;  // markup measured larger is cut to this
 
 CRect VirtualScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -20,6 +22,16 @@ CRect VirtualScreen() {
 
 QImage NewImage(int width, int height) {
     return QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+}
+
+// Copies the pixels of src into dst, keeping dst's memory when it has the size already: paints
+// of one tip then allocate nothing.
+void CopyPixels(QImage& dst, const QImage& src) {
+    if (dst.size() != src.size() || dst.format() != src.format())
+        dst = QImage(src.size(), src.format());
+    const qsizetype line = qsizetype(src.width()) * 4;
+    for (int y = 0; y < src.height(); ++y)
+        std::memcpy(dst.scanLine(y), src.constScanLine(y), size_t(line));
 }
 
 }  // namespace
@@ -48,6 +60,7 @@ void CRichToolTip::DisplayTip(const QPoint* screenPoint) {
     FillDefaults(m_nextTool);
     QPoint pt = *screenPoint;
     if (m_pNotifyWnd) {
+        // The receiver may change the point and the record, its text included.
         NMTIPDISPLAY nm;
         nm.hdr.hwndFrom = this;
         nm.hdr.idFrom = 0;
@@ -59,8 +72,15 @@ void CRichToolTip::DisplayTip(const QPoint* screenPoint) {
     }
     if (m_nextTool.text.isEmpty())
         return;  // no window on the screen
+    LayOutTip(pt);
+    ShowTipWindow(pt - m_ptAnchor);
+}
+
+// Measures the markup and places, shapes and fills the tip for the point.
+void CRichToolTip::LayOutTip(QPoint pt) {
     QSize size;
     m_drawer.MeasureMarkup(this, m_nextTool.text, &size);
+    size = size.boundedTo(QSize(kMaxTipSide, kMaxTipSide));
     const int mx = m_sizes[TIPSIZE_MARGINX];
     const int my = m_sizes[TIPSIZE_MARGINY];
     m_rcText = CRect(mx, my, mx + size.width(), my + size.height());
@@ -72,7 +92,11 @@ void CRichToolTip::DisplayTip(const QPoint* screenPoint) {
     m_region = MakeTipRegion(m_nFinalDirection, m_ptAnchor, m_rcWindow.Width(), m_rcWindow.Height(),
                              m_sizes);
     MakeBackground(m_nextTool);
-    const QPoint position = pt - m_ptAnchor;
+}
+
+// Shapes the window with its shadow, takes the screen under it and shows it at the position,
+// on top, without activating it; its first paint paints the tip.
+void CRichToolTip::ShowTipWindow(QPoint position) {
     m_nCurrentTransparency = m_bFadeInEnabled && m_nFadeInStep != 0 ? 100 : m_nextTool.transparency;
     QRegion shape = m_region;
     if (m_nShadowOffsetX != 0 || m_nShadowOffsetY != 0) {
@@ -122,8 +146,8 @@ QImage CRichToolTip::GrabScreenUnder(const QRect& area) const {
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect g = screen->geometry();
-        const QPixmap shot = screen->grabWindow(0, area.x() - g.x(), area.y() - g.y(),
-                                                area.width(), area.height());
+        const QPixmap shot =
+            screen->grabWindow(0, area.x() - g.x(), area.y() - g.y(), area.width(), area.height());
         if (!shot.isNull())
             image = shot.toImage().convertToFormat(QImage::Format_RGB32).scaled(area.size());
     }
@@ -150,8 +174,8 @@ void CRichToolTip::FreeTipObjects() {
     m_region = QRegion();
     m_background = QImage();
     m_savedScreen = QImage();
-    m_shadowMask = QImage();
-    m_nShadowMaskGrey = -1;
+    m_shadowedScreen = QImage();
+    m_nShadowedGrey = -1;
 }
 
 void CRichToolTip::TakeNextAsShown() {
@@ -170,33 +194,45 @@ BOOL CRichToolTip::DrawBorder(QImage& dc, const QRegion& region) {
     return TRUE;
 }
 
-void CRichToolTip::ComposeTip(int t) {
-    const int sx = m_nShadowOffsetX;
-    const int sy = m_nShadowOffsetY;
-    const int tipW = m_rcWindow.Width() - sx;
-    const int tipH = m_rcWindow.Height() - sy;
-    QImage tip = m_background.copy(0, 0, tipW, tipH);
-    m_drawer.DrawMeasuredMarkup(tip, m_rcText);
-    DrawBorder(tip, m_region);
-    m_frame = m_savedScreen.size() == QSize(m_rcWindow.Width(), m_rcWindow.Height())
-                  ? m_savedScreen
-                  : NewImage(m_rcWindow.Width(), m_rcWindow.Height());
-    CRichDrawManager& dm = m_drawer.GetDrawManager();
-    if (sx != 0 || sy != 0) {
-        const int grey = ShadowGrey(m_nShadowDarkness, t);
-        if (grey != m_nShadowMaskGrey) {
-            m_shadowMask = NewImage(tipW, tipH);
-            m_shadowMask.fill(Qt::white);
-            QPainter p(&m_shadowMask);
-            for (const QRect& r : m_region) p.fillRect(r, QColor(grey, grey, grey));
-            m_nShadowMaskGrey = grey;
-        }
-        dm.DrawShadow(m_frame, sx, sy, tipW, tipH, m_shadowMask, m_bShadowGradient, m_nShadowDepthX,
-                      m_nShadowDepthY);
+// The saved screen darkened by the shadow of the tip at transparency t; made once per display
+// and shadow grey, so that hover repaints and animation frames only draw the markup and blend.
+const QImage& CRichToolTip::ShadowedScreen(int t) {
+    const QSize size(m_rcWindow.Width(), m_rcWindow.Height());
+    if (m_savedScreen.size() != size) {
+        m_savedScreen = NewImage(size.width(), size.height());
+        m_savedScreen.fill(Qt::white);
     }
-    // The tip over the saved screen and shadow, inside the shape only.
+    if (m_nShadowOffsetX == 0 && m_nShadowOffsetY == 0)
+        return m_savedScreen;
+    const int grey = ShadowGrey(m_nShadowDarkness, t);
+    if (grey == m_nShadowedGrey && m_shadowedScreen.size() == size)
+        return m_shadowedScreen;
+    const int tipW = size.width() - m_nShadowOffsetX;
+    const int tipH = size.height() - m_nShadowOffsetY;
+    QImage mask = NewImage(tipW, tipH);
+    mask.fill(Qt::white);
+    {
+        QPainter p(&mask);
+        for (const QRect& r : m_region) p.fillRect(r, QColor(grey, grey, grey));
+    }
+    m_shadowedScreen = m_savedScreen.copy();
+    m_drawer.GetDrawManager().DrawShadow(m_shadowedScreen, m_nShadowOffsetX, m_nShadowOffsetY, tipW,
+                                         tipH, mask, m_bShadowGradient, m_nShadowDepthX,
+                                         m_nShadowDepthY);
+    m_nShadowedGrey = grey;
+    return m_shadowedScreen;
+}
+
+void CRichToolTip::ComposeTip(int t) {
+    CopyPixels(m_tipImage, m_background);
+    m_drawer.DrawMeasuredMarkup(m_tipImage, m_rcText);
+    DrawBorder(m_tipImage, m_region);
+    CopyPixels(m_frame, ShadowedScreen(t));
+    // The tip over the saved screen and its shadow, inside the shape only.
+    CRichDrawManager& dm = m_drawer.GetDrawManager();
     for (const QRect& r : m_region)
-        dm.AlphaBlend(m_frame, r.x(), r.y(), r.width(), r.height(), tip, r.x(), r.y(), 100 - t);
+        dm.AlphaBlend(m_frame, r.x(), r.y(), r.width(), r.height(), m_tipImage, r.x(), r.y(),
+                      100 - t);
 }
 
 void CRichToolTip::PaintTip(QPainter* painter, int transparency) {

@@ -42,7 +42,7 @@ bool CRichToolTip::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::NonClientAreaMouseButtonDblClick:
         case QEvent::KeyPress:
-            if (IsRelayed(watched))
+            if (IsRelayed(watched) && (!m_relayFilter || m_relayFilter(watched, event)))
                 RelayEvent(watched, event);
             break;
         case QEvent::ToolTip:
@@ -124,10 +124,16 @@ void CRichToolTip::OnRelayedMouseMove(QPoint pt) {
             HideTip();
         return;
     }
+    OnMoveOverTools(pt, p);
+}
+
+// The move decision over the owner's tools: leaving them hides, a new tool is queued, and the
+// shown tool's behaviour decides a move inside it.
+void CRichToolTip::OnMoveOverTools(QPoint pt, QPoint ownerPoint) {
     tagRICHTOOLTIP_INFO record;
     QWidget* w = FindToolBarButton(pt, record);
     if (!w)
-        w = FindToolAt(p, record, TRUE);
+        w = FindToolAt(ownerPoint, record, TRUE);
     if (!w) {
         ForgetShownTool();
         KillTimer(kShowTimer);

@@ -16,16 +16,34 @@ int SpanValue(int v) { return std::clamp(v, 1, kMaxSpan); }
 
 }  // namespace
 
-bool CRichHtmlDrawer::FindTag(const QByteArray& text, int& pos, const char* tagName) {
-    const QByteArray pattern = QByteArray("<") + tagName;
-    int at = int(text.indexOf(pattern, std::max(pos, 0)));
-    while (at > 0 && text[at - 1] == '<') at = int(text.indexOf(pattern, at + 2));
-    if (at < 0) {
-        pos = int(text.size());
-        return false;
+namespace {
+
+// The first "<name" at or after pos that starts before limit and is not written "<<name" (an
+// escaped '<'); -1 when there is none.
+int FindTagBefore(const QByteArray& text, int pos, const char* tagName, qsizetype limit) {
+    const size_t n = std::strlen(tagName);
+    const char* data = text.constData();
+    const qsizetype size = text.size();
+    limit = std::min(limit, size);
+    for (qsizetype at = std::max(pos, 0); at < limit;) {
+        const void* lt = std::memchr(data + at, '<', size_t(limit - at));
+        if (!lt)
+            return -1;
+        at = static_cast<const char*>(lt) - data;
+        if (qsizetype(n) < size - at && std::memcmp(data + at + 1, tagName, n) == 0 &&
+            !(at > 0 && data[at - 1] == '<'))
+            return int(at);
+        ++at;
     }
-    pos = at;
-    return true;
+    return -1;
+}
+
+}  // namespace
+
+bool CRichHtmlDrawer::FindTag(const QByteArray& text, int& pos, const char* tagName) {
+    const int at = FindTagBefore(text, pos, tagName, text.size());
+    pos = at < 0 ? int(text.size()) : at;
+    return at >= 0;
 }
 
 int CRichHtmlDrawer::FindTableEnd(const QByteArray& text, int& pos) {
@@ -57,10 +75,12 @@ int CRichHtmlDrawer::FindRowEnd(const QByteArray& text, int& pos) {
     int from = pos + 4;
     int depth = 1;
     for (;;) {
-        int table = from, row = from, end = from;
-        FindTag(text, table, "table");
+        int row = from, end = from;
         FindTag(text, row, "tr");
         FindTag(text, end, "/tr");
+        // A nested table counts only when it starts before the next row tag.
+        int table = FindTagBefore(text, from, "table", std::min(row, end));
+        if (table < 0) table = int(text.size());
         const int first = std::min({table, row, end});
         if (first >= text.size()) break;
         if (first == table) {
@@ -85,10 +105,11 @@ int CRichHtmlDrawer::FindRowEnd(const QByteArray& text, int& pos) {
 int CRichHtmlDrawer::FindCellEnd(const QByteArray& text, int& pos) {
     int from = pos + 4;
     for (;;) {
-        int table = from, end = from;
-        FindTag(text, table, "table");
+        int end = from;
         FindTag(text, end, "/td");
-        if (end < table || table >= text.size()) {
+        // A nested table counts only when it starts before the cell's end.
+        const int table = FindTagBefore(text, from, "table", end);
+        if (table < 0) {
             pos = end;
             return pos;
         }

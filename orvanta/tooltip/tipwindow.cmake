@@ -19,6 +19,7 @@ orvanta_add_test(NAME richtooltip_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_registry_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_display_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_picture_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_resources.qrc
   LIBS orvanta_richtooltip Qt6::Widgets Qt6::Test
   ENV ${ORVANTA_TEST_ENV})
 
@@ -38,3 +39,9 @@ else()
 endif()
 set_tests_properties(richtooltip_x11 PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;ORVANTA_TEST_PICTURES=${PROJECT_BINARY_DIR}/pictures")
+
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+  add_executable(richtooltip_bench ${CMAKE_CURRENT_LIST_DIR}/tests/bench_richtooltip.cpp)
+  target_link_libraries(richtooltip_bench PRIVATE orvanta_richtooltip Qt6::Test benchmark::benchmark)
+endif()

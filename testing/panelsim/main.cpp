@@ -1,9 +1,14 @@
 // panelsim: serves a simulated panel on a pseudo-terminal until it is killed.
-// The first line on stdout is the device path to open as a serial port.
+// The first line on stdout is the device path to open as a serial port. The same panel can
+// also be reached through a modem on a second pseudo-terminal and through a relay on
+// loopback TCP; a line for each follows:
+//   modem /dev/pts/N             (open it as a serial port, dial any number)
+//   relay 127.0.0.1:PORT         (any MAC), or: relay port PORT is taken
 //
 //   panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc] [--title TEXT]
 //           [--baud N]   (pace what the panel sends to N baud)
 //           [--camera ZONE]...   (zone index 0 to 31 is a camera PIR with a picture)
+//           [--modem] [--relay PORT]   (PORT 0: a free port)
 
 #include <signal.h>
 
@@ -11,14 +16,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "testing/panelsim/modememulator.h"
 #include "testing/panelsim/panelcommands.h"
 #include "testing/panelsim/panelinfo.h"
 #include "testing/panelsim/panelpictures.h"
 #include "testing/panelsim/panelsimulator.h"
 #include "testing/panelsim/panelupgrade.h"
+#include "testing/panelsim/relayserver.h"
 
 namespace {
 
@@ -42,7 +51,7 @@ bool ParseAnswer(const std::string& text, panelsim::LogInAnswer& answer) {
 
 int Usage() {
     std::cerr << "usage: panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc]"
-                 " [--title TEXT] [--baud N] [--camera ZONE]...\n";
+                 " [--title TEXT] [--baud N] [--camera ZONE]... [--modem] [--relay PORT]\n";
     return 2;
 }
 
@@ -52,6 +61,8 @@ int main(int argc, char** argv) {
     panelsim::SimulatorOptions options;
     std::string title;
     std::vector<int> cameras;
+    bool modem = false;
+    int relayPort = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--answer" && i + 1 < argc) {
@@ -61,6 +72,12 @@ int main(int argc, char** argv) {
             options.baud = unsigned(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--camera" && i + 1 < argc) {
             cameras.push_back(std::atoi(argv[++i]));
+        } else if (arg == "--relay" && i + 1 < argc) {
+            relayPort = std::atoi(argv[++i]);
+            if (relayPort < 0 || relayPort > 65535)
+                return Usage();
+        } else if (arg == "--modem") {
+            modem = true;
         } else if (arg == "--bad-crc") {
             options.corruptConfigCrc = true;
         } else if (arg == "--title" && i + 1 < argc) {
@@ -86,6 +103,21 @@ int main(int argc, char** argv) {
     if (!title.empty())
         panel.model().SetPanelTitle(title);
     std::printf("%s\n", panel.devicePath().c_str());
+    std::unique_ptr<panelsim::ModemEmulator> modemLine;
+    if (modem) {
+        modemLine = std::make_unique<panelsim::ModemEmulator>(panel);
+        std::printf("modem %s\n", modemLine->devicePath().c_str());
+    }
+    std::unique_ptr<panelsim::RelayServer> relay;
+    if (relayPort >= 0) {
+        try {
+            relay =
+                std::make_unique<panelsim::RelayServer>(panel, panelsim::RelayOptions{}, relayPort);
+            std::printf("relay 127.0.0.1:%d\n", relay->port());
+        } catch (const std::runtime_error&) {
+            std::printf("relay port %d is taken\n", relayPort);
+        }
+    }
     std::fflush(stdout);
     int received = 0;
     sigwait(&signals, &received);

@@ -37,6 +37,11 @@ class FrameReader {
 public:
     // Feeds one byte; true when it completed a frame (then frame() holds it).
     bool Feed(uint8_t byte);
+    // Drops a partial frame (a new session begins); the counts stay.
+    void Restart() {
+        pending_.clear();
+        expected_ = 0;
+    }
     const SimFrame& frame() const { return frame_; }
     size_t droppedBytes() const { return dropped_; }
     size_t sumErrors() const { return sumErrors_; }

@@ -133,12 +133,20 @@ bool PanelSimulator::WriteLocked(const uint8_t* bytes, size_t size) {
     return true;
 }
 
+// With lineLock_ held: to the attached line, else to the pseudo-terminal.
+bool PanelSimulator::WriteOutLocked(const uint8_t* bytes, size_t size) {
+    if (activeLine_ != nullptr)
+        return activeLine_->Write(bytes, size);
+    std::lock_guard<std::mutex> guard(writeLock_);
+    return WriteLocked(bytes, size);
+}
+
 bool PanelSimulator::WritePacedLocked(const uint8_t* bytes, size_t size, unsigned baud) {
     constexpr size_t kPiece = 64;
     const Clock::time_point start = Clock::now();
     for (size_t done = 0; done < size;) {
         const size_t piece = std::min(kPiece, size - done);
-        if (!WriteLocked(bytes + done, piece))
+        if (!WriteOutLocked(bytes + done, piece))
             return false;
         done += piece;
         std::this_thread::sleep_until(start + std::chrono::microseconds(done * 10'000'000 / baud));
@@ -148,16 +156,17 @@ bool PanelSimulator::WritePacedLocked(const uint8_t* bytes, size_t size, unsigne
 
 bool PanelSimulator::Send(const std::vector<uint8_t>& bytes) {
     const unsigned baud = options().baud;
-    std::lock_guard<std::mutex> guard(writeLock_);
+    std::lock_guard<std::mutex> line(lineLock_);
     if (baud > 0)
         return WritePacedLocked(bytes.data(), bytes.size(), baud);
-    return WriteLocked(bytes.data(), bytes.size());
+    return WriteOutLocked(bytes.data(), bytes.size());
 }
 
-bool PanelSimulator::SendFrame(const SimFrame& frame) { return Send(EncodeFrame(frame)); }
+bool PanelSimulator::SendFrame(const SimFrame& frame) {
+    return Send(EncodeFrame(frame));
+}
 
-bool PanelSimulator::SendWord(uint8_t structure, uint16_t offset, uint16_t count,
-                              uint32_t value) {
+bool PanelSimulator::SendWord(uint8_t structure, uint16_t offset, uint16_t count, uint32_t value) {
     return Send(EncodeWord(structure, offset, count, value));
 }
 
@@ -227,11 +236,17 @@ bool PanelSimulator::ServeOnce() {
         return true;
     uint8_t buffer[4096];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    for (ssize_t i = 0; i < n; ++i) {
+    if (n > 0)
+        Receive(buffer, size_t(n));
+    return true;
+}
+
+void PanelSimulator::Receive(const uint8_t* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
         SimFrame frame;
         {
             std::lock_guard<std::mutex> guard(stateLock_);
-            if (!reader_.Feed(buffer[i]))
+            if (!reader_.Feed(bytes[i]))
                 continue;
             frame = reader_.frame();
         }
@@ -243,7 +258,26 @@ bool PanelSimulator::ServeOnce() {
         }
         frameArrived_.notify_all();
     }
-    return true;
+}
+
+void PanelSimulator::AttachLine(PanelLine* line) {
+    {
+        std::lock_guard<std::mutex> guard(lineLock_);
+        activeLine_ = line;
+    }
+    std::lock_guard<std::mutex> guard(stateLock_);
+    reader_.Restart();
+    loggedIn_ = false;
+}
+
+void PanelSimulator::DetachLine(PanelLine* line) {
+    std::lock_guard<std::mutex> guard(lineLock_);
+    if (activeLine_ == line)
+        activeLine_ = nullptr;
+}
+
+void PanelSimulator::ReceiveFromLine(const uint8_t* bytes, size_t size) {
+    Receive(bytes, size);
 }
 
 }  // namespace panelsim

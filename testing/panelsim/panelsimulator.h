@@ -5,7 +5,9 @@
 // It answers the log-in as its options say, sends its configuration and states after the
 // library registers as keypad 8, applies the library's writes to its own structures and records
 // every frame it received. Tests can send any frame, garbage, split frames and bad sums, and
-// can make the device vanish. More behaviour is added through the frame hook.
+// can make the device vanish. More behaviour is added through the frame hook. The same panel
+// can also be reached through the relay server (relayserver.h) and the modem emulator
+// (modememulator.h), which attach themselves as its line while they carry frames.
 //
 //   panelsim::PanelSimulator panel;                      // pty ready, serving
 //   setenv("HALVORANLINK_SERIAL_PORTS", panel.devicePath().c_str(), 1);
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "testing/panelsim/panelframe.h"
+#include "testing/panelsim/panelline.h"
 #include "testing/panelsim/panelmodel.h"
 
 namespace panelsim {
@@ -104,14 +107,29 @@ public:
     // The device vanishes: the master side is closed, the library reads a hang-up.
     void Hangup();
 
+    // Another line carries the panel's frames from now on (a new session: a partial frame is
+    // dropped and the log-in is forgotten); what the panel sends goes over it.
+    void AttachLine(PanelLine* line);
+    // Back to the pseudo-terminal, when line is the one attached.
+    void DetachLine(PanelLine* line);
+    // Bytes the attached line received from the library.
+    void ReceiveFromLine(const uint8_t* bytes, size_t size);
+
 private:
     void Serve();
     bool ServeOnce();
+    void Receive(const uint8_t* bytes, size_t size);
+    bool WriteOutLocked(const uint8_t* bytes, size_t size);
     void CloseMasterLocked();
     void OnFrame(const SimFrame& frame);
     void OnLogIn(const SimFrame& frame);
     bool WriteLocked(const uint8_t* bytes, size_t size);
     bool WritePacedLocked(const uint8_t* bytes, size_t size, unsigned baud);
+
+    // Guards activeLine_ and is held across every send, so a line is never written after it
+    // was detached. Taken before writeLock_ and before a line's own locks.
+    std::mutex lineLock_;
+    PanelLine* activeLine_ = nullptr;
 
     PanelModel model_;
     std::string devicePath_;

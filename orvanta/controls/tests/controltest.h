@@ -1,8 +1,66 @@
 #pragma once
-// Helpers of the controls' tests: pictures of images, and waiting for posted work.
+// Helpers of the controls' tests: an owner dialog that records every notification as it is
+// delivered and answers the controls' questions as told, pictures, and input with the events
+// run between a press and its release.
 
+#include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QString>
+#include <functional>
+#include <ostream>
+#include <vector>
 
-// Saves the image as <name>.png into $ORVANTA_TEST_PICTURES.
+#include "orvanta/platform/dialogex.h"
+
+class QWidget;
+
+// One notification as the owner saw it.
+struct Notice {
+    UINT code = 0;
+    uintptr_t idFrom = 0;
+    int row = -1;
+    int col = -1;
+    friend bool operator==(const Notice&, const Notice&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const Notice& n);
+
+class RecordingOwner : public CDialogEx {
+    Q_OBJECT
+public:
+    RecordingOwner();
+
+    LRESULT OnNotify(const NMHDR* hdr) override;
+    LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnCommand(int id) override;
+
+    std::vector<Notice> notices;
+    // Tip asked (WM_SMARTTABLE_GETTIP): the text and the result; counts the questions.
+    QByteArray tipText;
+    LRESULT tipResult = 1;
+    int tipRequests = 0;
+    std::function<void()> onTip;
+    // Answers to the grid's notifications by code; 0 when none is given.
+    std::function<LRESULT(const NMHDR*)> answer;
+    // Runs when a notification arrives, after it was recorded.
+    std::function<void(const Notice&)> onNotice;
+    // Row height answered to WM_MEASUREITEM (0: no answer).
+    int rowHeight = 0;
+    // Enter and Esc, as the editors' owners pass them on.
+    std::function<void()> onEnter;
+    std::function<void()> onEscape;
+};
+
+// Saves the image or window as <name>.png into $ORVANTA_TEST_PICTURES.
 void SavePictureImage(const QImage& image, const QString& name);
+
+// Runs the posted events.
+void RunEvents();
+// Mouse input into a widget with the posted events run between press and release.
+void ClickAt(QWidget* w, const QPoint& p, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers mods = {});
+void DoubleClickAt(QWidget* w, const QPoint& p);
+// A key pressed and released with the events run between.
+void KeyTo(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = {});
+// Text typed into a widget, key by key.
+void TypeTo(QWidget* w, const QString& text);

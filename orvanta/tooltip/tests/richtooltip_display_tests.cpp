@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "tipwindow_fixture.h"
@@ -166,6 +168,17 @@ TEST_F(Display, PressesWheelAndKeysHideButReleasesDoNot) {
     }
 }
 
+TEST_F(Display, OwnerMayKeepKeysFromTheRelay) {
+    tip.SetRelayFilter([](QObject*, QEvent* e) { return e->type() != QEvent::KeyPress; });
+    MoveTo(QPoint(120, 120));
+    ASSERT_TRUE(WaitShown());
+    QTest::keyClick(&owner, Qt::Key_Down);
+    EXPECT_TRUE(TipWindowVisible()) << "a key the owner keeps for itself hid the tip";
+    QTest::mousePress(&owner, Qt::RightButton, {}, QPoint(120, 120));
+    EXPECT_FALSE(TipWindowVisible());
+    QTest::mouseRelease(&owner, Qt::RightButton, {}, QPoint(120, 120));
+}
+
 TEST_F(Display, TipAtAPointIgnoresMovesAndHasNoAutoPop) {
     tip.SetDelayTime(TIPDELAY_AUTOPOP, 100);
     const QPoint at = Global(QPoint(300, 250));
@@ -252,6 +265,36 @@ TEST_F(Display, ApplicationTurningInactiveHidesAtOnce) {
     QApplication::sendEvent(qApp, &deactivate);
     EXPECT_FALSE(TipWindowVisible());
     EXPECT_EQ(tip.GetState(), TIPSTATE_HIDDEN);
+}
+
+TEST_F(Display, FollowMouseMovesTheTipWithTheCursorInsideItsTool) {
+    tip.SetDefaultBehaviour(TIPB_FOLLOW_MOUSE);
+    MoveTo(QPoint(100, 100));
+    ASSERT_TRUE(WaitShown());
+    MoveTo(QPoint(120, 110));
+    EXPECT_TRUE(TipWindowVisible());
+    EXPECT_EQ(tip.pos(), Global(QPoint(120, 110))) << "its corner follows the cursor";
+}
+
+TEST_F(Display, ToolBarButtonsTipLineOneOfTheirCommandsText) {
+    QToolBar bar(&owner);
+    bar.setGeometry(0, 340, 300, 40);
+    QAction* act = bar.addAction(QStringLiteral("Act"));
+    act->setData(7);  // string 7 is "first\nsecond"
+    act->setToolTip(QStringLiteral("the bar's own tip"));
+    bar.show();
+    tip.AddToolBar(&bar);
+    tip.AddToolBar(&bar);
+    QWidget* button = bar.widgetForAction(act);
+    ASSERT_NE(button, nullptr);
+    const QPoint centre = button->mapTo(&owner, button->rect().center());
+    MoveTo(centre);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(tip.GetDrawer().GetMarkupText(), "second");
+    // The bar shows no tips of its own.
+    QHelpEvent help(QEvent::ToolTip, button->rect().center(), Global(centre));
+    QApplication::sendEvent(button, &help);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 class Links : public tiptest::TipWindowTest {

@@ -102,6 +102,23 @@ TEST_F(Pictures, HebrewTipIsDrawnRightToLeft) {
     EXPECT_GT(dark, 100);
 }
 
+TEST_F(Pictures, TipAtAPointShowsItsIconBesideTheText) {
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(QColor(220, 0, 0));
+    tip.HideTip();
+    tip.paints.clear();
+    const QPoint at = Global(QPoint(300, 200));
+    tip.ShowTipAtPoint(&at, "<b>With an icon</b>", icon);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_TRUE(tip.GetDrawer().GetMarkupText().contains("<icon handle=1>"));
+    const QImage image = tip.GetComposedImage();
+    tiptest::SavePicture(image, "icon");
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(220, 0, 0);
+    EXPECT_EQ(red, 16 * 16);
+}
+
 TEST_F(Pictures, ShadowOffsetGrowsTheWindowAndTheShape) {
     tip.SetShadow(0, 0, 50, TRUE, 5, 5);
     ShowAt(QPoint(300, 200), "no shadow");

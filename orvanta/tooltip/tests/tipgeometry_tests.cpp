@@ -1,6 +1,8 @@
 // Placement, shape, frame and shadow grey of a tip, without a window.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "orvanta/tooltip/tipgeometry.h"
 
 namespace {
@@ -32,6 +34,10 @@ struct EdgeCase {
     UINT expected;
     QPoint position;  // the window's top-left corner on the screen
 };
+
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const QPoint kLeft(5, 400), kRight(995, 400), kTop(500, 5), kBottom(500, 795);
 

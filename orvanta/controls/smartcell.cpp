@@ -1,0 +1,265 @@
+#include "orvanta/controls/smartcell.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyleOption>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "orvanta/controls/cellformat.h"
+#include "orvanta/controls/smarttable.h"
+#include "orvanta/controls/syscolors.h"
+#include "orvanta/platform/codepage.h"
+#include "orvanta/platform/resources.h"
+#include "orvanta/sharedfonts.h"
+
+namespace {
+
+constexpr int kSlot = 20;
+constexpr int kReadOnlyCheckSlot = 3;
+constexpr int kRadioOffSlot = 4;
+constexpr int kButtonFaceUp = 6;
+constexpr int kButtonFacePressed = 14;
+constexpr int kButtonFaceReadOnly = 22;
+constexpr int kFirstVisibleYear = 1990;
+
+const char* DefaultDatePattern(int kind) {
+    switch (kind) {
+        case SCK_DATETIME:
+            return "dd.MM.yyyy HH:mm";
+        case SCK_DATE:
+            return "dd.MM.yyyy";
+        default:
+            return "HH:mm";
+    }
+}
+
+const char* EmptyDateText(int kind) {
+    switch (kind) {
+        case SCK_DATETIME:
+            return "--.--.---- --:--";
+        case SCK_DATE:
+            return "--.--.----";
+        default:
+            return "--:--";
+    }
+}
+
+// Draws source pixels of the strip into the destination, the source cut to the strip.
+void DrawStripPart(QPainter* dc, const QRect& dest, QRect source) {
+    const QImage& strip = CellStrip();
+    if (strip.isNull() || dest.isEmpty())
+        return;
+    source = source.intersected(strip.rect());
+    if (!source.isEmpty())
+        dc->drawImage(dest, strip, source);
+}
+
+}  // namespace
+
+const QImage& CellStrip() {
+    static const QImage strip = LoadResourceImage(126);
+    return strip;
+}
+
+CSmartCell::CSmartCell(CSmartTable* owner, int kind)
+    : m_owner(owner), m_kind(kind), m_time(CTimeNow()) {
+    // A table used before the main window made its fonts still has them.
+    GetSharedFont(SharedFont::Normal12);
+}
+
+size_t CSmartCell::GetValue(void* out, size_t size) const {
+    if (!out || size == 0)
+        return 0;
+    auto copy = [out, size](const void* from, size_t n) {
+        n = std::min(n, size);
+        std::memcpy(out, from, n);
+        return n;
+    };
+    switch (m_kind) {
+        case SCK_TEXT:
+        case SCK_CALLBACK: {
+            const size_t n = std::min(size_t(m_text.size()), size - 1);
+            std::memcpy(out, m_text.constData(), n);
+            static_cast<char*>(out)[n] = '\0';
+            return n + 1;
+        }
+        case SCK_CHECK:
+        case SCK_RADIO:
+            return copy(&m_check, 1);
+        case SCK_DATETIME:
+        case SCK_DATE:
+        case SCK_TIME:
+            return copy(&m_time, sizeof m_time);
+        case SCK_ICON:
+            return copy(&m_icon, sizeof m_icon);
+        case SCK_BUTTON:
+            return 0;
+        default:
+            return copy(&m_value, sizeof m_value);
+    }
+}
+
+BOOL CSmartCell::AddOption(const QByteArray& text) {
+    if (m_optionCount >= kMaxOptions)
+        return FALSE;
+    m_options[size_t(m_optionCount++)] = text;
+    return TRUE;
+}
+
+void CSmartCell::ClearOptions() {
+    for (QByteArray& o : m_options) o.clear();
+    m_optionCount = 0;
+}
+
+QByteArray CSmartCell::GetOption(int index) const {
+    return index >= 0 && index < m_optionCount ? m_options[size_t(index)] : QByteArray();
+}
+
+void CSmartCell::FillComboBox(QComboBox* combo) const {
+    if (!combo)
+        return;
+    const int codePage = m_owner ? m_owner->GetCodePage() : 1252;
+    for (int i = 0; i < m_optionCount; ++i)
+        combo->addItem(DecodeCodePage(m_options[size_t(i)], codePage));
+    combo->setCurrentIndex(m_value);
+}
+
+QByteArray CSmartCell::DisplayText() {
+    switch (m_kind) {
+        case SCK_TEXT:
+            return m_text;
+        case SCK_DECIMAL:
+            return FormatCellNumber(m_text, m_value, "%d");
+        case SCK_HEX:
+            return FormatCellNumber(m_text, m_value, "%X");
+        case SCK_CODE:
+            return FormatCellCode(uint32_t(m_value));
+        case SCK_CALLBACK: {
+            if (!m_textCallback)
+                return {};
+            std::array<char, kCallbackTextSize> buffer{};
+            m_textCallback(buffer.data());
+            // The callback's text is read within its buffer, terminated or not.
+            return QByteArray(buffer.data(), qsizetype(strnlen(buffer.data(), buffer.size())));
+        }
+        case SCK_OPTIONS:
+            if (m_value < 0 || m_value >= m_optionCount)
+                m_value = 0;
+            return GetOption(m_value);
+        case SCK_DATETIME:
+        case SCK_DATE:
+        case SCK_TIME:
+            if (CTimeYear(m_time) < kFirstVisibleYear)
+                return EmptyDateText(m_kind);
+            return FormatCellDate(
+                m_text.isEmpty() ? QByteArray(DefaultDatePattern(m_kind)) : m_text, m_time);
+        default:
+            return {};
+    }
+}
+
+void CSmartCell::Draw(QPainter* dc, CRect rect, BOOL selected) {
+    if (!dc)
+        return;
+    dc->save();
+    dc->setFont(GetSharedFont(SharedFont::Normal12));
+    const QColor back = selected ? GetSysColor(COLOR_HIGHLIGHT) : ToQColor(m_background);
+    const QColor ink = selected && m_kind != SCK_BUTTON ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                                        : GetSysColor(COLOR_WINDOWTEXT);
+    if (m_disabled) {
+        dc->fillRect(rect.ToQRect(), GetSysColor(COLOR_GRAYTEXT));
+        dc->restore();
+        return;
+    }
+    if (m_kind != SCK_BUTTON)
+        dc->fillRect(rect.ToQRect(), back);
+    dc->setPen(ink);
+    dc->setBackgroundMode(Qt::TransparentMode);
+    CRect textArea = rect;
+    switch (m_kind) {
+        case SCK_CHECK:
+            DrawStripSlot(dc, rect, m_readOnly ? kReadOnlyCheckSlot : m_check ? 2 : 1);
+            dc->restore();
+            return;
+        case SCK_RADIO:
+            DrawStripSlot(dc, rect, m_check ? kRadioOffSlot + 1 : kRadioOffSlot);
+            dc->restore();
+            return;
+        case SCK_ICON:
+            DrawStripSlot(dc, rect, m_icon);
+            dc->restore();
+            return;
+        case SCK_BUTTON:
+            DrawButton(dc, rect, selected);
+            dc->restore();
+            return;
+        case SCK_OPTIONS:
+            DrawOptionArrow(dc, textArea);
+            break;
+        default:
+            break;
+    }
+    const QString text = DecodeCodePage(DisplayText(), m_owner ? m_owner->GetCodePage() : 1252);
+    const QFontMetrics fm(dc->font(), dc->device());
+    const int x = textArea.left + (textArea.Width() - fm.horizontalAdvance(text)) / 2;
+    const int y = textArea.top + (textArea.Height() - fm.height()) / 2;
+    dc->setClipRect(textArea.ToQRect(), Qt::IntersectClip);
+    dc->drawText(QPoint(x, y + fm.ascent()), text);
+    dc->restore();
+}
+
+void CSmartCell::DrawStripSlot(QPainter* dc, const CRect& rect, int slot) const {
+    const int x = rect.left + (rect.Width() - kSlot) / 2;
+    const int y = rect.top + (rect.Height() - kSlot) / 2;
+    DrawStripPart(dc, QRect(x, y, kSlot, kSlot), QRect(slot * kSlot, 0, kSlot, kSlot));
+}
+
+void CSmartCell::DrawOptionArrow(QPainter* dc, CRect& textArea) const {
+    const int w = ScrollBarExtent();
+    const int h = ScrollBarExtent();
+    const QRect arrow(textArea.right - 1 - w, textArea.top + (textArea.Height() - h) / 2, w, h);
+    QStyleOptionButton panel;
+    panel.rect = arrow;
+    panel.state = QStyle::State_Enabled | QStyle::State_Raised;
+    panel.palette = QApplication::palette();
+    QApplication::style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &panel, dc);
+    QStyleOption glyph;
+    glyph.rect = arrow.adjusted(3, 3, -3, -3);
+    glyph.state = QStyle::State_Enabled;
+    glyph.palette = QApplication::palette();
+    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &glyph, dc);
+    textArea.right -= w;
+}
+
+void CSmartCell::DrawButton(QPainter* dc, CRect rect, BOOL selected) {
+    rect.left -= 1;
+    rect.right -= 1;
+    rect.bottom -= 1;
+    const int face = m_readOnly ? kButtonFaceReadOnly
+                     : m_check  ? kButtonFacePressed
+                                : kButtonFaceUp;
+    const int w = rect.Width();
+    const int h = rect.Height();
+    const int src = face * kSlot;
+    DrawStripPart(dc, QRect(rect.left, rect.top, 10, h), QRect(src, 0, 10, h));
+    DrawStripPart(dc, QRect(rect.left + w - 10, rect.top, 10, h), QRect(src + 150, 0, 10, h));
+    DrawStripPart(dc, QRect(rect.left + 10, rect.top, w - 20, h),
+                  QRect(src + 90 - w / 2, 0, w - 20, h));
+    rect.DeflateRect(3, 2);
+    if (selected)
+        DrawFocusRect(*dc, rect);
+    if (m_text.isEmpty())
+        return;
+    rect.bottom -= 2;
+    const QString caption = DecodeCodePage(m_text, m_owner ? m_owner->GetCodePage() : 1252);
+    const QFontMetrics fm(dc->font(), dc->device());
+    const int x = rect.left + (rect.Width() - fm.horizontalAdvance(caption)) / 2;
+    const int y = rect.top + (rect.Height() - fm.height()) / 2 + 1;
+    dc->setPen(GetSysColor(COLOR_WINDOWTEXT));
+    dc->setClipRect(rect.ToQRect(), Qt::IntersectClip);
+    dc->drawText(QPoint(x, y + fm.ascent()), caption);
+}

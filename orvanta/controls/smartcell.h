@@ -1,0 +1,115 @@
+#pragma once
+// One cell of the parameter table: its kind, value, how the value is shown, its flags, and
+// its drawing into the table's data list.
+
+#include <QByteArray>
+#include <array>
+#include <cstddef>
+
+#include "orvanta/controls/celltime.h"
+#include "orvanta/platform/colorref.h"
+#include "orvanta/platform/crect.h"
+#include "orvanta/platform/wintypes.h"
+
+class CSmartTable;
+class QComboBox;
+class QImage;
+class QPainter;
+
+// Kinds of a cell (SmartCellKind).
+enum SmartCellKind : int {
+    SCK_TEXT = 0,
+    SCK_DECIMAL = 1,
+    SCK_HEX = 2,
+    SCK_CODE = 3,
+    SCK_OPTIONS = 4,
+    SCK_CHECK = 5,
+    SCK_RADIO = 6,
+    SCK_DATETIME = 7,
+    SCK_DATE = 8,
+    SCK_TIME = 9,
+    SCK_BUTTON = 10,
+    SCK_ICON = 11,
+    SCK_CALLBACK = 12,
+};
+
+// The cell strip (resource 126): 30 slots of 20 x 20 pixels.
+const QImage& CellStrip();
+
+class CSmartCell {
+public:
+    using ButtonCallback = void (*)(int column);
+    using TextCallback = void (*)(char* buffer);
+    static constexpr int kMaxOptions = 20;
+    static constexpr size_t kCallbackTextSize = 1024;
+    static constexpr COLORREF kDefaultBackground = 0xFFE7D9;
+
+    CSmartCell(CSmartTable* owner, int kind);
+
+    CSmartTable* GetOwner() const { return m_owner; }
+    int GetKind() const { return m_kind; }
+    void SetKind(int kind) { m_kind = kind; }
+    const QByteArray& GetText() const { return m_text; }
+    void SetText(const QByteArray& text) { m_text = text; }
+    int GetValue() const { return m_value; }
+    void SetValue(int value) { m_value = value; }
+    BYTE GetCheck() const { return m_check; }
+    void SetCheck(BYTE check) { m_check = check ? 1 : 0; }
+    CTime GetTime() const { return m_time; }
+    void SetTime(CTime time) { m_time = time; }
+    int GetIconIndex() const { return m_icon; }
+    void SetIconIndex(int index) { m_icon = index; }
+    const void* GetUserData() const { return m_userData; }
+    void SetUserData(const void* data) { m_userData = data; }
+    ButtonCallback GetButtonCallback() const { return m_buttonCallback; }
+    void SetButtonCallback(ButtonCallback callback) { m_buttonCallback = callback; }
+    TextCallback GetTextCallback() const { return m_textCallback; }
+    void SetTextCallback(TextCallback callback) { m_textCallback = callback; }
+    COLORREF GetBackground() const { return m_background; }
+    void SetBackground(COLORREF color) { m_background = color; }
+    int GetTextLimit() const { return m_textLimit; }
+    void SetTextLimit(int limit) { m_textLimit = limit; }
+    BYTE IsReadOnly() const { return m_readOnly; }
+    void SetReadOnly(BOOL on) { m_readOnly = on ? 1 : 0; }
+    BYTE IsDisabled() const { return m_disabled; }
+    void SetDisabled(BOOL on) { m_disabled = on ? 1 : 0; }
+
+    // Copies the value by kind into out, at most size bytes: texts (kinds 0 and 12) cut and
+    // terminated, the check state 1 byte, the time 8, the icon index and numbers 4. Returns
+    // the bytes written.
+    size_t GetValue(void* out, size_t size) const;
+
+    BOOL AddOption(const QByteArray& text);
+    void ClearOptions();
+    int GetOptionCount() const { return m_optionCount; }
+    QByteArray GetOption(int index) const;
+    // Adds the options to the box and selects the one of the value.
+    void FillComboBox(QComboBox* combo) const;
+
+    // The text the cell shows (not for check boxes, radio cells, buttons and icons). An
+    // option index outside the options is set to 0 first.
+    QByteArray DisplayText();
+    void Draw(QPainter* dc, CRect rect, BOOL selected);
+
+private:
+    void DrawButton(QPainter* dc, CRect rect, BOOL selected);
+    void DrawStripSlot(QPainter* dc, const CRect& rect, int slot) const;
+    void DrawOptionArrow(QPainter* dc, CRect& textArea) const;
+
+    CSmartTable* m_owner;
+    ButtonCallback m_buttonCallback = nullptr;
+    TextCallback m_textCallback = nullptr;
+    int m_kind;
+    QByteArray m_text;
+    int m_value = 0;
+    BYTE m_check = 0;
+    CTime m_time;
+    int m_icon = 0;
+    std::array<QByteArray, kMaxOptions> m_options;
+    int m_optionCount = 0;
+    const void* m_userData = nullptr;
+    COLORREF m_background = kDefaultBackground;
+    int m_textLimit = 256;
+    BYTE m_readOnly = 0;
+    BYTE m_disabled = 0;
+};

@@ -1,0 +1,259 @@
+// Editing the table's cells as a user does: typed keys that open an editor, values stored
+// after Enter, Escape, and what reaches the owner.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QTest>
+
+#include "orvanta/controls/extlistctrl.h"
+#include "orvanta/controls/tests/tablefixture.h"
+
+namespace {
+
+QLineEdit* EditBox(CSmartTable* table) {
+    return qobject_cast<QLineEdit*>(table->ActiveEditor());
+}
+
+struct KeyCase {
+    const char* name;
+    int kind;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool opens;
+    const char* text;  // the edit box's text when it opens
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TypedKey : public TableTest, public ::testing::WithParamInterface<KeyCase> {};
+
+// The key is released on the focus cell; an editor opens with the key's character, caret
+// after it, or nothing happens.
+TEST_P(TypedKey, OpensTheEditorWithItsCharacter) {
+    const KeyCase& c = GetParam();
+    Fill(2, 2);
+    const int five = 5;
+    table->SetCell(0, 0, c.kind, c.kind == SCK_TEXT ? "old" : "", &five);
+    Show();
+    table->SetFocus();
+    Key(c.key, c.mods);
+    ASSERT_EQ(table->IsEditing() != FALSE, c.opens);
+    if (!c.opens)
+        return;
+    QLineEdit* edit = EditBox(table);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+    EXPECT_FALSE(edit->hasSelectedText());
+    EXPECT_EQ(edit->cursorPosition(), int(std::strlen(c.text)));
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypedKey,
+    ::testing::Values(
+        KeyCase{"LetterOnText", SCK_TEXT, Qt::Key_A, {}, true, "a"},
+        KeyCase{"ShiftLetterOnText", SCK_TEXT, Qt::Key_A, Qt::ShiftModifier, true, "A"},
+        KeyCase{"CtrlLetterOnText", SCK_TEXT, Qt::Key_A, Qt::ControlModifier, false, ""},
+        KeyCase{"SpaceOnText", SCK_TEXT, Qt::Key_Space, {}, true, ""},
+        KeyCase{"LetterOnDecimal", SCK_DECIMAL, Qt::Key_A, {}, false, ""},
+        KeyCase{"MinusOnDecimal", SCK_DECIMAL, Qt::Key_Minus, {}, true, "-"},
+        KeyCase{"KeypadMinusOnDecimal", SCK_DECIMAL, Qt::Key_Minus, Qt::KeypadModifier, true, "-"},
+        KeyCase{"KeypadSevenOnDecimal", SCK_DECIMAL, Qt::Key_7, Qt::KeypadModifier, true, "7"},
+        KeyCase{"SpaceOnDecimal", SCK_DECIMAL, Qt::Key_Space, {}, false, ""},
+        KeyCase{"LetterFOnHex", SCK_HEX, Qt::Key_F, {}, true, "f"},
+        KeyCase{"LetterGOnHex", SCK_HEX, Qt::Key_G, {}, false, ""},
+        KeyCase{"DigitOnCode", SCK_CODE, Qt::Key_4, {}, true, "4"},
+        KeyCase{"MinusOnCode", SCK_CODE, Qt::Key_Minus, {}, false, ""},
+        KeyCase{"InsertIsNoCharacter", SCK_TEXT, Qt::Key_Insert, {}, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TableTest, SpaceFlipsACheckBoxAndOpensNothing) {
+    Fill(1, 2);
+    const BYTE off = 0;
+    table->SetCell(0, 0, SCK_CHECK, "", &off);
+    Show();
+    table->SetFocus();
+    Key(Qt::Key_Space);
+    BYTE state = 0;
+    table->GetCellValue(0, 0, &state, 1);
+    EXPECT_EQ(state, 1);
+    EXPECT_FALSE(table->IsEditing());
+    EXPECT_EQ(NoticesOf(STN_CELLCHANGED), (std::vector<Notice>{{STN_CELLCHANGED, 1050, 0, 0}}));
+}
+
+struct StoreCase {
+    const char* name;
+    int kind;
+    const char* typed;
+    int stored;
+};
+
+void PrintTo(const StoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoredValue : public TableTest, public ::testing::WithParamInterface<StoreCase> {};
+
+// A double click opens the editor with its whole text selected; what is typed replaces it and
+// Enter, passed on by the owner, stores the value and reports the cell once.
+TEST_P(StoredValue, AfterEnter) {
+    const StoreCase& c = GetParam();
+    Fill(3, 3);
+    const int start = 77;
+    table->SetCell(1, 2, c.kind, c.kind == SCK_DECIMAL ? "%d min" : "", &start);
+    Show();
+    DoubleClickCell(1, 2);
+    QLineEdit* edit = EditBox(table);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->hasSelectedText());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    TypeTo(edit, QString::fromLatin1(c.typed));
+    KeyTo(edit, Qt::Key_Return);
+    EXPECT_FALSE(table->IsEditing());
+    int value = 0;
+    table->GetCellValue(1, 2, &value, sizeof value);
+    EXPECT_EQ(value, c.stored);
+    // The cell shows its kind's default format from now on.
+    EXPECT_TRUE(table->GetCellText(1, 2).isEmpty());
+    EXPECT_EQ(NoticesOf(STN_CELLCHANGED), (std::vector<Notice>{{STN_CELLCHANGED, 1050, 1, 2}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredValue,
+    ::testing::Values(StoreCase{"DecimalDropsLetters", SCK_DECIMAL, "12a3", 123},
+                      StoreCase{"DecimalOfTenDigitsKeepsNine", SCK_DECIMAL, "1234567890",
+                                123456789},
+                      StoreCase{"DecimalEmpty", SCK_DECIMAL, "", 0},
+                      StoreCase{"DecimalNegative", SCK_DECIMAL, "-45", -45},
+                      StoreCase{"DecimalLoneMinus", SCK_DECIMAL, "-", 0},
+                      StoreCase{"DecimalMinusInside", SCK_DECIMAL, "4-5", 4},
+                      StoreCase{"HexDigits", SCK_HEX, "x1fz", 0x1F},
+                      StoreCase{"HexPast32Bits", SCK_HEX, "123456789", int(0xFFFFFFFF)},
+                      StoreCase{"CodeEmpty", SCK_CODE, "", int(0xFFFFFFFF)},
+                      StoreCase{"CodeTwoDigits", SCK_CODE, "58", int(0xFFFFFF58)},
+                      StoreCase{"CodeKeepsTheFirstEight", SCK_CODE, "1234567890", int(0x12345678)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TableTest, TextCellStoresTheEditedText) {
+    Fill(1, 1);
+    table->SetCellText(0, 0, "Old name");
+    Show();
+    DoubleClickCell(0, 0);
+    QLineEdit* edit = EditBox(table);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("Old name"));
+    QTest::keyClick(edit, Qt::Key_End);
+    TypeTo(edit, QStringLiteral(" 2"));
+    Picture("table_text_editor");
+    KeyTo(edit, Qt::Key_Return);
+    EXPECT_EQ(table->GetCellText(0, 0), "Old name 2");
+}
+
+TEST_F(TableTest, EscapeClosesTheEditorWithoutStoring) {
+    Fill(1, 1);
+    table->SetCellText(0, 0, "Kept");
+    Show();
+    DoubleClickCell(0, 0);
+    ASSERT_NE(EditBox(table), nullptr);
+    TypeTo(EditBox(table), QStringLiteral("Lost"));
+    KeyTo(EditBox(table), Qt::Key_Escape);
+    RunEvents();
+    EXPECT_FALSE(table->IsEditing());
+    EXPECT_EQ(table->GetCellText(0, 0), "Kept");
+    EXPECT_TRUE(owner->notices.empty());
+    EXPECT_TRUE(table->DataList()->hasFocus());
+}
+
+TEST_F(TableTest, ClickInTheListDropsAnOpenEdit) {
+    Fill(2, 1);
+    table->SetCellText(0, 0, "Kept");
+    table->SetCellText(1, 0, "Other");
+    Show();
+    DoubleClickCell(0, 0);
+    ASSERT_NE(EditBox(table), nullptr);
+    TypeTo(EditBox(table), QStringLiteral("Lost"));
+    ClickCell(1, 0);
+    EXPECT_FALSE(table->IsEditing());
+    EXPECT_EQ(table->GetCellText(0, 0), "Kept");
+    EXPECT_TRUE(NoticesOf(STN_CELLCHANGED).empty());
+}
+
+TEST_F(TableTest, ReadOnlyAndDisabledCellsOpenNoEditor) {
+    Fill(1, 2);
+    table->SetCellText(0, 0, "read only");
+    table->SetCellReadOnly(0, 0, TRUE);
+    table->SetCellText(0, 1, "disabled");
+    table->SetCellDisabled(0, 1, TRUE);
+    Show();
+    for (int col : {0, 1}) {
+        DoubleClickCell(0, col);
+        EXPECT_FALSE(table->IsEditing()) << col;
+    }
+}
+
+TEST_F(TableTest, CellCutByTheRightEdgeOpensNothing) {
+    Fill(1, 8, 80);
+    const BYTE off = 0;
+    table->SetCell(0, 6, SCK_CHECK, "", &off);
+    Show();
+    // The focus goes to the cut cell, then the list is scrolled back so that it is cut again.
+    table->SelectCell(0, 6);
+    table->DataList()->Scroll(QSize(-table->DataList()->GetScrollPos(0), 0));
+    RunEvents();
+    CRect r;
+    table->DataList()->GetSubItemRect(0, 6, 2, &r);
+    ASSERT_GT(r.right - 2, table->DataList()->GetClientRect().right) << "column 6 must be cut";
+    Key(Qt::Key_Space);
+    owner->onEnter();
+    RunEvents();
+    BYTE state = 1;
+    table->GetCellValue(0, 6, &state, 1);
+    EXPECT_EQ(state, 0);
+}
+
+TEST_F(TableTest, DateCellBefore1990OpensAtToday) {
+    Fill(1, 1);
+    const CTime old = CTimeFromDateTime(QDateTime(QDate(1985, 6, 1), QTime(10, 0)));
+    table->SetCell(0, 0, SCK_DATE, "", &old);
+    Show();
+    DoubleClickCell(0, 0);
+    auto* picker = qobject_cast<QDateTimeEdit*>(table->ActiveEditor());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->date(), QDate::currentDate());
+    EXPECT_EQ(picker->displayFormat(), QStringLiteral("dd.MM.yyyy"));
+    Picture("table_date_editor");
+    KeyTo(picker, Qt::Key_Return);
+    CTime stored = 0;
+    table->GetCellValue(0, 0, &stored, sizeof stored);
+    EXPECT_EQ(CTimeToDateTime(stored).date(), QDate::currentDate());
+}
+
+TEST_F(TableTest, OptionChosenFromTheDroppedList) {
+    Fill(1, 1);
+    const int first = 0;
+    table->SetCell(0, 0, SCK_OPTIONS, "", &first);
+    for (const char* o : {"Off", "On", "Auto"}) table->AddCellOption(0, 0, o);
+    Show();
+    DoubleClickCell(0, 0);
+    auto* combo = qobject_cast<QComboBox*>(table->ActiveEditor());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return combo->view()->isVisible(); }));
+    Picture("table_option_editor");
+    QAbstractItemView* view = combo->view();
+    const QRect item = view->visualRect(view->model()->index(2, 0));
+    ClickAt(view->viewport(), item.center());
+    ASSERT_TRUE(WaitFor([&] { return !table->IsEditing(); }));
+    RunEvents();
+    int value = -1;
+    table->GetCellValue(0, 0, &value, sizeof value);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(NoticesOf(STN_CELLCHANGED).size(), 1u);
+}
+
+}  // namespace
