@@ -4,6 +4,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/connectionlock.h"
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkmodel.h"
@@ -21,7 +22,7 @@ namespace halvoranlink {
 namespace pd = paneldata;
 
 std::recursive_mutex& ConnectionLock() {
-    static std::recursive_mutex lock;
+    static std::recursive_mutex& lock = LibraryObject<std::recursive_mutex>();
     return lock;
 }
 
@@ -34,6 +35,7 @@ bool InConfigurationMode(uint32_t mode) { return mode == 2 || mode == 4 || mode 
 
 // Leaves a configuration mode of keypad 8 on the panel before the log-out.
 void LeaveConfigurationMode() {
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     if (!InConfigurationMode(Keypad8Mode()))
         return;
     pd::WriteU32(pd::kSTAT, pd::stat::Current_Keypad, kThisKeypadNumber);
@@ -81,9 +83,7 @@ extern "C" int DisconnectCP(void) {
 extern "C" int IsSomethigChanged(void) { return 0; }
 
 extern "C" int GetErrorString(char* buffer, int size) {
-    const int code = LastLinkError();
-    CopyTextOut(LastLinkErrorText(), buffer, size);
-    return code;
+    return CopyLastLinkError(buffer, size);
 }
 
 extern "C" int GetLastMessage(char* buffer, int size) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkwaits.h"
 #include "halvoranlink/messagepump.h"
@@ -64,9 +65,9 @@ struct LanLink {
     std::mutex sendLock;
 };
 
-// Never destroyed, so an unload that closes the link still finds it.
+// Kept until the library's unload has closed the link.
 LanLink& Lan() {
-    static LanLink& link = *new LanLink;
+    static LanLink& link = LibraryObject<LanLink>();
     return link;
 }
 

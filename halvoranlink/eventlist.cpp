@@ -3,18 +3,20 @@
 #include <deque>
 #include <mutex>
 
+#include "halvoranlink/libraryobject.h"
+
 namespace halvoranlink {
 
 namespace {
 
 // Guards the list; written on the receive thread, read by the exports.
 std::mutex& ListLock() {
-    static std::mutex lock;
+    static std::mutex& lock = LibraryObject<std::mutex>();
     return lock;
 }
 
 std::deque<EventLogRecord>& List() {
-    static std::deque<EventLogRecord> list;
+    static std::deque<EventLogRecord>& list = LibraryObject<std::deque<EventLogRecord>>();
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/framehandlers.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkframe.h"
@@ -179,6 +180,8 @@ void HandleParsedFrame(const ParsedFrame& frame) {
               int(frame.structure));
         ApplyFrame(frame, events);
     }
+    if (frame.structure == kMsgEventLog)
+        PauseAfterEventLogPart(frame.dataLength);
     DeliverPanelEvents(events);
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/libraryobject.h"
 
 namespace halvoranlink {
 
@@ -65,7 +66,7 @@ namespace {
 
 // Guards the last error and the last message; taken last, around a copy only.
 std::mutex& TextLock() {
-    static std::mutex lock;
+    static std::mutex& lock = LibraryObject<std::mutex>();
     return lock;
 }
 
@@ -75,8 +76,9 @@ struct Texts {
     std::string lastMessage;
 };
 
+// Kept until the library's unload is done: it may still set an error.
 Texts& State() {
-    static Texts texts;
+    static Texts& texts = LibraryObject<Texts>();
     return texts;
 }
 
@@ -119,6 +121,12 @@ void ClearLinkError() {
 
 int LastLinkError() {
     std::lock_guard<std::mutex> guard(TextLock());
+    return State().errorCode;
+}
+
+int CopyLastLinkError(char* buffer, int size) {
+    std::lock_guard<std::mutex> guard(TextLock());
+    CopyTextOut(State().errorText, buffer, size);
     return State().errorCode;
 }
 

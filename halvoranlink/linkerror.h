@@ -30,6 +30,9 @@ void SetLinkErrorText(int code, const std::string& text);
 void ClearLinkError();
 int LastLinkError();
 std::string LastLinkErrorText();
+// GetErrorString: copies the text as CopyTextOut does and returns the code, both taken at
+// once, so they always belong together.
+int CopyLastLinkError(char* buffer, int size);
 
 void SetLastMessage(const std::string& text);
 std::string LastMessageText();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/transport.h"
 #include "halvoranlink/linkstate.h"
 #include "paneldata/fields.h"
@@ -15,7 +16,7 @@ namespace {
 // The transmit lock: guards the transmit buffer and keeps two frames from interleaving on the
 // wire. Taken inside the model lock, never around it.
 std::mutex& TransmitLock() {
-    static std::mutex lock;
+    static std::mutex& lock = LibraryObject<std::mutex>();
     return lock;
 }
 
@@ -75,6 +76,8 @@ bool SendLinkFrame(uint8_t structure, uint16_t offset, uint16_t dataLength, cons
 void WritePanelField(uint32_t channel, uint8_t structure, uint16_t offset, uint16_t count,
                      uint32_t value) {
     (void)channel;
+    // The flag test and a block's copy from the mirror see the mirror whole.
+    const std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
     const uint16_t dataLength =
         (count == kCountSetBits || count == kCountResetBits) ? uint16_t(4) : count;
     if (IsRegistrationRequest(structure, offset, count, value) &&
@@ -88,19 +91,30 @@ void WritePanelField(uint32_t channel, uint8_t structure, uint16_t offset, uint1
         return;
     }
     // A block comes from the library's own copy of the structure, which must hold it whole.
-    std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
     if (!paneldata::StructRangeValid(structure, offset, dataLength))
         return;
     SendLinkFrame(structure, offset, dataLength, paneldata::StructBuffer(structure) + offset,
                   count);
 }
 
+namespace {
+
+// The nibble of one key: digits as their value, the keypad's letter keys B to E as the
+// nibbles B to E (what the panel stores for them). Other characters keep the digit rule.
+uint32_t KeyNibble(char key) {
+    if (key >= 'B' && key <= 'E')
+        return uint32_t(key - 'A' + 10);
+    return static_cast<uint32_t>(key - '0') & 0xF;
+}
+
+}  // namespace
+
 uint32_t DigitsToCode(const char* text) {
     uint32_t code = 0xFFFFFFFF;
     if (text == nullptr)
         return code;
     for (const char* c = text; *c != '\0'; ++c)
-        code = (code << 4) | (static_cast<uint32_t>(*c - '0') & 0xF);
+        code = (code << 4) | KeyNibble(*c);
     return code;
 }
 

@@ -53,7 +53,8 @@ bool SendLinkFrame(uint8_t structure, uint16_t offset, uint16_t dataLength, cons
 void WritePanelField(uint32_t channel, uint8_t structure, uint16_t offset, uint16_t count,
                      uint32_t value);
 
-// Packed form of a code typed as decimal digits: last digit lowest, nibbles above F.
+// Packed form of a code typed on the keypad: last key lowest, nibbles above F; the digits are
+// their values and the letter keys B to E the nibbles B to E.
 uint32_t DigitsToCode(const char* text);
 
 // The log-in frame (structure 55: code, 71) and the log-out frame (code 0).

@@ -45,7 +45,10 @@ void ResetLinkModel() {
     ResetEventLogDump();
 }
 
-uint32_t Keypad8Mode() { return pd::ReadU32(pd::kKSTAT, Keypad8ModeOffset()); }
+uint32_t Keypad8Mode() {
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    return pd::ReadU32(pd::kKSTAT, Keypad8ModeOffset());
+}
 
 void SetKeypad8Mode(uint32_t mode) {
     std::lock_guard<std::recursive_mutex> model(pd::ModelLock());

@@ -1,9 +1,11 @@
 #include "halvoranlink/linkstate.h"
 
+#include "halvoranlink/libraryobject.h"
+
 namespace halvoranlink {
 
 LinkState& Link() {
-    static LinkState state;
+    static LinkState& state = LibraryObject<LinkState>();
     return state;
 }
 

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/stateupdate.h"
+#include "halvoranlink/wakeevent.h"
 
 namespace halvoranlink {
 
@@ -26,9 +27,10 @@ struct ClockState {
     // thread.
     std::mutex ownerLock;
     std::thread thread;
-    // Guards generation and timers; never held while LinkTimerProc runs.
+    // Guards generation and timers; never held while LinkTimerProc runs or the clock sleeps.
     std::mutex lock;
-    std::condition_variable wake;
+    // Raised after a change of generation or timers, so the sleeping clock looks again.
+    WakeEvent wake;
     // Each clock thread runs while the generation it was started with is current.
     unsigned generation = 0;
     std::array<Timer, 3> timers = {{{kSystemTimer, std::chrono::milliseconds(100)},
@@ -36,9 +38,9 @@ struct ClockState {
                                     {kDisplayTimer, std::chrono::milliseconds(500)}}};
 };
 
-// Built on first use and never destroyed: the library's unload still stops the clock.
+// Built on first use and kept until the library's unload has stopped the clock.
 ClockState& State() {
-    static ClockState& state = *new ClockState;
+    static ClockState& state = LibraryObject<ClockState>();
     return state;
 }
 
@@ -53,29 +55,44 @@ Clock::time_point NextDue(const ClockState& state) {
 // Marks the clock threads.
 thread_local bool isClockThread = false;
 
+// Runs each timer that is due, in table order; the caller holds the lock (guard).
+void RunDueTimers(ClockState& state, std::unique_lock<std::mutex>& guard, unsigned mine) {
+    const Clock::time_point now = Clock::now();
+    for (Timer& timer : state.timers) {
+        if (!timer.enabled || timer.due > now)
+            continue;
+        timer.due += timer.period;
+        if (timer.due < now)  // fell behind: no burst of late ticks
+            timer.due = now + timer.period;
+        guard.unlock();
+        LinkTimerProc(timer.id);
+        guard.lock();
+        if (state.generation != mine)
+            return;
+    }
+}
+
 // Sleeps until the next timer is due, then runs every timer that is, in table order.
-void ClockBody(unsigned mine) {
-    isClockThread = true;
+void RunClock(unsigned mine) {
     ClockState& state = State();
     std::unique_lock<std::mutex> guard(state.lock);
     while (state.generation == mine) {
-        state.wake.wait_until(guard, NextDue(state));
+        const Clock::time_point due = NextDue(state);
+        guard.unlock();
+        const bool woken = state.wake.WaitUntil(due);
+        guard.lock();
+        if (woken)
+            state.wake.Clear();  // under the lock, so no change after it goes unseen
         if (state.generation != mine)
             break;
-        const Clock::time_point now = Clock::now();
-        for (Timer& timer : state.timers) {
-            if (!timer.enabled || timer.due > now)
-                continue;
-            timer.due += timer.period;
-            if (timer.due < now)  // fell behind: no burst of late ticks
-                timer.due = now + timer.period;
-            guard.unlock();
-            LinkTimerProc(timer.id);
-            guard.lock();
-            if (state.generation != mine)
-                break;
-        }
+        RunDueTimers(state, guard, mine);
     }
+}
+
+void ClockBody(unsigned mine) {
+    isClockThread = true;
+    RunClock(mine);
+    LibraryThreadEnded();
 }
 
 // Ends the running clock thread; the caller holds the owner's lock.
@@ -84,7 +101,7 @@ void StopOwnedClock(ClockState& state) {
         std::lock_guard<std::mutex> guard(state.lock);
         ++state.generation;
     }
-    state.wake.notify_all();
+    state.wake.Raise();
     if (!state.thread.joinable())
         return;
     if (state.thread.get_id() == std::this_thread::get_id())
@@ -105,7 +122,12 @@ void StartLinkTimers() {
         timer.enabled = true;
         timer.due = now + timer.period;
     }
-    state.thread = std::thread(ClockBody, state.generation);
+    LibraryThreadStarted();
+    try {
+        state.thread = std::thread(ClockBody, state.generation);
+    } catch (const std::system_error&) {
+        LibraryThreadEnded();  // no ticks: the connection goes on without its timers
+    }
 }
 
 void StopLinkTimers() {
@@ -136,7 +158,7 @@ void SetLinkTimerEnabled(int timerId, bool enabled) {
             timer.enabled = enabled;
         }
     }
-    state.wake.notify_all();
+    state.wake.Raise();
 }
 
 }  // namespace halvoranlink

@@ -4,6 +4,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/frameparser.h"
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkmodel.h"
 #include "halvoranlink/linkstate.h"
@@ -13,23 +14,29 @@ namespace halvoranlink {
 
 namespace {
 
-// Guards the recorded bytes and the switches; writes come from any thread.
-std::mutex recordLock;
-std::vector<uint8_t> written;
-bool writeFails = false;
+struct Recording {
+    std::mutex lock;  // guards written and writeFails; writes come from any thread
+    std::vector<uint8_t> written;
+    bool writeFails = false;
+};
+
+Recording& Record() {
+    static Recording& recording = LibraryObject<Recording>();
+    return recording;
+}
 
 int MemoryOpen(int&, const char*, const char*) { return kOpenConnected; }
 int MemoryAvailable() { return 0; }
 int MemoryRead(uint8_t*, unsigned) { return 0; }
 
 bool MemoryWrite(const uint8_t* data, unsigned size) {
-    std::unique_lock<std::mutex> guard(recordLock);
-    if (writeFails) {
+    std::unique_lock<std::mutex> guard(Record().lock);
+    if (Record().writeFails) {
         guard.unlock();
         SetLinkError(LINK_ERROR_SEND, 3);
         return false;
     }
-    written.insert(written.end(), data, data + size);
+    Record().written.insert(Record().written.end(), data, data + size);
     return true;
 }
 
@@ -89,18 +96,18 @@ std::vector<RecordedFrame> MemoryTransport::Frames() const {
 }
 
 std::vector<uint8_t> MemoryTransport::Bytes() const {
-    std::lock_guard<std::mutex> guard(recordLock);
-    return written;
+    std::lock_guard<std::mutex> guard(Record().lock);
+    return Record().written;
 }
 
 void MemoryTransport::ClearFrames() {
-    std::lock_guard<std::mutex> guard(recordLock);
-    written.clear();
+    std::lock_guard<std::mutex> guard(Record().lock);
+    Record().written.clear();
 }
 
 void MemoryTransport::SetWriteFails(bool fails) {
-    std::lock_guard<std::mutex> guard(recordLock);
-    writeFails = fails;
+    std::lock_guard<std::mutex> guard(Record().lock);
+    Record().writeFails = fails;
 }
 
 void MemoryTransport::SetLimitedAccess(bool limited) {

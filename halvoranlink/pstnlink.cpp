@@ -9,6 +9,7 @@
 #include <shared_mutex>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkwaits.h"
 #include "halvoranlink/messagepump.h"
@@ -40,9 +41,9 @@ struct ModemLink {
     std::atomic<int> state{kModemClosed};
 };
 
-// Never destroyed, so an unload that closes the link still finds it.
+// Kept until the library's unload has closed the link.
 ModemLink& Modem() {
-    static ModemLink& link = *new ModemLink;
+    static ModemLink& link = LibraryObject<ModemLink>();
     return link;
 }
 

@@ -12,6 +12,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/frameapply.h"
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/pstnlink.h"
 #include "halvoranlink/trace.h"
@@ -71,9 +72,9 @@ struct ReceiveOwner {
     std::shared_ptr<ThreadControl> control;
 };
 
-// Built on first use and never destroyed: the library's unload still stops the thread.
+// Built on first use and kept until the library's unload has stopped the thread.
 ReceiveOwner& Owner() {
-    static ReceiveOwner& owner = *new ReceiveOwner;
+    static ReceiveOwner& owner = LibraryObject<ReceiveOwner>();
     return owner;
 }
 
@@ -154,9 +155,13 @@ void ThreadBody(std::shared_ptr<ThreadControl> self) {
     isReceiveThread = true;
     threadGeneration = self->generation;
     ReceiveLoop(*self);
-    std::lock_guard<std::mutex> guard(self->lock);
-    self->running = false;
-    self->stopped.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->running = false;
+        self->stopped.notify_all();
+    }
+    self.reset();
+    LibraryThreadEnded();
 }
 
 // Asks the current thread to stop and waits for it; the caller holds the owner's lock.
@@ -224,9 +229,11 @@ bool StartReceiveThread() {
     if (!self->wake.valid())
         return false;
     self->generation = NextGeneration();
+    LibraryThreadStarted();
     try {
         owner.thread = std::thread(ThreadBody, self);
     } catch (const std::system_error&) {
+        LibraryThreadEnded();
         NextGeneration();
         return false;
     }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/serialline.h"
 
@@ -20,7 +21,7 @@ constexpr auto kCloseSettle = std::chrono::milliseconds(100);
 
 // Guards the descriptor's lifetime: read, write and poll share it, open and close own it.
 std::shared_mutex& PortLock() {
-    static std::shared_mutex lock;
+    static std::shared_mutex& lock = LibraryObject<std::shared_mutex>();
     return lock;
 }
 int portFd = -1;

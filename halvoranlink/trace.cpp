@@ -6,18 +6,20 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "halvoranlink/libraryobject.h"
+
 namespace halvoranlink {
 
 namespace {
 
 // Guards the hook.
 std::mutex& HookLock() {
-    static std::mutex lock;
+    static std::mutex& lock = LibraryObject<std::mutex>();
     return lock;
 }
 
 TraceHook& Hook() {
-    static TraceHook hook;
+    static TraceHook& hook = LibraryObject<TraceHook>();
     return hook;
 }
 

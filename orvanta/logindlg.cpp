@@ -134,11 +134,23 @@ void CLogInDlg::OnCommand(int id) {
         CCustomDlg::OnCommand(id);
 }
 
-void CLogInDlg::RefuseNewPassword(int text, UINT icon) {
-    ShowMessageBox(this, InterfaceText(text), InterfaceText(12), MB_OK | icon);
+void CLogInDlg::FocusNewPassword() {
     auto* edit = DlgItem<QLineEdit>(IDC_LOGIN_NEWPASS);
     edit->selectAll();
     edit->setFocus();
+}
+
+void CLogInDlg::RefuseNewPassword(int text, UINT icon) {
+    ShowMessageBox(this, InterfaceText(text), InterfaceText(12), MB_OK | icon);
+    FocusNewPassword();
+}
+
+void CLogInDlg::ReportUnstoredPassword() {
+    QString text = InterfaceText(83);  // "Cannot create file\n%s!"
+    if (const qsizetype at = text.indexOf(QLatin1String("%s")); at >= 0)
+        text.replace(at, 2, ProfileFilePath());
+    ShowMessageBox(this, text, InterfaceText(11), MB_OK | MB_ICONERROR);
+    FocusNewPassword();
 }
 
 void CLogInDlg::OnOK() {
@@ -157,7 +169,8 @@ void CLogInDlg::OnOK() {
         // A new password must hold at least one character, and letters and digits only.
         if (m_strNewPassword.isEmpty() || !IsAlphanumeric(m_strNewPassword))
             return RefuseNewPassword(180, MB_ICONERROR);
-        StoreLogInPassword(valueName, m_strNewPassword);
+        if (!StoreLogInPassword(valueName, m_strNewPassword))
+            return ReportUnstoredPassword();
     }
     EndDialog(IDOK);
 }

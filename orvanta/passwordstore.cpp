@@ -49,6 +49,5 @@ bool StoreLogInPassword(const QString& valueName, const QString& password) {
     const QString hash = HashPassword(password);
     if (hash.isEmpty())
         return false;
-    WriteProfileString(kProfileSection, valueName, hash);
-    return true;
+    return WriteProfileString(kProfileSection, valueName, hash);
 }

@@ -18,5 +18,6 @@ QString AdministratorDefaultPasswordHash();
 // A matching value of the old scrambled form is rewritten as a hash at once.
 bool CheckLogInPassword(const QString& valueName, int mode, const QString& password);
 
-// Stores the password for the value name as a hash; false when it could not be hashed.
+// Stores the password for the value name as a hash; false when it could not be hashed or the
+// profile could not be written.
 bool StoreLogInPassword(const QString& valueName, const QString& password);

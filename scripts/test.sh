@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a plain build with warnings as errors, a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a ThreadSanitizer build of the library and
+# the simulator, and each fuzz target for a bounded time.
 # Usage: scripts/test.sh [--quick]   (--quick: plain build and its tests only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +39,14 @@ run_build sanitize -DORVANTA_SANITIZE=ON "${checking_flags[@]}"
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    LSAN_OPTIONS=suppressions=$PWD/../../scripts/lsan.supp \
+   ctest --output-on-failure -j "$jobs")
+
+# The library and the simulator with ThreadSanitizer; the Qt program is left out (Qt itself is
+# not built for it, which would only give false reports). No suppressions: a race in our code
+# fails the stage.
+stage "thread sanitizer build (library and simulator tests)"
+run_build tsan -DORVANTA_TSAN=ON -DORVANTA_BUILD_PROGRAM=OFF "${checking_flags[@]}"
+(cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
    ctest --output-on-failure -j "$jobs")
 
 stage "fuzz targets (${fuzz_seconds}s each)"

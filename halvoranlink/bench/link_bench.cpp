@@ -7,7 +7,7 @@
 //      modem emulator (PSTN), with the connect time beside the dialogue's fixed waits.
 // The panel is the panelsim program in a child process, so the CPU figure is the library's.
 //
-//   halvoranlink_bench [path/to/panelsim]
+//   halvoranlink_bench [--idle] [path/to/panelsim]   (--idle: figure 3 only, serial link)
 
 #include <signal.h>
 #include <stdio.h>
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -158,6 +159,49 @@ void MeasureParser() {
            double(small.size()) / as / 1e6);
 }
 
+// CPU time and wake-ups of this process over a quiet window.
+struct IdleFigure {
+    double cpuMsPerSecond;
+    double wakeupsPerSecond;
+};
+
+IdleFigure MeasureQuietWindow(std::chrono::seconds window) {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const double cpu0 = CpuSeconds();
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(window);
+    const double cpu = CpuSeconds() - cpu0;
+    const double wall = Seconds(Clock::now() - start);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const double switches = double(after.ru_nvcsw - before.ru_nvcsw);
+    return {cpu / wall * 1e3, switches / wall};
+}
+
+void PrintIdle(const char* what, const IdleFigure& f) {
+    printf("%s: %.2f ms of CPU per second (%.3f%% of one core), %.1f wake-ups per second\n", what,
+           f.cpuMsPerSecond, f.cpuMsPerSecond / 10, f.wakeupsPerSecond);
+}
+
+// The same window with one thread that only sleeps until its next 100 ms tick: what ten
+// wake-ups a second cost on this machine, whatever is done in them.
+void MeasureWakeupFloor() {
+    std::atomic<bool> stop{false};
+    std::thread ticker([&] {
+        Clock::time_point next = Clock::now();
+        while (!stop.load()) {
+            next += std::chrono::milliseconds(100);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PrintIdle("  for comparison, a thread that only wakes every 100 ms",
+              MeasureQuietWindow(std::chrono::seconds(5)));
+    stop.store(true);
+    ticker.join();
+}
+
 void MeasureIdle(const std::string& panelsim) {
     SimulatorProcess sim(panelsim);
     setenv("HALVORANLINK_SERIAL_PORTS", sim.path.c_str(), 1);
@@ -166,14 +210,9 @@ void MeasureIdle(const std::string& panelsim) {
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const double cpu0 = CpuSeconds();
-    const Clock::time_point start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    const double cpu = CpuSeconds() - cpu0;
-    const double wall = Seconds(Clock::now() - start);
-    printf("connected and idle: %.2f ms of CPU per second (%.3f%% of one core)\n", cpu / wall * 1e3,
-           cpu / wall * 100);
+    PrintIdle("connected and idle (serial link)", MeasureQuietWindow(std::chrono::seconds(5)));
     DisconnectCP();
+    MeasureWakeupFloor();
 }
 
 }  // namespace
@@ -220,21 +259,21 @@ void MeasureLine(const std::string& panelsim, const Line& line) {
     printf("  its fixed waits: %.0f ms; beyond them: %.1f ms\n", line.fixedWaitMs,
            median * 1e3 - line.fixedWaitMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const double cpu0 = CpuSeconds();
-    const Clock::time_point start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    const double cpu = CpuSeconds() - cpu0;
-    const double wall = Seconds(Clock::now() - start);
-    printf("  connected and idle: %.2f ms of CPU per second (%.3f%% of one core)\n",
-           cpu / wall * 1e3, cpu / wall * 100);
+    PrintIdle("  connected and idle", MeasureQuietWindow(std::chrono::seconds(5)));
     DisconnectCP();
 }
 
 int main(int argc, char** argv) {
-    const std::string panelsim = argc > 1 ? argv[1] : PANELSIM_PROGRAM;
-    MeasureConnect(panelsim);
-    MeasureParser();
+    // halvoranlink_bench [--idle] [path/to/panelsim]: --idle measures the idle cost only.
+    const bool idleOnly = argc > 1 && std::strcmp(argv[1], "--idle") == 0;
+    const int rest = idleOnly ? 2 : 1;
+    const std::string panelsim = argc > rest ? argv[rest] : PANELSIM_PROGRAM;
+    if (!idleOnly) {
+        MeasureConnect(panelsim);
+        MeasureParser();
+    }
     MeasureIdle(panelsim);
-    for (const Line& line : kLines) MeasureLine(panelsim, line);
+    if (!idleOnly)
+        for (const Line& line : kLines) MeasureLine(panelsim, line);
     return 0;
 }

@@ -3,6 +3,7 @@
 // panel answers.
 
 #include <cstdint>
+#include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
@@ -57,6 +58,7 @@ extern "C" void BypassZone(int zone) {
 extern "C" void ToggleOutput(int output) {
     if (!CommandAllowed(output, kOutputs))
         return;
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     const bool on = pd::TestBit(bb::kNo, bb::Output_is_On, output);
     SendSetBitsRequest(erk::kNo,
                        on ? erk::Ultimate_Output_Off_Request_Event
@@ -65,12 +67,14 @@ extern "C" void ToggleOutput(int output) {
 }
 
 extern "C" void ArmArea(int area) {
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     if (CommandAllowed(area, kAreas) && AreaState(area) == kStateDisarmed &&
         AreaBit(bb::Area_is_Ready_to_Arm, area))
         SendSetBitsRequest(erk::kNo, erk::Ultimate_Area_Arm_Request_Event, 1u << area);
 }
 
 extern "C" void StayArmArea(int area) {
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     if (CommandAllowed(area, kAreas) && AreaState(area) == kStateDisarmed &&
         AreaBit(bb::Area_is_Ready_to_Stay_Arm, area))
         SendSetBitsRequest(erk::kNo, erk::Ultimate_Area_Stay_Arm_Request_Event, 1u << area);
@@ -79,6 +83,7 @@ extern "C" void StayArmArea(int area) {
 extern "C" void DisarmArea(int area) {
     if (!CommandAllowed(area, kAreas))
         return;
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     const uint32_t state = AreaState(area);
     if (state == kStateArmed || state == kStateStay || state == kStateArming ||
         state == kStateStayArming)

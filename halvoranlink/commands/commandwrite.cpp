@@ -1,5 +1,7 @@
 #include "halvoranlink/commands/commandwrite.h"
 
+#include <mutex>
+
 #include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/nethook.h"
@@ -11,10 +13,12 @@ namespace halvoranlink {
 bool LimitedAccess() { return Link().limitedAccess.load(); }
 
 uint32_t CommandChannel() {
+    const std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
     return paneldata::ReadU32(paneldata::stat::kNo, paneldata::stat::Command_Channel);
 }
 
 bool SendSetBitsRequest(uint8_t structure, uint16_t offset, uint32_t mask) {
+    const std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
     const uint32_t channel = CommandChannel();
     if (channel == 0)
         return false;

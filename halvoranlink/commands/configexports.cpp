@@ -46,10 +46,12 @@ constexpr ClearedField kClearedFields[] = {
 };
 
 uint32_t TemporarilyDisabledOutputs() {
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     return pd::ReadU32(st::kNo, st::Temporary_Disabled_Output) & 0xFFFF;
 }
 
 bool RestartNetworkOrdered() {
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     return pd::TestBit(st::kNo, st::Restart_Network, st::Restart_Network_Bit);
 }
 
@@ -83,6 +85,7 @@ void EndConnectionForNetworkRestart() {
 void OrderAfterConfiguration(uint32_t word, int bit) {
     if (LimitedAccess())
         return;
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     pd::SetBits(st::kNo, word, 1u << bit);
     SendSetBitsRequest(st::kNo, uint16_t(word), 1u << bit);
 }

@@ -98,6 +98,7 @@ extern "C" int EnterConfigMode(const char* installerCode, const char* userCode) 
 extern "C" void ExitConfigMode(void) {
     if (!Link().connected.load() || LimitedAccess())
         return;
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     SendSetBitsRequest(ek::kNo, ek::Config_Exit_Event, kKeypad8Bit);
     SetKeypad8Mode(kGuardMode);
 }

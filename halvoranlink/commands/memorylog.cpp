@@ -77,8 +77,6 @@ void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
     LogDump& dump = Dump();
     const size_t room = kLogDumpBufferSize - dump.fill;
     std::memcpy(dump.buffer + dump.fill, data, std::min(length, room));
-    if (const auto pause = partPauseMs.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     dump.fill += std::min(length - kLogPartTrailer, room);
     if (offset & kMoreLogPartsFollow)
         return;
@@ -87,6 +85,13 @@ void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
 }
 
 void SetEventLogPartPause(std::chrono::milliseconds pause) { partPauseMs.store(pause.count()); }
+
+void PauseAfterEventLogPart(size_t length) {
+    if (length < kLogPartTrailer)
+        return;
+    if (const auto pause = partPauseMs.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+}
 
 void ResetEventLogDump() { Dump().fill = 0; }
 

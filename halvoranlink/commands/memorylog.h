@@ -1,7 +1,7 @@
 #pragma once
 // The panel's event memory: the log dump of message 62 assembled part by part and reported
 // newest first, and the live events the panel announces. Both run inside the receive thread's
-// application of a frame, under the model lock.
+// application of a frame, under the model lock (the pause between parts outside it).
 
 #include <chrono>
 #include <cstddef>
@@ -29,6 +29,9 @@ void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
 // The pause after each part, by which the panel paces its parts (100 ms). Tests and fuzzers
 // that feed parts themselves may shorten it.
 void SetEventLogPartPause(std::chrono::milliseconds pause);
+// The receive thread's pause after a part of length bytes (none for a part that was dropped).
+// It runs once the model lock is left, so the timers and the exports are not held up by it.
+void PauseAfterEventLogPart(size_t length);
 
 // Forgets a dump in progress (a new connection starts with an empty dump buffer).
 void ResetEventLogDump();

@@ -1,8 +1,9 @@
 // The state getters: one word of flags per element, from the show flags and states of the
-// mirror that the keypad logic and the receive thread keep current. They read single mirror
-// words and never wait.
+// mirror that the keypad logic and the receive thread keep current. They read the mirror under
+// the model lock, so a state word is never seen half-written by a frame or a pass.
 
 #include <cstdint>
+#include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
@@ -102,6 +103,7 @@ template <size_t N>
 int ElementState(const ElementFlag (&flags)[N], int element, int count) {
     if (LimitedAccess() || !InRange(element, count))
         return 0;
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     int state = 0;
     for (const ElementFlag& f : flags)
         if (ElementBit(f.structure, f.field, element) != f.whenClear)
@@ -137,6 +139,7 @@ extern "C" int GetOutputState(int output) { return ElementState(kOutputFlags, ou
 extern "C" int GetAreaState(int area) {
     if (LimitedAccess() || !InRange(area, 4))
         return 0;
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     int state = AreaStateBits(pd::ReadU32(bb::kNo, bb::Area_State + 4 * uint32_t(area)), area);
     if (ElementBit(bb::kNo, bb::Area_in_zone_alarm, area))
         state |= 0x80;
@@ -152,6 +155,7 @@ extern "C" int GetUserState(int user) { return ElementState(kUserFlags, user, 32
 extern "C" int GetModuleState(int module) {
     if (LimitedAccess() || module != 0)
         return 0;
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     return ElementBit(st::kNo, st::Show_Module_Alarm, 0) ? 1 : 0;
 }
 
@@ -162,6 +166,7 @@ extern "C" int GetExtenderState(int extender) {
 extern "C" int GetGeneralAlarms(void) {
     if (LimitedAccess())
         return 0;
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     int alarms = 0;
     for (const WordFlag& f : kGeneralAlarmFlags)
         if (pd::TestBit(f.structure, f.word, f.bit) != f.whenClear)

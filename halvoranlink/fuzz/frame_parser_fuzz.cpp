@@ -4,11 +4,25 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/frameparser.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/memorytransport.h"
 #include "halvoranlink/receivethread.h"
+
+namespace {
+
+// Reads every character of an event's text, as the program would when it shows it.
+volatile unsigned textSum = 0;
+int TouchEventText(unsigned type, const char* text, int value) {
+    if (type <= PANEL_EVENT_NEW_EVENT && text != nullptr)
+        for (const char* c = text; *c != '\0'; ++c) textSum = textSum + unsigned(uint8_t(*c));
+    textSum = textSum + unsigned(value);
+    return 0;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The parser alone, byte by byte, with a check of what it promises.
@@ -20,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (f.kind == halvoranlink::FrameKind::kData && f.dataLength > 0xFFFF - 9)
             __builtin_trap();
     }
-    // The whole receive path into the library's mirror.
+    // The whole receive path into the library's mirror, with a callback set, so that live
+    // events and log lines are formatted from what the frames wrote.
     static halvoranlink::MemoryTransport* link = new halvoranlink::MemoryTransport();
+    SetCallbackFunction(&TouchEventText);
     // Log dump parts are fed far faster than a panel paces them.
     halvoranlink::SetEventLogPartPause(std::chrono::milliseconds(0));
     halvoranlink::Link().answerState.store(0);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,7 @@ constexpr uint8_t kCameraPir = '7';
 bool IsCameraZone(int zone) {
     if (!InRange(zone, pd::kRadioZoneCount))
         return false;
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     const uint32_t record = pd::stat::RadioZonesConfig + uint32_t(zone) * sizeof(pd::RadioDeviceRecord);
     return pd::ReadU8(pd::stat::kNo, record) == kCameraPir;
 }

@@ -1,6 +1,7 @@
 #include "halvoranlink/pictures/picturereceiver.h"
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/pictures/picturepath.h"
 #include "paneldata/crc.h"
@@ -121,7 +122,7 @@ void PictureReceiver::FinishLocked(uint16_t total, uint16_t crc, uint8_t zone) {
 }
 
 PictureReceiver& Pictures() {
-    static PictureReceiver receiver;
+    static PictureReceiver& receiver = LibraryObject<PictureReceiver>();
     return receiver;
 }
 

@@ -106,7 +106,7 @@ TEST(LinkFrame, LogInAndLogOutFrames) {
     EXPECT_EQ(frames[1].data, logOut);
 }
 
-TEST(DigitsToCode, PacksDigitsLastLowest) {
+TEST(DigitsToCode, PacksKeysLastLowest) {
     const struct {
         const char* text;
         uint32_t code;
@@ -114,6 +114,9 @@ TEST(DigitsToCode, PacksDigitsLastLowest) {
         {"", 0xFFFFFFFF},       {"5", 0xFFFFFFF5},       {"59", 0xFFFFFF59},
         {"1234", 0xFFFF1234},   {"12345678", 0x12345678}, {"00000000", 0x00000000},
         {"987654321", 0x87654321},
+        // The keypad's letter keys are the nibbles they name.
+        {"1B", 0xFFFFFF1B},     {"BCDE", 0xFFFFBCDE},     {"E", 0xFFFFFFFE},
+        {"9D0C", 0xFFFF9D0C},   {"B2C3D4E5", 0xB2C3D4E5},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DigitsToCode(c.text), c.code) << '"' << c.text << '"';

@@ -1,5 +1,8 @@
 #include "orvanta/platform/profile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -13,6 +16,33 @@ struct Profile : QSettings {
     Profile() : QSettings(QStringLiteral("Mivotech"), QStringLiteral("Orvanta")) {}
 };
 
+constexpr QFileDevice::Permissions kOwnerFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The profile holds the log-in password hashes and the sealed remote-access password, so its
+// folder and file are the owner's alone. The folder is made private before the file is first
+// written, so the file is never readable by others, not even for a moment.
+void PrepareFolder(const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    QDir().mkpath(folder);
+    if (QFile::permissions(folder) != kOwnerFolder)
+        QFile::setPermissions(folder, kOwnerFolder);
+}
+
+// Applies a change and writes it out; false when the profile could not be written.
+template <typename Change>
+bool Store(Change change) {
+    Profile profile;
+    PrepareFolder(profile.fileName());
+    change(profile);
+    profile.sync();
+    const QString file = profile.fileName();
+    if (QFile::exists(file) && QFile::permissions(file) != kOwnerFile)
+        QFile::setPermissions(file, kOwnerFile);
+    return profile.status() == QSettings::NoError;
+}
+
 }  // namespace
 
 int GetProfileInt(const QString& section, const QString& entry, int defaultValue) {
@@ -21,8 +51,8 @@ int GetProfileInt(const QString& section, const QString& entry, int defaultValue
     return ok ? value : defaultValue;
 }
 
-void WriteProfileInt(const QString& section, const QString& entry, int value) {
-    Profile().setValue(Key(section, entry), value);
+bool WriteProfileInt(const QString& section, const QString& entry, int value) {
+    return Store([&](QSettings& p) { p.setValue(Key(section, entry), value); });
 }
 
 QString GetProfileString(const QString& section, const QString& entry,
@@ -30,14 +60,18 @@ QString GetProfileString(const QString& section, const QString& entry,
     return Profile().value(Key(section, entry), defaultValue).toString();
 }
 
-void WriteProfileString(const QString& section, const QString& entry, const QString& value) {
-    Profile().setValue(Key(section, entry), value);
+bool WriteProfileString(const QString& section, const QString& entry, const QString& value) {
+    return Store([&](QSettings& p) { p.setValue(Key(section, entry), value); });
 }
 
 bool ProfileHasEntry(const QString& section, const QString& entry) {
     return Profile().contains(Key(section, entry));
 }
 
-void RemoveProfileEntry(const QString& section, const QString& entry) {
-    Profile().remove(Key(section, entry));
+bool RemoveProfileEntry(const QString& section, const QString& entry) {
+    return Store([&](QSettings& p) { p.remove(Key(section, entry)); });
+}
+
+QString ProfileFilePath() {
+    return Profile().fileName();
 }

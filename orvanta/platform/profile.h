@@ -1,15 +1,19 @@
 #pragma once
 // The program's profile: QSettings of company "Mivotech", program "Orvanta"; every value the
-// program keeps lives in a section (group), normally "Settings".
+// program keeps lives in a section (group), normally "Settings". It holds password hashes and
+// sealed secrets, so its file and folder are kept readable by their owner only. The writers
+// return false when the profile could not be written.
 
 #include <QString>
 
 inline constexpr const char* kProfileSection = "Settings";
 
 int GetProfileInt(const QString& section, const QString& entry, int defaultValue);
-void WriteProfileInt(const QString& section, const QString& entry, int value);
+bool WriteProfileInt(const QString& section, const QString& entry, int value);
 QString GetProfileString(const QString& section, const QString& entry,
                          const QString& defaultValue = QString());
-void WriteProfileString(const QString& section, const QString& entry, const QString& value);
+bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
 bool ProfileHasEntry(const QString& section, const QString& entry);
-void RemoveProfileEntry(const QString& section, const QString& entry);
+bool RemoveProfileEntry(const QString& section, const QString& entry);
+// The file the profile lives in.
+QString ProfileFilePath();

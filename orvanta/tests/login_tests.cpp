@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -166,6 +168,25 @@ TEST_F(LogIn, RefusedNewPasswordsKeepTheDialogOpen) {
         EXPECT_EQ(seen.Boxes()[0].style & MB_ICONMASK, c.icon);
         EXPECT_FALSE(ProfileHasEntry(kProfileSection, QStringLiteral("Description1")));
     }
+}
+
+TEST_F(LogIn, NewPasswordThatCannotBeStoredIsReportedAndTheOldOneStays) {
+    const QString file = ProfileFilePath();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));  // a folder where the profile file should be
+    MessageBoxRecorder seen;
+    bool stayed = false;
+    EXPECT_EQ(RunLogIn({0, QString(), true, QStringLiteral("Tech42"), QStringLiteral("Tech42")},
+                       &stayed, QStringLiteral("login_password_not_stored")),
+              IDCANCEL);
+    EXPECT_TRUE(stayed) << "the dialog stays open";
+    ASSERT_EQ(seen.Boxes().size(), 1u);
+    EXPECT_EQ(seen.Boxes()[0].text, QStringLiteral("Cannot create file\n") + file + '!');
+    EXPECT_EQ(seen.Boxes()[0].caption, QStringLiteral("Error!"));
+    EXPECT_EQ(seen.Boxes()[0].style & MB_ICONMASK, UINT(MB_ICONERROR));
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    EXPECT_EQ(RunLogIn({0, QString()}), IDOK) << "the old password is still the one";
+    EXPECT_EQ(RunLogIn({0, QStringLiteral("Tech42")}), kLogInWrongPassword);
 }
 
 TEST_F(LogIn, OldScrambledPasswordIsAcceptedOnceAndRewrittenAsAHash) {

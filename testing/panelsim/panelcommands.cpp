@@ -34,8 +34,10 @@ void AppendRecord(std::vector<uint8_t>& out, const SimLogRecord& r) {
 
 uint32_t PackPanelCode(const char* digits) {
     uint32_t code = 0xFFFFFFFF;
-    for (const char* c = digits; c != nullptr && *c != '\0'; ++c)
-        code = (code << 4) | (uint32_t(*c - '0') & 0xF);
+    for (const char* c = digits; c != nullptr && *c != '\0'; ++c) {
+        const bool letterKey = *c >= 'B' && *c <= 'E';  // the keypad's keys B to E
+        code = (code << 4) | (letterKey ? uint32_t(*c - 'A' + 10) : uint32_t(*c - '0') & 0xF);
+    }
     return code;
 }
 

@@ -25,7 +25,8 @@ struct SimLogRecord {
     uint8_t parameter2 = 0;
 };
 
-// A code typed as decimal digits in the panel's packed form (last digit lowest, F above).
+// A code typed on a keypad in the panel's packed form (last key lowest, F above; the keys B to
+// E are the nibbles B to E).
 uint32_t PackPanelCode(const char* digits);
 
 class PanelCommands {

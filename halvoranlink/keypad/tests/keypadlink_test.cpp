@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "halvoranlink/HalvoranLink.h"
@@ -37,6 +38,13 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         std::this_thread::sleep_for(5ms);
     }
     return true;
+}
+
+// A bit of the library's mirror, read under the model lock as the receive and clock threads
+// write it.
+bool MirrorBit(int structure, uint32_t offset, int bit) {
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    return pd::TestBit(structure, offset, bit);
 }
 
 class KeypadLinkTest : public ::testing::Test {
@@ -83,14 +91,14 @@ TEST_F(KeypadLinkTest, TroubleFlagsAndStateOfAlarmFollowThePanel) {
     namespace bs = pd::bus_bstat;
     namespace st = pd::stat;
     panel_->SendWord(bs::kNo, bs::Trouble_Alarms, 4, 1u << bs::Mains_Fail_Alarm_Bit);
-    EXPECT_TRUE(WaitUntil([] { return pd::TestBit(st::kNo, st::Show_Mains_Fail_Alarm, st::Show_Mains_Fail_Alarm_Bit); },
+    EXPECT_TRUE(WaitUntil([] { return MirrorBit(st::kNo, st::Show_Mains_Fail_Alarm, st::Show_Mains_Fail_Alarm_Bit); },
                           3s));
     panel_->SendWord(bs::kNo, bs::System_Alarms, 4, 1u << bs::System_Fire_Alarm_Bit);
     EXPECT_TRUE(WaitUntil(
-        [] { return pd::TestBit(pd::kstat::kNo, pd::kstat::Keypad_Flags, pd::kstat::State_of_Alarm_Bit); }, 3s));
+        [] { return MirrorBit(pd::kstat::kNo, pd::kstat::Keypad_Flags, pd::kstat::State_of_Alarm_Bit); }, 3s));
     panel_->SendWord(bs::kNo, bs::System_Alarms, 4, 0);
     EXPECT_TRUE(WaitUntil(
-        [] { return !pd::TestBit(pd::kstat::kNo, pd::kstat::Keypad_Flags, pd::kstat::State_of_Alarm_Bit); }, 3s));
+        [] { return !MirrorBit(pd::kstat::kNo, pd::kstat::Keypad_Flags, pd::kstat::State_of_Alarm_Bit); }, 3s));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// A panel that does not answer, with the answer wait shortened: the library tries each frame
+// A panel that does not answer, with the answer wait shortened (still long enough for a loaded
+// sanitizer run to answer every part in time): the library tries each frame
 // three times, then gives up; an answer on a later try carries the upload on.
 
 #include <chrono>
@@ -15,7 +16,7 @@ using panelsim::UploadAnswer;
 class SilentPanel : public UpgradeLink {
 protected:
     void SetUp() override {
-        halvoranlink::SetUpgradeAnswerTimeout(150ms);
+        halvoranlink::SetUpgradeAnswerTimeout(400ms);
         UpgradeLink::SetUp();
     }
     void TearDown() override {

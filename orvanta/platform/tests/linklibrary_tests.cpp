@@ -33,7 +33,7 @@ TEST(LinkBinding, AMissingExportIsNamed) {
 }
 
 #ifdef HALVORANLINK_PATH
-// The names of the header the built library does not export (yet).
+// The exports the program binds that the built library does not have.
 QStringList ExportsMissingFromTheBuiltLibrary() {
     QStringList missing;
     void* handle = dlopen(HALVORANLINK_PATH, RTLD_NOW | RTLD_LOCAL);
@@ -49,8 +49,8 @@ QStringList ExportsMissingFromTheBuiltLibrary() {
 
 TEST(LinkBinding, TheRealLibraryBindsEveryExport) {
     const QStringList missing = ExportsMissingFromTheBuiltLibrary();
-    if (!missing.isEmpty())
-        FAIL() << "the link library does not export: " << missing.join(' ').toStdString();
+    ASSERT_TRUE(missing.isEmpty()) << "the link library does not export: "
+                                   << missing.join(' ').toStdString();
     QString error;
     ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH))) << error.toStdString();
     const HalvoranLinkApi& api = Link();

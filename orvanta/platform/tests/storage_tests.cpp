@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include "orvanta/platform/instancelock.h"
@@ -30,6 +34,44 @@ TEST_F(Storage, ProfileKeepsValuesUnderTheCompanyAndSection) {
 TEST_F(Storage, ProfileIntegerThatIsNotANumberGivesTheDefault) {
     WriteProfileString(kProfileSection, QStringLiteral("Language"), QStringLiteral("Hebrew"));
     EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Language"), 7), 7);
+}
+
+// The permission bits of a path (-1 when it does not exist).
+int ModeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+TEST_F(Storage, ProfileAndItsFolderAreTheOwnersAlone) {
+    const QString file = ProfileFilePath();
+    const QString folder = QFileInfo(file).absolutePath();
+    // A fresh profile is created private.
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(WriteProfileString(kProfileSection, QStringLiteral("Description2"),
+                                   QStringLiteral("hash")));
+    EXPECT_EQ(ModeOf(folder), 0700);
+    EXPECT_EQ(ModeOf(file), 0600);
+    // One that an older version left readable to everyone is made private at the next write.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    ASSERT_TRUE(WriteProfileInt(kProfileSection, QStringLiteral("Last User"), 1));
+    EXPECT_EQ(ModeOf(folder), 0700);
+    EXPECT_EQ(ModeOf(file), 0600);
+    EXPECT_EQ(GetProfileString(kProfileSection, QStringLiteral("Description2")),
+              QStringLiteral("hash"));
+}
+
+TEST_F(Storage, AProfileThatCannotBeWrittenIsReported) {
+    const QString file = ProfileFilePath();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file should be
+    EXPECT_FALSE(WriteProfileString(kProfileSection, QStringLiteral("Phone number"),
+                                    QStringLiteral("0123")));
+    EXPECT_FALSE(WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 5));
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    EXPECT_TRUE(WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 5));
 }
 
 TEST(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstEnds) {

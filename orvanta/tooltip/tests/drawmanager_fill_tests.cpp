@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -325,8 +326,19 @@ TEST(FillEffect, GalleryOfAllSixteenEffects) {
                       20);
     }
     drawtest::SavePicture(dc, "fill_gallery");
-    EXPECT_NE(At(dc, 5, 5), kWhite);
-    EXPECT_EQ(At(dc, 2, 2), kWhite);
+    // Every effect fills its whole cell and nothing beside it, and no two look alike.
+    std::vector<QImage> drawn;
+    for (int effect = 0; effect < 16; ++effect) {
+        const int left = effect % 4 * 110 + 5, top = effect / 4 * 70 + 5;
+        for (const QPoint& p : {QPoint(left, top), QPoint(left + 99, top + 59)})
+            EXPECT_NE(At(dc, p.x(), p.y()), kWhite) << "effect " << effect;
+        for (const QPoint& p : {QPoint(left - 1, top), QPoint(left + 100, top + 59),
+                                QPoint(left, top + 60)})
+            EXPECT_EQ(At(dc, p.x(), p.y()), kWhite) << "effect " << effect;
+        drawn.push_back(dc.copy(left, top, 100, 60));
+        for (int other = 0; other < effect; ++other)
+            EXPECT_NE(drawn[size_t(other)], drawn.back()) << effect << " looks like " << other;
+    }
 }
 
 TEST(FillEffect, NullOrNon32BitImagesAreLeftAlone) {

@@ -466,7 +466,25 @@ TEST(ImageDrawing, GalleryOfEffectsAndShadows) {
         dm.DrawBitmapImage(dc, 4 + 44 * i, 4, 32, 32, art, true, kMagenta, effects[i], i >= 6, 4, 4,
                            5, 5, RGB(60, 60, 100));
     drawtest::SavePicture(dc, "image_gallery");
-    EXPECT_EQ(At(dc, 1, 1), RGB(240, 240, 230));
+    // Each cell: the art's centre pixel RGB(230, 140, 100), drawn twice its size, as its
+    // effect makes it; the magenta corner lets the background through.
+    const COLORREF centre[] = {RGB(230, 140, 100), RGB(162, 162, 162), RGB(172, 105, 75),
+                               RGB(255, 175, 125), RGB(60, 60, 100),   RGB(25, 115, 155),
+                               RGB(230, 140, 100), RGB(230, 140, 100)};
+    for (int i = 0; i < 8; ++i) {
+        const int x = 4 + 44 * i;
+        EXPECT_EQ(At(dc, x + 16, 20), centre[i]) << "cell " << i;
+        EXPECT_EQ(At(dc, x, 4), RGB(240, 240, 230)) << "cell " << i;
+    }
+    // The shadows lie 4 pixels right and down, where the image is transparent: the hard one
+    // darkens the background by the shadow colour's blue (100 of 255), the blurred one less
+    // at the disc's edge.
+    const int edge = 4 + 44 * 6 + 30;
+    EXPECT_EQ(At(dc, edge, 24), RGB(94, 94, 90));
+    EXPECT_EQ(At(dc, edge - 30 + 4, 24), RGB(240, 240, 230)) << "no shadow beside the disc";
+    const COLORREF blurred = At(dc, edge + 44, 24);
+    EXPECT_GT(GetRValue(blurred), 94);
+    EXPECT_LT(GetRValue(blurred), 240);
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// A receive thread that the program's callback holds past the close of its connection: once
+// let go it must neither change the next connection's state nor deliver the rest of its
+// events as if they came from the new panel.
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "halvoranlink/tests/linkfixture.h"
+#include "testing/panelsim/panelcommands.h"
+
+namespace linktest {
+namespace {
+
+// Holds the library's thread inside the first event of one type until released; every other
+// event goes to the recorder.
+class HoldingCallback {
+public:
+    static void Arm(unsigned type) {
+        std::lock_guard<std::mutex> guard(lock_);
+        holdType_ = type;
+        armed_ = true;
+        held_ = false;
+        released_ = false;
+    }
+    static int Callback(unsigned type, const char* text, int value) {
+        std::unique_lock<std::mutex> guard(lock_);
+        if (!armed_ || type != holdType_) {
+            guard.unlock();
+            return EventRecorder::Callback(type, text, value);
+        }
+        armed_ = false;
+        held_ = true;
+        heldThread_ = gettid();
+        changed_.notify_all();
+        changed_.wait(guard, [] { return released_; });
+        return 0;
+    }
+    // The id of the held thread, or 0 when none was held in time.
+    static pid_t WaitHeld(std::chrono::milliseconds timeout) {
+        std::unique_lock<std::mutex> guard(lock_);
+        return changed_.wait_for(guard, timeout, [] { return held_; }) ? heldThread_ : 0;
+    }
+    static void Release() {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    static inline std::mutex lock_;  // guards the members below
+    static inline std::condition_variable changed_;
+    static inline unsigned holdType_ = 0;
+    static inline bool armed_ = false;
+    static inline bool held_ = false;
+    static inline bool released_ = false;
+    static inline pid_t heldThread_ = 0;
+};
+
+// Lets a held thread go however the test ends, so none is left blocked.
+struct ReleaseAtEnd {
+    ~ReleaseAtEnd() { HoldingCallback::Release(); }
+};
+
+// Waits until the thread with this id has ended.
+bool WaitThreadGone(pid_t tid, std::chrono::milliseconds timeout) {
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (access(task.c_str(), F_OK) == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+std::string MarkerText(int bit) {
+    char text[64];
+    std::snprintf(text, sizeof text, "nStruct=40, offset=0x0, len=0, data=0x%02X", 1u << bit);
+    return text;
+}
+
+size_t CountOf(const EventRecorder& recorder, unsigned type) {
+    size_t n = 0;
+    for (unsigned t : recorder.Types()) n += t == type;
+    return n;
+}
+
+TEST_F(LinkTest, LostLinkCallbackHeldPastTheCloseLeavesTheNextConnectionWhole) {
+    ReleaseAtEnd release;
+    StartPanel();
+    ASSERT_EQ(Connect(), 1);
+    HoldingCallback::Arm(PANEL_EVENT_CONNECTION_LOST);
+    SetCallbackFunction(&HoldingCallback::Callback);
+    panel_->Hangup();
+    const pid_t held = HoldingCallback::WaitHeld(5s);
+    ASSERT_NE(held, 0) << "the lost link was reported";
+    EXPECT_EQ(DisconnectCP(), 1);  // gives up on the held thread after its wait
+
+    StartPanel();
+    ASSERT_EQ(Connect(), 1);
+    events_.Clear();
+    HoldingCallback::Release();
+    ASSERT_TRUE(WaitThreadGone(held, 5s));
+
+    // Every state frame of the new panel is applied and reported.
+    for (int bit = 0; bit < 6; ++bit) {
+        ASSERT_TRUE(panel_->SendWord(40, 0, panelsim::kSetBits, 1u << bit));
+        ASSERT_TRUE(WaitForLastMessage(MarkerText(bit))) << "frame " << bit;
+    }
+    EXPECT_GE(CountOf(events_, PANEL_EVENT_STATE_CHANGED), 6u);
+    EXPECT_EQ(CountOf(events_, PANEL_EVENT_CONNECTION_LOST), 0u);
+}
+
+TEST_F(LinkTest, DumpHeldAcrossAReconnectDeliversNoMoreOfItsLines) {
+    ReleaseAtEnd release;
+    StartPanel();
+    panelsim::PanelCommands commands(*panel_);
+    std::vector<panelsim::SimLogRecord> log(300);
+    for (size_t i = 0; i < log.size(); ++i)
+        log[i] = {1710000000u + uint32_t(i) * 60, 1130, 1, uint8_t(i % 32 + 1)};
+    commands.SetEventLog(log, 299, 100);
+    ASSERT_EQ(Connect(), 1);
+    HoldingCallback::Arm(PANEL_EVENT_LOG_RECORD);
+    SetCallbackFunction(&HoldingCallback::Callback);
+    GetMemoryLog(0);
+    const pid_t held = HoldingCallback::WaitHeld(10s);
+    ASSERT_NE(held, 0) << "the dump's first line was reported";
+    EXPECT_EQ(DisconnectCP(), 1);
+
+    ASSERT_EQ(Connect(), 1);
+    events_.Clear();
+    HoldingCallback::Release();
+    ASSERT_TRUE(WaitThreadGone(held, 5s));
+    EXPECT_EQ(CountOf(events_, PANEL_EVENT_LOG_RECORD), 0u)
+        << "the closed connection's lines reach nobody";
+
+    ASSERT_TRUE(panel_->SendWord(40, 0, panelsim::kSetBits, 1u << 3));
+    EXPECT_TRUE(WaitForLastMessage(MarkerText(3))) << "the new connection reads on";
+}
+
+}  // namespace
+}  // namespace linktest
