@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libsodium-dev
+  qt6-base-dev qt6-qpa-plugins libsodium-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth
 )
