@@ -212,7 +212,7 @@ void COrvantaDlg::Disconnect() {
     if (g_pMonitorDlg)
         CancelUntilEnded(g_pMonitorDlg);
     if (ActiveConfigModeDlg) {
-        ActiveConfigModeDlg->m_bConfigSent = true;
+        ActiveConfigModeDlg->m_configSent = 1;
         CancelUntilEnded(ActiveConfigModeDlg);
     }
     Link().DisconnectCP();

@@ -80,19 +80,19 @@ CRect CMyMenu::GetItemRect(int index) const {
 
 void CMyMenu::MeasureItem(MEASUREITEMSTRUCT* item) {
     const QFontMetrics fm(m_itemFont);
-    const QString text = GetItemText(item->itemData);
-    item->itemWidth = fm.horizontalAdvance(text);
+    const QString text = GetItemText(int(item->itemData));
+    item->itemWidth = UINT(fm.horizontalAdvance(text));
     if (item->itemID == kMenuSeparatorId)
-        item->itemHeight = 6;
+        item->itemHeight = 6u;
     else if (item->itemID == kMenuTitleId)
-        item->itemHeight = fm.height() + 2;
+        item->itemHeight = UINT(fm.height() + 2);
     else
-        item->itemHeight =
-            item->itemID > kMenuSeparatorId ? std::max(fm.height() + 4, 25) : fm.height() + 4;
+        item->itemHeight = UINT(
+            item->itemID > kMenuSeparatorId ? std::max(fm.height() + 4, 25) : fm.height() + 4);
 }
 
 void CMyMenu::DrawItem(DRAWITEMSTRUCT* item) {
-    QPainter& p = *item->painter;
+    QPainter& p = *item->hDC;
     const CRect rc = item->rcItem;
     p.save();
     p.setClipRect(rc.ToQRect());
@@ -108,16 +108,16 @@ void CMyMenu::DrawItem(DRAWITEMSTRUCT* item) {
         const int x = rc.left + rc.Width() / 2;
         p.drawText(QRect(x - 2000, rc.top + 3, 4000, 400),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                   GetItemText(item->itemData));
+                   GetItemText(int(item->itemData)));
     } else {
         const bool lit = item->itemState & (ODS_SELECTED | ODS_FOCUS);
         p.fillRect(rc.ToQRect(), ToQColor(lit ? kMenuHighlight : kMenuBackground));
-        const QRect cell((item->itemData - 2) * kIconWidth, 0, kIconWidth, kIconHeight);
+        const QRect cell((int(item->itemData) - 2) * kIconWidth, 0, kIconWidth, kIconHeight);
         p.drawImage(
             QRect(rc.left, rc.top + (rc.Height() - kIconHeight) / 2, kIconWidth, kIconHeight),
             m_icons, cell);
         p.setFont(m_itemFont);
-        const QString text = GetItemText(item->itemData);
+        const QString text = GetItemText(int(item->itemData));
         TextOut(p, rc.left + 33, rc.top + 4, text, lit ? kShadowHighlighted : kShadowNormal);
         TextOut(p, rc.left + 32, rc.top + 3, text, lit ? kTextHighlighted : kTextNormal);
     }
@@ -128,11 +128,13 @@ void CMyMenu::Layout() {
     int width = 0;
     int y = kFrame;
     for (Item& item : m_items) {
-        MEASUREITEMSTRUCT m{item.id, item.data, 0, 0};
+        MEASUREITEMSTRUCT m;
+        m.itemID = item.id;
+        m.itemData = uintptr_t(item.data);
         MeasureItem(&m);
-        width = std::max(width, m.itemWidth);
-        item.rc = CRect(kFrame, y, kFrame, y + m.itemHeight);
-        y += m.itemHeight;
+        width = std::max(width, int(m.itemWidth));
+        item.rc = CRect(kFrame, y, kFrame, y + int(m.itemHeight));
+        y += int(m.itemHeight);
     }
     width += kCheckMarkWidth;
     for (Item& item : m_items) item.rc.right = kFrame + width;
@@ -205,9 +207,9 @@ void CMyMenu::paintEvent(QPaintEvent*) {
         const Item& item = m_items[size_t(i)];
         DRAWITEMSTRUCT d;
         d.itemID = item.id;
-        d.itemData = item.data;
+        d.itemData = uintptr_t(item.data);
         d.itemState = (item.disabled ? ODS_DISABLED : 0) | (i == m_nHighlight ? ODS_SELECTED : 0);
-        d.painter = &p;
+        d.hDC = &p;
         d.rcItem = item.rc;
         DrawItem(&d);
     }

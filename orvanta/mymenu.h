@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "orvanta/controls/controlmessages.h"
 #include "orvanta/platform/crect.h"
 #include "orvanta/platform/wintypes.h"
 
@@ -21,26 +22,6 @@ class QPainter;
 // separator's is a command line.
 inline constexpr UINT kMenuTitleId = 32772;
 inline constexpr UINT kMenuSeparatorId = 32773;
-
-// Owner-draw item states.
-inline constexpr UINT ODS_SELECTED = 0x0001;
-inline constexpr UINT ODS_DISABLED = 0x0004;
-inline constexpr UINT ODS_FOCUS = 0x0010;
-
-struct MEASUREITEMSTRUCT {
-    UINT itemID = 0;
-    int itemData = 0;  // index of the line's text (and, for commands, of its icon)
-    int itemWidth = 0;
-    int itemHeight = 0;
-};
-
-struct DRAWITEMSTRUCT {
-    UINT itemID = 0;
-    int itemData = 0;
-    UINT itemState = 0;
-    QPainter* painter = nullptr;
-    CRect rcItem;
-};
 
 class CMyMenu : public QWidget {
     Q_OBJECT

@@ -30,6 +30,7 @@ constexpr UINT HDN_DIVIDERDBLCLICK = UINT(-305);
 constexpr UINT ODT_LISTBOX = 2;
 constexpr UINT ODT_LISTVIEW = 102;
 constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_DISABLED = 0x0004;
 constexpr UINT ODS_FOCUS = 0x0010;
 
 // WM_MEASUREITEM: the owner sets itemHeight.

@@ -57,7 +57,7 @@ class EditorWithCellEdit : public CConfigModeDlg {
 public:
     using CConfigModeDlg::CConfigModeDlg;
     void OnCancel() override {
-        sentFlagAtCancel = m_bConfigSent;
+        sentFlagAtCancel = m_configSent != 0;
         if (std::exchange(cellEdit, false))
             return;
         CConfigModeDlg::OnCancel();

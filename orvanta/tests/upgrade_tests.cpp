@@ -311,17 +311,21 @@ TEST(UpgradeMenu, LinesAreMeasuredByTheirKind) {
     const Case cases[] = {
         {32780, 2, 25}, {32772, 0, fm.height() + 2}, {32773, 1, 6}, {32771, 2, fm.height() + 4}};
     for (const Case& c : cases) {
-        MEASUREITEMSTRUCT m{c.id, c.data, 0, 0};
+        MEASUREITEMSTRUCT m;
+        m.itemID = c.id;
+        m.itemData = uintptr_t(c.data);
         menu.MeasureItem(&m);
-        EXPECT_EQ(m.itemHeight, c.height) << c.id;
-        EXPECT_EQ(m.itemWidth, fm.horizontalAdvance(menu.GetItemText(c.data))) << c.id;
+        EXPECT_EQ(int(m.itemHeight), c.height) << c.id;
+        EXPECT_EQ(int(m.itemWidth), fm.horizontalAdvance(menu.GetItemText(c.data))) << c.id;
     }
     // A font taller than the icon: the command line is its text height + 4.
     font.setPixelSize(30);
     menu.SetFonts(font, font);
-    MEASUREITEMSTRUCT tall{32780, 2, 0, 0};
+    MEASUREITEMSTRUCT tall;
+    tall.itemID = 32780;
+    tall.itemData = 2;
     menu.MeasureItem(&tall);
-    EXPECT_EQ(tall.itemHeight, QFontMetrics(font).height() + 4);
+    EXPECT_EQ(int(tall.itemHeight), QFontMetrics(font).height() + 4);
 }
 
 TEST(UpgradeMenu, AHighlightedCommandLineChangesItsColours) {
@@ -345,7 +349,7 @@ TEST(UpgradeMenu, AHighlightedCommandLineChangesItsColours) {
         d.itemID = c.id;
         d.itemData = c.id == 32772 ? 0 : 2;
         d.itemState = c.state;
-        d.painter = &painter;
+        d.hDC = &painter;
         d.rcItem = CRect(0, 0, 300, 25);
         menu.DrawItem(&d);
         painter.end();

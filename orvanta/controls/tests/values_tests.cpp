@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "orvanta/controls/cellformat.h"
+#include "orvanta/controls/filterphonechars.h"
 #include "orvanta/controls/gridvalues.h"
 #include "orvanta/controls/packdigitstring.h"
 
@@ -87,6 +88,24 @@ TEST(PackDigits, LastDigitLowest) {
     EXPECT_EQ(PackDigitString("1a3", TRUE), 0xFFFFF103u) << "a non-digit counts as 0";
     EXPECT_EQ(PackDigitString("123456789", TRUE), 0x23456789u) << "the last 8 digits remain";
     EXPECT_EQ(PackDigitString(nullptr, TRUE), 0xFFFFFFFFu);
+}
+
+TEST(PhoneChars, KeepsOnlyDiallerCharacters) {
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"+972 (3) 555-1234", "+972 (3) 555-1234"},
+        {"03*555#12,W", "0355512"},
+        {"abc", ""},
+        {"", ""},
+        {"1\xc3\xa9" "2", "12"},  // a letter outside ASCII
+    };
+    for (const auto& c : cases) {
+        QString text = QString::fromUtf8(c.typed);
+        FilterPhoneChars(text);
+        EXPECT_EQ(text, QString::fromUtf8(c.kept)) << c.typed;
+    }
 }
 
 TEST(GridValues, PickerFields) {

@@ -1,0 +1,3 @@
+#include "orvanta/configfile/sendconfig.h"
+
+void SendConfigToPanel(QWidget*) {}
