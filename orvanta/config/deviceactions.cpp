@@ -30,3 +30,21 @@ int LearnAccessTag(int) {
 int DeleteAccessTag(int) {
     return 1;
 }
+int EditZoneDevice(int) {
+    return 1;
+}
+int EditOutputDevice(int) {
+    return 1;
+}
+int EditControlMenu(int) {
+    return 1;
+}
+int EditFunctionButtons(int) {
+    return 1;
+}
+int EditPendantButtons(int) {
+    return 1;
+}
+int EditVoiceMessage(int) {
+    return 1;
+}

@@ -16,3 +16,11 @@ int RemoveKeypad(int keypad);
 // Named by items the editor never displays.
 int LearnAccessTag(int user);
 int DeleteAccessTag(int user);
+// The actions of the editor's setting buttons, named by items as their button action: the
+// device dialogs, the keypad menus and the voice-message note.
+int EditZoneDevice(int zone);
+int EditOutputDevice(int output);
+int EditControlMenu(int keypad);
+int EditFunctionButtons(int keypad);
+int EditPendantButtons(int user);
+int EditVoiceMessage(int message);
