@@ -1,15 +1,15 @@
-#include "halvoranlink/frameapply.h"
+#include "halvoranlink/frames/frameapply.h"
 
 #include <cstring>
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/memorylog.h"
-#include "halvoranlink/framehandlers.h"
+#include "halvoranlink/frames/framehandlers.h"
+#include "halvoranlink/frames/linkframe.h"
+#include "halvoranlink/frames/messagetext.h"
 #include "halvoranlink/linkerror.h"
-#include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkstate.h"
-#include "halvoranlink/messagetext.h"
 #include "halvoranlink/receivethread.h"
 #include "halvoranlink/stateupdate.h"
 #include "halvoranlink/trace.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "halvoranlink/frameparser.h"
+#include "halvoranlink/frames/frameparser.h"
 
 namespace halvoranlink {
 

@@ -1,4 +1,4 @@
-#include "halvoranlink/framehandlers.h"
+#include "halvoranlink/frames/framehandlers.h"
 
 #include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/eventlist.h"

@@ -1,6 +1,6 @@
-#include "halvoranlink/frameparser.h"
+#include "halvoranlink/frames/frameparser.h"
 
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 
 namespace halvoranlink {
 

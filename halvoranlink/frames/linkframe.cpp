@@ -1,11 +1,11 @@
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 
 #include <cstring>
 #include <mutex>
 
 #include "halvoranlink/libraryobject.h"
-#include "halvoranlink/transport.h"
 #include "halvoranlink/linkstate.h"
+#include "halvoranlink/transport/transport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 

@@ -1,9 +1,9 @@
-#include "halvoranlink/messagetext.h"
+#include "halvoranlink/frames/messagetext.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "paneldata/paramschema.h"
 #include "paneldata/structures.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "halvoranlink/frameparser.h"
+#include "halvoranlink/frames/frameparser.h"
 
 namespace halvoranlink {
 

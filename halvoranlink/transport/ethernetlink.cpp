@@ -1,4 +1,4 @@
-#include "halvoranlink/ethernetlink.h"
+#include "halvoranlink/transport/ethernetlink.h"
 
 #include <netdb.h>
 #include <poll.h>
@@ -20,11 +20,11 @@
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
-#include "halvoranlink/linkwaits.h"
 #include "halvoranlink/messagepump.h"
-#include "halvoranlink/relaydialogue.h"
-#include "halvoranlink/telnetfilter.h"
 #include "halvoranlink/trace.h"
+#include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/relaydialogue.h"
+#include "halvoranlink/transport/telnetfilter.h"
 
 namespace halvoranlink {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "halvoranlink/transport.h"
+#include "halvoranlink/transport/transport.h"
 
 namespace halvoranlink {
 

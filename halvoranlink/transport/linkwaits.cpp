@@ -1,4 +1,4 @@
-#include "halvoranlink/linkwaits.h"
+#include "halvoranlink/transport/linkwaits.h"
 
 #include <atomic>
 

@@ -1,14 +1,14 @@
-#include "halvoranlink/memorytransport.h"
+#include "halvoranlink/transport/memorytransport.h"
 
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
-#include "halvoranlink/frameparser.h"
+#include "halvoranlink/frames/frameparser.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkmodel.h"
 #include "halvoranlink/linkstate.h"
-#include "halvoranlink/transport.h"
+#include "halvoranlink/transport/transport.h"
 
 namespace halvoranlink {
 

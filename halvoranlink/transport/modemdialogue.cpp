@@ -1,7 +1,7 @@
-#include "halvoranlink/modemdialogue.h"
+#include "halvoranlink/transport/modemdialogue.h"
 
-#include "halvoranlink/linkwaits.h"
-#include "halvoranlink/modemtext.h"
+#include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/modemtext.h"
 
 namespace halvoranlink {
 

@@ -1,4 +1,4 @@
-#include "halvoranlink/modemtext.h"
+#include "halvoranlink/transport/modemtext.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "halvoranlink/pstnlink.h"
+#include "halvoranlink/transport/pstnlink.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -11,11 +11,11 @@
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
-#include "halvoranlink/linkwaits.h"
 #include "halvoranlink/messagepump.h"
-#include "halvoranlink/modemdialogue.h"
-#include "halvoranlink/modemtext.h"
-#include "halvoranlink/serialline.h"
+#include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/modemdialogue.h"
+#include "halvoranlink/transport/modemtext.h"
+#include "halvoranlink/transport/serialline.h"
 
 namespace halvoranlink {
 

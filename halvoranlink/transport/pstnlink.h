@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "halvoranlink/transport.h"
+#include "halvoranlink/transport/transport.h"
 
 namespace halvoranlink {
 

@@ -1,10 +1,10 @@
-#include "halvoranlink/relaydialogue.h"
+#include "halvoranlink/transport/relaydialogue.h"
 
 #include <cctype>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/linkerror.h"
-#include "halvoranlink/transport.h"
+#include "halvoranlink/transport/transport.h"
 
 namespace halvoranlink {
 

@@ -1,4 +1,4 @@
-#include "halvoranlink/rs232link.h"
+#include "halvoranlink/transport/rs232link.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
-#include "halvoranlink/serialline.h"
+#include "halvoranlink/transport/serialline.h"
 
 namespace halvoranlink {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "halvoranlink/transport.h"
+#include "halvoranlink/transport/transport.h"
 
 namespace halvoranlink {
 

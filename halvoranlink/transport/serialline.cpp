@@ -1,4 +1,4 @@
-#include "halvoranlink/serialline.h"
+#include "halvoranlink/transport/serialline.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "halvoranlink/serialports.h"
+#include "halvoranlink/transport/serialports.h"
 
 namespace halvoranlink {
 

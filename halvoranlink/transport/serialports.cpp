@@ -1,4 +1,4 @@
-#include "halvoranlink/serialports.h"
+#include "halvoranlink/transport/serialports.h"
 
 #include <algorithm>
 #include <cstdlib>

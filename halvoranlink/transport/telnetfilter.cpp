@@ -1,4 +1,4 @@
-#include "halvoranlink/telnetfilter.h"
+#include "halvoranlink/transport/telnetfilter.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include <atomic>
 
 #include "halvoranlink/HalvoranLink.h"
-#include "halvoranlink/ethernetlink.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/pictures/pictureparts.h"
-#include "halvoranlink/pstnlink.h"
 #include "halvoranlink/receivethread.h"
-#include "halvoranlink/rs232link.h"
-#include "halvoranlink/transport.h"
+#include "halvoranlink/transport/ethernetlink.h"
+#include "halvoranlink/transport/pstnlink.h"
+#include "halvoranlink/transport/rs232link.h"
+#include "halvoranlink/transport/transport.h"
 
 namespace halvoranlink {
 

@@ -6,10 +6,10 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/memorylog.h"
-#include "halvoranlink/frameparser.h"
+#include "halvoranlink/frames/frameparser.h"
 #include "halvoranlink/linkstate.h"
-#include "halvoranlink/memorytransport.h"
 #include "halvoranlink/receivethread.h"
+#include "halvoranlink/transport/memorytransport.h"
 
 namespace {
 

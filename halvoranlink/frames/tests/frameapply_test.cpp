@@ -1,16 +1,16 @@
 // What frames from the panel do to the mirror, fed through the receive pipeline in memory.
 
-#include "halvoranlink/frameapply.h"
+#include "halvoranlink/frames/frameapply.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkerror.h"
-#include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkstate.h"
-#include "halvoranlink/memorytransport.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/crc.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"

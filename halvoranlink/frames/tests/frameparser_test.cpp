@@ -1,11 +1,11 @@
-#include "halvoranlink/frameparser.h"
+#include "halvoranlink/frames/frameparser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 
 namespace halvoranlink {
 namespace {

@@ -1,10 +1,10 @@
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "halvoranlink/memorytransport.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 

@@ -1,8 +1,8 @@
-#include "halvoranlink/messagetext.h"
+#include "halvoranlink/frames/messagetext.h"
 
 #include <gtest/gtest.h>
 
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 
 namespace halvoranlink {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "halvoranlink/ethernetlink.h"
 #include "halvoranlink/linkerror.h"
-#include "halvoranlink/linkwaits.h"
-#include "halvoranlink/tests/linefixture.h"
+#include "halvoranlink/transport/ethernetlink.h"
+#include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/tests/linefixture.h"
 
 namespace linktest {
 namespace {

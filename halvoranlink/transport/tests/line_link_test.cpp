@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "halvoranlink/tests/linefixture.h"
+#include "halvoranlink/transport/tests/linefixture.h"
 #include "paneldata/fields.h"
 
 namespace linktest {

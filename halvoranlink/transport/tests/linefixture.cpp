@@ -1,8 +1,8 @@
-#include "halvoranlink/tests/linefixture.h"
+#include "halvoranlink/transport/tests/linefixture.h"
 
 #include <stdlib.h>
 
-#include "halvoranlink/linkwaits.h"
+#include "halvoranlink/transport/linkwaits.h"
 
 namespace linktest {
 

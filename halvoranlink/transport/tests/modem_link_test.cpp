@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "halvoranlink/linkerror.h"
-#include "halvoranlink/linkwaits.h"
-#include "halvoranlink/pstnlink.h"
-#include "halvoranlink/tests/linefixture.h"
+#include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/pstnlink.h"
+#include "halvoranlink/transport/tests/linefixture.h"
 
 namespace linktest {
 namespace {

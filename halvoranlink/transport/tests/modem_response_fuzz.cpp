@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "halvoranlink/linkwaits.h"
-#include "halvoranlink/modemdialogue.h"
-#include "halvoranlink/modemtext.h"
+#include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/modemdialogue.h"
+#include "halvoranlink/transport/modemtext.h"
 
 namespace {
 

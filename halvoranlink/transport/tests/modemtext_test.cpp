@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "halvoranlink/linkwaits.h"
-#include "halvoranlink/modemdialogue.h"
-#include "halvoranlink/modemtext.h"
+#include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/modemdialogue.h"
+#include "halvoranlink/transport/modemtext.h"
 
 namespace halvoranlink {
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "halvoranlink/relaydialogue.h"
-#include "halvoranlink/telnetfilter.h"
-#include "halvoranlink/transport.h"
+#include "halvoranlink/transport/relaydialogue.h"
+#include "halvoranlink/transport/telnetfilter.h"
+#include "halvoranlink/transport/transport.h"
 
 namespace {
 

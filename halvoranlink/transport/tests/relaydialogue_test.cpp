@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "halvoranlink/relaydialogue.h"
+#include "halvoranlink/transport/relaydialogue.h"
 
 namespace halvoranlink {
 namespace {

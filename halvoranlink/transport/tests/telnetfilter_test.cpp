@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "halvoranlink/telnetfilter.h"
+#include "halvoranlink/transport/telnetfilter.h"
 
 namespace halvoranlink {
 namespace {
