@@ -149,6 +149,8 @@ int FinishLogIn(int32_t answer, int linkType) {
         return 2;
     }
     StartPanelLogic();
+    // A full-access log-in leaves no error behind, such as a relay's port change on the way.
+    ClearLinkError();
     const bool received = WaitWithPump(AnswerTimeout(linkType),
                                        [] { return Link().statesReceived.load(); });
     if (received)

@@ -76,6 +76,17 @@ TEST_F(LanLink, RelayThatNamesAnotherPortIsAskedAgainThere) {
     EXPECT_EQ(sessions[1].reply, "OK");
 }
 
+TEST_F(LanLink, AConnectAfterAPortChangeLeavesNoError) {
+    RelayOptions options;
+    StartRelay(options);
+    const int second = relay_->AddPort();
+    options.script = {RelayReply{RelayAnswer::kPort, second, {}}};
+    relay_->SetOptions(options);
+    ASSERT_EQ(ConnectLan(), 1);
+    EXPECT_EQ(LastError(), -1);
+    EXPECT_EQ(Error(), "");
+}
+
 TEST_F(LanLink, EachPortChangeStartsTheThreeAttemptsAgain) {
     RelayOptions options;
     StartRelay(options);
