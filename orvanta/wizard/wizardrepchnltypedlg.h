@@ -5,12 +5,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "orvanta/wizard/wizardbasedlg.h"
 
 // The channel types in list order; index i stands for the type value 1 << i.
 inline constexpr int kChannelTypeCount = 8;
 inline constexpr int ChannelTypeTexts[kChannelTypeCount] = {50, 679, 516, 517, 518, 519, 520, 521};
+
+// Channel type words whose address is a server, not a phone number: TCP-IP and GPRS.
+inline bool IsServerChannelType(uint32_t type) {
+    return type == 1 || type == 2;
+}
 
 class CWizardRepChnlTypeDlg : public CWizardBaseDlg {
     Q_OBJECT

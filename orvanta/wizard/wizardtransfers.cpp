@@ -78,17 +78,13 @@ void StoreCodes(const StepItem& s, const CWizardValuesDlg& page) {
                 PackDigitString(page.m_values[size_t(i)].trimmed().constData(), TRUE));
 }
 
-bool IsServerType(uint32_t type) {
-    return type == 1 || type == 2;
-}
-
 void LoadAddresses(const StepItem& s, CWizardValuesDlg& page) {
     page.SetValueCount(s.d2);
     page.m_description = PanelTextString(397);
     for (int i = 0; i < s.d2; ++i) {
         const uint32_t type = Word(cfg::alt_flags_channel_type + 4u * uint32_t(i));
         page.m_rowFormats[size_t(i)] =
-            PanelTextBytes(IsServerType(type) ? 661 : 49).replace("%2", "%d") + kLabelEnd;
+            PanelTextBytes(IsServerChannelType(type) ? 661 : 49).replace("%2", "%d") + kLabelEnd;
         page.m_values[size_t(i)] = FieldText(s.offset + uint32_t(s.d1 * i), s.d1);
     }
     page.m_textLimit = s.d1;

@@ -9,6 +9,7 @@
 #include "orvanta/controls/packdigitstring.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/uiservices.h"
+#include "orvanta/wizard/wizardrepchnltypedlg.h"
 #include "paneldata/devicelists.h"
 #include "paneldata/fields.h"
 
@@ -31,10 +32,14 @@ bool CfgBit(uint32_t offset, int bit) {
     return (CfgWord(offset) >> bit & 1u) != 0;
 }
 
-// Channel types whose address is a server, not a phone number.
 bool IsServerChannel(int channel) {
-    const uint32_t type = CfgWord(cfg::alt_flags_channel_type + 4u * uint32_t(channel));
-    return type == 1 || type == 2;
+    return IsServerChannelType(CfgWord(cfg::alt_flags_channel_type + 4u * uint32_t(channel)));
+}
+
+QByteArray PhoneChars(const QByteArray& text) {
+    QString filtered = QString::fromLatin1(text);
+    FilterPhoneChars(filtered);
+    return filtered.toLatin1();
 }
 
 void ShowRefusal(const QString& text) {
@@ -143,11 +148,8 @@ BOOL CWizardValuesDlg::ApplyPage(BOOL save) {
                 ClampRow(row, kind);
             continue;
         }
-        if (FiltersPhoneRow(row)) {
-            QString text = QString::fromLatin1(m_values[i]);
-            FilterPhoneChars(text);
-            m_values[i] = text.toLatin1();
-        }
+        if (FiltersPhoneRow(row))
+            m_values[i] = PhoneChars(m_values[i]);
         SetCellText(row, 1, m_values[i]);
     }
     return TRUE;
@@ -175,9 +177,7 @@ void CWizardValuesDlg::OnCellChanged(int row) {
         return;
     }
     if (FiltersPhoneRow(row)) {
-        QString text = QString::fromLatin1(m_values[r]);
-        FilterPhoneChars(text);
-        m_values[r] = text.toLatin1();
+        m_values[r] = PhoneChars(m_values[r]);
         SetCellText(row, 1, m_values[r]);
     }
     if ((m_itemNumber == kItemNoLearnRadioZone || m_itemNumber == kItemNoLearnPendant) &&
