@@ -30,8 +30,6 @@ void EditorDriver::SelectPage(int section, int page) {
     const auto clickRow = [&bar](int row) {
         CRect r;
         ASSERT_TRUE(bar.GetItemRect(row, &r)) << row;
-        if (qEnvironmentVariableIsSet("EDITOR_DEBUG"))
-            fprintf(stderr, "row %d rect %d %d %d %d vp %d\n", row, r.left, r.top, r.right, r.bottom, bar.viewport()->height());
         const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         QTest::mouseClick(bar.viewport(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(WaitFor([&bar] { return !bar.IsExpanding(); }));
@@ -65,6 +63,8 @@ QPoint EditorDriver::CellPoint(int row, int col) const {
 }
 
 void EditorDriver::ClickCell(int row, int col) {
+    // A cell tip left up by a hover goes, as it would when the mouse moves on.
+    Table().DataList()->m_tip.RelayHide();
     // The focus cell is scrolled into view first, so that the click lands on it.
     Table().SelectCell(row, col);
     RunEditorEvents();
