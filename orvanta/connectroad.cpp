@@ -3,7 +3,6 @@
 
 #include "orvanta/connectroad.h"
 
-#include <QApplication>
 #include <cstring>
 #include <memory>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The wait cursor over the whole program for the life of the object.
+// The hourglass over every window of the program for the life of the object.
 
 #include <QApplication>
 
