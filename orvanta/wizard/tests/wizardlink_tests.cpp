@@ -233,7 +233,7 @@ TEST_F(WizardLink, ATechnicianWalksEveryStepAndSendsTheConfiguration) {
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(pendant1), 3), QByteArray("\x92\x10\x00", 3));
     // The report ends with the disconnect sentence.
     ASSERT_FALSE(boxes.Boxes().empty());
-    EXPECT_TRUE(boxes.Boxes().back().text.contains(QStringLiteral("disconnect"),
-                                                   Qt::CaseInsensitive))
-        << boxes.Boxes().back().text.toStdString();
+    EXPECT_EQ(boxes.Boxes().back().text,
+              QStringLiteral("Update configuration successfully completed!\nNow the control panel "
+                             "will disconnected...\r\n"));
 }
