@@ -4,16 +4,16 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/connectionlock.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
-#include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkmodel.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/linktimers.h"
 #include "halvoranlink/messagepump.h"
 #include "halvoranlink/nethook.h"
 #include "halvoranlink/receivethread.h"
-#include "halvoranlink/transport.h"
+#include "halvoranlink/transport/transport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 

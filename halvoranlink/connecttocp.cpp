@@ -5,16 +5,16 @@
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/connectionlock.h"
 #include "halvoranlink/eventlist.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkerror.h"
-#include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkmodel.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/linktimers.h"
-#include "halvoranlink/linkwaits.h"
 #include "halvoranlink/messagepump.h"
 #include "halvoranlink/receivethread.h"
 #include "halvoranlink/stateupdate.h"
-#include "halvoranlink/transport.h"
+#include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/transport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -149,6 +149,8 @@ int FinishLogIn(int32_t answer, int linkType) {
         return 2;
     }
     StartPanelLogic();
+    // A full-access log-in leaves no error behind, such as a relay's port change on the way.
+    ClearLinkError();
     const bool received = WaitWithPump(AnswerTimeout(linkType),
                                        [] { return Link().statesReceived.load(); });
     if (received)

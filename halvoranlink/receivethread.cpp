@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
-#include "halvoranlink/frameapply.h"
+#include "halvoranlink/frames/frameapply.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkstate.h"
-#include "halvoranlink/pstnlink.h"
 #include "halvoranlink/trace.h"
-#include "halvoranlink/transport.h"
+#include "halvoranlink/transport/pstnlink.h"
+#include "halvoranlink/transport/transport.h"
 #include "halvoranlink/wakeevent.h"
 #include "paneldata/structures.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "halvoranlink/frameparser.h"
+#include "halvoranlink/frames/frameparser.h"
 
 namespace halvoranlink {
 

@@ -10,6 +10,7 @@
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/uiservices.h"
+#include "orvanta/wizard/quickconfigwalk.h"
 #include "paneldata/structures.h"
 
 namespace {
@@ -73,5 +74,5 @@ LRESULT COrvantaDlg::OnConfigModeEntered(WPARAM, LPARAM) {
 }
 
 void COrvantaDlg::RunQuickConfigWizard() {
-    // The Quick Configuration wizard belongs to the configuration editor and comes with it.
+    RunQuickConfigWalk(this);
 }

@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
-#include "halvoranlink/frameparser.h"
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/frameparser.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkstate.h"
-#include "halvoranlink/memorytransport.h"
 #include "halvoranlink/receivethread.h"
+#include "halvoranlink/transport/memorytransport.h"
 
 namespace {
 

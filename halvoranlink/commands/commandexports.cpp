@@ -7,7 +7,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkstate.h"
 #include "paneldata/elements.h"
 #include "paneldata/fields.h"

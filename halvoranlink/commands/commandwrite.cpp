@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/nethook.h"
 #include "paneldata/fields.h"

@@ -11,7 +11,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/linktimers.h"
 #include "halvoranlink/messagepump.h"

@@ -7,8 +7,8 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/keypad/keycodes.h"
-#include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkmodel.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/stateupdate.h"

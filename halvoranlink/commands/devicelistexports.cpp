@@ -9,7 +9,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkstate.h"
 #include "paneldata/devicelists.h"
 #include "paneldata/fields.h"

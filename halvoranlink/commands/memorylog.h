@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "halvoranlink/eventlist.h"
-#include "halvoranlink/frameapply.h"
+#include "halvoranlink/frames/frameapply.h"
 
 namespace halvoranlink {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/nethook.h"
 #include "paneldata/elements.h"
 #include "paneldata/structures.h"

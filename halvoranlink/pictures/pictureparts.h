@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "halvoranlink/frameapply.h"
+#include "halvoranlink/frames/frameapply.h"
 
 namespace halvoranlink {
 

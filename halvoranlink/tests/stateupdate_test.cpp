@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "halvoranlink/memorytransport.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkerror.h"
-#include "halvoranlink/linkframe.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/linktimers.h"
 #include "halvoranlink/messagepump.h"

@@ -33,3 +33,12 @@ ConfigInfoGetter GetItemInfoGetter(const CFG_ITEM* item) {
     const CFG_ITEM_ATTR* a = FindAttribute(item, CFG_ATTR_INFO);
     return a ? a->info : nullptr;
 }
+
+const CFG_ITEM* FindConfigItem(int32_t number, int kind) {
+    for (int s = 0; ConfigItemTable[s]; ++s)
+        for (int p = 0; ConfigItemTable[s]->pages[p]; ++p)
+            for (const CFG_ITEM* const* item = ConfigItemTable[s]->pages[p]->items; *item; ++item)
+                if ((*item)->number == number && (*item)->kind == kind)
+                    return *item;
+    return nullptr;
+}

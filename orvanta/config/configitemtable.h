@@ -130,6 +130,10 @@ ConfigItemHook GetItemHook(const CFG_ITEM* item, uint32_t key);
 // The getter of the first CFG_ATTR_INFO record, or nullptr.
 ConfigInfoGetter GetItemInfoGetter(const CFG_ITEM* item);
 
+// The first item of ConfigItemTable, in side-bar and display order, with this number and
+// kind; nullptr when there is none.
+const CFG_ITEM* FindConfigItem(int32_t number, int kind);
+
 // A dimension as a count: 0 means 1.
 inline constexpr int ItemDimension(uint8_t stored) {
     return stored ? stored : 1;

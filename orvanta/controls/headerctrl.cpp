@@ -91,7 +91,11 @@ void CHeaderCtrl::mousePressEvent(QMouseEvent* e) {
 void CHeaderCtrl::mouseMoveEvent(QMouseEvent* e) {
     const int x = e->position().toPoint().x();
     if (m_tracking < 0) {
-        OnSetCursor(DividerAt(x));
+        // A divider the list will not let move gets no sizing cursor.
+        int divider = DividerAt(x);
+        if (divider >= 0 && m_list->RefusesHeader(HDN_BEGINTRACK, divider))
+            divider = -1;
+        OnSetCursor(divider);
         return;
     }
     if (m_list->RefusesHeader(HDN_TRACK, m_tracking))

@@ -8,6 +8,8 @@ constexpr int LVCFMT_LEFT = 0x0000;
 constexpr int LVCFMT_RIGHT = 0x0001;
 constexpr int LVCFMT_CENTER = 0x0002;
 constexpr int LVCFMT_JUSTIFYMASK = 0x0003;
+// The column's divider cannot be dragged.
+constexpr int LVCFMT_FIXED_WIDTH = 0x0100;
 
 // Item states.
 constexpr UINT LVIS_FOCUSED = 0x0001;

@@ -222,6 +222,12 @@ int CListCtrl::GetItemHeight() const {
     return m_itemHeight;
 }
 
+void CListCtrl::RemeasureItems() {
+    m_itemHeight = 0;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
 int CListCtrl::MeasureItem() {
     MEASUREITEMSTRUCT mis;
     mis.CtlType = ODT_LISTVIEW;

@@ -62,6 +62,9 @@ public:
 
     // Geometry, in the coordinates of the item area (below the header).
     int GetItemHeight() const;
+    // Forgets the measured row height; the parent is asked again (a dialog that creates its
+    // list before it can answer for its page asks once it can).
+    void RemeasureItems();
     BOOL GetItemRect(int item, CRect* rect, int code) const;
     BOOL GetSubItemRect(int item, int subItem, int code, CRect* rect) const;
     int HitTest(const QPoint& point) const;

@@ -80,6 +80,8 @@ public:
 protected:
     void DrawItem(DRAWITEMSTRUCT* dis) override;
     LRESULT NotifyParent(NMHDR* hdr) override;
+    // A column of fixed width keeps its divider where it is.
+    bool OnHeaderNotify(const NMHEADER& nm) override;
     void OnKeyDown(UINT vk, const QKeyEvent* e) override;
     void OnKeyUp(UINT vk, const QKeyEvent* e) override;
     virtual void OnChar(QChar ch) override;

@@ -24,6 +24,12 @@ LRESULT CMyEditGrid::NotifyParent(NMHDR* hdr) {
     return CListCtrl::NotifyParent(hdr);
 }
 
+bool CMyEditGrid::OnHeaderNotify(const NMHEADER& nm) {
+    const bool sizing = nm.hdr.code == HDN_BEGINTRACK || nm.hdr.code == HDN_TRACK ||
+                        nm.hdr.code == HDN_DIVIDERDBLCLICK;
+    return sizing && (GetColumnFormat(nm.iItem) & LVCFMT_FIXED_WIDTH) != 0;
+}
+
 bool CMyEditGrid::eventFilter(QObject* watched, QEvent* e) {
     const bool ours = watched == this || (m_activeEditor && watched == m_activeEditor.data());
     if (!ours)

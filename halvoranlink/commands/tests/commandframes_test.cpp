@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
-#include "halvoranlink/memorytransport.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkstate.h"
-#include "halvoranlink/memorytransport.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/crc.h"
 #include "paneldata/devicelists.h"
 #include "paneldata/fields.h"

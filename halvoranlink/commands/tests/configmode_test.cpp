@@ -7,9 +7,9 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/tests/eventrecorder.h"
-#include "halvoranlink/linkframe.h"
+#include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkmodel.h"
-#include "halvoranlink/memorytransport.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 

@@ -9,7 +9,7 @@
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/eventtext.h"
 #include "halvoranlink/commands/tests/eventrecorder.h"
-#include "halvoranlink/memorytransport.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/fields.h"
 #include "paneldata/languagetexts.h"
 #include "paneldata/structures.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "halvoranlink/HalvoranLink.h"
-#include "halvoranlink/memorytransport.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
-#include "halvoranlink/linkframe.h"
-#include "halvoranlink/memorytransport.h"
+#include "halvoranlink/frames/linkframe.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 

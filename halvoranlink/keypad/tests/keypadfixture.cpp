@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "halvoranlink/keypad/outgoingevents.h"
-#include "halvoranlink/memorytransport.h"
 #include "halvoranlink/stateupdate.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/defaults.h"
 
 namespace keypadtest {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "halvoranlink/memorytransport.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "halvoranlink/memorytransport.h"
 #include "halvoranlink/stateupdate.h"
+#include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 

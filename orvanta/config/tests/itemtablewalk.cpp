@@ -17,8 +17,5 @@ std::vector<const CFG_PAGE*> AllPages(const CFG_SECTION* const* root) {
 }
 
 const CFG_ITEM* FindItem(int number, int kind) {
-    for (const PlacedItem& placed : AllItems(ConfigItemTable))
-        if (placed.item->number == number && placed.item->kind == kind)
-            return placed.item;
-    return nullptr;
+    return FindConfigItem(number, kind);
 }

@@ -89,6 +89,12 @@ void DoubleClickAt(QWidget* w, const QPoint& p) {
     RunEvents();
 }
 
+void MoveTo(QWidget* w, const QPoint& p, Qt::MouseButtons buttons) {
+    QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, buttons, {});
+    QApplication::sendEvent(w, &move);
+    RunEvents();
+}
+
 void KeyTo(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) {
     QTest::keyPress(w, key, mods);
     RunEvents();

@@ -60,6 +60,8 @@ void RunEvents();
 void ClickAt(QWidget* w, const QPoint& p, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers mods = {});
 void DoubleClickAt(QWidget* w, const QPoint& p);
+// The mouse moved to the point, with the buttons held, and the events run.
+void MoveTo(QWidget* w, const QPoint& p, Qt::MouseButtons buttons = Qt::NoButton);
 // A key pressed and released with the events run between.
 void KeyTo(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = {});
 // Text typed into a widget, key by key.

@@ -12,12 +12,6 @@
 
 namespace {
 
-void MoveTo(QWidget* w, const QPoint& p, Qt::MouseButtons buttons = Qt::NoButton) {
-    QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, buttons, {});
-    QApplication::sendEvent(w, &move);
-    RunEvents();
-}
-
 class ListTest : public TableTest {
 protected:
     void SetUp() override {

@@ -1,0 +1,265 @@
+#include "halvoranlink/transport/pstnlink.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <shared_mutex>
+
+#include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/libraryobject.h"
+#include "halvoranlink/linkerror.h"
+#include "halvoranlink/messagepump.h"
+#include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/modemdialogue.h"
+#include "halvoranlink/transport/modemtext.h"
+#include "halvoranlink/transport/serialline.h"
+
+namespace halvoranlink {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kCommandModePause{100};
+constexpr milliseconds kEscapePause{1000};
+constexpr milliseconds kHangUpResponse{200};
+constexpr milliseconds kClosePause{1000};
+constexpr int kEscapes = 3;
+constexpr int kCannotSend = 3;  // text of code 199
+
+struct ModemLink {
+    // Guards fd: read, write and poll share it; open and close own it. Taken before textLock.
+    std::shared_mutex lifetime;
+    int fd = -1;
+    // Guards responseText, and the change of state into and out of command mode, so that no
+    // byte read in command mode lands after the text was emptied for going online.
+    std::mutex textLock;
+    std::string responseText;
+    std::atomic<int> state{kModemClosed};
+};
+
+// Kept until the library's unload has closed the link.
+ModemLink& Modem() {
+    static ModemLink& link = LibraryObject<ModemLink>();
+    return link;
+}
+
+void SetState(int state, bool clearText) {
+    std::lock_guard<std::mutex> guard(Modem().textLock);
+    if (clearText)
+        Modem().responseText.clear();
+    Modem().state.store(state);
+}
+
+void ClearResponseText() {
+    std::lock_guard<std::mutex> guard(Modem().textLock);
+    Modem().responseText.clear();
+}
+
+// The dialogue over this library's modem.
+class PortChannel : public ModemChannel {
+public:
+    bool Command(const std::string& text) override { return ModemCommand(text); }
+    void Wait(milliseconds duration) override { SleepWithPump(duration); }
+    std::optional<std::string> TakeResponse() override {
+        std::lock_guard<std::mutex> guard(Modem().textLock);
+        return TakeWholeResponse(Modem().responseText);
+    }
+    bool CommandMode() override { return Modem().state.load() == kModemCommandMode; }
+};
+
+void SetDialError(DialFailure failure, const char* number) {
+    switch (failure) {
+        case DialFailure::kModemSilent:
+            SetLinkError(LINK_ERROR_MODEM_NO_ANSWER);
+            break;
+        case DialFailure::kNoModulation:
+            SetLinkError(LINK_ERROR_MODEM_NO_MS_ANSWER);
+            break;
+        case DialFailure::kDefeatNotHungUp:
+            SetLinkError(LINK_ERROR_MODEM_DEFEAT);
+            break;
+        default:
+            SetLinkError(LINK_ERROR_MODEM_CANNOT_CONNECT, 0, number != nullptr ? number : "");
+            break;
+    }
+}
+
+// A failed dialogue ends the call without hanging up. The port itself is closed by the
+// link's close, once the receive thread that polls it has stopped.
+void EndFailedDial() {
+    if (Modem().state.load() == kModemClosed)
+        return;
+    SetState(kModemClosed, true);
+    PumpWait(int(LinkWait(kClosePause).count()));
+}
+
+void HangUp() {
+    for (int i = 0; i < kEscapes; ++i) {
+        ModemCommand("+");
+        PumpWait(int(LinkWait(kEscapePause).count()));
+    }
+    ModemCommand("ATH\r");
+    ModemResponse(int(kHangUpResponse.count()));
+}
+
+int TransportOpen(int& port, const char*, const char*) {
+    return PstnLinkOpen(port) ? kOpenConnected : kOpenFailed;
+}
+
+void TransportWait(int timeoutMs) {
+    std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
+    if (Modem().fd >= 0)
+        WaitForSerialInput(Modem().fd, timeoutMs);
+}
+
+int TransportDescriptor() {
+    std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
+    return Modem().fd;
+}
+
+void TransportClose() {
+    PstnLinkClose(true);
+}
+
+const LinkTransport kModemTransport = {
+    .name = "modem",
+    .open = TransportOpen,
+    .available = PstnLinkAvailable,
+    .read = PstnLinkRead,
+    .write = PstnLinkWrite,
+    .close = TransportClose,
+    .wait = TransportWait,
+    .descriptor = TransportDescriptor,
+    .dial = PstnLinkDial,
+};
+
+}  // namespace
+
+bool PstnLinkOpen(int port) {
+    if (port == 0)
+        return false;
+    SerialLineSettings settings;
+    settings.speed = B19200;
+    settings.hardwareFlow = true;
+    settings.raiseModemLines = true;
+    std::unique_lock<std::shared_mutex> guard(Modem().lifetime);
+    if (Modem().fd >= 0)
+        ::close(Modem().fd);
+    Modem().fd = OpenSerialLine(port, settings);
+    SetState(kModemClosed, true);
+    if (Modem().fd < 0) {
+        guard.unlock();
+        SetLinkError(LINK_ERROR_MODEM_PORT, 0, port);
+        return false;
+    }
+    return true;
+}
+
+bool PstnLinkDial(const char* number, bool defeat) {
+    if (!IsDialableNumber(number)) {
+        SetDialError(DialFailure::kNoConnect, number);
+        EndFailedDial();
+        return false;
+    }
+    ClearResponseText();
+    PumpWait(int(kCommandModePause.count()));
+    SetState(kModemCommandMode, false);
+    PortChannel modem;
+    const DialFailure failure = RunDialSteps(modem, number, defeat);
+    if (failure != DialFailure::kNone) {
+        SetDialError(failure, number);
+        EndFailedDial();
+        return false;
+    }
+    // The rest of the CONNECT line is dropped with the text; from now on bytes are frames.
+    SetState(kModemOnline, true);
+    return true;
+}
+
+int PstnLinkAvailable() {
+    std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
+    return Modem().fd < 0 ? 0 : SerialLineAvailable(Modem().fd);
+}
+
+int PstnLinkRead(uint8_t* buffer, unsigned size) {
+    std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
+    return Modem().fd < 0 ? 0 : ReadSerialLine(Modem().fd, buffer, size);
+}
+
+bool PstnLinkWrite(const uint8_t* data, unsigned size) {
+    bool ok;
+    {
+        std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
+        if (Modem().fd < 0 || Modem().state.load() == kModemClosed)
+            return false;
+        ok = WriteSerialPieces(Modem().fd, data, size, false);
+    }
+    if (!ok)
+        SetLinkError(LINK_ERROR_SEND, kCannotSend);
+    return ok;
+}
+
+void PstnLinkClose(bool hangUp) {
+    {
+        std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
+        if (Modem().fd < 0)
+            return;
+    }
+    const bool inCall = Modem().state.load() != kModemClosed;
+    if (inCall && hangUp)
+        HangUp();
+    {
+        std::unique_lock<std::shared_mutex> guard(Modem().lifetime);
+        if (Modem().fd >= 0)
+            ::close(Modem().fd);
+        Modem().fd = -1;
+        SetState(kModemClosed, true);
+    }
+    if (inCall)
+        PumpWait(int(LinkWait(kClosePause).count()));
+}
+
+void PstnLinkPurge() {
+    std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
+    if (Modem().fd >= 0)
+        tcflush(Modem().fd, TCIOFLUSH);
+}
+
+bool ModemCommand(const std::string& command) {
+    ClearResponseText();
+    return PstnLinkWrite(reinterpret_cast<const uint8_t*>(command.data()),
+                         unsigned(command.size()));
+}
+
+std::string ModemResponse(int timeoutMs) {
+    PortChannel modem;
+    return WaitModemResponse(modem, milliseconds(timeoutMs));
+}
+
+void PumpWait(int milliseconds) {
+    SleepWithPump(std::chrono::milliseconds(milliseconds));
+}
+
+int ModemState() {
+    return Modem().state.load();
+}
+
+bool TakeModemText(const uint8_t* bytes, size_t size) {
+    if (Modem().state.load() != kModemCommandMode)
+        return false;
+    std::lock_guard<std::mutex> guard(Modem().textLock);
+    if (Modem().state.load() != kModemCommandMode)
+        return false;
+    AppendModemText(Modem().responseText, bytes, size);
+    return true;
+}
+
+const LinkTransport& ModemTransport() {
+    return kModemTransport;
+}
+
+}  // namespace halvoranlink

@@ -1,0 +1,265 @@
+// The modem link through the exports against the simulator's modem emulator: the AT
+// dialogue and its failures, the answering-machine defeat, a ringing panel, the end of a call,
+// and the modem transport's own rules before a call stands.
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "halvoranlink/linkerror.h"
+#include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/pstnlink.h"
+#include "halvoranlink/transport/tests/linefixture.h"
+
+namespace linktest {
+namespace {
+
+using panelsim::CallAnswer;
+using panelsim::ModemOptions;
+using Commands = std::vector<std::string>;
+
+const Commands kSetUp = {"AT", "ATE0", "AT+MS=v32B", "ATH"};
+
+Commands Then(Commands first, const Commands& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+class ModemLink : public LineTest {
+protected:
+    std::string Error() {
+        std::string text;
+        LastError(&text);
+        return text;
+    }
+};
+
+TEST_F(ModemLink, EchoingModemIsSetUpAndDialsTheNumber) {
+    StartModem();  // echoes until ATE0, as a modem does after a reset
+    ASSERT_EQ(ConnectModem(), 1);
+    EXPECT_EQ(LastError(), -1);
+    EXPECT_EQ(modem_->Commands(), Then(kSetUp, {"ATDT5551234"}));
+    EXPECT_EQ(modem_->Numbers(), Commands{"5551234"});
+    EXPECT_EQ(halvoranlink::ModemState(), halvoranlink::kModemOnline);
+    DisconnectCP();
+    EXPECT_EQ(halvoranlink::ModemState(), halvoranlink::kModemClosed);
+}
+
+struct FailureCase {
+    const char* name;
+    ModemOptions modem;
+    int error;
+    const char* text;
+    Commands commands;  // what the modem received
+};
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+ModemOptions Answering(CallAnswer answer) {
+    ModemOptions o;
+    o.call = answer;
+    return o;
+}
+
+ModemOptions Erring(const char* command) {
+    ModemOptions o;
+    o.errorCommands = {command};
+    return o;
+}
+
+ModemOptions Silent() {
+    ModemOptions o;
+    o.silent = true;
+    return o;
+}
+
+const char* const kCannotConnect = "Cannot connect to unit via phone number <5551234>!";
+
+const FailureCase kFailures[] = {
+    {"no_modem", Silent(), 89, "Modem not answers!", {"AT"}},
+    {"error_to_echo_off", Erring("ATE0"), 89, "Modem not answers!", {"AT", "ATE0"}},
+    {"error_to_modulation",
+     Erring("AT+MS=v32B"),
+     90,
+     "No answer for <AT+MS=v90> request!",
+     {"AT", "ATE0", "AT+MS=v32B"}},
+    {"busy", Answering(CallAnswer::kBusy), 91, kCannotConnect, Then(kSetUp, {"ATDT5551234"})},
+    {"no_carrier", Answering(CallAnswer::kNoCarrier), 91, kCannotConnect,
+     Then(kSetUp, {"ATDT5551234"})},
+    {"no_answer_to_the_call", Answering(CallAnswer::kSilent), 91, kCannotConnect,
+     Then(kSetUp, {"ATDT5551234"})},
+};
+
+class ModemFailure : public ModemLink, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ModemFailure, EndsTheDialWithItsError) {
+    StartModem(GetParam().modem);
+    EXPECT_EQ(ConnectModem(), 0);
+    EXPECT_EQ(LastError(), GetParam().error);
+    EXPECT_EQ(Error(), GetParam().text);
+    EXPECT_EQ(modem_->Commands(), GetParam().commands);
+    EXPECT_TRUE(panel_->Received().empty()) << "no log-in without a call";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dial, ModemFailure, testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModemLink, RingingPanelIsAnswered) {
+    StartModem(Answering(CallAnswer::kRing));
+    ASSERT_EQ(ConnectModem(), 1);
+    EXPECT_EQ(modem_->Commands(), Then(kSetUp, {"ATDT5551234", "ATA"}));
+}
+
+struct DefeatCase {
+    const char* name;
+    CallAnswer firstCall;
+    Commands commands;
+};
+void PrintTo(const DefeatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ModemDefeat : public ModemLink, public testing::WithParamInterface<DefeatCase> {};
+
+TEST_P(ModemDefeat, CallsHangsUpAndCallsAgain) {
+    ModemOptions options;
+    options.script = {GetParam().firstCall};
+    StartModem(options);
+    ASSERT_EQ(ConnectModem(kNumber, true), 1);
+    EXPECT_EQ(modem_->Commands(), GetParam().commands);
+    EXPECT_EQ(modem_->Numbers(), (Commands{kNumber, kNumber}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstCall, ModemDefeat,
+    testing::Values(DefeatCase{"connected", CallAnswer::kConnect,
+                               Then(kSetUp, {"ATDT5551234", "+++", "ATH", "ATDT5551234"})},
+                    DefeatCase{"no_carrier", CallAnswer::kNoCarrier,
+                               Then(kSetUp, {"ATDT5551234", "ATH", "ATDT5551234"})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModemLink, DefeatFailsWhenTheHangUpIsRefused) {
+    ModemOptions options = Erring("ATH");
+    options.script = {CallAnswer::kBusy};
+    StartModem(options);
+    EXPECT_EQ(ConnectModem(kNumber, true), 0);
+    EXPECT_EQ(LastError(), 201);
+    EXPECT_EQ(Error(), "Cannot make call with defeat for auto-answering system!");
+}
+
+TEST_F(ModemLink, NoCarrierDuringTheCallIsALostLink) {
+    StartModem();
+    ASSERT_EQ(ConnectModem(), 1);
+    modem_->DropCarrier();
+    EXPECT_TRUE(events_.WaitFor(PANEL_EVENT_CONNECTION_LOST, 5s));
+    EXPECT_EQ(DisconnectCP(), 1);
+}
+
+TEST_F(ModemLink, DisconnectEscapesAndHangsUp) {
+    StartModem();
+    ASSERT_EQ(ConnectModem(), 1);
+    EXPECT_EQ(DisconnectCP(), 1);
+    EXPECT_TRUE(modem_->WaitForCommand("ATH", 2s, 2));
+    EXPECT_EQ(modem_->Commands(), Then(kSetUp, {"ATDT5551234", "+++", "ATH"}));
+    EXPECT_FALSE(modem_->InCall());
+}
+
+struct NumberCase {
+    const char* name;
+    const char* number;
+    const char* text;
+};
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ModemNumber : public ModemLink, public testing::WithParamInterface<NumberCase> {};
+
+TEST_P(ModemNumber, WithCommandsInItIsNeverDialled) {
+    StartModem();
+    EXPECT_EQ(ConnectModem(GetParam().number), 0);
+    EXPECT_EQ(LastError(), 91);
+    EXPECT_EQ(Error(), GetParam().text);
+    EXPECT_FALSE(modem_->WaitForCommand("AT", 300ms)) << "not even the set-up";
+    EXPECT_TRUE(modem_->Commands().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ModemNumber,
+    testing::Values(NumberCase{"carriage_return", "555\rATH",
+                               "Cannot connect to unit via phone number <555\rATH>!"},
+                    NumberCase{"semicolon", "555;ATZ",
+                               "Cannot connect to unit via phone number <555;ATZ>!"},
+                    NumberCase{"empty", "", "Cannot connect to unit via phone number <>!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModemLink, DialModifiersAreDialled) {
+    StartModem();
+    ASSERT_EQ(ConnectModem("9W,(03) 555-12 34*#P+T"), 1);
+    EXPECT_EQ(modem_->Numbers(), Commands{"9W,(03) 555-12 34*#P+T"});
+}
+
+TEST_F(ModemLink, PortThatCannotBeOpenedFailsWith200) {
+    setenv("HALVORANLINK_SERIAL_PORTS", "/dev/halvoranlink-no-such-modem", 1);
+    EXPECT_EQ(ConnectModem(), 0);
+    EXPECT_EQ(LastError(), 200);
+    EXPECT_EQ(Error(), "Cannot connect via modem on serial port 1!");
+    EXPECT_EQ(ConnectToCP(LINK_PSTN, 0, kNumber, "1234", ""), 0);
+    EXPECT_EQ(LastError(), 200) << "port 0 sets no text of its own; the fallback is the modem's";
+    EXPECT_EQ(Error(), "Cannot connect via modem on serial port 0!");
+}
+
+TEST_F(ModemLink, LineIs19200Baud8N1WithHardwareFlowControl) {
+    StartModem();
+    ASSERT_TRUE(halvoranlink::PstnLinkOpen(1));
+    const int fd = ::open(modem_->devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios line{};
+    ASSERT_EQ(tcgetattr(fd, &line), 0);
+    ::close(fd);
+    halvoranlink::PstnLinkClose(true);
+    EXPECT_EQ(cfgetospeed(&line), speed_t(B19200));
+    EXPECT_EQ(cfgetispeed(&line), speed_t(B19200));
+    EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t(CS8));
+    EXPECT_NE(line.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u) << "raw";
+}
+
+TEST_F(ModemLink, WriteBeforeTheDialIsRefusedWithoutAnError) {
+    StartModem();
+    ASSERT_TRUE(halvoranlink::PstnLinkOpen(1));
+    EXPECT_EQ(halvoranlink::ModemState(), halvoranlink::kModemClosed) << "open, not dialling";
+    halvoranlink::ClearLinkError();
+    const uint8_t frame[] = {0x7E, 5, 0, 6, 0x89};
+    EXPECT_FALSE(halvoranlink::PstnLinkWrite(frame, sizeof frame));
+    EXPECT_EQ(LastError(), -1);
+    halvoranlink::PstnLinkClose(true);
+}
+
+TEST_F(ModemLink, CloseBeforeTheDialNeitherHangsUpNorWaits) {
+    StartModem();
+    ASSERT_TRUE(halvoranlink::PstnLinkOpen(1));
+    halvoranlink::SetLinkWaitScale(1000);  // a pause of the close would last 1000 s
+    const auto start = std::chrono::steady_clock::now();
+    halvoranlink::PstnLinkClose(true);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    // A hang-up would have reached the modem in command mode as "+++ATH".
+    EXPECT_FALSE(modem_->WaitForCommand("+++ATH", 300ms));
+    EXPECT_TRUE(modem_->Commands().empty());
+    halvoranlink::PstnLinkClose(true);  // closed: nothing to do
+}
+
+TEST_F(ModemLink, ConnectsAtTheRealWaits) {
+    halvoranlink::SetLinkWaitScale(1);
+    StartModem();
+    EXPECT_EQ(ConnectModem(), 1);
+    EXPECT_EQ(LastError(), -1);
+}
+
+}  // namespace
+}  // namespace linktest

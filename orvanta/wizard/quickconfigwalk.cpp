@@ -1,0 +1,87 @@
+#include "orvanta/wizard/quickconfigwalk.h"
+
+#include "orvanta/config/configglobals.h"
+#include "orvanta/config/configitemnumbers.h"
+#include "orvanta/configfile/saveconfigfile.h"
+#include "orvanta/configfile/sendconfig.h"
+#include "orvanta/interfacetexts.h"
+#include "orvanta/orvantadlg.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/uiservices.h"
+#include "orvanta/wizard/wizardbasedlg.h"
+#include "orvanta/wizard/wizardtransfers.h"
+#include "paneldata/fields.h"
+
+namespace {
+
+namespace cfg = paneldata::cfg;
+
+constexpr int kLastStep = kWizardStepCount - 1;
+constexpr int kSaveQuestionText = 663;
+constexpr int kSaveCaption = 97;
+
+bool UserCodesHidden() {
+    const uint32_t options = paneldata::Load32(paneldata::CurrentCfg + cfg::Hide_user_codes_from_installer);
+    return (options >> cfg::Hide_user_codes_from_installer_Bit & 1u) != 0;
+}
+
+// One step's page, loaded, run and stored back; the page's result, or last when the step
+// shows no page.
+int RunStep(COrvantaDlg* main, int step, int last) {
+    const StepItem item = DescribeStep(*WizardSteps()[step]);
+    std::unique_ptr<CWizardBaseDlg> page = MakeStepPage(item, main);
+    if (!page)
+        return last;
+    LoadStepPage(item, *page);
+    page->m_lastPage = step == kLastStep;
+    page->m_hasPrev = step != 0;
+    page->m_charset = main->m_nCharset;
+    const int result = page->DoModal();
+    if (result == kWizardNext || result == kWizardPrev || result == IDOK) {
+        if (page->IsModified())
+            ConfigModified = 1;
+        StoreStepPage(item, *page);
+    }
+    return result;
+}
+
+void RunEndStep(COrvantaDlg* main) {
+    ApplyModuleOptions(paneldata::CurrentCfg);
+    Link().SetRestartNetworkAfterConfig();
+    paneldata::SetBits(paneldata::kSTAT, paneldata::stat::Restart_Network,
+                       1u << paneldata::stat::Restart_Network_Bit);
+    if (main->m_bConnected) {
+        SendConfigToPanel(main);
+    } else if (ShowMessageBox(main, PanelTextString(kSaveQuestionText) + QStringLiteral("\r\n"),
+                              InterfaceText(kSaveCaption), MB_YESNO | MB_ICONQUESTION, 0) ==
+               IDYES) {
+        SaveConfigFile(main);
+    }
+    ConfigModified = 0;
+}
+
+}  // namespace
+
+void RunQuickConfigWalk(COrvantaDlg* main) {
+    ConfigModified = 0;
+    int last = 0;
+    for (int step = 0; step < kWizardStepCount; ++step) {
+        if (last == IDOK || last == IDCANCEL)
+            break;
+        const CFG_ITEM* item = WizardSteps()[step]->item;
+        // Hidden user codes show no page; the walk keeps its direction.
+        if (IsItemNumber(item, kItemNoUserCode) && UserCodesHidden()) {
+            if (last == kWizardPrev && step > 1)
+                step -= 2;
+            continue;
+        }
+        last = RunStep(main, step, last);
+        if (last == kWizardPrev && step > 0)
+            step -= 2;
+    }
+    if (last == IDOK || ConfigModified)
+        RunEndStep(main);
+    // A send that restarted the network has disconnected already.
+    if (main->m_bConnected)
+        Link().ExitConfigMode();
+}

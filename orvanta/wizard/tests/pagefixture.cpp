@@ -1,0 +1,131 @@
+#include "orvanta/wizard/tests/pagefixture.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTest>
+#include <cstring>
+
+#include "orvanta/config/configglobals.h"
+#include "orvanta/controls/listconstants.h"
+#include "paneldata/structures.h"
+
+void ClearProgramModel() {
+    paneldata::CurrentCfg = paneldata::CFG;
+    std::memset(paneldata::CFG, 0, paneldata::kCfgSize);
+    std::memset(paneldata::STAT, 0, paneldata::kStatSize);
+    ConfigModified = 0;
+    for (BYTE& flag : DeviceListChanged) flag = 0;
+}
+
+QPoint CellPoint(CWizardBaseDlg* page, int row, int col) {
+    CRect r;
+    page->Grid()->GetSubItemRect(row, col, LVIR_LABEL, &r);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void ClickCell(CWizardBaseDlg* page, int row, int col) {
+    CMyEditGrid* grid = page->Grid();
+    grid->EnsureVisible(row, FALSE);
+    RunEvents();
+    ClickAt(grid->viewport(), CellPoint(page, row, col));
+}
+
+void TypeInto(CWizardBaseDlg* page, int row, int col, const QString& text) {
+    ClickCell(page, row, col);
+    KeyTo(page->Grid(), Qt::Key_F2);
+    QWidget* editor = page->Grid()->ActiveEditor();
+    ASSERT_NE(editor, nullptr) << "no editor on cell " << row << "," << col;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    TypeTo(editor, text);
+    KeyTo(editor, Qt::Key_Return);
+}
+
+void ChooseOption(CWizardBaseDlg* page, int row, int col, int index) {
+    ClickCell(page, row, col);
+    KeyTo(page->Grid(), Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(page->Grid()->ActiveEditor());
+    ASSERT_NE(combo, nullptr) << "no list on cell " << row << "," << col;
+    ASSERT_LT(index, combo->count());
+    ASSERT_TRUE(WaitFor([&] { return combo->view()->isVisible(); }));
+    QAbstractItemView* view = combo->view();
+    view->scrollTo(view->model()->index(index, 0));
+    RunEvents();
+    ClickAt(view->viewport(), view->visualRect(view->model()->index(index, 0)).center());
+    ASSERT_TRUE(WaitFor([&] { return !page->Grid()->IsEditing(); }));
+}
+
+void PageKey(CWizardBaseDlg* page, Qt::Key key, Qt::KeyboardModifiers mods) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : page->Grid();
+    KeyTo(target, key, mods);
+}
+
+void ClickPageButton(CWizardBaseDlg* page, int id) {
+    QWidget* button = page->GetDlgItem(id);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible()) << "button " << id << " is hidden";
+    QTest::mouseClick(button, Qt::LeftButton);
+    RunEvents();
+}
+
+QByteArray CellText(CWizardBaseDlg* page, int row, int col) {
+    return page->Grid()->GetItemText(row, col);
+}
+
+void PagePicture(CWizardBaseDlg* page, const QString& name) {
+    RunEvents();
+    SavePictureWithCaption(page, name);
+}
+
+void PageTest::SetUp() {
+    ProgramTest::SetUp();
+    ClearProgramModel();
+}
+
+void PageTest::TearDown() {
+    DropPendingWaits();
+    ProgramTest::TearDown();
+}
+
+int PageTest::Run(CWizardBaseDlg& page, const std::function<void()>& act) {
+    WhenShown([&page]() -> QWidget* { return page.isVisible() ? &page : nullptr; },
+              [this, act](QWidget* w) {
+                  shown = static_cast<CWizardBaseDlg*>(w);
+                  RunEvents();
+                  act();
+              });
+    return page.DoModal();
+}
+
+std::vector<QString> PageTest::BoxTexts() const {
+    std::vector<QString> texts;
+    for (const MessageBoxRequest& box : boxes.Boxes()) texts.push_back(box.text);
+    return texts;
+}
+
+void PageScript::Start() {
+    Arm();
+}
+
+void PageScript::Arm() {
+    static const char* const kHandled = "scriptHandled";
+    WhenShown(
+        []() -> QWidget* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* page = qobject_cast<CWizardBaseDlg*>(w);
+                    page && page->isVisible() && !page->property(kHandled).toBool())
+                    return page;
+            return nullptr;
+        },
+        [this](QWidget* w) {
+            auto* page = static_cast<CWizardBaseDlg*>(w);
+            page->setProperty(kHandled, true);
+            m_seen.push_back(page->m_description);
+            RunEvents();
+            Arm();
+            if (m_next < m_actions.size())
+                m_actions[m_next++](page);
+            else
+                KeyTo(page->Grid(), Qt::Key_Escape);
+        });
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Wizard pages as a user meets them: run modally as the walk runs them, with clicks on grid
+// cells, typed values, keys and the page's buttons once a page is shown. Every shown page can
+// be saved as a picture.
+
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "orvanta/controls/tests/controltest.h"
+#include "orvanta/tests/testsupport.h"
+#include "orvanta/wizard/wizardbasedlg.h"
+
+// Input into a shown page.
+QPoint CellPoint(CWizardBaseDlg* page, int row, int col);
+void ClickCell(CWizardBaseDlg* page, int row, int col);
+// Clicks the cell, opens its editor with F2, types over its text and commits with Enter.
+void TypeInto(CWizardBaseDlg* page, int row, int col, const QString& text);
+// A key to the widget that has the focus (the grid or its editor).
+// Opens the drop-down list of the cell (click, F2) and clicks option index of it.
+void ChooseOption(CWizardBaseDlg* page, int row, int col, int index);
+void PageKey(CWizardBaseDlg* page, Qt::Key key, Qt::KeyboardModifiers mods = {});
+void ClickPageButton(CWizardBaseDlg* page, int id);
+QByteArray CellText(CWizardBaseDlg* page, int row, int col);
+void PagePicture(CWizardBaseDlg* page, const QString& name);
+
+// The configuration image and device lists the program holds, zeroed, and the editor flags
+// cleared.
+void ClearProgramModel();
+
+class PageTest : public ProgramTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the page modally; act runs once it is up and normally ends it.
+    int Run(CWizardBaseDlg& page, const std::function<void()>& act);
+
+    void ClickCell(int row, int col) { ::ClickCell(shown, row, col); }
+    void TypeInto(int row, int col, const QString& text) { ::TypeInto(shown, row, col, text); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { PageKey(shown, key, mods); }
+    void ClickButton(int id) { ClickPageButton(shown, id); }
+    QByteArray Text(int row, int col) const { return CellText(shown, row, col); }
+    void Picture(const QString& name) { PagePicture(shown, name); }
+    // The texts of the message boxes shown so far.
+    std::vector<QString> BoxTexts() const;
+
+    CWizardBaseDlg* shown = nullptr;
+};
+
+// Runs an action on each wizard page that comes up, in order, one per page; a page for which
+// no action is left is cancelled. Records each page's description.
+class PageScript {
+public:
+    using Action = std::function<void(CWizardBaseDlg*)>;
+    void Then(const Action& action) { m_actions.push_back(action); }
+    // Starts waiting for the first page.
+    void Start();
+    const std::vector<QString>& Seen() const { return m_seen; }
+    bool Done() const { return m_next >= m_actions.size(); }
+
+private:
+    void Arm();
+    std::vector<Action> m_actions;
+    std::vector<QString> m_seen;
+    size_t m_next = 0;
+};

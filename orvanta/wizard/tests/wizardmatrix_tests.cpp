@@ -1,0 +1,109 @@
+// The matrix pages: account numbers, back-up channels and bit options.
+
+#include <gtest/gtest.h>
+
+#include "orvanta/wizard/tests/pagefixture.h"
+#include "orvanta/wizard/wizardmatrixpages.h"
+#include "paneldata/fields.h"
+
+namespace {
+
+struct AccountCase {
+    const char* typed;
+    QByteArray stored;
+};
+
+class Accounts : public PageTest, public ::testing::WithParamInterface<AccountCase> {};
+
+TEST_P(Accounts, AnAccountKeepsOnlyItsDigits) {
+    CWizardAccNumbDlg page(nullptr);
+    page.m_rowFormat = "Chnl %d account : ";
+    for (auto& row : page.m_accounts) row.fill("0");
+    Run(page, [&] {
+        // Grid row 0 is the header row; channel 2, area 3 is grid cell (2, 3).
+        EXPECT_EQ(Text(0, 3), "3");
+        EXPECT_FALSE(page.Grid()->IsCellEditable(0, 3));
+        TypeInto(2, 3, QString::fromLatin1(GetParam().typed));
+        ClickButton(IDC_NEXT);
+    });
+    EXPECT_EQ(page.m_accounts[1][2], GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, Accounts,
+                         ::testing::Values(AccountCase{"1a2b", "12B"}, AccountCase{"aaaa", "0"},
+                                           AccountCase{"fedcb9", "FEDCB9"},
+                                           AccountCase{"12345678", "123456"},
+                                           AccountCase{"0c", "C"}));
+
+TEST_F(PageTest, OneBackUpPerChannelAndOnlyInactiveChannelsBackUp) {
+    // Channel 4 is active: nobody's back-up.
+    paneldata::Store32(paneldata::CurrentCfg + paneldata::cfg::Active_Channel, 1u << 3);
+    CWizardChBackupDlg page(nullptr);
+    page.m_rowFormat = " Report ch %d:";
+    page.m_backup[1][6] = true;  // channel 2 is backed up by channel 7
+    Run(page, [&] {
+        CMyEditGrid* grid = page.Grid();
+        EXPECT_EQ(grid->GetCellKind(0, 1), EGC_TEXT) << "header row of text";
+        EXPECT_FALSE(grid->IsCellEditable(2, 2)) << "the diagonal";
+        EXPECT_FALSE(grid->IsCellEditable(1, 4)) << "column of an active channel";
+        EXPECT_TRUE(grid->IsCellEditable(2, 5));
+        ClickCell(2, 5);  // channel 2, back-up channel 5
+        EXPECT_EQ(Text(2, 5), "1");
+        EXPECT_EQ(Text(2, 7), "0") << "the other back-up of channel 2 is cleared";
+        ClickCell(2, 4);  // locked: nothing
+        EXPECT_EQ(Text(2, 4), "0");
+        Picture(QStringLiteral("wizard_backup"));
+        ClickButton(IDC_NEXT);
+    });
+    EXPECT_TRUE(page.m_backup[1][4]);
+    EXPECT_FALSE(page.m_backup[1][6]);
+    EXPECT_FALSE(page.m_backup[1][3]);
+}
+
+TEST(BitArray, SetDimensionsKeepsTheLimits) {
+    CWizardBitArray page(nullptr);
+    page.SetDimensions(300, 12);
+    EXPECT_EQ(page.RowCount(), 256);
+    EXPECT_EQ(page.BitCount(), 10);
+    page.SetDimensions(32, 4);
+    EXPECT_EQ(page.RowCount(), 32);
+    EXPECT_EQ(page.BitCount(), 4);
+}
+
+TEST_F(PageTest, ABitPageOfOneColumnHasNoHeaderRowAndTallerRows) {
+    CWizardBitArray page(nullptr);
+    page.m_rowFormat = "Exit delay zone %d : ";
+    page.SetDimensions(32, 1);
+    page.m_bits[0][0] = true;
+    Run(page, [&] {
+        EXPECT_EQ(page.Grid()->GetItemCount(), 32);
+        EXPECT_EQ(page.Grid()->GetItemHeight(), 24);
+        EXPECT_EQ(Text(0, 0), "Exit delay zone 1 : ");
+        EXPECT_EQ(Text(0, 1), "1");
+        ClickCell(1, 1);
+        Picture(QStringLiteral("wizard_bits_one_column"));
+        ClickButton(IDC_NEXT);
+    });
+    EXPECT_TRUE(page.m_bits[0][0]);
+    EXPECT_TRUE(page.m_bits[1][0]);
+}
+
+TEST_F(PageTest, ABitPageOfFourColumnsBeginsWithTheHeaderRow) {
+    CWizardBitArray page(nullptr);
+    page.m_rowFormat = "Zone %d assigned to area : ";
+    page.SetDimensions(32, 4);
+    page.m_bits[9][2] = true;
+    Run(page, [&] {
+        EXPECT_EQ(page.Grid()->GetItemCount(), 33);
+        EXPECT_EQ(page.Grid()->GetItemHeight(), 22);
+        EXPECT_EQ(Text(0, 1), "1");
+        EXPECT_EQ(Text(0, 4), "4");
+        EXPECT_EQ(Text(10, 3), "1") << "zone 10, area 3";
+        ClickCell(10, 3);
+        Picture(QStringLiteral("wizard_bits_four_columns"));
+        ClickButton(IDC_NEXT);
+    });
+    EXPECT_FALSE(page.m_bits[9][2]);
+}
+
+}  // namespace

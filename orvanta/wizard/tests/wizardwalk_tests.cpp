@@ -1,0 +1,173 @@
+// The walk a Technician goes through from the main window's Configuration button: the steps
+// in order, Prev, the hidden user codes, the skipped access-tag step, DONE on the last step
+// only, and the end step, with a recording link in place of the library.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "orvanta/config/configglobals.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/tests/mainwindowfixture.h"
+#include "orvanta/wizard/tests/pagefixture.h"
+#include "orvanta/wizard/wizardbasedlg.h"
+#include "paneldata/fields.h"
+
+namespace {
+
+namespace cfg = paneldata::cfg;
+
+int g_exitCalls = 0;
+int g_restartCalls = 0;
+
+void RecordExit() {
+    ++g_exitCalls;
+}
+void RecordRestart() {
+    ++g_restartCalls;
+}
+
+// The descriptions of the steps' pages, by step.
+const char* const kStepPages[20] = {"Installer code",
+                                    "System Date & Time",
+                                    "Report channels type",
+                                    "Report Channels",
+                                    "Back-up ch",
+                                    "Area Account Numbers",
+                                    "Area Names",
+                                    "Area exit delay time",
+                                    "Learn radio zone",
+                                    "Exit delay zone",
+                                    "Stay mode zone",
+                                    "Zone names",
+                                    "Zone assigned to area",
+                                    "Zone entry delay time",
+                                    "User names",
+                                    "User code",
+                                    "Learn user pendant",
+                                    nullptr,
+                                    "User is assigned to area",
+                                    "Remote access password"};
+
+struct WalkCase {
+    const char* name;
+    bool connected;
+    bool hideCodes;
+    // What the user does on each page in turn: N Next, P Prev, C Esc, D DONE, E an edit and
+    // Next.
+    const char* moves;
+    std::vector<int> steps;  // the steps whose pages come up, in order
+    bool endStep;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Walk : public MainWindowTest, public ::testing::WithParamInterface<WalkCase> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ClearProgramModel();
+        g_exitCalls = g_restartCalls = 0;
+        HalvoranLinkApi api = NoopLinkApi();
+        api.ExitConfigMode = &RecordExit;
+        api.SetRestartNetworkAfterConfig = &RecordRestart;
+        SetLinkApi(api);
+    }
+    void TearDown() override {
+        if (main)
+            main->m_bConnected = false;
+        DropPendingWaits();
+        MainWindowTest::TearDown();
+    }
+    // Opens the main window as a Technician and runs the walk with the moves.
+    void WalkWith(const WalkCase& c, PageScript& script) {
+        OpenMainWindow(0);
+        if (c.hideCodes)
+            paneldata::Store32(paneldata::CurrentCfg + cfg::Hide_user_codes_from_installer,
+                               1u << cfg::Hide_user_codes_from_installer_Bit);
+        for (const char* m = c.moves; *m; ++m) {
+            const char move = *m;
+            script.Then([this, move](CWizardBaseDlg* page) {
+                lastPageShown.push_back(page->GetDlgItem(IDOK)->isVisible());
+                nextShown.push_back(page->GetDlgItem(IDC_NEXT)->isVisible());
+                switch (move) {
+                    case 'N': ClickPageButton(page, IDC_NEXT); break;
+                    case 'P': ClickPageButton(page, IDC_PREV); break;
+                    case 'D': ClickPageButton(page, IDOK); break;
+                    case 'E':
+                        ClickCell(page, 0, 1);
+                        ClickPageButton(page, IDC_NEXT);
+                        break;
+                    default: PageKey(page, Qt::Key_Escape); break;
+                }
+            });
+        }
+        script.Start();
+        if (c.connected) {
+            main->m_bConnected = true;
+            PostMessageTo(main.get(), WM_CONFIG_MODE_ENTERED);
+        } else {
+            ClickButton(kButtonConfig);
+        }
+        ASSERT_TRUE(WaitFor([&] { return !script.Seen().empty() && !FindShown<CWizardBaseDlg>(); },
+                            60000));
+    }
+    std::vector<bool> lastPageShown;
+    std::vector<bool> nextShown;
+};
+
+TEST_P(Walk, StepsComeUpInOrderAndTheEndStepRunsWhenItShould) {
+    const WalkCase& c = GetParam();
+    PageScript script;
+    WalkWith(c, script);
+    std::vector<QString> expected;
+    for (int step : c.steps) expected.push_back(QString::fromLatin1(kStepPages[step]));
+    EXPECT_EQ(script.Seen(), expected);
+    EXPECT_EQ(g_restartCalls, c.endStep ? 1 : 0);
+    const bool restartBit = paneldata::TestBit(paneldata::kSTAT, paneldata::stat::Restart_Network,
+                                               paneldata::stat::Restart_Network_Bit);
+    EXPECT_EQ(restartBit, c.endStep);
+    EXPECT_EQ(g_exitCalls, c.connected ? 1 : 0) << "configuration mode is left while connected";
+    EXPECT_FALSE(ConfigModified);
+    if (c.endStep && !c.connected) {
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Do you wish to save your changes?\r\n"));
+        EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Save Configuration"));
+        EXPECT_EQ(boxes.Boxes()[0].style & MB_TYPEMASK, MB_YESNO);
+    }
+    if (!c.endStep) {
+        EXPECT_TRUE(boxes.Boxes().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Walk,
+    ::testing::Values(
+        WalkCase{"CancelOnTheFirstStep", true, false, "C", {0}, false},
+        WalkCase{"CancelOnTheFirstStepOffline", false, false, "C", {0}, false},
+        WalkCase{"AnEditOnStep2ThenCancelOnStep3", false, false, "NNEC", {0, 1, 2, 3}, true},
+        WalkCase{"NextOnStep2WithoutAnEditThenCancel", true, false, "NNNC", {0, 1, 2, 3}, false},
+        WalkCase{"HiddenCodesLeadFrom14To16AndBack", false, true, "NNNNNNNNNNNNNNNPC",
+                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 14}, false},
+        WalkCase{"Step16LeadsTo18AndBack", false, false, "NNNNNNNNNNNNNNNNNPC",
+                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 16}, false},
+        WalkCase{"DoneOnTheLastStep", true, false, "NNNNNNNNNNNNNNNNNND",
+                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Walk, DoneIsOfferedOnlyOnTheLastStep) {
+    PageScript script;
+    WalkWith({"all", false, false, "NNNNNNNNNNNNNNNNNND", {}, true}, script);
+    ASSERT_EQ(lastPageShown.size(), 19u);
+    for (size_t i = 0; i + 1 < lastPageShown.size(); ++i) {
+        EXPECT_FALSE(lastPageShown[i]) << "page " << i;
+        EXPECT_TRUE(nextShown[i]) << "page " << i;
+    }
+    EXPECT_TRUE(lastPageShown.back());
+    EXPECT_FALSE(nextShown.back());
+}
+
+}  // namespace
