@@ -116,16 +116,15 @@ void Report(COrvantaDlg& main, bool restartNetwork) {
     const double pauses = restartNetwork ? 2 * kPauseMs : kPauseMs;
     const double goal = 1.1 * kWireMs + pauses;
     const double figure = restartNetwork ? Median(returned) : Median(onPanel);
-    std::printf("%s:\n", restartNetwork ? "send with a network restart request"
-                                        : "plain send");
+    std::printf("%s:\n", restartNetwork ? "send with a network restart request" : "plain send");
     std::printf("  SendConfigToPanel returned after %.0f ms (median of %d)\n", Median(returned),
                 kRuns);
     if (!restartNetwork)
         std::printf("  the panel had the image after %.0f ms\n", Median(onPanel));
-    std::printf("  against wire %.0f ms + pauses %.0f ms: %.3f x wire after the pauses; goal %.0f"
-                " ms (1.1 x wire + pauses): %s\n",
-                kWireMs, pauses, (figure - pauses) / kWireMs, goal,
-                figure <= goal ? "met" : "missed");
+    std::printf(
+        "  against wire %.0f ms + pauses %.0f ms: %.3f x wire after the pauses; goal %.0f"
+        " ms (1.1 x wire + pauses): %s\n",
+        kWireMs, pauses, (figure - pauses) / kWireMs, goal, figure <= goal ? "met" : "missed");
 }
 
 }  // namespace
@@ -134,8 +133,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString library = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                     : QStringLiteral(HALVORANLINK_PATH);
+    const QString library =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(HALVORANLINK_PATH);
     QString error;
     if (!BindHalvoranLink(&error, library)) {
         std::printf("%s\n", error.toLocal8Bit().constData());
@@ -145,9 +144,10 @@ int main(int argc, char** argv) {
     SetMessageBoxHook([](const MessageBoxRequest&) { return IDYES; });
     ResetProgramModel(0);
     COrvantaDlg main(nullptr);
-    std::printf("%.0f bytes on the wire (lists %.0f, image %.0f, acknowledgement 13) at %u baud"
-                " 8N1: %.0f ms\n",
-                kWireBytes, kListBytes, kImageBytes, kBaud, kWireMs);
+    std::printf(
+        "%.0f bytes on the wire (lists %.0f, image %.0f, acknowledgement 13) at %u baud"
+        " 8N1: %.0f ms\n",
+        kWireBytes, kListBytes, kImageBytes, kBaud, kWireMs);
     Report(main, false);
     Report(main, true);
     Link().SetMessagePumpFunction(nullptr);

@@ -157,8 +157,8 @@ TEST_F(SendConfigLink, AfterANetworkRestartRequestTheSendDisconnectsAndClosesThe
               QStringLiteral("Update configuration successfully completed!\nNow the control "
                              "panel will disconnected...\r\n"));
     EXPECT_FALSE(main->m_bConnected);
-    EXPECT_FALSE(paneldata::TestBit(paneldata::kSTAT, st::Restart_Network,
-                                    st::Restart_Network_Bit));
+    EXPECT_FALSE(
+        paneldata::TestBit(paneldata::kSTAT, st::Restart_Network, st::Restart_Network_Bit));
     EXPECT_TRUE(WaitFor([&] { return !panel->LoggedIn(); }));
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(ActiveConfigModeDlg, editor.get());  // the main window clears it after the run
