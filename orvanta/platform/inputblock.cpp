@@ -35,8 +35,7 @@ bool IsInput(QEvent::Type type) {
 }  // namespace
 
 InputBlock::InputBlock() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        m_windows.emplace_back(window);
+    for (QWidget* window : QApplication::topLevelWidgets()) m_windows.emplace_back(window);
     qApp->installEventFilter(this);
 }
 

@@ -7,6 +7,7 @@
 //
 //   panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc] [--title TEXT]
 //           [--baud N]   (pace what the panel sends to N baud)
+//           [--receive-baud N]   (take what the library sends no faster than N baud)
 //           [--camera ZONE]...   (zone index 0 to 31 is a camera PIR with a picture)
 //           [--lived-in]   (named areas, zones and outputs, a memory log, a camera, a door
 //                           that opens and closes every few seconds)
@@ -57,8 +58,8 @@ bool ParseAnswer(const std::string& text, panelsim::LogInAnswer& answer) {
 
 int Usage() {
     std::cerr << "usage: panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc]"
-                 " [--title TEXT] [--baud N] [--camera ZONE]... [--lived-in] [--modem]"
-                 " [--relay PORT] [--device ID:TYPE]...\n";
+                 " [--title TEXT] [--baud N] [--receive-baud N] [--camera ZONE]... [--lived-in]"
+                 " [--modem] [--relay PORT] [--device ID:TYPE]...\n";
     return 2;
 }
 
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
                 return Usage();
         } else if (arg == "--baud" && i + 1 < argc) {
             options.baud = unsigned(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--receive-baud" && i + 1 < argc) {
+            options.receiveBaud = unsigned(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--camera" && i + 1 < argc) {
             cameras.push_back(std::atoi(argv[++i]));
         } else if (arg == "--device" && i + 1 < argc) {

@@ -15,6 +15,8 @@ namespace panelsim {
 namespace {
 
 constexpr int kWriteStallMs = 5000;
+constexpr size_t kReceivePiece = 64;
+constexpr auto kReceiveLineIdle = std::chrono::milliseconds(2);
 
 void MakeRaw(int fd) {
     termios settings{};
@@ -235,10 +237,26 @@ bool PanelSimulator::ServeOnce() {
     if (fd < 0 || !(p[1].revents & POLLIN))
         return true;
     uint8_t buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0)
+    const unsigned receiveBaud = options().receiveBaud;
+    // A paced line is read in small pieces, so that the writer waits as the line drains.
+    const size_t room = receiveBaud > 0 ? kReceivePiece : sizeof buffer;
+    const ssize_t n = ::read(fd, buffer, room);
+    if (n > 0) {
+        if (receiveBaud > 0)
+            PaceReceived(size_t(n), receiveBaud);
         Receive(buffer, size_t(n));
+    }
     return true;
+}
+
+void PanelSimulator::PaceReceived(size_t size, unsigned baud) {
+    // Bytes that follow the last piece without a pause were on the line behind it: the
+    // serving thread's own delays must not slow the line down.
+    const Clock::time_point now = Clock::now();
+    if (now > receiveLineFree_ + kReceiveLineIdle)
+        receiveLineFree_ = now;
+    receiveLineFree_ += std::chrono::microseconds(size * 10'000'000 / baud);
+    std::this_thread::sleep_until(receiveLineFree_);
 }
 
 void PanelSimulator::Receive(const uint8_t* bytes, size_t size) {

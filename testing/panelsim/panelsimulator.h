@@ -54,6 +54,9 @@ struct SimulatorOptions {
     // Paces what the panel sends to this line speed (ten bits a byte, as 8N1 takes); 0 sends
     // as fast as the pseudo-terminal goes.
     unsigned baud = 0;
+    // Takes the library's bytes no faster than this line speed, so that its writes wait as on
+    // a serial line; 0 reads them as fast as they come.
+    unsigned receiveBaud = 0;
 };
 
 class PanelSimulator {
@@ -125,6 +128,8 @@ private:
     void Serve();
     bool ServeOnce();
     void Receive(const uint8_t* bytes, size_t size);
+    // Sleeps until size bytes more have had their time on a line of baud.
+    void PaceReceived(size_t size, unsigned baud);
     bool WriteOutLocked(const uint8_t* bytes, size_t size);
     void CloseMasterLocked();
     void OnFrame(const SimFrame& frame);
@@ -156,6 +161,7 @@ private:
     bool stop_ = false;    // guarded by writeLock_
     bool hangup_ = false;  // guarded by writeLock_
     int wakePipe_[2] = {-1, -1};
+    Clock::time_point receiveLineFree_;  // the serving thread's own
     std::thread server_;
 };
 

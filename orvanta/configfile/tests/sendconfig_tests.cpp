@@ -30,7 +30,8 @@ namespace st = paneldata::stat;
 constexpr int kSendCommand = 1022;
 constexpr uint32_t kRestartNetwork = 1u << st::Restart_Network_Bit;
 
-const QString kQuestion = QStringLiteral("Do you wish to update control panel's configuration?\r\n");
+const QString kQuestion =
+    QStringLiteral("Do you wish to update control panel's configuration?\r\n");
 const QString kDone = QStringLiteral("Update configuration successfully completed!");
 const QString kFailed = QStringLiteral("Update configuration Critical Error!");
 const QString kDisconnecting = QStringLiteral("\nNow the control panel will disconnected...");
@@ -160,7 +161,11 @@ struct SequenceCase {
 
 const SequenceCase kSequenceCases[] = {
     {"no list changed", "000000", nullptr, {kImage}, "000000", true},
-    {"zone and pendant identifiers", "100100", nullptr, {kZoneIds, kPendants, kImage}, "000000",
+    {"zone and pendant identifiers",
+     "100100",
+     nullptr,
+     {kZoneIds, kPendants, kImage},
+     "000000",
      true},
     {"every list",
      "111111",
@@ -168,8 +173,12 @@ const SequenceCase kSequenceCases[] = {
      {kZones, kOutputs, kZoneIds, kOutputIds, kKeypads, kPendants, kImage},
      "000000",
      true},
-    {"output identifiers refused among four lists", "110110", kOutputIds,
-     {kZones, kZoneIds, kOutputIds}, "010100", false},
+    {"output identifiers refused among four lists",
+     "110110",
+     kOutputIds,
+     {kZones, kZoneIds, kOutputIds},
+     "010100",
+     false},
     {"the first list refused", "000011", kZones, {kZones}, "000011", false},
     {"the image refused", "001000", kImage, {kKeypads, kImage}, "000000", false},
 };
@@ -214,8 +223,8 @@ TEST_F(SendConfig, EachExportGetsTheProgramsOwnListOrImage) {
     SendConfigToPanel(editor.get());
     const uint8_t* stat = paneldata::StructBuffer(paneldata::kSTAT);
     const std::vector<const void*> expected = {
-        stat + st::RadioZonesConfig, stat + st::RadioOutputsConfig, stat + st::RadioZoneIDsList,
-        stat + st::RadioOutputIDsList, stat + st::KeypadIDsList, stat + st::PendantIDsList,
+        stat + st::RadioZonesConfig,   stat + st::RadioOutputsConfig, stat + st::RadioZoneIDsList,
+        stat + st::RadioOutputIDsList, stat + st::KeypadIDsList,      stat + st::PendantIDsList,
         paneldata::CurrentCfg};
     EXPECT_EQ(Sent().data, expected);
 }
@@ -252,8 +261,7 @@ TEST_F(SendConfig, AfterANetworkRestartRequestTheProgramDisconnectsAndTheEditorC
         UINT style;
     };
     const Case cases[] = {
-        {"sent", false, kDone + kDisconnecting, QStringLiteral("Send config"),
-         MB_ICONINFORMATION},
+        {"sent", false, kDone + kDisconnecting, QStringLiteral("Send config"), MB_ICONINFORMATION},
         {"refused", true, kFailed + kDisconnecting, QStringLiteral("Error!"), MB_ICONERROR},
     };
     for (const Case& c : cases) {

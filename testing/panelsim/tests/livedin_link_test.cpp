@@ -91,9 +91,10 @@ bool Eventually(const std::atomic<int>& count) {
 
 // The fields the lived-in panel sets on top of the factory configuration.
 const std::pair<uint32_t, uint32_t> kLivedInFields[] = {
-    {cf::zone_name, 32 * 16}, {cf::area_name, 4 * 16},        {cf::output_name, 16 * 16},
-    {cf::user_name, 32 * 16}, {cf::Zone_is_Active, 4},         {cf::Zone_Assigned_to_Area, 16},
-    {cf::panel_title, 16},    {cf::crc, 4},
+    {cf::zone_name, 32 * 16},   {cf::area_name, 4 * 16},
+    {cf::output_name, 16 * 16}, {cf::user_name, 32 * 16},
+    {cf::Zone_is_Active, 4},    {cf::Zone_Assigned_to_Area, 16},
+    {cf::panel_title, 16},      {cf::crc, 4},
 };
 
 bool IsLivedInField(uint32_t offset) {
