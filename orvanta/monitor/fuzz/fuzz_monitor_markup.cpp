@@ -22,13 +22,6 @@
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
-// ASan keeps freed blocks until they add up to 256 MB; the small blocks each input frees, with
-// their redzones, would hold a gigabyte resident after some minutes. A smaller quarantine still
-// catches a use after free within an input and across the inputs just before it.
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=16";
-}
-
 // Font configuration keeps caches for the life of the process that the leak checker reports.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
