@@ -3,7 +3,7 @@
 
 #include "orvanta/connectroad.h"
 
-#include <QApplication>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -16,6 +16,7 @@
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/codepage.h"
 #include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/waitcursor.h"
 #include "orvanta/programmodel.h"
 #include "orvanta/uiservices.h"
 #include "orvanta/utilitydialogs.h"
@@ -26,17 +27,9 @@ namespace {
 
 constexpr int kModemDefeat = 1000;
 constexpr int kPanelNameShown = 15;
+std::atomic<int> g_relayLanPort{RELAY_LAN_PORT};
 // A window whose first Cancels only close a tip or an editor is asked this often at most.
 constexpr int kCancelTries = 16;
-
-// The wait cursor for the life of the object.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // A wait box owned by the window, closed and deleted with the object.
 class WaitBox {
@@ -69,7 +62,7 @@ ConnectArguments ConnectArgumentsOf(const CConnectDlg& dlg) {
         return {dlg.m_nComPort, dlg.m_strAddress};
     if (dlg.m_nCommType == LINK_PSTN)
         return {dlg.m_nModemPort + (dlg.m_bDefeat ? kModemDefeat : 0), dlg.m_strPhone};
-    return {RELAY_LAN_PORT, dlg.m_strAddress};
+    return {RelayLanPort(), dlg.m_strAddress};
 }
 
 // The program's error texts that the library's codes name (its other codes have their own).
@@ -79,6 +72,14 @@ bool IsInterfaceErrorText(int code) {
 }
 
 }  // namespace
+
+int RelayLanPort() {
+    return g_relayLanPort.load();
+}
+
+void SetRelayLanPort(int port) {
+    g_relayLanPort.store(port);
+}
 
 QString LinkDescription(int commType, int port, const QString& relayHost) {
     if (commType == LINK_SERIAL)

@@ -1,9 +1,12 @@
 #include "testing/panelsim/livedinpanel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 
+#include "paneldata/defaults.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -50,6 +53,20 @@ void NameAll(std::vector<uint8_t>& cfg, uint32_t offset, int count, const char* 
                 i < named ? names[i] : std::string(fallback) + " " + std::to_string(i + 1));
 }
 
+// The factory configuration as paneldata builds it. The builder works on the process's own
+// model (CurrentCfg, DefaultCfgImage), which a test running the panel in process shares with
+// the program, so both are put back as they were.
+std::vector<uint8_t> FactoryConfiguration() {
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    uint8_t* const current = pd::CurrentCfg;
+    const std::vector<uint8_t> saved(pd::DefaultCfgImage, pd::DefaultCfgImage + pd::kCfgSize);
+    pd::ResetConfigToDefaults();
+    std::vector<uint8_t> image(pd::DefaultCfgImage, pd::DefaultCfgImage + pd::kCfgSize);
+    std::copy(saved.begin(), saved.end(), pd::DefaultCfgImage);
+    pd::CurrentCfg = current;
+    return image;
+}
+
 }  // namespace
 
 std::vector<SimLogRecord> LivedInEventLog(size_t count, uint32_t newest) {
@@ -64,8 +81,9 @@ std::vector<SimLogRecord> LivedInEventLog(size_t count, uint32_t newest) {
 
 LivedInPanel::LivedInPanel(PanelSimulator& panel, PanelCommands& commands, PanelPictures& pictures,
                            std::chrono::milliseconds doorPeriod)
-    : panel_(panel), period_(doorPeriod) {
+    : panel_(panel), commands_(commands), period_(doorPeriod) {
     Fill();
+    commands.SetCodes(kLivedInInstallerCode, kLivedInUserCode);
     commands.SetEventLog(LivedInEventLog(kLogRecords, uint32_t(std::time(nullptr))),
                          uint16_t(kLogRecords - 1));
     pictures.SetCamera(kLivedInCameraZone, SmallJpeg(2000));
@@ -83,7 +101,11 @@ LivedInPanel::~LivedInPanel() {
 
 void LivedInPanel::Fill() {
     PanelModel& m = panel_.model();
-    std::vector<uint8_t> cfg = m.Structure(pd::kCFG);
+    // The factory configuration under the simulator's own panel name.
+    std::vector<uint8_t> cfg = FactoryConfiguration();
+    const std::vector<uint8_t> before = m.Structure(pd::kCFG);
+    std::copy_n(before.begin() + pd::cfg::panel_title, pd::cfg::panel_title_Size,
+                cfg.begin() + pd::cfg::panel_title);
     NameAll(cfg, cf::zone_name, 32, kZoneNames, 8, "Zone");
     NameAll(cfg, cf::area_name, 4, kAreaNames, 2, "Area");
     NameAll(cfg, cf::output_name, 16, kOutputNames, 4, "Output");
@@ -118,19 +140,13 @@ void LivedInPanel::MoveDoor(bool open) {
         const uint32_t ready = m.ReadU32(pd::kBUS_BSTAT, word);
         m.WriteU32(pd::kBUS_BSTAT, word, open ? ready & ~1u : ready | 1u);
     }
-    if (!panel_.LoggedIn())
-        return;  // the next connection reads the states with the configuration
-    for (uint32_t word :
-         {bb::Display_Open_Zone, bb::Area_is_Ready_to_Arm, bb::Area_is_Ready_to_Stay_Arm})
-        panel_.SendWord(pd::kBUS_BSTAT, uint16_t(word), 4, m.ReadU32(pd::kBUS_BSTAT, word));
-    std::vector<uint8_t> record(8);
-    pd::Store32(record.data(), uint32_t(std::time(nullptr)));
-    pd::Store16(record.data() + 4, open ? kNearAlarm : kNearRestore);
-    record[6] = 1;
-    record[7] = kLivedInDoorZone + 1;
-    panel_.SendFrame({pd::kSTAT, uint16_t(pd::stat::Live_Event_Record), 8, record});
-    panel_.SendWord(pd::evt_panel::kNo, uint16_t(pd::evt_panel::Log_Ready_To_View_Event), 0,
-                    1u << 8);
+    if (panel_.LoggedIn()) {
+        // Else the next connection reads the states with the configuration.
+        for (uint32_t word :
+             {bb::Display_Open_Zone, bb::Area_is_Ready_to_Arm, bb::Area_is_Ready_to_Stay_Arm})
+            panel_.SendWord(pd::kBUS_BSTAT, uint16_t(word), 4, m.ReadU32(pd::kBUS_BSTAT, word));
+    }
+    commands_.LogEvent(open ? kNearAlarm : kNearRestore, 1, kLivedInDoorZone + 1);
 }
 
 }  // namespace panelsim

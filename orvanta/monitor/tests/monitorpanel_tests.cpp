@@ -200,10 +200,11 @@ TEST_F(MonitorLog, ALivedInLogWithALiveEventMidDump) {
             EXPECT_TRUE(m.GetLogLine(0).contains(QStringLiteral("Hall PIR")) &&
                         m.GetLogLine(0).contains(QStringLiteral("Alarm")))
                 << m.GetLogLine(0).toStdString();
+            // The lived-in panel keeps the factory's day-first dates.
             QDateTime previous;
             for (int i = 1; i < 321; ++i) {
                 const QDateTime t = QDateTime::fromString(m.GetLogLine(i).left(20),
-                                                          QStringLiteral("MM.dd.yyyy  hh:mm:ss"));
+                                                          QStringLiteral("dd.MM.yyyy  hh:mm:ss"));
                 ASSERT_TRUE(t.isValid()) << m.GetLogLine(i).toStdString();
                 if (previous.isValid()) {
                     ASSERT_LT(t, previous) << i;
