@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -142,6 +143,9 @@ TEST_F(AboutAndOptions, TheLanguagesAreTheItemNamesOfThePropertiesLanguagePage) 
         expected << DecodeCodePage(paneldata::LanguageText(language, (*item)->name),
                                    CodePageForLanguage(language));
     EXPECT_TRUE(Open<CPropertiesDlg>(kButtonOptions, [&](CPropertiesDlg* dlg) {
+        dlg->m_cbLanguage->showPopup();
+        SavePicture(dlg->m_cbLanguage->view()->window(), QStringLiteral("options_languages"));
+        dlg->m_cbLanguage->hidePopup();
         QStringList shown;
         for (int i = 0; i < dlg->m_cbLanguage->count(); ++i)
             shown << dlg->m_cbLanguage->itemText(i);

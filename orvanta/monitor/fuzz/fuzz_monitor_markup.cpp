@@ -22,13 +22,6 @@
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
-// ASan keeps freed blocks until they add up to 256 MB; the small blocks each input frees, with
-// their redzones, would hold a gigabyte resident after some minutes. A smaller quarantine still
-// catches a use after free within an input and across the inputs just before it.
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=16";
-}
-
 // Font configuration keeps caches for the life of the process that the leak checker reports.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
@@ -94,8 +87,9 @@ void PlainNames() {
         }
 }
 
-// The markup of one builder, chosen by the input.
-QByteArray Build(int which, const TipDC& dc) {
+// The markup of one builder, chosen by the input: a panel, the log filter, or the tip of one
+// grid cell (the tooltip shows one cell's tip at a time).
+QByteArray Build(int which, int cell, const TipDC& dc) {
     QByteArray out;
     if (which < kMonitorButtonCount) {
         BuildPanelMarkup(which, &dc, &out);
@@ -103,9 +97,11 @@ QByteArray Build(int which, const TipDC& dc) {
     }
     if (which == kMonitorButtonCount)
         return BuildLogFilterMarkup();
-    for (const StateIcon& icon : CollectStateIcons())
-        out += BuildCellTipText(icon.index, icon.title, &dc);
-    return out;
+    const std::vector<StateIcon> icons = CollectStateIcons();
+    if (icons.empty())
+        return out;
+    const StateIcon& icon = icons[size_t(cell) % icons.size()];
+    return BuildCellTipText(icon.index, icon.title, &dc);
 }
 
 constexpr qint64 kMostPixels = 4000000;
@@ -165,7 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096)
         return 0;
     Input in(data, size);
-    const int which = in.Byte() % (kMonitorButtonCount + 2);
+    constexpr int kBuilders = kMonitorButtonCount + 2;
+    const uint8_t choice = in.Byte();
+    const int which = choice % kBuilders;
+    const int cell = choice / kBuilders;
     in.Read(&g_states, sizeof g_states);
     uint32_t masks[6];
     in.Read(masks, sizeof masks);
@@ -178,9 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InstallFakeLink();
 
     PlainNames();
-    const std::set<QByteArray>& written = PlainLinksOf(drawer, Build(which, dc));
+    const std::set<QByteArray>& written = PlainLinksOf(drawer, Build(which, cell, dc));
     for (const NameField& f : kNames) in.Read(paneldata::CurrentCfg + f.offset, 16 * f.count);
-    const std::set<QByteArray> found = LinksOf(drawer, Build(which, dc));
+    const std::set<QByteArray> found = LinksOf(drawer, Build(which, cell, dc));
     for (const QByteArray& link : found)
         if (!written.count(link))
             __builtin_trap();

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
 
 #include "orvanta/mainbuttons.h"
 #include "orvanta/monitor/savedialog.h"
@@ -235,17 +236,8 @@ TEST_F(MonitorLog, ALiveEventBeforeTheMonitorOpensIsTheLogsFirstLine) {
     commands->SetEventLog(log, 1);
     Connect();
     // The panel logs an alarm of zone 5 and reports it live, then the zone's open bit.
-    const panelsim::SimLogRecord alarm{1700001200u, 1130, 1, 5};
-    log.push_back(alarm);
-    commands->SetEventLog(log, 2);
-    std::vector<uint8_t> live(8);
-    paneldata::Store32(live.data(), alarm.time);
-    paneldata::Store16(live.data() + 4, alarm.code);
-    live[6] = alarm.parameter1;
-    live[7] = alarm.parameter2;
-    panel->SendFrame({paneldata::kSTAT, uint16_t(paneldata::stat::Live_Event_Record), 8, live});
-    panel->SendWord(paneldata::evt_panel::kNo,
-                    uint16_t(paneldata::evt_panel::Log_Ready_To_View_Event), 0, 1u << 8);
+    const uint32_t before = uint32_t(std::time(nullptr));
+    commands->LogEvent(1130, 1, 5);
     SetPanelStateBits(bb::Display_Open_Zone, 0x10, true);
     ASSERT_TRUE(WaitFor([] { return Link().GetZoneState(4) & 0x1; }, 5000));
     InMonitor(
@@ -260,8 +252,8 @@ TEST_F(MonitorLog, ALiveEventBeforeTheMonitorOpensIsTheLogsFirstLine) {
             ASSERT_NE(first, nullptr);
             EXPECT_TRUE(first->text.contains(QStringLiteral("Zone 5")))
                 << first->text.toStdString();
-            EXPECT_EQ(QDateTime::fromString(first->time, QStringLiteral("MM.dd.yyyy  hh:mm:ss")),
-                      QDateTime::fromSecsSinceEpoch(alarm.time));
+            EXPECT_GE(QDateTime::fromString(first->time, QStringLiteral("MM.dd.yyyy  hh:mm:ss")),
+                      QDateTime::fromSecsSinceEpoch(before));
             // The older records follow, newest first; the live event is not shown twice.
             for (int i = 1; i < 3; ++i) {
                 const LOG_LINE* line = m.GetLogLines().Line(m.LogList().GetItemData(i));
