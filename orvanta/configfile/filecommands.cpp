@@ -114,6 +114,14 @@ void ShowFirstPage(CConfigModeDlg* dlg) {
     dlg->ShowItemPage(0, 0, FALSE);
 }
 
+// New and Open save a changed configuration first; false when it is still unsaved (the save
+// was cancelled or failed).
+bool SavedFirst(QWidget* owner) {
+    if (ConfigModified)
+        SaveConfigFile(owner);
+    return !ConfigModified;
+}
+
 void FocusSideBar() {
     if (ActiveConfigModeDlg)
         ActiveConfigModeDlg->m_sideBar.setFocus();
@@ -148,11 +156,8 @@ void SaveConfigFile(QWidget* owner) {
 }
 
 void CConfigModeDlg::OnFileNew() {
-    if (ConfigModified) {
-        SaveConfigFile(this);
-        if (ConfigModified)
-            return;
-    }
+    if (!SavedFirst(this))
+        return;
     const bool connected = Connected();
     if (connected) {
         KeepConfigBeforeLoad();
@@ -173,11 +178,8 @@ void CConfigModeDlg::OnFileNew() {
 }
 
 void CConfigModeDlg::OnFileOpen() {
-    if (ConfigModified) {
-        SaveConfigFile(this);
-        if (ConfigModified)
-            return;
-    }
+    if (!SavedFirst(this))
+        return;
     const QString path = RunOpenFileDialog(ConfigFileDialogRequest(this, 8));
     std::string bytes;
     if (path.isEmpty() || !ReadForLoad(this, path, &bytes))

@@ -1,8 +1,8 @@
 // Timed figures of the configuration file (a tool, not a test):
 //   1. writing a full file (every key of the default image and the five device-list lines),
 //   2. reading it (the configuration lines and the device-list pass),
-//   3. reading a file of ten times the lines, with a line of an unknown key after every line,
-//      and its cost against the full file's.
+//   3. reading a file of ten times the lines (the file five times over, a line of an unknown
+//      key after every line), and its cost against the full file's.
 // Each figure is the mean of many rounds, in microseconds.
 //
 //   configfile_bench [rounds]
@@ -39,10 +39,11 @@ ConfigDeviceLists SomeLists() {
     return lists;
 }
 
-// The file ten times over, each line followed by one of a key no table row names.
+// Ten times the lines: the file five times over, each line followed by one of a key no table
+// row names.
 std::string TenTimes(const std::string& file) {
     std::string out;
-    for (int copy = 0; copy < 10; ++copy) {
+    for (int copy = 0; copy < 5; ++copy) {
         size_t start = 0;
         for (size_t end; (end = file.find('\n', start)) != std::string::npos; start = end + 1) {
             out.append(file, start, end + 1 - start);
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
 
     std::printf("write full file   %8.1f us  (%zu bytes, goal < 5000 us)\n", write, file.size());
     std::printf("read full file    %8.1f us  (goal < 5000 us)\n", readFull);
-    std::printf("read 10x + unknown %7.1f us  (%zu bytes), %.1f times the full file (goal about 10)\n",
+    std::printf("read 10x lines    %8.1f us  (%zu bytes), %.1f times the full file (goal about 10)\n",
                 readBig, big.size(), readBig / readFull);
     return 0;
 }

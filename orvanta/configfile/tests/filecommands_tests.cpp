@@ -109,12 +109,19 @@ TEST_F(FileCommands, SaveThenOpenGivesBackTheSameImageAndLists) {
     SetName(cfg::zone_name, "Ha");
     paneldata::CurrentCfg[cfg::ssid] = 0;
     FillLists(2);
+    // Bytes 1 to 3 and 7 of a keypad record are the panel's and not in the file.
+    QByteArray expectedLists = lists;
+    for (int k = 0; k < paneldata::kKeypadListCount; ++k)
+        for (int b : {1, 2, 3, 7}) {
+            const uint32_t at = st::KeypadIDsList + 8 * k + b;
+            expectedLists[at - kListsFrom] = char(paneldata::STAT[at]);
+        }
     seen = false;
     TypeIntoNextFileDialog(path, QStringLiteral("configfile_open_dialog"), false, &seen);
     Run(kOpenButton, &seen);
     EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text.toStdString();
     EXPECT_EQ(Image(), image);
-    EXPECT_EQ(Lists(), lists);
+    EXPECT_EQ(Lists(), expectedLists);
     EXPECT_EQ(editor->m_filePath, path);
     EXPECT_EQ(editor->m_shownSection, 0);
     EXPECT_EQ(editor->m_shownPage, 0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +23,8 @@ QLineEdit* NameEdit(QFileDialog* dialog) {
 
 void ClickConfigButton(CConfigModeDlg* dialog, int button) {
     const QPoint centre = dialog->GetButtonRect(button).ToQRect().center();
+    // From elsewhere in the dialog, so that the move is seen even when the mouse was left there.
+    QTest::mouseMove(dialog, QPoint(5, dialog->height() - 5));
     QTest::mouseMove(dialog, centre);
     QCoreApplication::processEvents();
     ASSERT_NE(dialog->GetButtonState(button), 0) << "button " << button << " is off";
@@ -34,7 +38,12 @@ void TypeIntoNextFileDialog(const QString& path, const QString& picture, bool re
                   *seen = true;
                   QLineEdit* name = NameEdit(dialog);
                   ASSERT_NE(name, nullptr);
+                  // Typed as into the window that has the focus, so that what the name
+                  // selects on the way is let go again.
+                  dialog->activateWindow();
+                  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
                   name->setFocus();
+                  ASSERT_TRUE(WaitFor([name] { return name->hasFocus(); }, 2000));
                   QTest::keyClicks(name, path);
                   if (!picture.isEmpty())
                       SavePictureWithCaption(dialog, picture);
@@ -44,7 +53,14 @@ void TypeIntoNextFileDialog(const QString& path, const QString& picture, bool re
                                     auto* question = static_cast<QMessageBox*>(box);
                                     question->button(QMessageBox::Yes)->click();
                                 });
+                  // The name's completion list goes first, as a user's Escape closes it.
+                  if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
+                      QTest::keyClick(completer->popup(), Qt::Key_Escape);
                   QTest::keyClick(name, Qt::Key_Return);
+                  if (dialog->isVisible()) {
+                      ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+                      dialog->reject();
+                  }
               });
 }
 
