@@ -125,7 +125,9 @@ void PageScript::Arm() {
             Arm();
             if (m_next < m_actions.size())
                 m_actions[m_next++](page);
-            else
-                KeyTo(page->Grid(), Qt::Key_Escape);
+            // A page the action left open (it failed half-way) is cancelled, so that the walk
+            // ends instead of waiting for a user.
+            for (int i = 0; i < 3 && page->isVisible() && !page->IsEnded(); ++i)
+                page->OnCancel();
         });
 }

@@ -50,7 +50,8 @@ protected:
 };
 
 // Runs an action on each wizard page that comes up, in order, one per page; a page for which
-// no action is left is cancelled. Records each page's description.
+// no action is left, or that its action left open, is cancelled. Records each page's
+// description.
 class PageScript {
 public:
     using Action = std::function<void(CWizardBaseDlg*)>;

@@ -106,6 +106,10 @@ protected:
             });
         }
         script.Start();
+        // Without a panel the save question is answered No: the file commands have tests of
+        // their own.
+        if (!c.connected)
+            boxes.Answer(IDNO);
         if (c.connected) {
             main->m_bConnected = true;
             PostMessageTo(main.get(), WM_CONFIG_MODE_ENTERED);
