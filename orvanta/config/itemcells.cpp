@@ -16,7 +16,7 @@ constexpr int kFirstShownYear = 1990;
 constexpr int kDayNameFirst = 533;
 
 const char* ItemName(const CFG_ITEM* item) {
-    return paneldata::LanguageText(int(GetInterfaceLanguage()), item->name);
+    return PanelText(item->name);
 }
 
 bool IsNumberKind(int kind) {
@@ -92,6 +92,10 @@ bool SetKindSettings(const CFG_ITEM* item, const CellMeasures& m, ItemCellSettin
 }
 
 }  // namespace
+
+const char* PanelText(int number) {
+    return paneldata::LanguageText(int(GetInterfaceLanguage()), number);
+}
 
 ItemCellSettings GetItemCellSettings(const CFG_ITEM* item, const CellMeasures& m) {
     ItemCellSettings s;
@@ -200,10 +204,8 @@ QByteArray StripPlaceholders(QByteArray text) {
 
 QByteArray ItemRowHeading(const CFG_ITEM* item, const ItemCellSettings& s, int j) {
     const QByteArray number = QByteArray::number(j + 1);
-    const int lang = int(GetInterfaceLanguage());
     if (item->kind == kItemAccount)
-        return SingleSpaces(ReplacePlaceholder(
-            paneldata::LanguageText(lang, s.swapped ? 493 : 492), "%d", number));
+        return SingleSpaces(ReplacePlaceholder(PanelText(s.swapped ? 493 : 492), "%d", number));
     QByteArray text(ItemName(item));
     if (s.swapped && s.a > 1) {
         text.replace("%2", number);
@@ -213,7 +215,7 @@ QByteArray ItemRowHeading(const CFG_ITEM* item, const ItemCellSettings& s, int j
         text.replace("%2", "");
     }
     if (IsItemNumber(item, kItemNoTimeZoneDays))
-        text.replace("%s", paneldata::LanguageText(lang, kDayNameFirst + j));
+        text.replace("%s", PanelText(kDayNameFirst + j));
     if (IsItemNumber(item, kItemNoHoliday))
         text.replace("%d", number);
     return StripPlaceholders(text);

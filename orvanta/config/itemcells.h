@@ -32,6 +32,9 @@ struct ItemCellSettings {
 
 ItemCellSettings GetItemCellSettings(const CFG_ITEM* item, const CellMeasures& m);
 
+// The panel text of the number in the interface language.
+const char* PanelText(int number);
+
 // The stored length of one text of a text item: D1, 10 when 0, 4 for SIA codes.
 int ItemTextLength(const CFG_ITEM* item);
 

@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     CSmartTable& table = editor.m_table;
     // A bounded number of stores keeps a run cheap; the page filling is the larger part.
-    for (int stores = 0; stores < 48 && !in.Empty() && table.GetRowCount() > 0 &&
-                         table.GetColumnCount() > 0;
+    for (int stores = 0;
+         stores < 48 && !in.Empty() && table.GetRowCount() > 0 && table.GetColumnCount() > 0;
          ++stores) {
         const int row = in.Byte() % table.GetRowCount();
         const int col = in.Byte() % table.GetColumnCount();

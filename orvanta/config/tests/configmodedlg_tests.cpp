@@ -161,7 +161,8 @@ TEST_F(ConfigDialog, ListsEightyPagesAndShowsTheFirstWithItsTitle) {
     EXPECT_EQ(editor->m_shownSection, 0);
     EXPECT_EQ(editor->m_shownPage, 0);
     EXPECT_EQ(editor->GetPageTitle(), QByteArray("Users : User Setting"));
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Change Configuration - Default Configuration"));
+    EXPECT_EQ(editor->windowTitle(),
+              QStringLiteral("Change Configuration - Default Configuration"));
     editor->m_filePath = QStringLiteral("/home/me/shop.cfg");
     editor->UpdateTitle();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Change Configuration - /home/me/shop.cfg"));
@@ -242,8 +243,9 @@ TEST_F(ConfigDialog, AButtonsTipNamesItsCommand) {
     RunEditorEvents();
     tagRICHTOOLTIP_INFO info;
     ASSERT_TRUE(editor->ButtonTips().GetToolInfo(info, editor.get(), 4));
-    EXPECT_EQ(info.text,
-              QByteArray("<font color=blue size=13pt style=b>Upload Configuration to Panel</font>"));
+    EXPECT_EQ(
+        info.text,
+        QByteArray("<font color=blue size=13pt style=b>Upload Configuration to Panel</font>"));
     EXPECT_EQ(info.rect, editor->GetButtonRect(3));
     Hover(QPoint(300, 300));
     Hover(ButtonCentre(1));

@@ -80,13 +80,13 @@ protected:
             for (const char* code : {panelsim::kLivedInInstallerCode, panelsim::kLivedInUserCode})
                 if (code == panelsim::kLivedInInstallerCode || askUser)
                     WhenShown([] { return FindShown<CEnterPass>(); },
-                          [code](QWidget* w) {
-                              auto* prompt = static_cast<CEnterPass*>(w);
-                              QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
-                                               QString::fromLatin1(code));
-                              QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
-                                              Qt::Key_Return);
-                          });
+                              [code](QWidget* w) {
+                                  auto* prompt = static_cast<CEnterPass*>(w);
+                                  QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
+                                                   QString::fromLatin1(code));
+                                  QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
+                                                  Qt::Key_Return);
+                              });
         bool ran = false;
         WhenShown([] { return FindShown<CConfigModeDlg>(); },
                   [&](QWidget* w) {
@@ -218,7 +218,8 @@ TEST_F(EditorRoad, SessionOneEditsAcrossTheSectionsAndSendsThem) {
                 return f.structure == 0 && f.offset == 4388 && f.data.size() == 8;
             },
             3s));
-        const std::vector<uint8_t> clock(paneldata::CurrentCfg + 4388, paneldata::CurrentCfg + 4396);
+        const std::vector<uint8_t> clock(paneldata::CurrentCfg + 4388,
+                                         paneldata::CurrentCfg + 4396);
         // Sunday 1 February 2026, 10:15 (the seconds are the PC clock's when the page opened):
         // weekday, month, year, century; second, minute, hour, day.
         EXPECT_EQ(std::vector<uint8_t>(clock.begin(), clock.begin() + 4),
@@ -294,9 +295,8 @@ TEST_F(EditorRoad, SessionTwoChangesTheNetworkAndTheSendDisconnects) {
         restarts += f.structure == 1 && f.offset == 2868 && f.count == panelsim::kSetBits &&
                     (f.value() & 1u << 6);
     EXPECT_EQ(restarts, 1u);
-    EXPECT_TRUE(std::any_of(boxes.Boxes().begin(), boxes.Boxes().end(), [](const auto& b) {
-        return b.text.contains(InterfaceText(25));
-    }));
+    EXPECT_TRUE(std::any_of(boxes.Boxes().begin(), boxes.Boxes().end(),
+                            [](const auto& b) { return b.text.contains(InterfaceText(25)); }));
     EXPECT_FALSE(main->m_bConnected);
     EXPECT_EQ(ActiveConfigModeDlg, nullptr);
     // Offline the editor opens at once; its send button is off, without the hand.
