@@ -17,6 +17,7 @@
 
 #include "orvanta/res/artgen_config.h"
 #include "orvanta/res/artgen_controls.h"
+#include "orvanta/res/artgen_devices.h"
 #include "orvanta/res/artgen_monitor.h"
 
 namespace {
@@ -462,6 +463,7 @@ std::vector<Resource> AllResources() {
     AddControlArtwork(all);
     for (const auto& [number, draw] : MonitorArtwork()) all.push_back({number, draw});
     for (const auto& [number, draw] : ConfigArtwork()) all.push_back({number, draw});
+    for (const auto& [number, draw] : DeviceArtwork()) all.push_back({number, draw});
     return all;
 }
 
