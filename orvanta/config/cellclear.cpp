@@ -11,6 +11,7 @@
 #include "orvanta/config/itemcells.h"
 #include "orvanta/controls/extlistctrl.h"
 #include "orvanta/interfacetexts.h"
+#include "orvanta/monitor/monitortexts.h"
 #include "orvanta/platform/messagebox.h"
 
 namespace {
@@ -119,12 +120,12 @@ LRESULT CConfigModeDlg::OnCellToolTip(WPARAM size, LPARAM buffer) {
         }
         tip = filled;
     } else if (item->kind == kItemWeekdays) {
-        tip = ReplacePlaceholder(tip, "%d", QByteArray::number(col + 1));
-        tip = ReplacePlaceholder(tip, "%s", PanelText(kDayNameFirst + rowData));
+        tip = Substitute(tip, "%d", QByteArray::number(col + 1));
+        tip = Substitute(tip, "%s", PanelText(kDayNameFirst + rowData));
     } else {
         const QByteArray n =
             QByteArray::number(TipElementNumber(item->kind, rowData, row, col, IsTransposedPage()));
-        tip = ReplacePlaceholder(ReplacePlaceholder(tip, "%2", n), "%d", n);
+        tip = Substitute(Substitute(tip, "%2", n), "%d", n);
     }
     tip = tip.left(qsizetype(size) - 1);
     std::memcpy(out, tip.constData(), size_t(tip.size()));

@@ -7,7 +7,7 @@
 #include "orvanta/config/configitemtable.h"
 #include "orvanta/controls/smartcell.h"
 #include "orvanta/interfacetexts.h"
-#include "paneldata/languagetexts.h"
+#include "orvanta/monitor/monitortexts.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr int kMaxWidth = 300;
 constexpr int kFirstShownYear = 1990;
 constexpr int kDayNameFirst = 533;
 
-const char* ItemName(const CFG_ITEM* item) {
+QByteArray ItemName(const CFG_ITEM* item) {
     return PanelText(item->name);
 }
 
@@ -92,10 +92,6 @@ bool SetKindSettings(const CFG_ITEM* item, const CellMeasures& m, ItemCellSettin
 }
 
 }  // namespace
-
-const char* PanelText(int number) {
-    return paneldata::LanguageText(int(GetInterfaceLanguage()), number);
-}
 
 ItemCellSettings GetItemCellSettings(const CFG_ITEM* item, const CellMeasures& m) {
     ItemCellSettings s;
@@ -182,10 +178,6 @@ BitAddress ItemBitAddress(const CFG_ITEM* item, const ItemCellSettings& s, int j
     return at;
 }
 
-QByteArray ReplacePlaceholder(QByteArray text, const char* placeholder, const QByteArray& with) {
-    return text.replace(placeholder, with);
-}
-
 QByteArray SingleSpaces(const QByteArray& text) {
     QByteArray out;
     out.reserve(text.size());
@@ -205,8 +197,8 @@ QByteArray StripPlaceholders(QByteArray text) {
 QByteArray ItemRowHeading(const CFG_ITEM* item, const ItemCellSettings& s, int j) {
     const QByteArray number = QByteArray::number(j + 1);
     if (item->kind == kItemAccount)
-        return SingleSpaces(ReplacePlaceholder(PanelText(s.swapped ? 493 : 492), "%d", number));
-    QByteArray text(ItemName(item));
+        return SingleSpaces(Substitute(PanelText(s.swapped ? 493 : 492), "%d", number));
+    QByteArray text = ItemName(item);
     if (s.swapped && s.a > 1) {
         text.replace("%2", number);
         text.replace("%1", "");

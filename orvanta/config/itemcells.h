@@ -32,9 +32,6 @@ struct ItemCellSettings {
 
 ItemCellSettings GetItemCellSettings(const CFG_ITEM* item, const CellMeasures& m);
 
-// The panel text of the number in the interface language.
-const char* PanelText(int number);
-
 // The stored length of one text of a text item: D1, 10 when 0, 4 for SIA codes.
 int ItemTextLength(const CFG_ITEM* item);
 
@@ -88,6 +85,3 @@ QByteArray CodeDigits(uint32_t code);
 
 // The element index (1-based) a tip names for a cell of a kind other than check boxes.
 int TipElementNumber(int itemKind, int rowData, int row, int col, bool transposed);
-// Replaces every occurrence of the placeholder by the text, without reading the name as a
-// format.
-QByteArray ReplacePlaceholder(QByteArray text, const char* placeholder, const QByteArray& with);

@@ -14,6 +14,7 @@
 #include "orvanta/config/itemcells.h"
 #include "orvanta/controls/listconstants.h"
 #include "orvanta/interfacetexts.h"
+#include "orvanta/monitor/monitortexts.h"
 #include "orvanta/platform/inputblock.h"
 #include "orvanta/platform/waitcursor.h"
 
