@@ -328,11 +328,10 @@ bool CConfigModeDlg::StoreText(const CFG_ITEM* item, int row, int col) {
     const int length = ItemTextLength(item);
     QByteArray text = m_table.GetCellText(row, col);
     text.replace("|", "");
-    const bool phone =
-        item->kind == kItemPhones ||
-        (IsItemNumber(item, kItemNoChannelPhone) && index < kChannels &&
-         CfgWord(kChannelTypes + 4u * uint32_t(index)) != kTypeTcpIp &&
-         CfgWord(kChannelTypes + 4u * uint32_t(index)) != kTypeGprs);
+    const bool phone = item->kind == kItemPhones ||
+                       (IsItemNumber(item, kItemNoChannelPhone) && index < kChannels &&
+                        CfgWord(kChannelTypes + 4u * uint32_t(index)) != kTypeTcpIp &&
+                        CfgWord(kChannelTypes + 4u * uint32_t(index)) != kTypeGprs);
     if (phone) {
         QString typed = QString::fromLatin1(text);
         FilterPhoneChars(typed);

@@ -11,8 +11,8 @@
 #include "orvanta/config/itemcells.h"
 #include "orvanta/controls/extlistctrl.h"
 #include "orvanta/interfacetexts.h"
+#include "orvanta/monitor/monitortexts.h"
 #include "orvanta/platform/messagebox.h"
-#include "paneldata/languagetexts.h"
 
 namespace {
 
@@ -34,10 +34,6 @@ bool IsClearable(int cellKind) {
     }
 }
 
-const char* LangText(int number) {
-    return paneldata::LanguageText(int(GetInterfaceLanguage()), number);
-}
-
 // The number of a check-box tip, with its channel type for the back-up item.
 QByteArray TipPart(const CFG_ITEM* item, int number) {
     QByteArray part = QByteArray::number(number);
@@ -45,7 +41,7 @@ QByteArray TipPart(const CFG_ITEM* item, int number) {
         return part;
     ConfigItemHook typeText = GetItemHook(item, CFG_ATTR_HOOK);
     if (const int t = typeText ? typeText(number - 1) : 0)
-        part += QByteArray(" (") + LangText(t) + ")";
+        part += QByteArray(" (") + PanelText(t) + ")";
     return part;
 }
 
@@ -105,7 +101,7 @@ LRESULT CConfigModeDlg::OnCellToolTip(WPARAM size, LPARAM buffer) {
     const auto* item = static_cast<const CFG_ITEM*>(m_table.GetCellData(row, col));
     if (!item)
         return 0;
-    QByteArray tip(LangText(item->name));
+    QByteArray tip(PanelText(item->name));
     const int rowData = int(m_table.GetRowData(row));
     if (item->kind == kItemBits) {
         const bool swapped = item->swap && ItemDimension(item->r) >= 2;
@@ -124,12 +120,12 @@ LRESULT CConfigModeDlg::OnCellToolTip(WPARAM size, LPARAM buffer) {
         }
         tip = filled;
     } else if (item->kind == kItemWeekdays) {
-        tip = ReplacePlaceholder(tip, "%d", QByteArray::number(col + 1));
-        tip = ReplacePlaceholder(tip, "%s", LangText(kDayNameFirst + rowData));
+        tip = Substitute(tip, "%d", QByteArray::number(col + 1));
+        tip = Substitute(tip, "%s", PanelText(kDayNameFirst + rowData));
     } else {
-        const QByteArray n = QByteArray::number(
-            TipElementNumber(item->kind, rowData, row, col, IsTransposedPage()));
-        tip = ReplacePlaceholder(ReplacePlaceholder(tip, "%2", n), "%d", n);
+        const QByteArray n =
+            QByteArray::number(TipElementNumber(item->kind, rowData, row, col, IsTransposedPage()));
+        tip = Substitute(Substitute(tip, "%2", n), "%d", n);
     }
     tip = tip.left(qsizetype(size) - 1);
     std::memcpy(out, tip.constData(), size_t(tip.size()));

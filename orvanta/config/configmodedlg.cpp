@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "orvanta/config/configitemtable.h"
 #include "orvanta/configfile/sendconfig.h"
 #include "orvanta/controls/extlistctrl.h"
 #include "orvanta/interfacetexts.h"
@@ -17,7 +18,6 @@
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/resources.h"
 #include "orvanta/sharedfonts.h"
-#include "orvanta/config/configitemtable.h"
 
 BYTE ConfigModified = 0;
 BYTE DeviceListChanged[kDeviceListCount] = {};
@@ -180,8 +180,8 @@ void CConfigModeDlg::resizeEvent(QResizeEvent* e) {
 
 void CConfigModeDlg::OnSize(int type, int cx, int cy) {
     for (int i = 0; i < kConfigButtonCount; ++i)
-        m_buttonRects[i] = CRect(cx - (4 - i) * 45, 0, cx - (4 - i) * 45 + kConfigButtonSize,
-                                 kConfigButtonSize);
+        m_buttonRects[i] =
+            CRect(cx - (4 - i) * 45, 0, cx - (4 - i) * 45 + kConfigButtonSize, kConfigButtonSize);
     if (!m_table.parentWidget())
         return;
     RegisterButtonTips();

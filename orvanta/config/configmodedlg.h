@@ -105,7 +105,7 @@ private:
     void SetPageTitle(const QByteArray& title);
 
     // Page filling.
-    bool IsItemSkipped(const CFG_ITEM* item, bool probe) const;
+    bool IsItemSkipped(const CFG_ITEM* item) const;
     void LayOutNormal(const CFG_ITEM* item, const ItemCellSettings& s, int section, int* r0);
     void LayOutTransposed(const CFG_ITEM* item, const ItemCellSettings& s, int* c0);
     void MakeCell(const CFG_ITEM* item, const ItemCellSettings& s, int row, int col, int j, int i);

@@ -35,9 +35,10 @@ void CConfigModeDlg::OnPaint(QPainter& painter) {
     // The background was filled by the erase step; Qt's backing store buffers the window.
     painter.drawImage(QRect(5, 0, 240, 100), m_logoImage);
     for (int i = 0; i < kConfigButtonCount; ++i)
-        painter.drawImage(m_buttonRects[i].ToQRect(), m_buttonImages,
-                          QRect(kConfigButtonSize * i, kConfigButtonSize * StripRow(m_buttonStates[i]),
-                                kConfigButtonSize, kConfigButtonSize));
+        painter.drawImage(
+            m_buttonRects[i].ToQRect(), m_buttonImages,
+            QRect(kConfigButtonSize * i, kConfigButtonSize * StripRow(m_buttonStates[i]),
+                  kConfigButtonSize, kConfigButtonSize));
 }
 
 void CConfigModeDlg::DrawTitle(QPainter& painter, const CRect& rect) const {

@@ -7,7 +7,7 @@
 #include "orvanta/config/configitemtable.h"
 #include "orvanta/controls/smartcell.h"
 #include "orvanta/interfacetexts.h"
-#include "paneldata/languagetexts.h"
+#include "orvanta/monitor/monitortexts.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ constexpr int kMaxWidth = 300;
 constexpr int kFirstShownYear = 1990;
 constexpr int kDayNameFirst = 533;
 
-const char* ItemName(const CFG_ITEM* item) {
-    return paneldata::LanguageText(int(GetInterfaceLanguage()), item->name);
+QByteArray ItemName(const CFG_ITEM* item) {
+    return PanelText(item->name);
 }
 
 bool IsNumberKind(int kind) {
@@ -178,10 +178,6 @@ BitAddress ItemBitAddress(const CFG_ITEM* item, const ItemCellSettings& s, int j
     return at;
 }
 
-QByteArray ReplacePlaceholder(QByteArray text, const char* placeholder, const QByteArray& with) {
-    return text.replace(placeholder, with);
-}
-
 QByteArray SingleSpaces(const QByteArray& text) {
     QByteArray out;
     out.reserve(text.size());
@@ -200,11 +196,9 @@ QByteArray StripPlaceholders(QByteArray text) {
 
 QByteArray ItemRowHeading(const CFG_ITEM* item, const ItemCellSettings& s, int j) {
     const QByteArray number = QByteArray::number(j + 1);
-    const int lang = int(GetInterfaceLanguage());
     if (item->kind == kItemAccount)
-        return SingleSpaces(ReplacePlaceholder(
-            paneldata::LanguageText(lang, s.swapped ? 493 : 492), "%d", number));
-    QByteArray text(ItemName(item));
+        return SingleSpaces(Substitute(PanelText(s.swapped ? 493 : 492), "%d", number));
+    QByteArray text = ItemName(item);
     if (s.swapped && s.a > 1) {
         text.replace("%2", number);
         text.replace("%1", "");
@@ -213,7 +207,7 @@ QByteArray ItemRowHeading(const CFG_ITEM* item, const ItemCellSettings& s, int j
         text.replace("%2", "");
     }
     if (IsItemNumber(item, kItemNoTimeZoneDays))
-        text.replace("%s", paneldata::LanguageText(lang, kDayNameFirst + j));
+        text.replace("%s", PanelText(kDayNameFirst + j));
     if (IsItemNumber(item, kItemNoHoliday))
         text.replace("%d", number);
     return StripPlaceholders(text);

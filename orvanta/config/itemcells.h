@@ -85,6 +85,3 @@ QByteArray CodeDigits(uint32_t code);
 
 // The element index (1-based) a tip names for a cell of a kind other than check boxes.
 int TipElementNumber(int itemKind, int rowData, int row, int col, bool transposed);
-// Replaces every occurrence of the placeholder by the text, without reading the name as a
-// format.
-QByteArray ReplacePlaceholder(QByteArray text, const char* placeholder, const QByteArray& with);

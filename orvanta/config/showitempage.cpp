@@ -14,9 +14,9 @@
 #include "orvanta/config/itemcells.h"
 #include "orvanta/controls/listconstants.h"
 #include "orvanta/interfacetexts.h"
+#include "orvanta/monitor/monitortexts.h"
 #include "orvanta/platform/inputblock.h"
 #include "orvanta/platform/waitcursor.h"
-#include "paneldata/languagetexts.h"
 
 namespace {
 
@@ -48,10 +48,6 @@ CellMeasures MeasureCells() {
     return m;
 }
 
-const char* LangText(int number) {
-    return paneldata::LanguageText(int(GetInterfaceLanguage()), number);
-}
-
 bool Gprs(uint32_t type) {
     return type == kTypeGprs;
 }
@@ -78,8 +74,7 @@ bool HasInformationRows(const CFG_PAGE* page) {
 
 }  // namespace
 
-bool CConfigModeDlg::IsItemSkipped(const CFG_ITEM* item, bool probe) const {
-    (void)probe;
+bool CConfigModeDlg::IsItemSkipped(const CFG_ITEM* item) const {
     if (!item->shown || IsItemNumber(item, kItemNoKeypadNumber))
         return true;
     if ((item->kind == kItemLearn || item->kind == kItemDelete) &&
@@ -99,7 +94,7 @@ BOOL CConfigModeDlg::ShowItemPage(int section, int page, BOOL probe) {
             const CFG_ITEM* item = p->items[k];
             if (!item->shown && !IsItemNumber(item, kItemNoClearLog))
                 return FALSE;
-            if (!IsItemSkipped(item, true))
+            if (!IsItemSkipped(item))
                 return TRUE;
         }
         return TRUE;
@@ -119,7 +114,7 @@ BOOL CConfigModeDlg::ShowItemPage(int section, int page, BOOL probe) {
     bool first = true;
     for (int k = 0; p->items[k]; ++k) {
         const CFG_ITEM* item = p->items[k];
-        if (IsItemSkipped(item, false))
+        if (IsItemSkipped(item))
             continue;
         if (first) {
             m_shownSection = section;
@@ -135,16 +130,16 @@ BOOL CConfigModeDlg::ShowItemPage(int section, int page, BOOL probe) {
     if (!transposed && m_table.GetColumnCount() == 1) {
         const QByteArray value(GetInterfaceText(kValueHeadingText));
         m_table.SetColumnHeading(0, value);
-        const int width = QFontMetrics(QApplication::font()).horizontalAdvance(
-                              InterfaceText(kValueHeadingText)) +
-                          10;
+        const int width =
+            QFontMetrics(QApplication::font()).horizontalAdvance(InterfaceText(kValueHeadingText)) +
+            10;
         if (m_table.GetColumnWidth(0) < width)
             m_table.SetColumnWidth(0, width);
     }
     m_table.UpdateLayout();
     m_table.show();
-    SetPageTitle(QByteArray(LangText(ConfigItemTable[section]->name)) + " : " +
-                 LangText(p->name));
+    SetPageTitle(QByteArray(PanelText(ConfigItemTable[section]->name)) + " : " +
+                 PanelText(p->name));
     return TRUE;
 }
 
@@ -156,7 +151,7 @@ bool CConfigModeDlg::IsTransposedPage() const {
 void CConfigModeDlg::LayOutNormal(const CFG_ITEM* item, const ItemCellSettings& s, int section,
                                   int* r0) {
     m_table.SetColumnHeading(-1, s.b == 1 ? QByteArray(GetInterfaceText(kDescriptionText))
-                                          : QByteArray(LangText(ConfigItemTable[section]->name)));
+                                          : QByteArray(PanelText(ConfigItemTable[section]->name)));
     for (int j = 0; j < s.a; ++j) {
         const int row = m_table.InsertRow(*r0, ItemRowHeading(item, s, j));
         if (row < 0)
@@ -234,9 +229,8 @@ void CConfigModeDlg::MakeCell(const CFG_ITEM* item, const ItemCellSettings& s, i
         case SCK_TEXT: {
             const int length = ItemTextLength(item);
             const uint32_t at = uint32_t(item->offset) + uint32_t(i * length);
-            const QByteArray text = item->kind == kItemSiaCode
-                                        ? SiaCodeText(CfgField(at, 4))
-                                        : CfgText(at, length);
+            const QByteArray text =
+                item->kind == kItemSiaCode ? SiaCodeText(CfgField(at, 4)) : CfgText(at, length);
             m_table.SetCell(row, col, SCK_TEXT, text, nullptr);
             break;
         }

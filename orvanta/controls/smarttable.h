@@ -172,6 +172,8 @@ private:
     BYTE m_rightToLeft = 0;
     // The cell matrix, row-major, owned; on the heap, so a table can live on the stack.
     std::vector<std::unique_ptr<CSmartCell>> m_cells;
+    // Rows at and below this one hold no cell: shifting rows stops here.
+    int m_usedRows = 0;
     int m_pressedButton = -1;
     int m_firstVisibleColumn = -1;
     // Counts the pages shown: a post made for another page is dropped when it arrives.

@@ -32,9 +32,14 @@ int CSmartTable::InsertRow(int row, const QByteArray& heading) {
     const int atHeading = m_rowList->InsertItem(row, heading);
     if (at < 0 || at != atHeading)
         return -1;
-    // Rows at and below move down one; what stood in the last row goes.
+    // Rows at and below move down one; what stood in the last row goes. Only rows that can
+    // hold cells are moved, so adding rows at the end stays cheap.
     const auto rowStart = [this](int r) { return m_cells.begin() + ptrdiff_t(r) * kMaxColumns; };
-    std::move_backward(rowStart(at), rowStart(kMaxRows - 1), m_cells.end());
+    if (at < m_usedRows) {
+        const int last = std::min(m_usedRows, kMaxRows - 1);
+        std::move_backward(rowStart(at), rowStart(last), rowStart(last + 1));
+        m_usedRows = std::min(m_usedRows + 1, kMaxRows);
+    }
     for (int c = 0; c < kMaxColumns; ++c) Slot(at, c).reset();
     m_dataList->SetItemData(at, kHeadingText);
     return at;
@@ -76,6 +81,7 @@ void CSmartTable::DeleteAll() {
     m_rowList->DeleteAllItems();
     while (m_dataList->GetColumnCount() > 0) m_dataList->DeleteColumn(0);
     for (auto& cell : m_cells) cell.reset();
+    m_usedRows = 0;
 }
 
 int CSmartTable::GetRowCount() const {
@@ -143,8 +149,10 @@ BOOL CSmartTable::SetCell(int row, int col, int kind, const QByteArray& text, co
     if (!Inside(row, col))
         return FALSE;
     std::unique_ptr<CSmartCell>& slot = Slot(row, col);
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<CSmartCell>(this, kind);
+        m_usedRows = std::max(m_usedRows, row + 1);
+    }
     else
         slot->SetKind(kind);
     CSmartCell& cell = *slot;

@@ -45,10 +45,10 @@ int main(int argc, char** argv) {
         fill += ms;
         worst = std::max(worst, ms);
     }
-    std::printf("ShowItemPage Zones \"Alarm to Output\" (%d x %d cells): %.2f ms per fill, "
-                "worst %.2f ms\n",
-                editor.m_table.GetRowCount(), editor.m_table.GetColumnCount(), fill / rounds,
-                worst);
+    std::printf(
+        "ShowItemPage Zones \"Alarm to Output\" (%d x %d cells): %.2f ms per fill, "
+        "worst %.2f ms\n",
+        editor.m_table.GetRowCount(), editor.m_table.GetColumnCount(), fill / rounds, worst);
     double change = 0;
     for (int i = 0; i < rounds; ++i) {
         const bool zones = i % 2 == 0;

@@ -68,12 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.Fill(paneldata::STAT + st::RadioZonesConfig,
             st::RadioOutputsConfig + st::RadioOutputsConfig_Size - st::RadioZonesConfig);
     const int section = in.Byte() % kConfigSectionCount;
-    const int page = in.Byte() % 12;
+    int pages = 0;
+    while (ConfigItemTable[section]->pages[pages]) ++pages;
+    const int page = in.Byte() % pages;
     editor.m_shownSection = editor.m_shownPage = -1;
     if (!editor.ShowItemPage(section, page, FALSE))
         return 0;
     CSmartTable& table = editor.m_table;
-    while (!in.Empty() && table.GetRowCount() > 0 && table.GetColumnCount() > 0) {
+    // A bounded number of stores keeps a run cheap; the page filling is the larger part.
+    for (int stores = 0;
+         stores < 48 && !in.Empty() && table.GetRowCount() > 0 && table.GetColumnCount() > 0;
+         ++stores) {
         const int row = in.Byte() % table.GetRowCount();
         const int col = in.Byte() % table.GetColumnCount();
         const uint8_t what = in.Byte();

@@ -17,7 +17,15 @@
 
 namespace {
 
-enum Page { kUsers = 0, kAreas = 2, kClock = 5, kTimeZones = 7, kChannels = 8, kComm = 9, kMisc = 10 };
+enum Page {
+    kUsers = 0,
+    kAreas = 2,
+    kClock = 5,
+    kTimeZones = 7,
+    kChannels = 8,
+    kComm = 9,
+    kMisc = 10
+};
 
 QByteArray ImageBytes(uint32_t offset, int n) {
     return QByteArray(reinterpret_cast<const char*>(paneldata::CurrentCfg + offset), n);
@@ -158,7 +166,8 @@ TEST_F(CellEditing, NumbersAreHeldToTheirLimits) {
         const char* typed;
         uint32_t stored;
     };
-    for (const Case& c : {Case{"999", 1000}, Case{"2500", 1999}, Case{"0", 0}, Case{"1130", 1130}}) {
+    for (const Case& c :
+         {Case{"999", 1000}, Case{"2500", 1999}, Case{"0", 0}, Case{"1130", 1130}}) {
         user->TypeIntoCell(0, 4, QString::fromLatin1(c.typed));
         EXPECT_EQ(ImageWord(6780 + 16), c.stored) << c.typed;
         int shown = -1;
@@ -227,8 +236,8 @@ TEST_F(CellEditing, PhoneNumbersKeepTheDiallersCharacters) {
 
 TEST_F(CellEditing, BackupTicksMoveAndARefusedOneLeavesTheRow) {
     for (int c = 0; c < 8; ++c) SetImageWord(452 + 4 * c, 32);  // SMS
-    SetImageWord(452 + 4, 2);                                    // channel 2: GPRS
-    SetImageWord(452 + 12, 0);                                   // channel 4: no type
+    SetImageWord(452 + 4, 2);                                   // channel 2: GPRS
+    SetImageWord(452 + 12, 0);                                  // channel 4: no type
     SetImageWord(5728, 0);
     for (int k = 0; k < 8; ++k) SetImageWord(6132 + 4 * k, 0);
     user->SelectPage(kChannels, 1);

@@ -10,6 +10,7 @@
 
 #include "orvanta/config/tests/editorfixture.h"
 #include "orvanta/controls/extlistctrl.h"
+#include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/profile.h"
@@ -96,7 +97,7 @@ TEST_P(ConfigDialogPlacement, FollowsTheProfileHeldToTheScreen) {
     put("Config Position Y", c.y);
     put("Config Size X", c.cx);
     put("Config Size Y", c.cy);
-    Open();
+    Open(false);
     const QSize min = Minimum();
     EXPECT_EQ(editor->GetMinTrackSize(), min);
     EXPECT_EQ(editor->isMaximized(), c.maximized);
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConfigDialog, OpeningClearsTheFlagsAndSavesNothingUntilTheFirstResize) {
     for (BYTE& f : DeviceListChanged) f = 1;
     ConfigModified = 1;
-    Open();
+    Open(false);
     for (BYTE f : DeviceListChanged) EXPECT_EQ(f, 0);
     EXPECT_EQ(ConfigModified, 0);
     EXPECT_EQ(editor->m_configSent, 1);
@@ -160,7 +161,8 @@ TEST_F(ConfigDialog, ListsEightyPagesAndShowsTheFirstWithItsTitle) {
     EXPECT_EQ(editor->m_shownSection, 0);
     EXPECT_EQ(editor->m_shownPage, 0);
     EXPECT_EQ(editor->GetPageTitle(), QByteArray("Users : User Setting"));
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Change Configuration - Default Configuration"));
+    EXPECT_EQ(editor->windowTitle(),
+              QStringLiteral("Change Configuration - Default Configuration"));
     editor->m_filePath = QStringLiteral("/home/me/shop.cfg");
     editor->UpdateTitle();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Change Configuration - /home/me/shop.cfg"));
@@ -234,16 +236,19 @@ TEST_F(ConfigDialog, OfflineTheSendButtonIsOffWithoutHandOrCommand) {
 }
 
 TEST_F(ConfigDialog, AButtonsTipNamesItsCommand) {
-    Open();
+    Open(false);
+    // On the small test screen the buttons must lie on it to be found under the mouse.
+    editor->move(0, 0);
+    editor->resize(Minimum());
+    RunEditorEvents();
     tagRICHTOOLTIP_INFO info;
     ASSERT_TRUE(editor->ButtonTips().GetToolInfo(info, editor.get(), 4));
-    EXPECT_EQ(info.text,
-              QByteArray("<font color=blue size=13pt style=b>Upload Configuration to Panel</font>"));
+    EXPECT_EQ(
+        info.text,
+        QByteArray("<font color=blue size=13pt style=b>Upload Configuration to Panel</font>"));
     EXPECT_EQ(info.rect, editor->GetButtonRect(3));
-    QCursor::setPos(editor->mapToGlobal(QPoint(400, 300)));
-    RunEditorEvents();
-    QCursor::setPos(editor->mapToGlobal(ButtonCentre(1)));
-    RunEditorEvents();
+    Hover(QPoint(300, 300));
+    Hover(ButtonCentre(1));
     ASSERT_TRUE(WaitFor([&] { return editor->ButtonTips().IsVisible(); }, 3000));
     SavePicture(&editor->ButtonTips(), QStringLiteral("configmode_button_tip"));
 }
@@ -256,4 +261,33 @@ TEST_F(ConfigDialog, APictureOfAPageOfEverySection) {
         EXPECT_GT(user->Table().GetRowCount(), 0) << s;
         SavePictureWithCaption(editor.get(), QStringLiteral("configmode_section%1").arg(s));
     }
+}
+
+TEST_F(ConfigDialog, ClosingAfterChangesWhileConnectedOffersTheSendOnce) {
+    Connected(true);
+    Open();
+    user->SelectPage(0, 3);
+    user->ClickCell(0, 0);
+    ASSERT_EQ(editor->m_configSent, 0);
+    boxes.Answer(IDNO);
+    QTest::keyClick(user->Table().DataList(), Qt::Key_Escape);
+    RunEditorEvents();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, InterfaceText(22) + QStringLiteral("\r\n"));
+    EXPECT_FALSE(editor->isVisible());
+    editor->OnCancel();
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+TEST_F(ConfigDialog, ClosingMarkedSentAsksNothing) {
+    Connected(true);
+    Open();
+    user->SelectPage(0, 3);
+    user->ClickCell(0, 0);
+    // As the main window does before it closes the dialog on a disconnect.
+    editor->m_configSent = 1;
+    QTest::keyClick(user->Table().DataList(), Qt::Key_Escape);
+    RunEditorEvents();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -80,13 +80,13 @@ protected:
             for (const char* code : {panelsim::kLivedInInstallerCode, panelsim::kLivedInUserCode})
                 if (code == panelsim::kLivedInInstallerCode || askUser)
                     WhenShown([] { return FindShown<CEnterPass>(); },
-                          [code](QWidget* w) {
-                              auto* prompt = static_cast<CEnterPass*>(w);
-                              QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
-                                               QString::fromLatin1(code));
-                              QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
-                                              Qt::Key_Return);
-                          });
+                              [code](QWidget* w) {
+                                  auto* prompt = static_cast<CEnterPass*>(w);
+                                  QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
+                                                   QString::fromLatin1(code));
+                                  QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
+                                                  Qt::Key_Return);
+                              });
         bool ran = false;
         WhenShown([] { return FindShown<CConfigModeDlg>(); },
                   [&](QWidget* w) {
@@ -218,8 +218,14 @@ TEST_F(EditorRoad, SessionOneEditsAcrossTheSectionsAndSendsThem) {
                 return f.structure == 0 && f.offset == 4388 && f.data.size() == 8;
             },
             3s));
-        const std::vector<uint8_t> clock(paneldata::CurrentCfg + 4388, paneldata::CurrentCfg + 4396);
-        EXPECT_EQ(clock, std::vector<uint8_t>({0x02, 0x01, 0x26, 0x20, 0x15, 0x10, 0x01, 0x00}));
+        const std::vector<uint8_t> clock(paneldata::CurrentCfg + 4388,
+                                         paneldata::CurrentCfg + 4396);
+        // Sunday 1 February 2026, 10:15 (the seconds are the PC clock's when the page opened):
+        // weekday, month, year, century; second, minute, hour, day.
+        EXPECT_EQ(std::vector<uint8_t>(clock.begin(), clock.begin() + 4),
+                  std::vector<uint8_t>({0x01, 0x02, 0x26, 0x20}));
+        EXPECT_EQ(std::vector<uint8_t>(clock.begin() + 5, clock.end()),
+                  std::vector<uint8_t>({0x15, 0x10, 0x01}));
         ASSERT_TRUE(WaitFor([&] {
             const std::vector<uint8_t> now = PanelImage();
             return std::vector<uint8_t>(now.begin() + 4388, now.begin() + 4396) == clock;
@@ -268,6 +274,7 @@ TEST_F(EditorRoad, SessionTwoChangesTheNetworkAndTheSendDisconnects) {
     ASSERT_TRUE(main->m_bConnected);
     InEditor([this](CConfigModeDlg* editor, EditorDriver& user) {
         int row = -1;
+        panel->ClearReceived();
         SetImageWord(8044, ImageWord(8044) | 1u << 15);
         Go(user, kItemNoGsmIpEnabled, kItemOption, &row);
         user.ClickCell(row, 0);
@@ -281,17 +288,15 @@ TEST_F(EditorRoad, SessionTwoChangesTheNetworkAndTheSendDisconnects) {
         Go(user, 257, kItemIpAddress, &row);
         user.TypeIntoCell(row, 0, QStringLiteral("192.168.1.50"));
         EXPECT_STREQ(reinterpret_cast<const char*>(paneldata::CurrentCfg + 6707), "192.168.1.50");
-        panel->ClearReceived();
         Send(editor);
     });
     size_t restarts = 0;
     for (const panelsim::SimFrame& f : panel->Received())
         restarts += f.structure == 1 && f.offset == 2868 && f.count == panelsim::kSetBits &&
                     (f.value() & 1u << 6);
-    EXPECT_LE(restarts, 1u);
-    EXPECT_TRUE(std::any_of(boxes.Boxes().begin(), boxes.Boxes().end(), [](const auto& b) {
-        return b.text.contains(QStringLiteral("disconnect"), Qt::CaseInsensitive);
-    }));
+    EXPECT_EQ(restarts, 1u);
+    EXPECT_TRUE(std::any_of(boxes.Boxes().begin(), boxes.Boxes().end(),
+                            [](const auto& b) { return b.text.contains(InterfaceText(25)); }));
     EXPECT_FALSE(main->m_bConnected);
     EXPECT_EQ(ActiveConfigModeDlg, nullptr);
     // Offline the editor opens at once; its send button is off, without the hand.

@@ -138,12 +138,14 @@ void EditorTest::TearDown() {
     ProgramTest::TearDown();
 }
 
-void EditorTest::Open() {
+void EditorTest::Open(bool roomy) {
     editor = std::make_unique<CConfigModeDlg>(nullptr);
     ActiveConfigModeDlg = editor.get();
     editor->SetColors(0x754E2C, 0xD0A080);
     editor->CreateModeless();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    EditorDriver::SizeForUse(editor.get());
+    if (roomy)
+        EditorDriver::SizeForUse(editor.get());
+    RunEditorEvents();
     user = std::make_unique<EditorDriver>(editor.get());
 }

@@ -47,8 +47,9 @@ class EditorTest : public ProgramTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Opens the editor modeless, as the main window would run it.
-    void Open();
+    // Opens the editor modeless, as the main window would run it; roomy makes it as large as on
+    // a desktop.
+    void Open(bool roomy = true);
 
     std::unique_ptr<CConfigModeDlg> editor;
     std::unique_ptr<EditorDriver> user;

@@ -190,17 +190,22 @@ TEST_F(ItemCells, IpAddressesAreHeldToTheirRanges) {
     const struct {
         const char* typed;
         const char* stored;
-    } cases[] = {{"300.1.1.255", "255.1.1.254"}, {"0.0.0.0", "1.0.0.0"},
-                 {"", ""},                       {"192.168.1.20", "192.168.1.20"},
-                 {"192.168.1", "192.168.1.0"},   {"abc", "1.0.0.0"},
-                 {"-5.3.2.1", "1.3.2.1"},        {"10.99999999999999.1.1", "10.255.1.1"}};
-    for (const auto& c : cases) EXPECT_EQ(NormalizeIpAddress(c.typed), QByteArray(c.stored)) << c.typed;
+    } cases[] = {{"300.1.1.255", "255.1.1.254"},
+                 {"0.0.0.0", "1.0.0.0"},
+                 {"", ""},
+                 {"192.168.1.20", "192.168.1.20"},
+                 {"192.168.1", "192.168.1.0"},
+                 {"abc", "1.0.0.0"},
+                 {"-5.3.2.1", "1.3.2.1"},
+                 {"10.99999999999999.1.1", "10.255.1.1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalizeIpAddress(c.typed), QByteArray(c.stored)) << c.typed;
 }
 
 TEST_F(ItemCells, NumbersAreHeldToTheItemsLimitsNeverWrapped) {
     const CFG_ITEM* cid = FindItem(262, kItemContactId);
-    for (auto [typed, stored] : {std::pair<int64_t, int>{0, 0}, {999, 1000}, {1500, 1500},
-                                 {2500, 1999}, {-3, 1000}})
+    for (auto [typed, stored] :
+         {std::pair<int64_t, int>{0, 0}, {999, 1000}, {1500, 1500}, {2500, 1999}, {-3, 1000}})
         EXPECT_EQ(ClampItemNumber(cid, typed), stored) << typed;
     const CFG_ITEM* plain = FindItem(311, kItemNumber);
     EXPECT_EQ(ClampItemNumber(plain, int64_t(9999999999)), 9);
