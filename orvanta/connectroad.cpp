@@ -3,6 +3,7 @@
 
 #include "orvanta/connectroad.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kModemDefeat = 1000;
 constexpr int kPanelNameShown = 15;
+std::atomic<int> g_relayLanPort{RELAY_LAN_PORT};
 // A window whose first Cancels only close a tip or an editor is asked this often at most.
 constexpr int kCancelTries = 16;
 
@@ -60,7 +62,7 @@ ConnectArguments ConnectArgumentsOf(const CConnectDlg& dlg) {
         return {dlg.m_nComPort, dlg.m_strAddress};
     if (dlg.m_nCommType == LINK_PSTN)
         return {dlg.m_nModemPort + (dlg.m_bDefeat ? kModemDefeat : 0), dlg.m_strPhone};
-    return {RELAY_LAN_PORT, dlg.m_strAddress};
+    return {RelayLanPort(), dlg.m_strAddress};
 }
 
 // The program's error texts that the library's codes name (its other codes have their own).
@@ -70,6 +72,14 @@ bool IsInterfaceErrorText(int code) {
 }
 
 }  // namespace
+
+int RelayLanPort() {
+    return g_relayLanPort.load();
+}
+
+void SetRelayLanPort(int port) {
+    g_relayLanPort.store(port);
+}
 
 QString LinkDescription(int commType, int port, const QString& relayHost) {
     if (commType == LINK_SERIAL)

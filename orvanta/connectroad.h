@@ -9,6 +9,12 @@
 // the modem (type 2, the port taken modulo 1000), the relay host for any other type.
 QString LinkDescription(int commType, int port, const QString& relayHost);
 
+// The TCP port ConnectToCP gets for a LAN link: the relay's port RELAY_LAN_PORT unless a test
+// set another.
+int RelayLanPort();
+// For tests in the program's process: a relay of their own on a free port.
+void SetRelayLanPort(int port);
+
 // The panel part of the caption: " <name>" with at most the first 15 characters of the
 // panel's title in the configuration image, or a single space when it has none.
 QString PanelDescription(const uint8_t* cfg, int language);

@@ -14,6 +14,8 @@
 #include "orvanta/config/itemcells.h"
 #include "orvanta/controls/listconstants.h"
 #include "orvanta/interfacetexts.h"
+#include "orvanta/platform/inputblock.h"
+#include "orvanta/platform/waitcursor.h"
 #include "paneldata/languagetexts.h"
 
 namespace {
@@ -25,15 +27,6 @@ constexpr int kHideUserCodesBit = 6;
 constexpr uint32_t kActiveChannels = 5728;
 constexpr uint32_t kChannelTypes = 452;
 constexpr uint32_t kTypeGprs = 2, kTypeCidGsm = 8, kTypeVoiceGsm = 0x80;
-
-// The wait cursor for the rest of a scope.
-class WaitCursorScope {
-public:
-    WaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursorScope() { QApplication::restoreOverrideCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
 
 const CFG_PAGE* PageAt(int section, int page) {
     if (section < 0 || section >= kConfigSectionCount || page < 0)
@@ -83,18 +76,6 @@ bool HasInformationRows(const CFG_PAGE* page) {
     return false;
 }
 
-// The dialog takes no input for the life of the scope.
-class NoInputScope {
-public:
-    explicit NoInputScope(QWidget* w) : m_w(w) { m_w->setEnabled(false); }
-    ~NoInputScope() { m_w->setEnabled(true); }
-    NoInputScope(const NoInputScope&) = delete;
-    NoInputScope& operator=(const NoInputScope&) = delete;
-
-private:
-    QWidget* m_w;
-};
-
 }  // namespace
 
 bool CConfigModeDlg::IsItemSkipped(const CFG_ITEM* item, bool probe) const {
@@ -123,9 +104,11 @@ BOOL CConfigModeDlg::ShowItemPage(int section, int page, BOOL probe) {
         }
         return TRUE;
     }
-    WaitCursorScope wait;
+    WaitCursor wait;
     if (HasInformationRows(p)) {
-        NoInputScope noInput(this);
+        // The panel's answers are waited for with events dispatched; the dialog takes no
+        // input meanwhile.
+        InputBlock noInput;
         RefreshInformationTexts();
     }
     m_table.hide();

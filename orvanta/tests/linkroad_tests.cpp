@@ -15,6 +15,8 @@
 
 #include "halvoranlink/upgrade/tests/firmwarebuilder.h"
 #include "orvanta/config/configmodedlg.h"
+#include "orvanta/connectdlg.h"
+#include "orvanta/connectroad.h"
 #include "orvanta/enterpass.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/mymenu.h"
@@ -59,6 +61,7 @@ protected:
         panel.reset();
         unsetenv("HALVORANLINK_SERIAL_PORTS");
         g_strRelayHost.clear();
+        SetRelayLanPort(RELAY_LAN_PORT);
         Link().SetMessagePumpFunction(nullptr);
         MainWindowTest::TearDown();
     }
@@ -171,11 +174,12 @@ TEST_F(LinkRoad, ANewUserConnectsThroughTheSimulatorsModemAsCom2) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-// The relay listens on the program's fixed LAN port, so only this test may use it.
+// The relay takes a free port, and the program passes that port in place of its LAN port.
 TEST_F(LinkRoad, ANewUserConnectsThroughTheSimulatorsRelayWithTheTypedMac) {
     StartPanel();
     panel->model().SetPanelTitle("Office");
-    panelsim::RelayServer relay(*panel, {}, 4702);
+    panelsim::RelayServer relay(*panel);
+    SetRelayLanPort(relay.port());
     g_strRelayHost = QStringLiteral("127.0.0.1");
     OpenMainWindow();
     ConnectDialogAnswer answer;
@@ -189,7 +193,7 @@ TEST_F(LinkRoad, ANewUserConnectsThroughTheSimulatorsRelayWithTheTypedMac) {
                                                   "<Office> via 127.0.0.1")
                                        .arg(Version()));
     ASSERT_EQ(relay.Sessions().size(), 1u);
-    EXPECT_EQ(relay.Sessions()[0].port, 4702);
+    EXPECT_EQ(relay.Sessions()[0].port, relay.port());
     EXPECT_EQ(relay.Sessions()[0].mac, "A1B2C3D4E5F6");
     EXPECT_EQ(relay.Sessions()[0].reply, "OK");
     SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_connected_lan"));

@@ -81,7 +81,7 @@ std::vector<SimLogRecord> LivedInEventLog(size_t count, uint32_t newest) {
 
 LivedInPanel::LivedInPanel(PanelSimulator& panel, PanelCommands& commands, PanelPictures& pictures,
                            std::chrono::milliseconds doorPeriod)
-    : panel_(panel), period_(doorPeriod) {
+    : panel_(panel), commands_(commands), period_(doorPeriod) {
     Fill();
     commands.SetCodes(kLivedInInstallerCode, kLivedInUserCode);
     commands.SetEventLog(LivedInEventLog(kLogRecords, uint32_t(std::time(nullptr))),
@@ -140,19 +140,13 @@ void LivedInPanel::MoveDoor(bool open) {
         const uint32_t ready = m.ReadU32(pd::kBUS_BSTAT, word);
         m.WriteU32(pd::kBUS_BSTAT, word, open ? ready & ~1u : ready | 1u);
     }
-    if (!panel_.LoggedIn())
-        return;  // the next connection reads the states with the configuration
-    for (uint32_t word :
-         {bb::Display_Open_Zone, bb::Area_is_Ready_to_Arm, bb::Area_is_Ready_to_Stay_Arm})
-        panel_.SendWord(pd::kBUS_BSTAT, uint16_t(word), 4, m.ReadU32(pd::kBUS_BSTAT, word));
-    std::vector<uint8_t> record(8);
-    pd::Store32(record.data(), uint32_t(std::time(nullptr)));
-    pd::Store16(record.data() + 4, open ? kNearAlarm : kNearRestore);
-    record[6] = 1;
-    record[7] = kLivedInDoorZone + 1;
-    panel_.SendFrame({pd::kSTAT, uint16_t(pd::stat::Live_Event_Record), 8, record});
-    panel_.SendWord(pd::evt_panel::kNo, uint16_t(pd::evt_panel::Log_Ready_To_View_Event), 0,
-                    1u << 8);
+    if (panel_.LoggedIn()) {
+        // Else the next connection reads the states with the configuration.
+        for (uint32_t word :
+             {bb::Display_Open_Zone, bb::Area_is_Ready_to_Arm, bb::Area_is_Ready_to_Stay_Arm})
+            panel_.SendWord(pd::kBUS_BSTAT, uint16_t(word), 4, m.ReadU32(pd::kBUS_BSTAT, word));
+    }
+    commands_.LogEvent(open ? kNearAlarm : kNearRestore, 1, kLivedInDoorZone + 1);
 }
 
 }  // namespace panelsim

@@ -2,7 +2,7 @@
 // A lived-in panel for trying the program: the factory configuration with named areas, zones,
 // outputs and users, installer and user codes that open configuration mode, a memory log of a
 // few hundred events of every category, a camera PIR with a picture, and a back door that
-// opens and closes every few seconds, each time with its event.
+// opens and closes every 20 seconds, each time with its event in the log and live.
 //
 //   panelsim::PanelCommands commands(panel);
 //   panelsim::PanelPictures pictures(panel);
@@ -36,7 +36,7 @@ public:
     // Fills panel's configuration and states, gives commands the log and pictures the camera,
     // and starts the door; every panel and behaviour must outlive this object.
     LivedInPanel(PanelSimulator& panel, PanelCommands& commands, PanelPictures& pictures,
-                 std::chrono::milliseconds doorPeriod = std::chrono::seconds(4));
+                 std::chrono::milliseconds doorPeriod = std::chrono::seconds(20));
     ~LivedInPanel();
     LivedInPanel(const LivedInPanel&) = delete;
     LivedInPanel& operator=(const LivedInPanel&) = delete;
@@ -47,6 +47,7 @@ private:
     void MoveDoor(bool open);
 
     PanelSimulator& panel_;
+    PanelCommands& commands_;
     std::chrono::milliseconds period_;
     std::mutex lock_;  // guards stop_
     std::condition_variable wake_;

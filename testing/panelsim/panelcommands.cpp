@@ -1,6 +1,7 @@
 #include "testing/panelsim/panelcommands.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -20,6 +21,33 @@ constexpr uint8_t kWriteAcknowledge = 55;
 constexpr uint8_t kEventLogDump = 62;
 constexpr uint16_t kMorePartsFollow = 0x8000;
 constexpr uint32_t kArmed = 1, kDisarmed = 2, kStay = 4;
+
+// The events the panel logs for the commands. The event tables name no remote stay arm, so a
+// stay arm is logged as a remote arm.
+constexpr uint16_t kRemoteArm = 3407;          // "%A Remote Arm"
+constexpr uint16_t kRemoteDisarm = 1407;       // "%A Remote Disarm"
+constexpr uint16_t kZoneBypass = 1570;         // "%Z Bypass"
+constexpr uint16_t kZoneBypassRestore = 3570;  // "%Z Bypass Restore"
+constexpr uint16_t kOutputOn = 4021;           // "%O activated by remote control"
+constexpr uint16_t kOutputOff = 8021;          // "%O deactivated by remote control"
+constexpr uint16_t kZoneRestore = 3130;        // "%Z Restore in %A"
+struct SystemAlarm {
+    int bit;
+    uint16_t reset;
+};
+constexpr SystemAlarm kSystemAlarms[] = {
+    {bb::System_Fire_Alarm_Bit, 3110},     // "Fire Alarm Reset"
+    {bb::System_Medical_Alarm_Bit, 3100},  // "Medical Restore"
+    {bb::System_Panic_Alarm_Bit, 3120},    // "Panic Alarm Reset"
+};
+
+// Calls each(n) for every set bit n of bits, lowest first.
+template <typename Each>
+void ForEachBit(uint32_t bits, Each each) {
+    for (uint8_t n = 0; n < 32; ++n)
+        if (bits & (1u << n))
+            each(n);
+}
 
 void AppendRecord(std::vector<uint8_t>& out, const SimLogRecord& r) {
     uint8_t bytes[8];
@@ -75,6 +103,29 @@ size_t PanelCommands::ConfigurationsStored() const {
     return configurationsStored_;
 }
 
+void PanelCommands::LogEvent(uint16_t code, uint8_t parameter1, uint8_t parameter2) {
+    const SimLogRecord record{uint32_t(std::time(nullptr)), code, parameter1, parameter2};
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (log_.empty()) {
+            log_.push_back(record);
+            newest_ = 0;
+        } else if (log_.size() < kEventLogCapacity) {
+            newest_ = uint16_t(newest_ + 1);
+            log_.insert(log_.begin() + newest_, record);
+        } else {
+            newest_ = uint16_t((newest_ + 1) % log_.size());
+            log_[newest_] = record;
+        }
+    }
+    if (!panel_.LoggedIn())
+        return;  // the next connection finds it in the log
+    std::vector<uint8_t> bytes;
+    AppendRecord(bytes, record);
+    panel_.SendFrame({pd::kSTAT, uint16_t(pd::stat::Live_Event_Record), 8, bytes});
+    panel_.SendWord(ep::kNo, uint16_t(ep::Log_Ready_To_View_Event), kSetBits, kKeypad8);
+}
+
 void PanelCommands::SendBusWord(uint32_t offset) {
     panel_.SendWord(pd::kBUS_BSTAT, uint16_t(offset), 4, panel_.model().ReadU32(pd::kBUS_BSTAT, offset));
 }
@@ -103,28 +154,39 @@ bool PanelCommands::OnFrame(const SimFrame& frame) {
 bool PanelCommands::OnRemoteKeypadRequest(const SimFrame& frame) {
     PanelModel& m = panel_.model();
     const uint32_t mask = frame.value();
-    auto setAreas = [&](uint32_t state) {
-        for (uint32_t area = 0; area < 4; ++area)
-            if (mask & (1u << area)) {
-                m.WriteU32(pd::kBUS_BSTAT, bb::Area_State + 4 * area, state);
-                SendBusWord(bb::Area_State + 4 * area);
-            }
+    auto setAreas = [&](uint32_t state, uint16_t event) {
+        ForEachBit(mask & 0xF, [&](uint8_t area) {
+            m.WriteU32(pd::kBUS_BSTAT, bb::Area_State + 4 * area, state);
+            SendBusWord(bb::Area_State + 4 * area);
+            LogEvent(event, uint8_t(area + 1), 0);
+        });
     };
     switch (frame.offset) {
-        case erk::Ultimate_Area_Arm_Request_Event: setAreas(kArmed); return true;
-        case erk::Ultimate_Area_Stay_Arm_Request_Event: setAreas(kStay); return true;
-        case erk::Ultimate_Area_Disarm_Request_Event: setAreas(kDisarmed); return true;
+        case erk::Ultimate_Area_Arm_Request_Event: setAreas(kArmed, kRemoteArm); return true;
+        case erk::Ultimate_Area_Stay_Arm_Request_Event: setAreas(kStay, kRemoteArm); return true;
+        case erk::Ultimate_Area_Disarm_Request_Event:
+            setAreas(kDisarmed, kRemoteDisarm);
+            return true;
+        case erk::Ultimate_Area_Alarm_Reset_Event: ResetAreaAlarms(mask & 0xF); return true;
         case erk::Ultimate_Output_On_Request_Event:
         case erk::Ultimate_Output_Off_Request_Event: {
             const uint32_t on = m.ReadU32(pd::kBUS_BSTAT, bb::Output_is_On);
             const bool turnOn = frame.offset == erk::Ultimate_Output_On_Request_Event;
             m.WriteU32(pd::kBUS_BSTAT, bb::Output_is_On, turnOn ? on | mask : on & ~mask);
             SendBusWord(bb::Output_is_On);
+            ForEachBit(mask & 0xFFFF, [&](uint8_t output) {
+                LogEvent(turnOn ? kOutputOn : kOutputOff, uint8_t(output + 1), 0);
+            });
             return true;
         }
         case erk::Flags:
             if (mask & (1u << erk::Remote_Keypad_Config_Request_Event_Bit)) {
                 AnswerConfigurationRequest();
+                return true;
+            }
+            if (mask & (1u << erk::Ultimate_General_Alarm_Reset_Event_Bit)) {
+                ResetSystemAlarms();
+                ResetAreaAlarms(0xF);
                 return true;
             }
             return false;
@@ -137,8 +199,13 @@ bool PanelCommands::OnKeypadRequest(const SimFrame& frame) {
     PanelModel& m = panel_.model();
     const uint32_t mask = frame.value();
     if (frame.offset >= ek::Bypass_Zone_Request_Event && frame.offset < ek::Bypass_Group_Request_Event) {
-        m.WriteU32(pd::kBUS_BSTAT, bb::Zone_is_Bypassed, m.ReadU32(pd::kBUS_BSTAT, bb::Zone_is_Bypassed) ^ mask);
+        const uint32_t bypassed = m.ReadU32(pd::kBUS_BSTAT, bb::Zone_is_Bypassed) ^ mask;
+        m.WriteU32(pd::kBUS_BSTAT, bb::Zone_is_Bypassed, bypassed);
         SendBusWord(bb::Zone_is_Bypassed);
+        ForEachBit(mask, [&](uint8_t zone) {
+            LogEvent((bypassed & (1u << zone)) ? kZoneBypass : kZoneBypassRestore, 0,
+                     uint8_t(zone + 1));
+        });
         return true;
     }
     if (frame.offset == ek::Flags && (mask & (1u << ek::Chime_Request_Event_Bit))) {
@@ -156,6 +223,41 @@ bool PanelCommands::OnKeypadRequest(const SimFrame& frame) {
         return true;
     }
     return false;
+}
+
+// The zones of areas in alarm are restored, each with its event, and the areas leave alarm.
+void PanelCommands::ResetAreaAlarms(uint32_t areas) {
+    PanelModel& m = panel_.model();
+    uint32_t alarmed = m.ReadU32(pd::kBUS_BSTAT, bb::Open_Zone_Alarm);
+    uint32_t areasInAlarm = m.ReadU32(pd::kBUS_BSTAT, bb::Area_in_zone_alarm);
+    std::vector<std::pair<uint8_t, uint8_t>> restored;  // area and zone, from 1
+    ForEachBit(areas, [&](uint8_t area) {
+        const uint32_t zones =
+            alarmed & m.ReadU32(pd::kCFG, pd::cfg::Zone_Assigned_to_Area + 4u * area);
+        ForEachBit(zones, [&](uint8_t zone) { restored.emplace_back(area + 1, zone + 1); });
+        alarmed &= ~zones;
+        areasInAlarm &= ~(1u << area);
+    });
+    m.WriteU32(pd::kBUS_BSTAT, bb::Open_Zone_Alarm, alarmed);
+    m.WriteU32(pd::kBUS_BSTAT, bb::Area_in_zone_alarm, areasInAlarm);
+    SendBusWord(bb::Open_Zone_Alarm);
+    SendBusWord(bb::Area_in_zone_alarm);
+    for (const auto& [area, zone] : restored)
+        LogEvent(kZoneRestore, area, zone);
+}
+
+// The fire, medical and panic alarms end, each with its reset event.
+void PanelCommands::ResetSystemAlarms() {
+    PanelModel& m = panel_.model();
+    const uint32_t alarms = m.ReadU32(pd::kBUS_BSTAT, bb::System_Alarms);
+    uint32_t left = alarms;
+    for (const SystemAlarm& alarm : kSystemAlarms)
+        left &= ~(1u << alarm.bit);
+    m.WriteU32(pd::kBUS_BSTAT, bb::System_Alarms, left);
+    SendBusWord(bb::System_Alarms);
+    for (const SystemAlarm& alarm : kSystemAlarms)
+        if (alarms & (1u << alarm.bit))
+            LogEvent(alarm.reset, 0, 0);
 }
 
 // The log in parts: each part carries four more bytes that the next part overwrites; the

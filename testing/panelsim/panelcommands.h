@@ -1,9 +1,10 @@
 #pragma once
 // How the simulated panel answers keypad 8's commands, its log request and its configuration
-// road: it carries out arm, disarm, bypass, output and chime requests on its own states and
-// reports them back as a panel does; answers the log request with a dump of message 62 from
-// its stored event log; grants or refuses configuration mode; and acknowledges a written
-// configuration with message 55 after storing it.
+// road: it carries out arm, disarm, bypass, output, alarm-reset and chime requests on its own
+// states, reports them back as a panel does and logs each with its event (stored in its event
+// log and sent live); answers the log request with a dump of message 62 from its stored event
+// log; grants or refuses configuration mode; and acknowledges a written configuration with
+// message 55 after storing it.
 //
 //   panelsim::PanelSimulator panel;
 //   panelsim::PanelCommands commands(panel);   // installs itself as the frame hook
@@ -48,6 +49,11 @@ public:
     void SetCodes(const char* installerCode, const char* userCode);
     // Configuration images the library wrote, in order.
     size_t ConfigurationsStored() const;
+    // An event as the panel logs it: stored after the newest record (over the oldest once the
+    // log holds kEventLogCapacity records) and, while the library is logged in, sent live.
+    void LogEvent(uint16_t code, uint8_t parameter1, uint8_t parameter2);
+
+    static constexpr size_t kEventLogCapacity = 1000;
 
 private:
     bool OnFrame(const SimFrame& frame);
@@ -56,6 +62,8 @@ private:
     void SendEventLog();
     void AnswerConfigurationRequest();
     void SendBusWord(uint32_t offset);
+    void ResetAreaAlarms(uint32_t areas);
+    void ResetSystemAlarms();
 
     PanelSimulator& panel_;
     mutable std::mutex lock_;  // guards the members below

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -23,6 +24,12 @@ uint32_t ImageWord(uint32_t offset) {
 
 void SetImageWord(uint32_t offset, uint32_t value) {
     paneldata::Store32(paneldata::CurrentCfg + offset, value);
+}
+
+void EditorDriver::SizeForUse(CConfigModeDlg* editor) {
+    // The test screen is small; the user gives the wide pages room, as on a desktop.
+    editor->resize(1280, 820);
+    RunEditorEvents();
 }
 
 void EditorDriver::SelectPage(int section, int page) {
@@ -93,13 +100,17 @@ void EditorDriver::TypeIntoCell(int row, int col, const QString& text) {
     RunEditorEvents();
 }
 
-void EditorDriver::TypeIntoPicker(int row, int col, const QString& keys) {
+void EditorDriver::TypeIntoPicker(int row, int col, const QStringList& sections) {
     ClickCell(row, col);
     Key(Qt::Key_Return);
-    QWidget* picker = Table().ActiveEditor();
+    auto* picker = qobject_cast<QDateTimeEdit*>(Table().ActiveEditor());
     ASSERT_NE(picker, nullptr) << "no picker on " << row << "," << col;
-    QTest::keyClick(picker, Qt::Key_Home);
-    QTest::keyClicks(picker, keys);
+    // Each field of the picker in turn: chosen, then typed over.
+    for (int i = 0; i < sections.size() && i < picker->sectionCount(); ++i) {
+        picker->setCurrentSectionIndex(i);
+        picker->setSelectedSection(picker->sectionAt(i));
+        QTest::keyClicks(picker, sections[i]);
+    }
     QTest::keyClick(picker, Qt::Key_Return);
     RunEditorEvents();
 }
@@ -133,6 +144,6 @@ void EditorTest::Open() {
     editor->SetColors(0x754E2C, 0xD0A080);
     editor->CreateModeless();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    RunEditorEvents();
+    EditorDriver::SizeForUse(editor.get());
     user = std::make_unique<EditorDriver>(editor.get());
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QStringList>
 #include <memory>
 
 #include "orvanta/config/configitemtable.h"
@@ -18,6 +19,9 @@ class EditorDriver {
 public:
     explicit EditorDriver(CConfigModeDlg* editor) : m_editor(editor) {}
 
+    // Makes the window as large as a desktop user would.
+    static void SizeForUse(CConfigModeDlg* editor);
+
     // Clicks the section's group, then the page's entry, in the side bar.
     void SelectPage(int section, int page);
     // The first table row whose cell in the column belongs to the item of that number.
@@ -27,8 +31,8 @@ public:
     // Selects the cell with a click, opens its editor with Enter, types the text over what it
     // shows and confirms with Enter.
     void TypeIntoCell(int row, int col, const QString& text);
-    // The same for a date or time cell: the picker's sections typed in turn.
-    void TypeIntoPicker(int row, int col, const QString& keys);
+    // The same for a date or time cell: the picker's fields typed in turn.
+    void TypeIntoPicker(int row, int col, const QStringList& sections);
     // A key into the table's data list.
     void Key(Qt::Key key);
     // Moves the mouse over the cell, as the tip's question sees it.
