@@ -4,6 +4,7 @@
 
 #include "orvanta/config/configglobals.h"
 #include "orvanta/config/configmodedlg.h"
+#include "orvanta/config/configstore.h"
 #include "orvanta/config/devices/cmdsmenudlg.h"
 #include "orvanta/config/devices/enteriddlg.h"
 #include "orvanta/config/devices/funcbuttonsdlg.h"
@@ -75,12 +76,9 @@ DeviceId EnteredId() {
     return DeviceId{{EnteredDeviceId[0], EnteredDeviceId[1], EnteredDeviceId[2]}};
 }
 
-uint8_t* Cfg(uint32_t offset) {
-    return paneldata::CurrentCfg + offset;
-}
 void SetCfgBit(uint32_t offset, int bit, bool on) {
-    const uint32_t word = paneldata::Load32(Cfg(offset));
-    paneldata::Store32(Cfg(offset), on ? word | 1u << bit : word & ~(1u << bit));
+    const uint32_t word = CfgWord(offset);
+    SetCfgWord(offset, on ? word | 1u << bit : word & ~(1u << bit));
 }
 
 void SetStat32(uint32_t offset, uint32_t value) {
@@ -185,7 +183,7 @@ int LearnRadioZone(int zone) {
     ZoneIds().ids[zone] = EnteredId();
     Flag(kRadioZoneIDsListChanged);
     SetCfgBit(cfg::Zone_is_Active, zone, true);
-    paneldata::Store32(Cfg(cfg::alt_flags_zone_link + 4 * uint32_t(zone)), kZoneLinkRadio);
+    SetCfgWord(cfg::alt_flags_zone_link + 4 * uint32_t(zone), kZoneLinkRadio);
     return 1;
 }
 
@@ -198,7 +196,7 @@ int DeleteRadioZone(int zone) {
     SetCfgBit(cfg::Zone_is_Active, zone, false);
     // Zones 31 and 32 are wired when they have no radio device.
     if (zone >= 30)
-        paneldata::Store32(Cfg(cfg::alt_flags_zone_link + 4 * uint32_t(zone)), kZoneLinkWired);
+        SetCfgWord(cfg::alt_flags_zone_link + 4 * uint32_t(zone), kZoneLinkWired);
     return 1;
 }
 

@@ -1,0 +1,160 @@
+// The editor's device buttons as a user presses them: each opens its dialog over the editor,
+// which closes with Done or OK and with Esc; the learn caption shows the identifier typed; the
+// delete button asks; the voice-message button explains.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+
+#include "orvanta/config/configitemnumbers.h"
+#include "orvanta/config/devices/enteriddlg.h"
+#include "orvanta/config/tests/editorfixture.h"
+#include "orvanta/config/tests/itemtablewalk.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace {
+
+namespace st = paneldata::stat;
+
+PlacedItem PlaceOf(int number) {
+    for (const PlacedItem& p : AllItems(ConfigItemTable))
+        if (IsItemNumber(p.item, number) && p.item->shown)
+            return p;
+    return {-1, -1, -1, nullptr};
+}
+
+void SetZoneDevice(int zone, uint8_t type, uint32_t id) {
+    paneldata::STAT[st::RadioZonesConfig + 5 * zone] = type;
+    uint8_t* p = paneldata::STAT + st::RadioZoneIDsList + 3 * zone;
+    p[0] = uint8_t(id);
+    p[1] = uint8_t(id >> 8);
+    p[2] = uint8_t(id >> 16);
+}
+void SetOutputDevice(int output, uint8_t type, uint32_t id) {
+    paneldata::STAT[st::RadioOutputsConfig + 5 * output] = type;
+    uint8_t* p = paneldata::STAT + st::RadioOutputIDsList + 3 * output;
+    p[0] = uint8_t(id);
+    p[1] = uint8_t(id >> 8);
+    p[2] = uint8_t(id >> 16);
+}
+
+class DeviceButtons : public EditorTest {
+protected:
+    // Shows the item's page and presses its button in the column.
+    void Press(int number, int col) {
+        const PlacedItem place = PlaceOf(number);
+        ASSERT_NE(place.item, nullptr) << number;
+        user->SelectPage(place.section, place.page);
+        const int row = user->RowOf(number, col);
+        ASSERT_GE(row, 0) << "item " << number << " column " << col;
+        user->ClickCell(row, col);
+    }
+    // The dialog shown over the editor.
+    QWidget* ShownDialog() const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<CCustomDlg*>(w); d && d != editor.get() && d->isVisible())
+                return d;
+        return nullptr;
+    }
+};
+
+struct ButtonCase {
+    const char* name;
+    int number;
+    int col;
+    std::function<void()> setup;
+    const char* dialog;
+    bool done;  // Done or OK, else Esc
+};
+
+class DeviceButtonDialogs : public DeviceButtons, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(DeviceButtonDialogs, ButtonOpensItsDialogOverTheEditor) {
+    const ButtonCase& c = GetParam();
+    if (c.setup)
+        c.setup();
+    Open();
+    QString opened;
+    QWidget* owner = nullptr;
+    WhenShown([this] { return ShownDialog(); }, [&](QWidget* w) {
+        auto* dlg = static_cast<CCustomDlg*>(w);
+        opened = QString::fromLatin1(dlg->metaObject()->className());
+        owner = dlg->parentWidget();
+        SavePictureWithCaption(dlg, QStringLiteral("editor_%1").arg(QLatin1String(c.name)));
+        if (!c.done) {
+            QTest::keyClick(dlg, Qt::Key_Escape);
+            return;
+        }
+        if (auto* id = dlg->DlgItem<QLineEdit>(IDC_ENTER_ID_EDIT); id && qobject_cast<CEnterIdDlg*>(dlg)) {
+            id->selectAll();
+            QTest::keyClick(id, Qt::Key_Delete);
+            QTest::keyClicks(id, QStringLiteral("4242"));
+        }
+        QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    Press(c.number, c.col);
+    EXPECT_EQ(opened, QString::fromLatin1(c.dialog));
+    EXPECT_EQ(owner, editor.get());
+    EXPECT_EQ(ShownDialog(), nullptr) << "the dialog closed";
+    EXPECT_TRUE(editor->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, DeviceButtonDialogs,
+    ::testing::Values(
+        ButtonCase{"learnzone", kItemNoLearnRadioZone, 4, nullptr, "CEnterIdDlg", true},
+        ButtonCase{"learnpendant", kItemNoLearnPendant, 2, nullptr, "CEnterIdDlg", false},
+        ButtonCase{"learnoutput", kItemNoLearnRadioOutput, 2, nullptr, "CEnterIdDlg", false},
+        ButtonCase{"pairkeypad", kItemNoPairKeypad, 1, nullptr, "CEnterIdDlg", true},
+        ButtonCase{"pir", kItemNoZoneDevice, 4, [] { SetZoneDevice(4, '1', 4242); }, "CPIRCfgDlg", true},
+        ButtonCase{"campir", kItemNoZoneDevice, 6, [] { SetZoneDevice(6, '7', 77); }, "CCamPIRCfgDlg", false},
+        ButtonCase{"magnet", kItemNoZoneDevice, 1, [] { SetZoneDevice(1, '2', 12); }, "CMagCfgDlg", true},
+        ButtonCase{"tfm", kItemNoZoneDevice, 2, [] { SetZoneDevice(2, '<', 13); }, "CTFMCfgDlg", false},
+        ButtonCase{"glassbreak", kItemNoZoneDevice, 3, [] { SetZoneDevice(3, '6', 14); }, "CGBDCfgDlg", true},
+        ButtonCase{"gas", kItemNoZoneDevice, 7, [] { SetZoneDevice(7, '5', 15); }, "CGasCfgDlg", false},
+        ButtonCase{"flood", kItemNoZoneDevice, 8, [] { SetZoneDevice(8, '8', 16); }, "CFloodCfgDlg", true},
+        ButtonCase{"output", kItemNoOutputDevice, 2, [] { SetOutputDevice(2, 'W', 2001); }, "COutputCfgDlg", true},
+        ButtonCase{"controlmenu", 113, 0, nullptr, "CCmdsMenuDlg", true},
+        ButtonCase{"functionbuttons", 114, 1, nullptr, "CFuncButtonsDlg", false},
+        ButtonCase{"pendantbuttons", 32, 2, nullptr, "CPendantButtonsDlg", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceButtons, LearnCaptionShowsTheIdentifierTyped) {
+    Open();
+    WhenShown(FindShown<CEnterIdDlg>, [](QWidget* w) {
+        auto* dlg = static_cast<CEnterIdDlg*>(w);
+        QTest::keyClicks(dlg->GetDlgItem(IDC_ENTER_ID_EDIT), QStringLiteral("99"));  // "099"
+        QTest::keyClick(dlg->GetDlgItem(IDC_ENTER_ID_EDIT), Qt::Key_Return);
+    });
+    Press(kItemNoLearnRadioZone, 4);
+    const int row = user->RowOf(kItemNoLearnRadioZone, 4);
+    EXPECT_EQ(user->Table().GetCellText(row, 4), "99");
+    EXPECT_EQ(paneldata::STAT[st::RadioZoneIDsList + 12], 99);
+    EXPECT_EQ(DeviceListChanged[kRadioZoneIDsListChanged], 1);
+}
+
+TEST_F(DeviceButtons, DeleteAsksAndNoKeepsTheDevice) {
+    SetZoneDevice(4, '1', 4242);
+    Open();
+    boxes.Answer(IDNO);
+    Press(179, 4);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("Do you really wish to delete wireless detector for zone #5?\r\n"));
+    EXPECT_EQ(boxes.Boxes()[0].owner, editor.get());
+    EXPECT_EQ(paneldata::STAT[st::RadioZoneIDsList + 12], 4242 & 0xFF);
+}
+
+TEST_F(DeviceButtons, VoiceMessageButtonExplains) {
+    Open();
+    Press(272, 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("Unfortunately this option does not implemented yet!\r\n"));
+}
+
+}  // namespace

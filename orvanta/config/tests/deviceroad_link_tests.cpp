@@ -1,0 +1,300 @@
+// Wireless devices end to end, as a user works with them: the program with the real link
+// library against the panel simulator, the configuration editor reached through the main
+// window's Configuration button, device buttons pressed in the editor, the dialogs answered
+// with clicks and keys, and Send.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "orvanta/config/configitemnumbers.h"
+#include "orvanta/config/configmodedlg.h"
+#include "orvanta/config/devices/enteriddlg.h"
+#include "orvanta/config/devices/outputcfgdlg.h"
+#include "orvanta/config/devices/radiozonedlgs.h"
+#include "orvanta/config/tests/editorfixture.h"
+#include "orvanta/config/tests/itemtablewalk.h"
+#include "orvanta/enterpass.h"
+#include "orvanta/mainbuttons.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/tests/mainwindowfixture.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+#include "testing/panelsim/panelcommands.h"
+#include "testing/panelsim/paneldevices.h"
+#include "testing/panelsim/panelsimulator.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace st = paneldata::stat;
+namespace cfg = paneldata::cfg;
+
+constexpr const char* kInstaller = "5555";
+constexpr const char* kUser = "1234";
+constexpr uint32_t kPir = 4242;
+constexpr uint32_t kPendant = 3003;
+constexpr uint32_t kRelay = 2001;
+constexpr uint32_t kKeypad = 5005;
+
+uint32_t IdAt(const std::vector<uint8_t>& bytes, uint32_t offset) {
+    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16;
+}
+
+PlacedItem PlaceOf(int number) {
+    for (const PlacedItem& p : AllItems(ConfigItemTable))
+        if (IsItemNumber(p.item, number) && p.item->shown)
+            return p;
+    return {-1, -1, -1, nullptr};
+}
+
+void TypeInto(QWidget* edit, const QString& text) {
+    auto* line = static_cast<QLineEdit*>(edit);
+    line->setFocus(Qt::MouseFocusReason);
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+}
+
+class DeviceRoad : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        QString error;
+        ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH))) << error.toStdString();
+        RegisterMessagePump();
+        panel = std::make_unique<panelsim::PanelSimulator>();
+        commands = std::make_unique<panelsim::PanelCommands>(*panel);
+        commands->SetCodes(kInstaller, kUser);
+        devices = std::make_unique<panelsim::PanelDevices>(*panel);
+        devices->AddDeviceInAir(kPir, '1');
+        devices->AddDeviceInAir(kRelay, 'W');
+        setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
+    }
+    void TearDown() override {
+        main.reset();
+        devices.reset();
+        commands.reset();
+        panel.reset();
+        unsetenv("HALVORANLINK_SERIAL_PORTS");
+        Link().SetMessagePumpFunction(nullptr);
+        MainWindowTest::TearDown();
+    }
+    void Connect() {
+        OpenMainWindow(1, QStringLiteral("admin"));
+        ConnectThroughDialog();
+        ASSERT_TRUE(main->m_bConnected);
+    }
+    // Enters configuration mode with the codes, runs work in the open editor, closes it.
+    void InEditor(const std::function<void(CConfigModeDlg*, EditorDriver&)>& work) {
+        for (const char* code : {kInstaller, kUser}) {
+            WhenShown([] { return FindShown<CEnterPass>(); }, [code](QWidget* w) {
+                auto* prompt = static_cast<CEnterPass*>(w);
+                QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), QString::fromLatin1(code));
+                QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
+            });
+        }
+        bool ran = false;
+        WhenShown([] { return FindShown<CConfigModeDlg>(); }, [&](QWidget* w) {
+            auto* editor = static_cast<CConfigModeDlg*>(w);
+            RunEditorEvents();
+            EditorDriver user(editor);
+            work(editor, user);
+            ran = true;
+            QTest::keyClick(editor, Qt::Key_Escape);
+        });
+        panel->ClearReceived();
+        ClickButton(kButtonConfig);
+        ASSERT_TRUE(WaitFor([&] { return ran && ActiveConfigModeDlg == nullptr; }, 30000))
+            << "boxes: " << BoxTexts() << " ran " << ran;
+        // The editor's close left configuration mode; the next entry starts after the panel
+        // saw the exit.
+        ASSERT_TRUE(panel->WaitForFrame(
+            [](const panelsim::SimFrame& f) { return f.structure == 17 && f.offset == 172; }, 5s));
+    }
+    static void Press(EditorDriver& user, int number, int col) {
+        const PlacedItem place = PlaceOf(number);
+        ASSERT_NE(place.item, nullptr) << number;
+        user.SelectPage(place.section, place.page);
+        const int row = user.RowOf(number, col);
+        ASSERT_GE(row, 0) << "item " << number << " column " << col;
+        user.ClickCell(row, col);
+    }
+    // Learns the device of the button with the identifier typed (on the CAN bus module).
+    static void Learn(EditorDriver& user, int number, int col, uint32_t id, bool can = false) {
+        WhenShown(FindShown<CEnterIdDlg>, [id, can](QWidget* w) {
+            auto* dlg = static_cast<CEnterIdDlg*>(w);
+            if (can)
+                QTest::mouseClick(dlg->GetDlgItem(IDC_ENTER_ID_CAN_MODULE), Qt::LeftButton);
+            TypeInto(dlg->GetDlgItem(IDC_ENTER_ID_EDIT), QString::number(id));
+            QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+        });
+        Press(user, number, col);
+    }
+    // The drawn Send button, clicked; the question answered Yes.
+    void Send(CConfigModeDlg* editor) {
+        boxes.Answer(IDYES);
+        const size_t stored = commands->ConfigurationsStored();
+        const QPoint centre = editor->GetButtonRect(3).ToQRect().center();
+        // The button lights under the pointer only when it arrives there.
+        QTest::mouseMove(editor, QPoint(5, editor->height() - 5));
+        QTest::mouseMove(editor, centre);
+        QTest::mouseClick(editor, Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(WaitFor([&] { return commands->ConfigurationsStored() > stored; }, 10000))
+            << "boxes: " << BoxTexts() << " button state " << editor->GetButtonState(3)
+            << " sent " << int(editor->m_configSent);
+    }
+    std::string BoxTexts() const {
+        std::string texts;
+        for (const MessageBoxRequest& b : boxes.Boxes()) texts += b.text.toStdString() + " | ";
+        return texts;
+    }
+    std::vector<uint8_t> PanelStat() const { return panel->model().Structure(paneldata::kSTAT); }
+    std::vector<uint8_t> PanelCfg() const { return panel->model().Structure(paneldata::kCFG); }
+
+    std::unique_ptr<panelsim::PanelSimulator> panel;
+    std::unique_ptr<panelsim::PanelCommands> commands;
+    std::unique_ptr<panelsim::PanelDevices> devices;
+};
+
+TEST_F(DeviceRoad, LearntZoneAndPendantReachThePanelAndTheZoneDialogShowsItsRecord) {
+    Connect();
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        Learn(user, kItemNoLearnRadioZone, 4, kPir);
+        Learn(user, kItemNoLearnPendant, 2, kPendant);
+        Send(editor);
+    });
+    const std::vector<uint8_t> stat = PanelStat();
+    EXPECT_EQ(IdAt(stat, st::RadioZoneIDsList + 12), kPir);
+    EXPECT_EQ(IdAt(stat, st::PendantIDsList + 6), kPendant);
+    EXPECT_EQ(stat[st::RadioZonesConfig + 20], '1') << "the panel learnt a PIR";
+    const std::vector<uint8_t> image = PanelCfg();
+    EXPECT_TRUE(paneldata::Load32(image.data() + cfg::Zone_is_Active) & (1u << 4));
+    EXPECT_EQ(paneldata::Load32(image.data() + cfg::alt_flags_zone_link + 16), 1u);
+    EXPECT_TRUE(paneldata::Load32(image.data() + cfg::Pendant_User) & (1u << 2));
+
+    // The PIR's settings as the panel keeps them: a gain of 2.
+    std::vector<uint8_t> panelStat = PanelStat();
+    panelStat[st::RadioZonesConfig + 21] = 0x02;
+    panel->model().SetStructure(paneldata::kSTAT, panelStat);
+    ASSERT_TRUE(panelsim::SendDeviceLists(*panel));
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        bool shown = false;
+        WhenShown(FindShown<CPIRCfgDlg>, [&](QWidget* w) {
+            auto* dlg = static_cast<CPIRCfgDlg*>(w);
+            shown = true;
+            EXPECT_EQ(dlg->Box(1101)->currentText(), QStringLiteral(" 2"));
+            QComboBox* gain = dlg->Box(1101);
+            gain->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(gain, Qt::Key_Down);
+            QTest::keyClick(gain, Qt::Key_Down);
+            SavePictureWithCaption(dlg, QStringLiteral("deviceroad_pir"));
+            QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+        });
+        Press(user, kItemNoZoneDevice, 4);
+        EXPECT_TRUE(shown);
+        Send(editor);
+    });
+    EXPECT_TRUE(WaitFor([&] { return PanelStat()[st::RadioZonesConfig + 21] == 0x04; }));
+}
+
+TEST_F(DeviceRoad, RelayBoardPulseTimesRoundTrip) {
+    Connect();
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        Learn(user, kItemNoLearnRadioOutput, 2, kRelay);
+        Send(editor);
+    });
+    ASSERT_EQ(PanelStat()[st::RadioOutputsConfig + 10], 'W');
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        WhenShown(FindShown<COutputCfgDlg>, [](QWidget* w) {
+            auto* dlg = static_cast<COutputCfgDlg*>(w);
+            TypeInto(dlg->GetDlgItem(IDC_PULSE_ON_TIME), QStringLiteral("30"));
+            TypeInto(dlg->GetDlgItem(IDC_PULSE_OFF_TIME), QStringLiteral("40"));
+            QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+        });
+        Press(user, kItemNoOutputDevice, 2);
+        Send(editor);
+    });
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<uint8_t> s = PanelStat();
+        return s[st::RadioOutputsConfig + 13] == 30 && s[st::RadioOutputsConfig + 14] == 40;
+    }));
+    InEditor([&](CConfigModeDlg*, EditorDriver& user) {
+        QString on, off;
+        WhenShown(FindShown<COutputCfgDlg>, [&](QWidget* w) {
+            auto* dlg = static_cast<COutputCfgDlg*>(w);
+            on = dlg->GetDlgItemText(IDC_PULSE_ON_TIME);
+            off = dlg->GetDlgItemText(IDC_PULSE_OFF_TIME);
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        Press(user, kItemNoOutputDevice, 2);
+        EXPECT_EQ(on, QStringLiteral("30"));
+        EXPECT_EQ(off, QStringLiteral("40"));
+    });
+}
+
+TEST_F(DeviceRoad, KeypadPairedOnTheCanBusReachesTheKeypadList) {
+    Connect();
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        Learn(user, kItemNoPairKeypad, 1, kKeypad, true);
+        Send(editor);
+    });
+    const std::vector<uint8_t> stat = PanelStat();
+    EXPECT_EQ(stat[st::KeypadIDsList + 8], 1) << "the CAN bus module";
+    EXPECT_EQ(IdAt(stat, st::KeypadIDsList + 12), kKeypad);
+}
+
+TEST_F(DeviceRoad, DeletingZone5TalksToThePanelAndTheNextSendWritesTheZeroIdentifier) {
+    std::vector<uint8_t> learnt = PanelStat();
+    learnt[st::RadioZoneIDsList + 12] = uint8_t(kPir);
+    learnt[st::RadioZoneIDsList + 13] = uint8_t(kPir >> 8);
+    learnt[st::RadioZonesConfig + 20] = '1';
+    panel->model().SetStructure(paneldata::kSTAT, learnt);
+    Connect();
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        // The deletion's frames the panel received: structure * 10000 + offset, and value.
+        const auto conversation = [&] {
+            std::vector<std::pair<int, uint32_t>> frames;
+            for (const panelsim::SimFrame& f : panel->Received()) {
+                const bool stat = f.structure == 1 && (f.offset == 72 || f.offset == 2296 || f.offset == 80);
+                const bool request = f.structure == 17 && f.offset == 0 && (f.value() & 8);
+                if (stat || request)
+                    frames.push_back({f.structure * 10000 + f.offset, f.value()});
+            }
+            return frames;
+        };
+        // No: only the target reached the panel.
+        panel->ClearReceived();
+        boxes.Answer(IDNO);
+        Press(user, 179, 4);
+        Link().SetAreaDelinquencyAlarm(0);  // a mark behind everything sent before
+        ASSERT_TRUE(panel->WaitForFrame([](const auto& f) { return f.structure == 1 && f.offset == 848; }, 5s));
+        EXPECT_EQ(conversation(), (std::vector<std::pair<int, uint32_t>>{{10072, 2}}));
+        EXPECT_EQ(devices->DeletionsDone(), 0u);
+
+        // Yes: target, index, state and request in that order; the panel drops the device.
+        panel->ClearReceived();
+        boxes.Answer(IDYES);
+        Press(user, 179, 4);
+        ASSERT_TRUE(WaitFor([&] { return conversation().size() >= 4; }));
+        EXPECT_EQ(devices->DeletionsDone(), 1u);
+        EXPECT_EQ(conversation(), (std::vector<std::pair<int, uint32_t>>{
+                                      {10072, 2}, {12296, 4}, {10080, 4}, {170000, 8}}));
+        EXPECT_EQ(IdAt(PanelStat(), st::RadioZoneIDsList + 12), 0u);
+
+        panel->ClearReceived();
+        Send(editor);
+        panelsim::SimFrame list;
+        ASSERT_TRUE(panel->WaitForFrame(
+            [](const auto& f) { return f.structure == 1 && f.offset == st::RadioZoneIDsList; }, 5s, &list));
+        EXPECT_EQ(IdAt(list.data, 12), 0u);
+    });
+}
+
+}  // namespace
