@@ -3,7 +3,6 @@
 
 #include "orvanta/connectroad.h"
 
-#include <QApplication>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/codepage.h"
 #include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/waitcursor.h"
 #include "orvanta/programmodel.h"
 #include "orvanta/uiservices.h"
 #include "orvanta/utilitydialogs.h"
@@ -30,15 +30,6 @@ constexpr int kPanelNameShown = 15;
 std::atomic<int> g_relayLanPort{RELAY_LAN_PORT};
 // A window whose first Cancels only close a tip or an editor is asked this often at most.
 constexpr int kCancelTries = 16;
-
-// The wait cursor for the life of the object.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // A wait box owned by the window, closed and deleted with the object.
 class WaitBox {

@@ -6,6 +6,7 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include "orvanta/config/configitemtable.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/platform/codepage.h"
 #include "orvanta/platform/messagebox.h"
@@ -15,6 +16,12 @@
 namespace {
 
 constexpr int kHebrew = 2;
+
+// The first page of the properties tree names the interface languages, in the order of their
+// numbers.
+const CFG_PAGE& LanguagePage() {
+    return *PropertiesItemTable[0]->pages[0];
+}
 
 // A drop-down list that shows its current item right-aligned (the list's own items too).
 class RightAlignedComboBox : public QComboBox {
@@ -70,10 +77,9 @@ BOOL CPropertiesDlg::OnInitDialog() {
     AddBand(0, 0, GetClientRect().Width(), GetControlRect(IDOK).top - 5);
     const int language = int(GetInterfaceLanguage());
     const int codePage = CodePageForLanguage(language);
-    for (int i = 0; i < 15; ++i) {
+    for (const CFG_ITEM* const* item = LanguagePage().items; *item; ++item)
         m_cbLanguage->addItem(
-            DecodeCodePage(paneldata::LanguageText(language, LanguageNameTexts[i]), codePage));
-    }
+            DecodeCodePage(paneldata::LanguageText(language, (*item)->name), codePage));
     m_nLanguage = GetProfileInt(kProfileSection, QStringLiteral("Language"), language);
     // A stored language beyond the list would select nothing: English is offered instead.
     if (m_nLanguage < 0 || m_nLanguage >= m_cbLanguage->count())

@@ -1,54 +1,317 @@
+// The configuration-mode dialog itself: construction, initialisation, placement and layout,
+// its messages and keys, and closing.
+
 #include "orvanta/config/configmodedlg.h"
 
+#include <QGuiApplication>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+
 #include "orvanta/configfile/sendconfig.h"
+#include "orvanta/controls/extlistctrl.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/profile.h"
+#include "orvanta/platform/resources.h"
+#include "orvanta/sharedfonts.h"
+#include "orvanta/config/configitemtable.h"
 
 BYTE ConfigModified = 0;
 BYTE DeviceListChanged[kDeviceListCount] = {};
 
+namespace {
+
+constexpr int kResourceWidth = 833;
+constexpr int kResourceHeight = 600;
+constexpr int kMaxMinWidth = 833;
+constexpr int kMaxMinHeight = 810;
+constexpr unsigned kHebrew = 2;
+constexpr int kRedrawTimer = 1;
+constexpr int kRedrawMs = 15;
+const QString kPositionX = QStringLiteral("Config Position X");
+const QString kPositionY = QStringLiteral("Config Position Y");
+const QString kSizeX = QStringLiteral("Config Size X");
+const QString kSizeY = QStringLiteral("Config Size Y");
+
+// The owner-drawn page title (control 1020): the dialog paints it.
+class TitleControl : public QWidget {
+public:
+    explicit TitleControl(std::function<void(QPainter&, const CRect&)> draw)
+        : m_draw(std::move(draw)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        m_draw(p, CRect(0, 0, width(), height()));
+    }
+
+private:
+    std::function<void(QPainter&, const CRect&)> m_draw;
+};
+
+QRect AvailableScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect VirtualScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
 CConfigModeDlg::CConfigModeDlg(QWidget* parent) : CCustomDlg(132, parent) {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(800, 600);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Configuration mode"));
+    SetDialogFont(QStringLiteral("Arial"), 16);
+    resize(kResourceWidth, kResourceHeight);
+    m_logoImage = LoadResourceImage(124);
+    m_buttonImages = LoadResourceImage(125);
+    m_sideBar.SetDlgCtrlID(IDC_CONFIG_SIDEBAR);
+    AddControlPixels(IDC_CONFIG_SIDEBAR, &m_sideBar, CRect(0, 120, 250, 400));
+    m_title = new TitleControl([this](QPainter& p, const CRect& r) { DrawTitle(p, r); });
+    AddControlPixels(IDC_CONFIG_TITLE, m_title, CRect(270, 0, 600, 40));
     ConfigModified = 0;
 }
 
-CConfigModeDlg::~CConfigModeDlg() = default;
+CConfigModeDlg::~CConfigModeDlg() {
+    // The tip goes before the windows it watches.
+    m_buttonTips.DestroyWindow();
+}
 
 BOOL CConfigModeDlg::OnInitDialog() {
     CCustomDlg::OnInitDialog();
-    setWindowTitle(InterfaceText(123));
-    for (BYTE& changed : DeviceListChanged)
-        changed = 0;
+    const QRect screen = AvailableScreen();
+    m_minTrackSize = QSize(std::min(screen.width() - 40, kMaxMinWidth),
+                           std::min(screen.height() - 40, kMaxMinHeight));
+    setMinimumSize(m_minTrackSize);
+    if (g_pMainDlg)
+        setWindowIcon(g_pMainDlg->m_hIcon);
+    m_table.Create(IDC_CONFIG_TABLE, this, CRect(110, 20, 200, 200),
+                   GetInterfaceLanguage() == kHebrew);
+    SetUpButtonTips();
+    m_sideBar.SetFonts(GetSharedFont(SharedFont::Bold16), GetSharedFont(SharedFont::Normal14));
+    PlaceWindow();
+    OnSize(kConfigInitialLayout, width(), height());
+    FillSideBar();
+    UpdateTitle();
+    m_sideBar.ExpandGroup(0);
+    ShowItemPage(0, 0, FALSE);
+    for (BYTE& changed : DeviceListChanged) changed = 0;
     return TRUE;
+}
+
+void CConfigModeDlg::SetUpButtonTips() {
+    m_buttonTips.Create(this, TRUE);
+    m_buttonTips.SetDelayTime(2, 20000);
+    m_buttonTips.SetDefaultBehaviour(12);
+    m_buttonTips.SetShadow(3, 3, 50, TRUE, 5, 5);
+    BYTE charset = 1;
+    switch (GetInterfaceLanguage()) {
+        case 2:
+            charset = 177;
+            break;
+        case 4:
+            charset = 204;
+            break;
+        case 8:
+            charset = 161;
+            break;
+        case 9:
+            charset = 162;
+            break;
+        default:
+            break;
+    }
+    m_buttonTips.SetCharset(charset);
+}
+
+// The stored place and size, held to the screen; both coordinates negative: maximized.
+void CConfigModeDlg::PlaceWindow() {
+    const QRect frame = frameGeometry();
+    int x = GetProfileInt(kProfileSection, kPositionX, frame.x() + 1);
+    int y = GetProfileInt(kProfileSection, kPositionY, frame.y() + 1);
+    int cx = GetProfileInt(kProfileSection, kSizeX, width() + 1);
+    int cy = GetProfileInt(kProfileSection, kSizeY, height() + 1);
+    cx = std::max(cx, m_minTrackSize.width());
+    cy = std::max(cy, m_minTrackSize.height());
+    if (x < 0 && y < 0) {
+        resize(cx, cy);
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    const QRect virt = VirtualScreen();
+    const auto fit = [](int& pos, int& size, int screen, int minimum) {
+        if (pos + size > screen) {
+            size = screen - pos;
+            if (size < minimum) {
+                size = minimum;
+                pos = screen - minimum;
+            }
+        }
+    };
+    fit(x, cx, virt.width(), m_minTrackSize.width());
+    fit(y, cy, virt.height(), m_minTrackSize.height());
+    resize(cx, cy);
+    move(x, y);
+}
+
+void CConfigModeDlg::FillSideBar() {
+    for (int s = 0; ConfigItemTable[s]; ++s) {
+        const CFG_SECTION* section = ConfigItemTable[s];
+        m_sideBar.AddGroup(section->name, section->icon);
+        for (int p = 0; section->pages[p]; ++p)
+            if (ShowItemPage(s, p, TRUE))
+                m_sideBar.AddItem(s, section->pages[p]->name, section->pages[p]);
+    }
+}
+
+void CConfigModeDlg::resizeEvent(QResizeEvent* e) {
+    CCustomDlg::resizeEvent(e);
+    OnSize(isMaximized() ? 2 : 0, e->size().width(), e->size().height());
+}
+
+void CConfigModeDlg::OnSize(int type, int cx, int cy) {
+    for (int i = 0; i < kConfigButtonCount; ++i)
+        m_buttonRects[i] = CRect(cx - (4 - i) * 45, 0, cx - (4 - i) * 45 + kConfigButtonSize,
+                                 kConfigButtonSize);
+    if (!m_table.parentWidget())
+        return;
+    RegisterButtonTips();
+    MoveControl(IDC_CONFIG_SIDEBAR, CRect(0, 120, 250, 120 + std::max(0, cy - 115)));
+    MoveControl(IDC_CONFIG_TITLE, CRect(270, 0, 270 + std::max(0, cx - 500), 40));
+    m_table.MoveWindow(260, 40, std::max(0, cx - 265), std::max(0, cy - 45), TRUE);
+    if (type != kConfigInitialLayout && !m_initializing) {
+        WriteProfileInt(kProfileSection, kSizeX, width());
+        WriteProfileInt(kProfileSection, kSizeY, height());
+    }
+    if (type != kConfigInitialLayout)
+        m_initializing = 0;
+    update();
+}
+
+void CConfigModeDlg::RegisterButtonTips() {
+    static constexpr int kTipTexts[kConfigButtonCount] = {95, 96, 97, 104};
+    if (!m_buttonTips.IsWindowCreated())
+        return;
+    for (int i = 0; i < kConfigButtonCount; ++i) {
+        m_buttonTips.DelTool(this, UINT(i + 1));
+        const QByteArray markup = "<font color=blue size=13pt style=b>" +
+                                  QByteArray(GetInterfaceText(kTipTexts[i])) + "</font>";
+        m_buttonTips.AddTool(this, markup, &m_buttonRects[i], UINT(i + 1));
+    }
+}
+
+void CConfigModeDlg::OnMove(const QPoint& topLeft) {
+    if (!m_initializing && isVisible() && !isMaximized()) {
+        WriteProfileInt(kProfileSection, kPositionX, topLeft.x());
+        WriteProfileInt(kProfileSection, kPositionY, topLeft.y());
+    }
+    if (isMaximized() && !m_initializing) {
+        // A maximized window opens maximized again.
+        WriteProfileInt(kProfileSection, kPositionX, -1);
+        WriteProfileInt(kProfileSection, kPositionY, -1);
+    }
+    SetTimer(kRedrawTimer, kRedrawMs);
+}
+
+void CConfigModeDlg::OnTimer(int id) {
+    if (id != kRedrawTimer)
+        return;
+    KillTimer(kRedrawTimer);
+    repaint();
+}
+
+void CConfigModeDlg::UpdateTitle() {
+    QString from = m_filePath;
+    if (from.isEmpty())
+        from = InterfaceText(g_pMainDlg && g_pMainDlg->m_bConnected ? 140 : 95);
+    setWindowTitle(InterfaceText(132) + QStringLiteral(" - ") + from);
+}
+
+void CConfigModeDlg::SetPageTitle(const QByteArray& title) {
+    m_pageTitle = title;
+    if (m_title)
+        m_title->update();
+}
+
+LRESULT CConfigModeDlg::OnNotify(const NMHDR* hdr) {
+    if (!hdr)
+        return 0;
+    if (hdr->hwndFrom == &m_sideBar && hdr->code == SBN_ITEMSELECTED) {
+        ShowItemPage(int(hdr->idFrom >> 16), int(hdr->idFrom & 0xFFFF), FALSE);
+        return 1;
+    }
+    if (hdr->hwndFrom != &m_table)
+        return 0;
+    LRESULT result = 0;
+    if (hdr->code == STN_CELLCHANGED)
+        OnCellChanged(hdr, &result);
+    else if (hdr->code == STN_CELLDELETE)
+        OnCellClear(hdr, &result);
+    return result;
+}
+
+LRESULT CConfigModeDlg::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SMARTTABLE_GETTIP)
+        return OnCellToolTip(wParam, lParam);
+    return CCustomDlg::WindowMessage(msg, wParam, lParam);
 }
 
 void CConfigModeDlg::OnCommand(int id) {
     switch (id) {
-    case 57600: OnFileNew(); return;
-    case 57601: OnFileOpen(); return;
-    case 57603: OnFileSave(); return;
-    case 1022: OnSendConfig(); return;
-    default: CCustomDlg::OnCommand(id);
+        case ID_FILE_NEW:
+            OnFileNew();
+            return;
+        case ID_FILE_OPEN:
+            OnFileOpen();
+            return;
+        case ID_FILE_SAVE:
+            OnFileSave();
+            return;
+        case IDC_SEND_CONFIG:
+            OnSendConfig();
+            return;
+        default:
+            CCustomDlg::OnCommand(id);
     }
 }
-
-BOOL CConfigModeDlg::ShowItemPage(int, int, BOOL) {
-    return FALSE;
-}
-
-void CConfigModeDlg::UpdateTitle() {}
 
 void CConfigModeDlg::OnSendConfig() {
     SendConfigToPanel(this);
 }
 
+void CConfigModeDlg::OnOK() {
+    if (m_table.IsEditing())
+        m_table.CommitEdit();
+    else
+        m_table.BeginEdit(nullptr, nullptr);
+}
+
 void CConfigModeDlg::OnCancel() {
+    if (m_table.IsEditing()) {
+        m_table.CloseEditor();
+        return;
+    }
+    // A second call (the send closing the dialog from inside the first, or the main
+    // window's disconnect after it) finds the dialog ended or closing.
+    if (IsEnded() || m_closing)
+        return;
+    m_closing = true;
     if (!m_configSent)
         OnSendConfig();
-    if (g_pMainDlg && g_pMainDlg->m_bConnected)
-        Link().ExitConfigMode();
-    EndDialog(IDCANCEL);
+    if (!IsEnded()) {
+        if (g_pMainDlg && g_pMainDlg->m_bConnected)
+            Link().ExitConfigMode();
+        m_buttonTips.HideTip();
+        EndDialog(IDCANCEL);
+    }
+    m_closing = false;
 }

@@ -1,28 +1,231 @@
 // The configuration dialog's file commands: New, Open, Save and the check after loading.
+// A file is read whole and applied to copies of the image and the lists, which replace the
+// working ones together only when all went well; a file is written through a temporary file
+// that replaces the old one only once every byte is written.
+
+#include <QApplication>
+#include <array>
+#include <cstring>
+#include <mutex>
 
 #include "orvanta/config/configmodedlg.h"
+#include "orvanta/configfile/configcodec.h"
+#include "orvanta/configfile/configfileio.h"
+#include "orvanta/configfile/loadchecks.h"
 #include "orvanta/configfile/saveconfigfile.h"
+#include "orvanta/interfacetexts.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/orvantadlg.h"
+#include "orvanta/platform/messagebox.h"
+#include "orvanta/platform/waitcursor.h"
+#include "orvanta/programmodel.h"
+#include "paneldata/defaults.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
 
-void SaveConfigFile(QWidget*) {}
+namespace cfg = paneldata::cfg;
+namespace st = paneldata::stat;
 
-void CConfigModeDlg::OnFileNew() {}
+namespace {
 
-void CConfigModeDlg::OnFileOpen() {}
+using CfgCopy = std::array<uint8_t, paneldata::kCfgSize>;
+
+bool Connected() {
+    return g_pMainDlg && g_pMainDlg->m_bConnected;
+}
+
+// A configuration file applied to copies of the working image and lists.
+struct LoadedConfig {
+    CfgCopy image;
+    ConfigDeviceLists lists;
+    ConfigDeviceListFlags flags;
+};
+
+// The configuration lines, and with withDeviceLists the device-list pass.
+LoadedConfig ApplyConfigFile(const std::string& bytes, bool withDeviceLists) {
+    LoadedConfig loaded;
+    std::memcpy(loaded.image.data(), paneldata::CurrentCfg, paneldata::kCfgSize);
+    ReadConfigFile(bytes, loaded.image.data());
+    paneldata::Store32(loaded.image.data() + cfg::end_marker, paneldata::kCfgEndMarker);
+    loaded.lists = ProgramDeviceLists();
+    loaded.flags = {DeviceListChanged[kRadioZoneIDsListChanged] != 0,
+                    DeviceListChanged[kRadioOutputIDsListChanged] != 0,
+                    DeviceListChanged[kKeypadIDsListChanged] != 0,
+                    DeviceListChanged[kPendantIDsListChanged] != 0};
+    if (withDeviceLists)
+        ApplyDeviceListLines(bytes, loaded.lists, loaded.flags);
+    return loaded;
+}
+
+void CommitConfig(const LoadedConfig& loaded) {
+    {
+        std::lock_guard lock(paneldata::ModelLock());
+        std::memcpy(paneldata::CurrentCfg, loaded.image.data(), paneldata::kCfgSize);
+    }
+    StoreProgramDeviceLists(loaded.lists);
+    DeviceListChanged[kRadioZoneIDsListChanged] = loaded.flags.radioZones;
+    DeviceListChanged[kRadioOutputIDsListChanged] = loaded.flags.radioOutputs;
+    DeviceListChanged[kKeypadIDsListChanged] = loaded.flags.keypads;
+    DeviceListChanged[kPendantIDsListChanged] = loaded.flags.pendants;
+}
+
+// Reads the whole file; false, with the fault shown, when it cannot.
+bool ReadForLoad(QWidget* owner, const QString& path, std::string* bytes) {
+    QString error;
+    FileResult result;
+    {
+        WaitCursor wait;
+        result = ReadWholeConfigFile(path, bytes, &error);
+    }
+    if (result == FileResult::kCannotOpen)
+        ShowConfigFileError(owner, 94, path);
+    else if (result == FileResult::kFailed)
+        ShowConfigFileFault(owner, error);
+    return result == FileResult::kDone;
+}
+
+// Device lists of a new configuration: no radio devices, no keypads.
+void ClearDeviceLists() {
+    std::lock_guard lock(paneldata::ModelLock());
+    std::memset(paneldata::STAT + st::RadioZonesConfig, 0, st::RadioZonesConfig_Size);
+    std::memset(paneldata::STAT + st::RadioOutputsConfig, 0, st::RadioOutputsConfig_Size);
+    std::memset(paneldata::STAT + st::RadioZoneIDsList, 0, st::RadioZoneIDsList_Size);
+    std::memset(paneldata::STAT + st::RadioOutputIDsList, 0, st::RadioOutputIDsList_Size);
+    std::memset(paneldata::STAT + st::PendantIDsList, 0, st::PendantIDsList_Size);
+    std::memset(paneldata::STAT + st::KeypadIDsList, 0xFF, st::KeypadIDsList_Size);
+}
+
+// The factory defaults with the names of the interface language, keeping the remote-access
+// password the current connection uses.
+void ResetToDefaultsKeepingPassword() {
+    std::lock_guard lock(paneldata::ModelLock());
+    const uint32_t password = paneldata::Load32(paneldata::CFG + cfg::remote_access_password);
+    paneldata::ResetConfigToDefaults();
+    WriteDefaultNames(int(GetInterfaceLanguage()));
+    paneldata::Store32(paneldata::DefaultCfgImage + cfg::remote_access_password, password);
+    std::memcpy(paneldata::CFG, paneldata::DefaultCfgImage, paneldata::kCfgSize);
+    paneldata::CurrentCfg = paneldata::CFG;
+}
+
+void ShowFirstPage(CConfigModeDlg* dlg) {
+    dlg->m_sideBar.ExpandGroup(0);
+    dlg->m_shownSection = -1;
+    dlg->m_shownPage = -1;
+    dlg->ShowItemPage(0, 0, FALSE);
+}
+
+void FocusSideBar() {
+    if (ActiveConfigModeDlg)
+        ActiveConfigModeDlg->m_sideBar.setFocus();
+}
+
+}  // namespace
+
+void SaveConfigFile(QWidget* owner) {
+    const QString path = RunSaveFileDialog(ConfigFileDialogRequest(owner, 9));
+    if (path.isEmpty())
+        return;
+    std::string bytes;
+    QString error;
+    FileResult result;
+    {
+        WaitCursor wait;
+        WriteConfigFile(paneldata::CurrentCfg, bytes);
+        WriteDeviceListLines(ProgramDeviceLists(), bytes);
+        result = WriteWholeConfigFile(path, bytes, &error);
+    }
+    if (result == FileResult::kCannotOpen) {
+        ShowConfigFileError(owner, 83, path);
+        return;
+    }
+    if (result == FileResult::kFailed) {
+        ShowConfigFileFault(owner, error);
+    } else {
+        ConfigModified = 0;
+        QApplication::beep();
+    }
+    FocusSideBar();
+}
+
+void CConfigModeDlg::OnFileNew() {
+    if (ConfigModified) {
+        SaveConfigFile(this);
+        if (ConfigModified)
+            return;
+    }
+    const bool connected = Connected();
+    if (connected) {
+        KeepConfigBeforeLoad();
+        m_configSent = 0;
+    }
+    ClearDeviceLists();
+    ResetToDefaultsKeepingPassword();
+    if (connected) {
+        RunAfterLoadChecks(this);
+        for (int list : {kRadioZoneIDsListChanged, kRadioOutputIDsListChanged, kKeypadIDsListChanged,
+                         kPendantIDsListChanged})
+            DeviceListChanged[list] = 1;
+    }
+    m_filePath = InterfaceText(95);
+    UpdateTitle();
+    ShowFirstPage(this);
+    m_sideBar.setFocus();
+}
+
+void CConfigModeDlg::OnFileOpen() {
+    if (ConfigModified) {
+        SaveConfigFile(this);
+        if (ConfigModified)
+            return;
+    }
+    const QString path = RunOpenFileDialog(ConfigFileDialogRequest(this, 8));
+    std::string bytes;
+    if (path.isEmpty() || !ReadForLoad(this, path, &bytes))
+        return;
+    const LoadedConfig loaded = ApplyConfigFile(bytes, true);
+    if (Connected()) {
+        KeepConfigBeforeLoad();
+        m_configSent = 0;
+    }
+    CommitConfig(loaded);
+    if (Connected())
+        RunAfterLoadChecks(this);
+    m_filePath = path;
+    UpdateTitle();
+    ShowFirstPage(this);
+    VerifyConfigFile(path, kDeviceListLineBytes);
+}
 
 void CConfigModeDlg::OnFileSave() {
     SaveConfigFile(this);
 }
 
-int CConfigModeDlg::VerifyConfigFile(const QString&, int) {
-    return 0;
+int CConfigModeDlg::VerifyConfigFile(const QString& path, int expected) {
+    std::string bytes;
+    if (!ReadForLoad(this, path, &bytes))
+        return 0;
+    int count = 0;
+    {
+        WaitCursor wait;
+        const LoadedConfig loaded = ApplyConfigFile(bytes, false);
+        if (Connected()) {
+            KeepConfigBeforeLoad();
+            m_configSent = 0;
+        }
+        CommitConfig(loaded);
+        count = CountMatchingDeviceBytes(bytes, ProgramDeviceLists());
+    }
+    if (count != expected) {
+        // The check's own plain box, in English whatever the interface language.
+        MessageBoxRequest box;
+        box.owner = this;
+        box.text = QStringLiteral("Load config file failed, Please try again.");
+        box.caption = QStringLiteral("Load Config File");
+        box.style = MB_OK | MB_ICONERROR;
+        RunMessageBox(box);
+    }
+    if (Connected())
+        RunAfterLoadChecks(this);
+    ShowFirstPage(this);
+    return count;
 }
-
-bool CConfigModeDlg::IsNetworkConfigChanged() {
-    return false;
-}
-
-bool CConfigModeDlg::IsCanBusConfigChanged() {
-    return false;
-}
-
-void CConfigModeDlg::ApplyDelinquencyChanges() {}

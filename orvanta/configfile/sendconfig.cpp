@@ -1,3 +1,111 @@
+// Sending the configuration the program holds to the connected panel: the changed device
+// lists, then the image, the report, and the disconnect that follows a network restart.
+
 #include "orvanta/configfile/sendconfig.h"
 
-void SendConfigToPanel(QWidget*) {}
+#include "orvanta/config/configglobals.h"
+#include "orvanta/config/configmodedlg.h"
+#include "orvanta/interfacetexts.h"
+#include "orvanta/mainbuttons.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/orvantadlg.h"
+#include "orvanta/platform/inputblock.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/waitcursor.h"
+#include "orvanta/uiservices.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace {
+
+namespace st = paneldata::stat;
+
+using SetListExport = int (*)(const void*);
+
+// The device lists in the order they are sent, each with its flag and its place in STAT.
+struct DeviceListSend {
+    int flag;
+    uint32_t offset;
+    SetListExport HalvoranLinkApi::*send;
+};
+constexpr DeviceListSend kDeviceListSends[] = {
+    {kRadioZonesConfigChanged, st::RadioZonesConfig, &HalvoranLinkApi::SetRadioZonesConfig},
+    {kRadioOutputsConfigChanged, st::RadioOutputsConfig, &HalvoranLinkApi::SetRadioOutputsConfig},
+    {kRadioZoneIDsListChanged, st::RadioZoneIDsList, &HalvoranLinkApi::SetRadioZoneIDsList},
+    {kRadioOutputIDsListChanged, st::RadioOutputIDsList, &HalvoranLinkApi::SetRadioOutputIDsList},
+    {kKeypadIDsListChanged, st::KeypadIDsList, &HalvoranLinkApi::SetKeypadIDsList},
+    {kPendantIDsListChanged, st::PendantIDsList, &HalvoranLinkApi::SetPendantIDsList},
+};
+
+// Set while a send runs: the library's waits dispatch events, and a command that reaches
+// SendConfigToPanel meanwhile must not start a second send.
+bool g_sending = false;
+
+class SendingScope {
+public:
+    SendingScope() { g_sending = true; }
+    ~SendingScope() { g_sending = false; }
+    SendingScope(const SendingScope&) = delete;
+    SendingScope& operator=(const SendingScope&) = delete;
+};
+
+bool IsConnected() {
+    return g_pMainDlg && g_pMainDlg->m_bConnected;
+}
+
+// The flagged lists, then the image; stops at the first export that does not answer 1. A
+// list's flag is cleared only when its list was taken.
+bool SendListsAndImage() {
+    uint8_t* stat = paneldata::StructBuffer(paneldata::kSTAT);
+    for (const DeviceListSend& list : kDeviceListSends) {
+        if (!DeviceListChanged[list.flag])
+            continue;
+        if ((Link().*list.send)(stat + list.offset) != 1)
+            return false;
+        DeviceListChanged[list.flag] = 0;
+    }
+    return Link().SetConfiguration(paneldata::CurrentCfg) == 1;
+}
+
+bool IsRestartNetworkSet() {
+    return paneldata::TestBit(paneldata::kSTAT, st::Restart_Network, st::Restart_Network_Bit);
+}
+
+}  // namespace
+
+void SendConfigToPanel(QWidget* owner) {
+    if (g_sending || !IsConnected())
+        return;
+    SendingScope sending;
+    const QString newLine = QStringLiteral("\r\n");
+    if (ShowMessageBox(owner, InterfaceText(22) + newLine, InterfaceText(21),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    WaitCursor cursor;
+    bool ok;
+    {
+        // SetConfiguration may wait seconds for the panel after a network restart request;
+        // the windows must not act on a click or key meanwhile.
+        InputBlock noInput;
+        ok = SendListsAndImage();
+    }
+    const bool restart = IsRestartNetworkSet();
+    QString text = InterfaceText(ok ? 26 : 27);
+    if (restart)
+        text += InterfaceText(25);
+    ShowMessageBox(owner, text + newLine, InterfaceText(ok ? 21 : 11),
+                   ok ? MB_ICONINFORMATION : MB_ICONERROR);
+    if (restart) {
+        paneldata::ClearBits(paneldata::kSTAT, st::Restart_Network, 1u << st::Restart_Network_Bit);
+        // The library has ended the link; the main window's disconnect closes the windows
+        // on the panel and resets the model.
+        if (IsConnected())
+            SendCommand(g_pMainDlg, IDC_CONNECT);
+        if (ActiveConfigModeDlg)
+            ActiveConfigModeDlg->OnCancel();
+    }
+    // Only a configuration the panel took counts as sent: after a failure, closing the
+    // dialog offers the send again.
+    if (ok && ActiveConfigModeDlg)
+        ActiveConfigModeDlg->m_configSent = 1;
+}

@@ -136,6 +136,8 @@ int CListCtrl::InsertItem(int item, const QByteArray& text) {
     item = std::min(item, GetItemCount());
     Item it;
     it.texts.push_back(text);
+    if (m_checkBoxes)
+        it.state = INDEXTOSTATEIMAGEMASK(1);
     m_items.insert(m_items.begin() + item, std::move(it));
     UpdateScrollBars();
     viewport()->update();
@@ -204,6 +206,14 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
 
 UINT CListCtrl::GetItemState(int item, UINT mask) const {
     return item >= 0 && item < GetItemCount() ? m_items[size_t(item)].state & mask : 0;
+}
+
+BOOL CListCtrl::GetCheck(int item) const {
+    return GetItemState(item, LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+}
+
+BOOL CListCtrl::SetCheck(int item, BOOL check) {
+    return SetItemState(item, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
 }
 
 int CListCtrl::GetNextItem(int start, int flags) const {
@@ -364,6 +374,42 @@ void CListCtrl::SetBkColor(COLORREF color) {
     viewport()->update();
 }
 
+void CListCtrl::SetExtendedStyle(DWORD style) {
+    SetGridLines(style & LVS_EX_GRIDLINES);
+    m_checkBoxes = style & LVS_EX_CHECKBOXES;
+    m_fullRowSelect = style & LVS_EX_FULLROWSELECT;
+    // Items that have no check state yet get a clear box.
+    if (m_checkBoxes)
+        for (Item& it : m_items)
+            if (!(it.state & LVIS_STATEIMAGEMASK))
+                it.state |= INDEXTOSTATEIMAGEMASK(1);
+    viewport()->update();
+}
+
+DWORD CListCtrl::GetExtendedStyle() const {
+    return (m_gridLines ? LVS_EX_GRIDLINES : 0) | (m_checkBoxes ? LVS_EX_CHECKBOXES : 0) |
+           (m_fullRowSelect ? LVS_EX_FULLROWSELECT : 0);
+}
+
+void CListCtrl::SetTextColor(COLORREF color) {
+    m_textColor = color;
+    viewport()->update();
+}
+
+void CListCtrl::SetTextBkColor(COLORREF color) {
+    m_textBkColor = color;
+    viewport()->update();
+}
+
+CRect CListCtrl::GetCheckBoxRect(int item) const {
+    CRect row;
+    if (!m_checkBoxes || !GetItemRect(item, &row, LVIR_BOUNDS))
+        return CRect();
+    const int side = std::max(6, std::min(row.Height() - 4, 13));
+    const int top = row.top + (row.Height() - side) / 2;
+    return CRect(row.left + 3, top, row.left + 3 + side, top + side);
+}
+
 void CListCtrl::SetGridLines(bool on) {
     m_gridLines = on;
     viewport()->update();
@@ -412,18 +458,48 @@ void CListCtrl::DrawItem(DRAWITEMSTRUCT* dis) {
         return;
     }
     QPainter& p = *dis->hDC;
-    if (dis->itemState & ODS_SELECTED)
-        p.fillRect(dis->rcItem.ToQRect(), palette().highlight());
+    const int item = int(dis->itemID);
+    const bool selected = dis->itemState & ODS_SELECTED;
+    // The texts stand on the text background; a selection covers the row or the first label.
+    CRect texts(dis->rcItem.left, dis->rcItem.top, dis->rcItem.left + TotalWidth(),
+                dis->rcItem.bottom);
+    p.fillRect(texts.ToQRect(), ToQColor(m_textBkColor));
+    const CRect box = GetCheckBoxRect(item);
+    const int labelLeft = box.IsRectEmpty() ? texts.left : box.right + 2;
+    if (selected) {
+        CRect mark = texts;
+        mark.left = labelLeft;
+        if (!m_fullRowSelect)
+            mark.right = std::max(labelLeft, texts.left + GetColumnWidth(0));
+        p.fillRect(mark.ToQRect(), palette().highlight());
+    }
+    if (!box.IsRectEmpty()) {
+        p.setPen(ToQColor(0x404040));
+        p.setBrush(Qt::white);
+        p.drawRect(box.ToQRect().adjusted(0, 0, -1, -1));
+        if (GetCheck(item)) {
+            QPen tick(ToQColor(0x000000), 2);
+            p.setPen(tick);
+            const QRectF b = box.ToQRect();
+            p.drawPolyline(QPolygonF({QPointF(b.left() + b.width() * 0.2, b.top() + b.height() * 0.5),
+                                      QPointF(b.left() + b.width() * 0.42, b.top() + b.height() * 0.75),
+                                      QPointF(b.left() + b.width() * 0.8, b.top() + b.height() * 0.25)}));
+        }
+    }
     for (int col = 0; col < GetColumnCount(); ++col) {
         CRect r;
-        GetSubItemRect(int(dis->itemID), col, LVIR_LABEL, &r);
+        GetSubItemRect(item, col, LVIR_LABEL, &r);
+        if (col == 0)
+            r.left = std::max(r.left, labelLeft);
         r.DeflateRect(2, 0);
+        const bool marked = selected && (m_fullRowSelect || col == 0);
+        p.setPen(marked ? palette().highlightedText().color() : ToQColor(m_textColor));
         const int fmt = GetColumnFormat(col) & LVCFMT_JUSTIFYMASK;
         const Qt::Alignment align = fmt == LVCFMT_CENTER  ? Qt::AlignHCenter
                                     : fmt == LVCFMT_RIGHT ? Qt::AlignRight
                                                           : Qt::AlignLeft;
         p.drawText(r.ToQRect(), int(align | Qt::AlignVCenter),
-                   Decode(GetItemText(int(dis->itemID), m_columns[size_t(col)].subItem)));
+                   Decode(GetItemText(item, m_columns[size_t(col)].subItem)));
     }
 }
 
@@ -627,6 +703,10 @@ void CListCtrl::DefaultKeyDown(UINT vk) {
         case VK_END:
             target = last;
             break;
+        case VK_SPACE:
+            if (m_checkBoxes && focused >= 0)
+                SetCheck(focused, !GetCheck(focused));
+            return;
         case VK_LEFT:
         case VK_RIGHT:
             horizontalScrollBar()->setValue(
@@ -652,8 +732,11 @@ void CListCtrl::OnLButtonDown(const QPoint& point) {
 void CListCtrl::DefaultLButtonDown(const QPoint& point) {
     setFocus(Qt::MouseFocusReason);
     const int item = HitTest(point);
-    if (item >= 0)
+    if (item >= 0) {
         SetItemState(item, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+        if (GetCheckBoxRect(item).PtInRect(point))
+            SetCheck(item, !GetCheck(item));
+    }
     m_pressed = true;
     m_pressPoint = point;
 }

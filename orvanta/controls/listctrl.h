@@ -57,6 +57,9 @@ public:
     uintptr_t GetItemData(int item) const;
     BOOL SetItemState(int item, UINT state, UINT mask);
     UINT GetItemState(int item, UINT mask) const;
+    // The tick of an item's check box (lists with LVS_EX_CHECKBOXES).
+    BOOL GetCheck(int item) const;
+    BOOL SetCheck(int item, BOOL check = TRUE);
     // The focused (LVNI_FOCUSED) or selected item after start, or -1.
     int GetNextItem(int start, int flags) const;
 
@@ -86,6 +89,18 @@ public:
     void SetBkColor(COLORREF color);
     COLORREF GetBkColor() const { return m_bkColor; }
     void SetGridLines(bool on);
+    // LVS_EX_GRIDLINES, LVS_EX_CHECKBOXES (a check box before each item, ticked and cleared
+    // by a click on it or the space key) and LVS_EX_FULLROWSELECT (the selection spans the
+    // row, not the first column's label alone).
+    void SetExtendedStyle(DWORD style);
+    DWORD GetExtendedStyle() const;
+    // Colours of the item texts and of the area behind them (drawn lists).
+    void SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const { return m_textColor; }
+    void SetTextBkColor(COLORREF color);
+    COLORREF GetTextBkColor() const { return m_textBkColor; }
+    // The check box of an item, in item-area coordinates; empty without check boxes.
+    CRect GetCheckBoxRect(int item) const;
     void SetOwnerDraw(bool on) { m_ownerDraw = on; }
     void SetHeaderHeight(int height);
     int HeaderHeight() const { return m_headerHeight; }
@@ -170,7 +185,11 @@ private:
     mutable int m_itemHeight = 0;  // 0 until measured
     int m_headerHeight = 0;
     COLORREF m_bkColor = 0xFFFFFF;
+    COLORREF m_textColor = 0x000000;
+    COLORREF m_textBkColor = 0xFFFFFF;
     bool m_gridLines = false;
+    bool m_checkBoxes = false;
+    bool m_fullRowSelect = false;
     bool m_ownerDraw = false;
     bool m_pressed = false;       // a left press waits for its release
     bool m_rightPressed = false;  // a right press waits for its release

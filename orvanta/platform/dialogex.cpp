@@ -119,8 +119,8 @@ BOOL CDialogEx::OnInitDialog() {
 }
 
 void CDialogEx::OnOK() {
-    UpdateData(TRUE);
-    EndDialog(IDOK);
+    if (UpdateData(TRUE))
+        EndDialog(IDOK);
 }
 
 void CDialogEx::OnCancel() {
@@ -229,8 +229,11 @@ void CDialogEx::ShowDlgItem(int id, bool show) {
 }
 
 BOOL CDialogEx::UpdateData(BOOL save) {
+    m_bExchangeFailed = false;
     DoDataExchange(save != FALSE);
-    return TRUE;
+    const bool failed = m_bExchangeFailed;
+    m_bExchangeFailed = false;
+    return failed ? FALSE : TRUE;
 }
 
 void CDialogEx::SetDialogFont(const QString& face, int points) {

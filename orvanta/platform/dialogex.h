@@ -68,8 +68,12 @@ public:
     void ShowDlgItem(int id, bool show);
 
     // Data exchange between the controls and the members; save = controls to members.
+    // UpdateData(TRUE) is FALSE when a control's value was refused (FailDataExchange).
     virtual void DoDataExchange(bool) {}
     BOOL UpdateData(BOOL save = TRUE);
+    // Refuses the running exchange: the message was shown and the focus is on the control.
+    void FailDataExchange() { m_bExchangeFailed = true; }
+    bool IsDataExchangeFailed() const { return m_bExchangeFailed; }
 
     // Template: the dialog font, its base units and the conversion of dialog units to pixels.
     void SetDialogFont(const QString& face, int points);
@@ -127,6 +131,7 @@ private:
     int m_nDefaultButton = IDOK;
     bool m_bEnded = false;
     bool m_bCreated = false;
+    bool m_bExchangeFailed = false;
 };
 
 // Dialog base units of a font: average character width and character height in pixels.

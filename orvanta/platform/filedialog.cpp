@@ -19,7 +19,7 @@ FileDialogHook SetFileDialogHook(FileDialogHook hook) {
 QString RunOpenFileDialog(const FileDialogRequest& r) {
     if (Hook())
         return Hook()(r);
-    QFileDialog dialog(r.owner, r.title);
+    QFileDialog dialog(r.owner, r.title, r.directory);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(r.filters);

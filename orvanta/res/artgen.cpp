@@ -15,7 +15,9 @@
 #include <functional>
 #include <vector>
 
+#include "orvanta/res/artgen_config.h"
 #include "orvanta/res/artgen_controls.h"
+#include "orvanta/res/artgen_devices.h"
 #include "orvanta/res/artgen_monitor.h"
 
 namespace {
@@ -460,6 +462,8 @@ std::vector<Resource> AllResources() {
     all.push_back({146, MenuStrip});
     AddControlArtwork(all);
     for (const auto& [number, draw] : MonitorArtwork()) all.push_back({number, draw});
+    for (const auto& [number, draw] : ConfigArtwork()) all.push_back({number, draw});
+    for (const auto& [number, draw] : DeviceArtwork()) all.push_back({number, draw});
     return all;
 }
 

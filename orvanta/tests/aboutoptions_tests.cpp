@@ -8,10 +8,13 @@
 #include <QTest>
 
 #include "orvanta/aboutdlg.h"
+#include "orvanta/config/configitemtable.h"
 #include "orvanta/interfacetexts.h"
+#include "orvanta/platform/codepage.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/propertiesdlg.h"
 #include "orvanta/tests/mainwindowfixture.h"
+#include "paneldata/languagetexts.h"
 
 namespace {
 
@@ -128,6 +131,23 @@ TEST_F(AboutAndOptions, OptionsListTheFifteenLanguagesAndWarnOnlyOnAChange) {
     EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Language"), -1), 3);
     ASSERT_TRUE(Choose(3));
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+TEST_F(AboutAndOptions, TheLanguagesAreTheItemNamesOfThePropertiesLanguagePage) {
+    const CFG_PAGE* page = PropertiesItemTable[0]->pages[0];
+    ASSERT_EQ(page->name, 157);
+    const int language = int(GetInterfaceLanguage());
+    QStringList expected;
+    for (const CFG_ITEM* const* item = page->items; *item; ++item)
+        expected << DecodeCodePage(paneldata::LanguageText(language, (*item)->name),
+                                   CodePageForLanguage(language));
+    EXPECT_TRUE(Open<CPropertiesDlg>(kButtonOptions, [&](CPropertiesDlg* dlg) {
+        QStringList shown;
+        for (int i = 0; i < dlg->m_cbLanguage->count(); ++i)
+            shown << dlg->m_cbLanguage->itemText(i);
+        EXPECT_EQ(shown, expected);
+        QTest::mouseClick(dlg->GetDlgItem(IDCANCEL), Qt::LeftButton);
+    }));
 }
 
 TEST_F(AboutAndOptions, HebrewIsShownRightAlignedAndAnUnknownLanguageOffersEnglish) {

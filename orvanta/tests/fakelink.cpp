@@ -88,6 +88,14 @@ constexpr char kCP[] = "UpgradeCP", kWRKeypad[] = "UpgradeWRKeypad",
                kWLExtender[] = "UpgradeWLExtender", kVoice[] = "UpgradeVoice",
                kRF[] = "UpgradeRFModule";
 
+int FakeSendCustomInfo(int structure, int offset, int length, const void* data, int count) {
+    uint32_t value = 0;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (int i = 0; bytes && i < std::min(4, length); ++i) value |= uint32_t(bytes[i]) << (8 * i);
+    Fake().sends.push_back({structure, offset, length, value, count});
+    return 1;
+}
+
 }  // namespace
 
 void InstallFakeLink() {
@@ -106,6 +114,7 @@ void InstallFakeLink() {
     api.GetConfiguration = &FakeGetConfiguration;
     api.EnterConfigMode = &FakeEnterConfigMode;
     api.SetCallbackFunction = &FakeSetCallbackFunction;
+    api.SendCustomInfo = &FakeSendCustomInfo;
     api.UpgradeCP = &Upgrade<kCP>;
     api.UpgradeWRKeypad = &Upgrade<kWRKeypad>;
     api.UpgradeWLKeypad = &Upgrade<kWLKeypad>;

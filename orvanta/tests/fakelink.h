@@ -2,6 +2,7 @@
 // A stand-in link library for the program's tests: it records what the program asks of it and
 // answers as the test sets it up. Installed with InstallFakeLink, which also resets it.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@ struct FakeUpgradeCall {
     std::string target;  // the export's name
     std::string file;
     int force;
+};
+
+// One SendCustomInfo: the structure, offset and count as given, the first four data bytes.
+struct FakeSend {
+    int structure;
+    int offset;
+    int length;
+    uint32_t value;
+    int count;
+    friend bool operator==(const FakeSend&, const FakeSend&) = default;
 };
 
 struct FakeLink {
@@ -46,6 +57,7 @@ struct FakeLink {
     int disconnects = 0;
     std::vector<FakeUpgradeCall> upgrades;
     PanelEventCallback callback = nullptr;
+    std::vector<FakeSend> sends;
 };
 
 FakeLink& Fake();

@@ -1,9 +1,12 @@
 #include "testing/panelsim/livedinpanel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 
+#include "paneldata/defaults.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -50,6 +53,20 @@ void NameAll(std::vector<uint8_t>& cfg, uint32_t offset, int count, const char* 
                 i < named ? names[i] : std::string(fallback) + " " + std::to_string(i + 1));
 }
 
+// The factory configuration as paneldata builds it. The builder works on the process's own
+// model (CurrentCfg, DefaultCfgImage), which a test running the panel in process shares with
+// the program, so both are put back as they were.
+std::vector<uint8_t> FactoryConfiguration() {
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    uint8_t* const current = pd::CurrentCfg;
+    const std::vector<uint8_t> saved(pd::DefaultCfgImage, pd::DefaultCfgImage + pd::kCfgSize);
+    pd::ResetConfigToDefaults();
+    std::vector<uint8_t> image(pd::DefaultCfgImage, pd::DefaultCfgImage + pd::kCfgSize);
+    std::copy(saved.begin(), saved.end(), pd::DefaultCfgImage);
+    pd::CurrentCfg = current;
+    return image;
+}
+
 }  // namespace
 
 std::vector<SimLogRecord> LivedInEventLog(size_t count, uint32_t newest) {
@@ -66,6 +83,7 @@ LivedInPanel::LivedInPanel(PanelSimulator& panel, PanelCommands& commands, Panel
                            std::chrono::milliseconds doorPeriod)
     : panel_(panel), commands_(commands), period_(doorPeriod) {
     Fill();
+    commands.SetCodes(kLivedInInstallerCode, kLivedInUserCode);
     commands.SetEventLog(LivedInEventLog(kLogRecords, uint32_t(std::time(nullptr))),
                          uint16_t(kLogRecords - 1));
     pictures.SetCamera(kLivedInCameraZone, SmallJpeg(2000));
@@ -83,7 +101,11 @@ LivedInPanel::~LivedInPanel() {
 
 void LivedInPanel::Fill() {
     PanelModel& m = panel_.model();
-    std::vector<uint8_t> cfg = m.Structure(pd::kCFG);
+    // The factory configuration under the simulator's own panel name.
+    std::vector<uint8_t> cfg = FactoryConfiguration();
+    const std::vector<uint8_t> before = m.Structure(pd::kCFG);
+    std::copy_n(before.begin() + pd::cfg::panel_title, pd::cfg::panel_title_Size,
+                cfg.begin() + pd::cfg::panel_title);
     NameAll(cfg, cf::zone_name, 32, kZoneNames, 8, "Zone");
     NameAll(cfg, cf::area_name, 4, kAreaNames, 2, "Area");
     NameAll(cfg, cf::output_name, 16, kOutputNames, 4, "Output");

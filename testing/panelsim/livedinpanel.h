@@ -1,6 +1,7 @@
 #pragma once
-// A lived-in panel for trying the program: named areas, zones, outputs and users, a memory log
-// of a few hundred events of every category, a camera PIR with a picture, and a back door that
+// A lived-in panel for trying the program: the factory configuration with named areas, zones,
+// outputs and users, installer and user codes that open configuration mode, a memory log of a
+// few hundred events of every category, a camera PIR with a picture, and a back door that
 // opens and closes every 20 seconds, each time with its event in the log and live.
 //
 //   panelsim::PanelCommands commands(panel);
@@ -21,6 +22,10 @@ namespace panelsim {
 
 inline constexpr int kLivedInDoorZone = 4;    // "Back door", in area 1
 inline constexpr int kLivedInCameraZone = 6;  // "Yard camera"
+// The codes that let the installer into configuration mode: the installer's, then user 1's.
+// The factory codes, set here so that what the README names holds whatever a build sets.
+inline constexpr const char* kLivedInInstallerCode = "739164";
+inline constexpr const char* kLivedInUserCode = "5081";
 
 // The memory log of the lived-in panel: count records in buffer order, oldest first, the
 // newest (at time newest) last, ten minutes apart, cycling through events of every category.

@@ -11,6 +11,8 @@
 //           [--lived-in]   (named areas, zones and outputs, a memory log, a camera, a door
 //                           that opens and closes every few seconds)
 //           [--modem] [--relay PORT]   (PORT 0: a free port)
+//           [--device ID:TYPE]...   (a wireless device in the air, ready to be learnt: its
+//                                    identifier and type character, e.g. 4242:1 a PIR)
 
 #include <signal.h>
 
@@ -26,6 +28,7 @@
 #include "testing/panelsim/livedinpanel.h"
 #include "testing/panelsim/modememulator.h"
 #include "testing/panelsim/panelcommands.h"
+#include "testing/panelsim/paneldevices.h"
 #include "testing/panelsim/panelinfo.h"
 #include "testing/panelsim/panelpictures.h"
 #include "testing/panelsim/panelsimulator.h"
@@ -55,7 +58,7 @@ bool ParseAnswer(const std::string& text, panelsim::LogInAnswer& answer) {
 int Usage() {
     std::cerr << "usage: panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc]"
                  " [--title TEXT] [--baud N] [--camera ZONE]... [--lived-in] [--modem]"
-                 " [--relay PORT]\n";
+                 " [--relay PORT] [--device ID:TYPE]...\n";
     return 2;
 }
 
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
     bool livedIn = false;
     bool modem = false;
     int relayPort = -1;
+    std::vector<panelsim::DeviceInAir> devicesInAir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--answer" && i + 1 < argc) {
@@ -77,6 +81,15 @@ int main(int argc, char** argv) {
             options.baud = unsigned(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--camera" && i + 1 < argc) {
             cameras.push_back(std::atoi(argv[++i]));
+        } else if (arg == "--device" && i + 1 < argc) {
+            const std::string device = argv[++i];
+            const size_t colon = device.find(':');
+            if (colon == std::string::npos || colon + 2 != device.size())
+                return Usage();
+            const unsigned long id = std::strtoul(device.c_str(), nullptr, 10);
+            if (id == 0 || id >= 0xFFFFFF)
+                return Usage();
+            devicesInAir.push_back({uint32_t(id), uint8_t(device.back())});
         } else if (arg == "--lived-in") {
             livedIn = true;
         } else if (arg == "--relay" && i + 1 < argc) {
@@ -107,6 +120,11 @@ int main(int argc, char** argv) {
         pictures.SetCamera(zone, panelsim::SmallJpeg(2000));
     panelsim::PanelInfo info(panel);          // information requests, in front of the commands
     panelsim::PanelUpgrade upgrade(panel);    // firmware uploads, in front of the others
+    panelsim::PanelDevices devices(panel);    // device learning and deleting
+    if (livedIn)
+        for (const panelsim::DeviceInAir& d : panelsim::kLivedInDevicesInAir)
+            devices.AddDeviceInAir(d.id, d.type);
+    for (const panelsim::DeviceInAir& d : devicesInAir) devices.AddDeviceInAir(d.id, d.type);
     std::unique_ptr<panelsim::LivedInPanel> lived;  // destroyed before the behaviours it feeds
     if (livedIn)
         lived = std::make_unique<panelsim::LivedInPanel>(panel, commands, pictures);

@@ -2,6 +2,7 @@
 // the writes it applies to its own structures.
 
 #include "paneldata/fields.h"
+#include "testing/panelsim/paneldevices.h"
 #include "testing/panelsim/panelsimulator.h"
 
 namespace panelsim {
@@ -45,6 +46,7 @@ void PanelSimulator::OnFrame(const SimFrame& frame) {
         SendConfiguration();
         if (options().sendStates)
             SendStates();
+        SendDeviceLists(*this);
     }
 }
 

@@ -10,6 +10,13 @@
 #include "orvanta/controls/packdigitstring.h"
 #include "orvanta/controls/righttoleft.h"
 
+// ASan keeps freed blocks until they add up to 256 MB; the small blocks each input frees, with
+// their redzones, would hold a gigabyte resident after some minutes. A smaller quarantine still
+// catches a use after free within an input and across the inputs just before it.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4)
         return 0;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -20,6 +21,13 @@
 #include "orvanta/tooltip/richhtmldrawer.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
+
+// ASan keeps freed blocks until they add up to 256 MB; the small blocks each input frees, with
+// their redzones, would hold a gigabyte resident after some minutes. A smaller quarantine still
+// catches a use after free within an input and across the inputs just before it.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16";
+}
 
 // Font configuration keeps caches for the life of the process that the leak checker reports.
 extern "C" const char* __lsan_default_suppressions() {
@@ -100,17 +108,39 @@ QByteArray Build(int which, const TipDC& dc) {
     return out;
 }
 
+constexpr qint64 kMostPixels = 4000000;
+
+// The links the drawer finds in a markup. Every input draws into one canvas, grown to the
+// largest markup so far, instead of an image of its own: the links do not depend on the pixels.
 std::set<QByteArray> LinksOf(CRichHtmlDrawer& drawer, const QByteArray& markup) {
-    QImage device(1, 1, QImage::Format_RGB32);
+    static QImage device(1, 1, QImage::Format_RGB32);
+    static QImage canvas;
     QSize size;
     drawer.MeasureMarkup(&device, markup, &size);
     std::set<QByteArray> links;
-    if (size.isEmpty() || qint64(size.width()) * size.height() > 4000000)
+    if (size.isEmpty() || qint64(size.width()) * size.height() > kMostPixels)
         return links;
-    QImage image(size, QImage::Format_RGB32);
-    drawer.DrawMeasuredMarkup(image, CRect(0, 0, size.width(), size.height()));
+    if (canvas.width() < size.width() || canvas.height() < size.height()) {
+        QSize grown = size.expandedTo(canvas.size());
+        if (qint64(grown.width()) * grown.height() > kMostPixels)
+            grown = size;
+        canvas = QImage(grown, QImage::Format_RGB32);
+    }
+    drawer.DrawMeasuredMarkup(canvas, CRect(0, 0, size.width(), size.height()));
     for (const _STRUCT_HYPERLINK& l : drawer.GetLinkAreas()) links.insert(l.target);
     return links;
+}
+
+// The links of a builder's markup with every name plain, kept by the markup: most inputs differ
+// from an earlier one only in the names, so the plain markup repeats.
+const std::set<QByteArray>& PlainLinksOf(CRichHtmlDrawer& drawer, const QByteArray& markup) {
+    static std::map<QByteArray, std::set<QByteArray>> known;
+    auto it = known.find(markup);
+    if (it != known.end())
+        return it->second;
+    if (known.size() >= 256)
+        known.clear();
+    return known.emplace(markup, LinksOf(drawer, markup)).first->second;
 }
 
 }  // namespace
@@ -148,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InstallFakeLink();
 
     PlainNames();
-    const std::set<QByteArray> written = LinksOf(drawer, Build(which, dc));
+    const std::set<QByteArray>& written = PlainLinksOf(drawer, Build(which, dc));
     for (const NameField& f : kNames) in.Read(paneldata::CurrentCfg + f.offset, 16 * f.count);
     const std::set<QByteArray> found = LinksOf(drawer, Build(which, dc));
     for (const QByteArray& link : found)

@@ -200,10 +200,11 @@ TEST_F(MonitorLog, ALivedInLogWithALiveEventMidDump) {
             EXPECT_TRUE(m.GetLogLine(0).contains(QStringLiteral("Hall PIR")) &&
                         m.GetLogLine(0).contains(QStringLiteral("Alarm")))
                 << m.GetLogLine(0).toStdString();
+            // The lived-in panel keeps the factory's day-first dates.
             QDateTime previous;
             for (int i = 1; i < 321; ++i) {
                 const QDateTime t = QDateTime::fromString(m.GetLogLine(i).left(20),
-                                                          QStringLiteral("MM.dd.yyyy  hh:mm:ss"));
+                                                          QStringLiteral("dd.MM.yyyy  hh:mm:ss"));
                 ASSERT_TRUE(t.isValid()) << m.GetLogLine(i).toStdString();
                 if (previous.isValid()) {
                     ASSERT_LT(t, previous) << i;
@@ -223,6 +224,53 @@ TEST_F(MonitorLog, ALivedInLogWithALiveEventMidDump) {
             QCoreApplication::sendEvent(m.LogList().viewport(), &menu);
             ASSERT_TRUE(ClickTipLink(m, "flt6"));
             EXPECT_EQ(m.LogList().GetCount(), 321);
+        },
+        false);
+}
+
+TEST_F(MonitorLog, ALiveEventBeforeTheMonitorOpensIsTheLogsFirstLine) {
+    StartPanel();
+    std::vector<panelsim::SimLogRecord> log = {{1700000000u, 1130, 1, 3},
+                                               {1700000600u, 1302, 0, 0}};
+    commands->SetEventLog(log, 1);
+    Connect();
+    // The panel logs an alarm of zone 5 and reports it live, then the zone's open bit.
+    const panelsim::SimLogRecord alarm{1700001200u, 1130, 1, 5};
+    log.push_back(alarm);
+    commands->SetEventLog(log, 2);
+    std::vector<uint8_t> live(8);
+    paneldata::Store32(live.data(), alarm.time);
+    paneldata::Store16(live.data() + 4, alarm.code);
+    live[6] = alarm.parameter1;
+    live[7] = alarm.parameter2;
+    panel->SendFrame({paneldata::kSTAT, uint16_t(paneldata::stat::Live_Event_Record), 8, live});
+    panel->SendWord(paneldata::evt_panel::kNo,
+                    uint16_t(paneldata::evt_panel::Log_Ready_To_View_Event), 0, 1u << 8);
+    SetPanelStateBits(bb::Display_Open_Zone, 0x10, true);
+    ASSERT_TRUE(WaitFor([] { return Link().GetZoneState(4) & 0x1; }, 5000));
+    InMonitor(
+        [&](CMonitorDlg& m) {
+            ASSERT_TRUE(WaitFor([] { return g_pMonitorWaitDlg != nullptr; }));
+            // The first line of the log closes the wait, well before its time-out.
+            ASSERT_TRUE(WaitFor([] { return g_pMonitorWaitDlg == nullptr; }, 10000));
+            ASSERT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 3; }, 10000));
+            m.repaint();
+            SavePicture(&m, QStringLiteral("monitor_link_live_event_first"));
+            const LOG_LINE* first = m.GetLogLines().Line(m.LogList().GetItemData(0));
+            ASSERT_NE(first, nullptr);
+            EXPECT_TRUE(first->text.contains(QStringLiteral("Zone 5")))
+                << first->text.toStdString();
+            EXPECT_EQ(QDateTime::fromString(first->time, QStringLiteral("MM.dd.yyyy  hh:mm:ss")),
+                      QDateTime::fromSecsSinceEpoch(alarm.time));
+            // The older records follow, newest first; the live event is not shown twice.
+            for (int i = 1; i < 3; ++i) {
+                const LOG_LINE* line = m.GetLogLines().Line(m.LogList().GetItemData(i));
+                ASSERT_NE(line, nullptr);
+                EXPECT_EQ(QDateTime::fromString(line->time, QStringLiteral("MM.dd.yyyy  hh:mm:ss")),
+                          QDateTime::fromSecsSinceEpoch(log[size_t(2 - i)].time))
+                    << i;
+            }
+            EXPECT_EQ(m.GetLogLineCount(), 3);
         },
         false);
 }

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <iterator>
 
+#include "orvanta/monitor/stategrid.h"
 #include "orvanta/monitor/tests/monitorfixture.h"
 #include "orvanta/platform/profile.h"
+#include "orvanta/platform/resources.h"
 #include "orvanta/utilitydialogs.h"
 
 namespace {
@@ -37,6 +41,108 @@ TEST_F(MonitorWindow, GridCellsShowTheStatesInOrder) {
         EXPECT_TRUE(tip.contains("<br>Zone 1</center>")) << tip.toStdString();
         EXPECT_TRUE(tip.contains("<br>Zone 5</center>"));
         EXPECT_TRUE(m.GetToolText(11).isEmpty());
+    });
+}
+
+// Every kind at once, one row per cell in drawing order: the icon, the title and its colour.
+TEST_F(MonitorWindow, EveryKindInItsCellWithItsIconAndTitle) {
+    struct Kind {
+        int icon;
+        const char* title;
+        bool red;
+    };
+    const Kind kinds[] = {
+        // Areas 1 to 4: in alarm, stay armed, ready to arm, not ready.
+        {16, "Alarm in area 1", true},
+        {5, "Area 2 stay armed", false},
+        {10, "Area 3 is ready to arm", false},
+        {56, "Area 4 not ready", false},
+        // The general alarms.
+        {22, "Fire alarm!", true},
+        {20, "Medical alarm!", true},
+        {21, "Panic alarm!", true},
+        {60, "Duress Alarm", false},
+        {57, "Panel Tamper", false},
+        {23, "Code Attempts Alarm", false},
+        {25, "Main power fail", false},
+        {24, "Low battery", false},
+        {26, "Fuse fail", false},
+        {28, "Phone line fail", false},
+        {29, "Ethernet fail", false},
+        {30, "GSM fail", false},
+        {31, "GPRS fail", false},
+        {33, "CAN bus fail", false},
+        {27, "Communication jamming", false},
+        {58, "System date not set", false},
+        {41, "Chime is off", false},
+        // Zones.
+        {47, "Open zone alarm", true},
+        {48, "Zone tamper", true},
+        {49, "Zone sensors watch", true},
+        {52, "Zone 24H alarm", true},
+        {50, "Zone missing", true},
+        {51, "Radio zones low bat", true},
+        {45, "Zone verified alarm", true},
+        {46, "Zone open", true},
+        // Outputs.
+        {38, "Monitor output fail", false},
+        {37, "Output tamper", false},
+        {39, "Output low battery", false},
+        {40, "Output ON", false},
+        // Keypads.
+        {35, "Keypad missing", false},
+        {34, "Keypad tamper", false},
+        {36, "Keypad battery low", false},
+        // Users, extenders and the RF module.
+        {59, "Pendant battery low", false},
+        {43, "Extender missing", false},
+        {42, "Extender tamper", false},
+        {61, "Module fail", false},
+    };
+    static_assert(std::size(kinds) == kMaxStateIcons);
+    Fake().areas = {0x80, 0x8, 0x10, 0x40};
+    Fake().generalAlarms = 0x1FFFF;
+    // One element shows every kind of its group: the order is the kinds' own.
+    Fake().zones[0] = 0xFF;
+    Fake().outputs[0] = 0xF;
+    Fake().keypads[0] = 0x7;
+    Fake().users[0] = 0x1;
+    Fake().extenders[0] = 0x3;
+    Fake().module = 1;
+    const QImage strip = LoadResourceImage(127);
+    RunMonitor([&](CMonitorDlg& m) {
+        m.repaint();
+        SavePicture(&m, QStringLiteral("monitor_grid_every_kind"));
+        ASSERT_EQ(m.GetCellCount(), kMaxStateIcons);
+        const QImage shown = m.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The first cell left empty shows the grid's background.
+        const CRect empty = GetCellRect(kMaxStateIcons);
+        const QImage background = shown.copy(empty.ToQRect());
+        for (int n = 0; n < kMaxStateIcons; ++n) {
+            const Kind& k = kinds[n];
+            SCOPED_TRACE(k.title);
+            EXPECT_EQ(m.GetCellTitle(n), k.title);
+            const QByteArray head = QByteArray("<center><font color=") +
+                                    (k.red ? "red" : "#9900FF") + " size=14pt style=b>" + k.title +
+                                    "</font></center><br>";
+            EXPECT_TRUE(m.GetToolText(UINT(n + 8)).startsWith(head))
+                << m.GetToolText(UINT(n + 8)).toStdString();
+            // The cell holds the icon's strip cell drawn over the background.
+            QImage expected = background;
+            QPainter p(&expected);
+            int sx = 0, sy = 0;
+            GetStateIconPosition(k.icon, &sx, &sy);
+            p.drawImage(QPoint(0, 0), strip, QRect(sx, sy, kGridCellSize, kGridCellSize));
+            p.end();
+            const QImage cell = shown.copy(GetCellRect(n).ToQRect());
+            int differing = 0;
+            for (int y = 1; y < kGridCellSize - 1; ++y)
+                for (int x = 1; x < kGridCellSize - 1; ++x)
+                    differing += cell.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+        for (int n = kMaxStateIcons; n < kGridCellCount; ++n)
+            EXPECT_TRUE(m.GetToolText(UINT(n + 8)).isEmpty()) << n;
     });
 }
 

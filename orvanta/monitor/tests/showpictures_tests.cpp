@@ -1,8 +1,10 @@
 // The picture viewer as a user sees it: the picture at pixel scale, the zone in the caption,
-// the counter hidden for one picture, and the save button writing the picture's bytes.
+// the counter hidden for one picture, the buttons that page and play through several, and the
+// save button writing the picture's bytes.
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -12,6 +14,7 @@
 #include "orvanta/monitor/savedialog.h"
 #include "orvanta/monitor/showpicturesdlg.h"
 #include "orvanta/monitor/tests/monitorfake.h"
+#include "orvanta/platform/resources.h"
 
 namespace {
 
@@ -40,8 +43,9 @@ protected:
     void RunViewer(int width, int height, const std::function<void(CShowPicruresDlg&)>& check) {
         CShowPicruresDlg viewer(nullptr);
         viewer.m_nZone = 3;
-        viewer.m_strFileFormat = picture;
-        viewer.m_bNumberedFiles = false;
+        viewer.m_nPictureCount = count;
+        viewer.m_strFileFormat = format.isEmpty() ? picture : format;
+        viewer.m_bNumberedFiles = !format.isEmpty();
         viewer.m_nPictureWidth = width;
         viewer.m_nPictureHeight = height;
         bool checked = false;
@@ -57,6 +61,9 @@ protected:
     QTemporaryDir folder;
     QString picture;
     QByteArray bytes;
+    // More than one picture: their count and their numbered file names.
+    int count = 1;
+    QString format;
 };
 
 TEST_F(PictureViewer, ShowsThePicturePixelForPixel) {
@@ -83,6 +90,107 @@ TEST_F(PictureViewer, SmallPicturesKeepTheWindowsWidth) {
         SavePicture(&v, QStringLiteral("monitor_viewer_small"));
         EXPECT_EQ(v.width(), 346);
         EXPECT_EQ(v.GetPictureRect(), CRect(13, 15, 333, 255));
+    });
+}
+
+// The opaque pixels of the play button that differ from the pause button's.
+std::vector<QPoint> PlayAndPauseDiffer(const QImage& strip) {
+    std::vector<QPoint> points;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QRgb play = strip.pixel(x, y), pause = strip.pixel(32 + x, y);
+            if (qAlpha(play) == 255 && qAlpha(pause) == 255 && play != pause)
+                points.emplace_back(x, y);
+        }
+    return points;
+}
+
+TEST_F(PictureViewer, ThreePicturesPagedAndPlayedByTheButtons) {
+    count = 3;
+    format = folder.filePath(QStringLiteral("~MIVO_%02d.jpg"));
+    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 160, 60), QColor(50, 60, 200)};
+    QImage pictures[3];
+    for (int i = 0; i < 3; ++i) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        const QString name =
+            QString(format).replace(QStringLiteral("%02d"), QStringLiteral("0%1").arg(i + 1));
+        ASSERT_TRUE(image.save(name, "JPEG", 95));
+        pictures[i] = QImage(name);
+    }
+    const QImage strip = LoadResourceImage(139).convertToFormat(QImage::Format_ARGB32);
+    const std::vector<QPoint> differ = PlayAndPauseDiffer(strip);
+    ASSERT_FALSE(differ.empty());
+    RunViewer(640, 480, [&](CShowPicruresDlg& v) {
+        ASSERT_EQ(v.LaidOutButtons(), kPictureButtonCount);
+        EXPECT_TRUE(v.GetDlgItem(IDC_PICTURE_COUNTER)->isVisible());
+        EXPECT_TRUE(v.GetDlgItem(IDC_PICTURE_WORD)->isVisible());
+        auto shows = [&](int picture) {
+            EXPECT_EQ(v.GetDlgItemText(IDC_PICTURE_COUNTER),
+                      QStringLiteral("%1 (3)").arg(picture + 1));
+            const QImage shown = v.grab().toImage();
+            const QPoint centre = v.GetPictureRect().ToQRect().center();
+            EXPECT_EQ(shown.pixel(centre), pictures[picture].pixel(320, 240));
+        };
+        // The play button's image: play while the show is off, pause while it runs.
+        auto playImage = [&](bool running) {
+            const QImage shown = v.grab().toImage();
+            const CRect r = v.GetButtonRect(3);
+            for (const QPoint& p : differ)
+                if (shown.pixel(r.left + p.x(), r.top + p.y()) !=
+                    strip.pixel((running ? 32 : 0) + p.x(), p.y()))
+                    return false;
+            return true;
+        };
+        auto click = [&](int row) {
+            const QPoint at = v.GetButtonRect(row).ToQRect().center();
+            QTest::mouseClick(&v, Qt::LeftButton, {}, at);
+            // The click posts the button's command.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        };
+        SavePicture(&v, QStringLiteral("monitor_viewer_three"));
+        shows(0);
+        EXPECT_EQ(v.GetDlgItemText(IDC_ZONE_NUMBER), QStringLiteral("03"));
+        EXPECT_TRUE(playImage(false));
+        constexpr int kFirst = 1, kPrevious = 2, kPlay = 3, kNext = 4, kLast = 5;
+        const struct Step {
+            const char* name;
+            int row;
+            int picture;  // shown after the click
+        } steps[] = {
+            {"next", kNext, 1},
+            {"next", kNext, 2},
+            {"next at the last", kNext, 2},
+            {"previous", kPrevious, 1},
+            {"first", kFirst, 0},
+            {"previous at the first", kPrevious, 0},
+            {"next after previous at the first", kNext, 1},
+            {"last", kLast, 2},
+            {"last at the last", kLast, 2},
+            {"first", kFirst, 0},
+            {"first at the first", kFirst, 0},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            click(s.row);
+            shows(s.picture);
+        }
+        click(kLast);
+        // Play goes on at once, from the last picture back to the first, then each second.
+        click(kPlay);
+        shows(0);
+        EXPECT_TRUE(playImage(true));
+        SavePicture(&v, QStringLiteral("monitor_viewer_slide_show"));
+        ASSERT_TRUE(WaitFor(
+            [&] { return v.GetDlgItemText(IDC_PICTURE_COUNTER) == QStringLiteral("2 (3)"); },
+            3000));
+        shows(1);
+        // Pause stops the show where it is.
+        click(kPlay);
+        EXPECT_TRUE(playImage(false));
+        EXPECT_FALSE(v.IsTimerActive(1));
+        shows(1);
     });
 }
 

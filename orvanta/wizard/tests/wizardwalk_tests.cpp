@@ -127,19 +127,31 @@ TEST_P(Walk, StepsComeUpInOrderAndTheEndStepRunsWhenItShould) {
     for (int step : c.steps) expected.push_back(QString::fromLatin1(kStepPages[step]));
     EXPECT_EQ(script.Seen(), expected);
     EXPECT_EQ(g_restartCalls, c.endStep ? 1 : 0);
+    EXPECT_FALSE(ConfigModified);
     const bool restartBit = paneldata::TestBit(paneldata::kSTAT, paneldata::stat::Restart_Network,
                                                paneldata::stat::Restart_Network_Bit);
-    EXPECT_EQ(restartBit, c.endStep);
-    EXPECT_EQ(g_exitCalls, c.connected ? 1 : 0) << "configuration mode is left while connected";
-    EXPECT_FALSE(ConfigModified);
-    if (c.endStep && !c.connected) {
+    std::vector<QString> texts;
+    for (const MessageBoxRequest& box : boxes.Boxes()) texts.push_back(box.text);
+    if (!c.endStep) {
+        EXPECT_FALSE(restartBit);
+        EXPECT_TRUE(texts.empty());
+        EXPECT_EQ(g_exitCalls, c.connected ? 1 : 0) << "configuration mode is left while connected";
+    } else if (c.connected) {
+        // The send (answered Yes) follows the restart request: the report, then the program
+        // disconnects, so configuration mode is not left by hand.
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0], QStringLiteral("Do you wish to update control panel's configuration?\r\n"));
+        EXPECT_TRUE(texts[1].endsWith(QStringLiteral("\nNow the control panel will disconnected...\r\n")));
+        EXPECT_FALSE(restartBit) << "the send clears it";
+        EXPECT_FALSE(main->m_bConnected);
+        EXPECT_EQ(g_exitCalls, 0);
+    } else {
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Do you wish to save your changes?\r\n"));
+        EXPECT_EQ(texts[0], QStringLiteral("Do you wish to save your changes?\r\n"));
         EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Save Configuration"));
         EXPECT_EQ(boxes.Boxes()[0].style & MB_TYPEMASK, MB_YESNO);
-    }
-    if (!c.endStep) {
-        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_TRUE(restartBit) << "kept until a send or a reset";
+        EXPECT_EQ(g_exitCalls, 0);
     }
 }
 
@@ -157,6 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"DoneOnTheLastStep", true, false, "NNNNNNNNNNNNNNNNNND",
                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Walk, ADeclinedSendStillLeavesConfigurationMode) {
+    PageScript script;
+    boxes.Answer(IDNO);
+    WalkWith({"declined", true, false, "NNEC", {}, true}, script);
+    EXPECT_EQ(g_restartCalls, 1);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(main->m_bConnected);
+    EXPECT_EQ(g_exitCalls, 1);
+    EXPECT_FALSE(ConfigModified);
+}
 
 TEST_F(Walk, DoneIsOfferedOnlyOnTheLastStep) {
     PageScript script;

@@ -1,0 +1,99 @@
+// The configuration dialog's drawing and drawn buttons: the logo, the four buttons from their
+// strip (normal, hot, off), the page title, the hot button and hand cursor under the mouse,
+// and the commands the buttons post.
+
+#include <QPainter>
+
+#include "orvanta/config/configmodedlg.h"
+#include "orvanta/controls/righttoleft.h"
+#include "orvanta/interfacetexts.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/orvantadlg.h"
+#include "orvanta/platform/codepage.h"
+#include "orvanta/platform/colorref.h"
+#include "orvanta/sharedfonts.h"
+
+namespace {
+
+constexpr int kButtonCommands[kConfigButtonCount] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE,
+                                                     IDC_SEND_CONFIG};
+constexpr COLORREF kTitleBackground = 0x754E2C;
+constexpr unsigned kHebrew = 2;
+
+// The strip row of a state: 1 normal (row 0), 2 hot (row 1), 0 off (row 2).
+int StripRow(int state) {
+    return state == 2 ? 1 : state == 0 ? 2 : 0;
+}
+
+bool PanelConnected() {
+    return g_pMainDlg && g_pMainDlg->m_bConnected;
+}
+
+}  // namespace
+
+void CConfigModeDlg::OnPaint(QPainter& painter) {
+    // The background was filled by the erase step; Qt's backing store buffers the window.
+    painter.drawImage(QRect(5, 0, 240, 100), m_logoImage);
+    for (int i = 0; i < kConfigButtonCount; ++i)
+        painter.drawImage(m_buttonRects[i].ToQRect(), m_buttonImages,
+                          QRect(kConfigButtonSize * i, kConfigButtonSize * StripRow(m_buttonStates[i]),
+                                kConfigButtonSize, kConfigButtonSize));
+}
+
+void CConfigModeDlg::DrawTitle(QPainter& painter, const CRect& rect) const {
+    painter.fillRect(rect.ToQRect(), ToQColor(kTitleBackground));
+    painter.setFont(GetSharedFont(SharedFont::Bold16));
+    painter.setPen(Qt::white);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    if (GetInterfaceLanguage() == kHebrew) {
+        DrawRightToLeftText(m_pageTitle, &painter, rect, TA_LEFT);
+        return;
+    }
+    const QString text =
+        DecodeCodePage(m_pageTitle, CodePageForLanguage(int(GetInterfaceLanguage())));
+    const QFontMetrics fm(painter.font());
+    const int top = rect.top + (rect.Height() - fm.height()) / 2;
+    painter.setClipRect(rect.ToQRect());
+    painter.drawText(QRect(rect.left + 2, top, std::max(0, rect.Width() - 2), fm.height()),
+                     Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void CConfigModeDlg::UpdateButtonStates(const QPoint& cursor) {
+    int hovered = -1;
+    for (int i = 0; i < kConfigButtonCount && IsWindowEnabled() && isEnabled(); ++i)
+        if (m_buttonRects[i].PtInRect(cursor))
+            hovered = i;
+    bool changed = false;
+    for (int i = 0; i < kConfigButtonCount; ++i) {
+        const int state = i == 3 && !PanelConnected() ? 0 : i == hovered ? 2 : 1;
+        if (state != m_buttonStates[i]) {
+            m_buttonStates[i] = state;
+            update(m_buttonRects[i].ToQRect());
+            changed = true;
+        }
+    }
+    if (changed)
+        repaint();
+    if (hovered >= 0 && m_buttonStates[hovered] != 0 && g_pMainDlg)
+        setCursor(g_pMainDlg->m_hCursorHand);
+    else
+        unsetCursor();
+}
+
+void CConfigModeDlg::OnMouseMove(const QPoint& point) {
+    UpdateButtonStates(point);
+}
+
+void CConfigModeDlg::OnMouseLeave() {
+    UpdateButtonStates(QPoint(-1, -1));
+}
+
+void CConfigModeDlg::OnLButtonUp(const QPoint& point) {
+    for (int i = 0; i < kConfigButtonCount; ++i) {
+        if (m_buttonRects[i].PtInRect(point)) {
+            if (m_buttonStates[i] != 0)
+                PostCommand(this, kButtonCommands[i]);
+            return;
+        }
+    }
+}

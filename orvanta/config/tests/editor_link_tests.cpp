@@ -1,0 +1,310 @@
+// The editor end to end as an Administrator uses it: the real link library against the lived-in
+// simulator on a pseudo-terminal, configuration mode entered with the panel's codes, edits made
+// with clicks and keys across the sections, and the configuration sent back to the panel.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QTest>
+#include <cstring>
+
+#include "orvanta/config/configitemnumbers.h"
+#include "orvanta/config/tests/editorfixture.h"
+#include "orvanta/config/tests/itemtablewalk.h"
+#include "orvanta/controls/extlistctrl.h"
+#include "orvanta/controls/packdigitstring.h"
+#include "orvanta/enterpass.h"
+#include "orvanta/interfacetexts.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/tests/mainwindowfixture.h"
+#include "paneldata/crc.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+#include "testing/panelsim/livedinpanel.h"
+#include "testing/panelsim/panelcommands.h"
+#include "testing/panelsim/panelpictures.h"
+#include "testing/panelsim/panelsimulator.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace cf = paneldata::cfg;
+
+// Where an item is shown: its page.
+void PageOf(int number, int kind, int* section, int* page) {
+    for (const PlacedItem& p : AllItems(ConfigItemTable))
+        if (p.item->number == number && p.item->kind == kind) {
+            *section = p.section;
+            *page = p.page;
+            return;
+        }
+    *section = *page = -1;
+}
+
+std::vector<uint8_t> ProgramImage() {
+    return std::vector<uint8_t>(paneldata::CurrentCfg, paneldata::CurrentCfg + paneldata::kCfgSize);
+}
+
+class EditorRoad : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        QString error;
+        ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH)))
+            << error.toStdString();
+        RegisterMessagePump();
+        panel = std::make_unique<panelsim::PanelSimulator>();
+        commands = std::make_unique<panelsim::PanelCommands>(*panel);
+        pictures = std::make_unique<panelsim::PanelPictures>(*panel);
+        livedIn = std::make_unique<panelsim::LivedInPanel>(*panel, *commands, *pictures, 1h);
+        setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
+    }
+    void TearDown() override {
+        main.reset();
+        livedIn.reset();
+        pictures.reset();
+        commands.reset();
+        panel.reset();
+        unsetenv("HALVORANLINK_SERIAL_PORTS");
+        Link().SetMessagePumpFunction(nullptr);
+        MainWindowTest::TearDown();
+    }
+    // Configuration with the panel's codes; the session runs while the editor is up and
+    // leaves it closed.
+    void InEditor(const std::function<void(CConfigModeDlg*, EditorDriver&)>& session,
+                  bool withCodes = true) {
+        // The user code is asked unless the panel is in direct programming mode.
+        const bool askUser = !(paneldata::Load32(paneldata::CurrentCfg + 8044) >> 21 & 1u);
+        if (withCodes)
+            for (const char* code : {panelsim::kLivedInInstallerCode, panelsim::kLivedInUserCode})
+                if (code == panelsim::kLivedInInstallerCode || askUser)
+                    WhenShown([] { return FindShown<CEnterPass>(); },
+                          [code](QWidget* w) {
+                              auto* prompt = static_cast<CEnterPass*>(w);
+                              QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
+                                               QString::fromLatin1(code));
+                              QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
+                                              Qt::Key_Return);
+                          });
+        bool ran = false;
+        WhenShown([] { return FindShown<CConfigModeDlg>(); },
+                  [&](QWidget* w) {
+                      auto* editor = static_cast<CConfigModeDlg*>(w);
+                      EditorDriver::SizeForUse(editor);
+                      EditorDriver driver(editor);
+                      session(editor, driver);
+                      ran = true;
+                  });
+        ClickButton(kButtonConfig);
+        ASSERT_TRUE(WaitFor([&] { return ran && ActiveConfigModeDlg == nullptr; }, 60000));
+    }
+    void Go(EditorDriver& user, int number, int kind, int* row) {
+        int section = -1, page = -1;
+        PageOf(number, kind, &section, &page);
+        ASSERT_GE(section, 0) << number;
+        user.SelectPage(section, page);
+        *row = user.RowOf(number);
+        ASSERT_GE(*row, 0) << number;
+    }
+    void Send(CConfigModeDlg* editor) {
+        boxes.Answer(IDYES);
+        const QPoint at = editor->GetButtonRect(3).ToQRect().center();
+        QTest::mouseMove(editor, QPoint(300, 300));
+        QTest::mouseMove(editor, at);
+        QTest::mouseClick(editor, Qt::LeftButton, {}, at);
+        RunEditorEvents();
+    }
+    std::vector<uint8_t> PanelImage() const { return panel->model().Structure(paneldata::kCFG); }
+
+    std::unique_ptr<panelsim::PanelSimulator> panel;
+    std::unique_ptr<panelsim::PanelCommands> commands;
+    std::unique_ptr<panelsim::PanelPictures> pictures;
+    std::unique_ptr<panelsim::LivedInPanel> livedIn;
+};
+
+}  // namespace
+
+TEST_F(EditorRoad, SessionOneEditsAcrossTheSectionsAndSendsThem) {
+    OpenMainWindow(1, QStringLiteral("admin"));
+    ConnectThroughDialog();
+    ASSERT_TRUE(main->m_bConnected);
+    InEditor([this](CConfigModeDlg* editor, EditorDriver& user) {
+        // The editor shows the simulator's image.
+        const std::vector<uint8_t> panelImage = PanelImage();
+        EXPECT_EQ(std::memcmp(paneldata::CurrentCfg, panelImage.data(), 10676), 0);
+        EXPECT_EQ(user.Table().GetCellText(0, 1), QByteArray("Dana"));
+        SavePictureWithCaption(editor, QStringLiteral("configmode_simulator"));
+        int row = -1;
+        // A user in an area, and its tip.
+        Go(user, 14, kItemBits, &row);
+        const uint32_t areas = ImageWord(8700 + 4);
+        user.ClickCell(row + 1, 6);
+        EXPECT_EQ(ImageWord(8700 + 4), areas ^ (1u << 6));
+        user.HoverCell(row + 1, 6);
+        CExtToolTipCtrl& tip = user.Table().DataList()->m_tip;
+        ASSERT_TRUE(WaitFor([&] { return tip.isVisible(); }, 3000));
+        EXPECT_EQ(tip.RequestedText(), QByteArray("User 7 is assigned to area 2"));
+        // Daylight saving.
+        Go(user, 121, kItemOption, &row);
+        const uint32_t options = ImageWord(8044);
+        user.ClickCell(row, 0);
+        EXPECT_EQ(ImageWord(8044), options ^ (1u << 6));
+        // Output 1 flashes.
+        Go(user, 48, kItemChoice, &row);
+        user.ClickCell(row, 0);
+        EXPECT_EQ(ImageWord(cf::alt_flags_output_type), 4u);
+        // Pulse time held to its maximum.
+        Go(user, 61, kItemNumber, &row);
+        user.TypeIntoCell(row, 0, QStringLiteral("40000"));
+        EXPECT_EQ(ImageWord(1744), 36000u);
+        // GMT -5.
+        Go(user, 122, kItemSigned, &row);
+        user.TypeIntoCell(row, 0, QStringLiteral("-5"));
+        EXPECT_EQ(int32_t(ImageWord(4396)), -5);
+        // A user code: user 1's is refused for user 3, another one is stored.
+        user.SelectPage(0, 0);
+        const uint32_t third = ImageWord(8052 + 8);
+        user.TypeIntoCell(2, 0, QString::fromLatin1(panelsim::kLivedInUserCode));
+        EXPECT_TRUE(user.Table().IsEditing());
+        EXPECT_EQ(ImageWord(8052 + 8), third);
+        QTest::keyClick(user.Table().ActiveEditor(), Qt::Key_Escape);
+        RunEditorEvents();
+        user.TypeIntoCell(2, 0, QStringLiteral("2580"));
+        EXPECT_EQ(ImageWord(8052 + 8), 0xFFFF2580u);
+        // A zone name.
+        Go(user, kItemNoZoneName, kItemNames, &row);
+        user.TypeIntoCell(0, 0, QStringLiteral("Front porch"));
+        EXPECT_STREQ(reinterpret_cast<const char*>(paneldata::CurrentCfg + cf::zone_name),
+                     "Front porch");
+        // A remote-control phone, filtered.
+        Go(user, 243, kItemPhones, &row);
+        user.TypeIntoCell(row, 0, QStringLiteral("(020) 555x01"));
+        EXPECT_STREQ(reinterpret_cast<const char*>(paneldata::CurrentCfg + 6496), "(020) 55501");
+        // An account.
+        user.SelectPage(8, 2);
+        user.TypeIntoCell(0, 0, QStringLiteral("12B4"));
+        EXPECT_EQ(ImageWord(6176), 0x12B4u);
+        // Contact ID 999 gives 1000; SIA "ab".
+        user.SelectPage(9, 6);
+        user.TypeIntoCell(0, 4, QStringLiteral("999"));
+        EXPECT_EQ(ImageWord(6780 + 16), 1000u);
+        user.SelectPage(9, 7);
+        user.TypeIntoCell(0, 2, QStringLiteral("ab"));
+        EXPECT_EQ(std::memcmp(paneldata::CurrentCfg + 7184, "BA\0", 3), 0);
+        // Two holidays, a start time and a day of time zone 1; the second holiday deleted.
+        user.SelectPage(7, 0);
+        const int holidays = user.RowOf(kItemNoHoliday);
+        user.TypeIntoPicker(holidays, 0, {"24", "12", "2026"});
+        EXPECT_EQ(ImageWord(5600), 0x141A0C18u);
+        user.TypeIntoPicker(holidays + 1, 0, {"31", "12", "2026"});
+        EXPECT_EQ(ImageWord(5604), 0x141A0C1Fu);
+        user.TypeIntoPicker(0, 0, {"07", "30"});
+        EXPECT_EQ(ImageWord(10512), 0x00071E00u);
+        const int days = user.RowOf(kItemNoTimeZoneDays);
+        const uint32_t before = ImageWord(5568);
+        user.ClickCell(days + 1, 0);
+        EXPECT_EQ(ImageWord(5568), before ^ 2u);
+        boxes.Answer(IDYES);
+        user.ClickCell(holidays + 1, 0);
+        user.Key(Qt::Key_Delete);
+        EXPECT_EQ(ImageWord(5604), 0xFFFFFFFFu);
+        // The panel clock goes to the panel at once.
+        user.SelectPage(5, 0);
+        panel->ClearReceived();
+        user.TypeIntoPicker(0, 0, {"01", "02", "2026", "10", "15"});
+        EXPECT_TRUE(panel->WaitForFrame(
+            [](const panelsim::SimFrame& f) {
+                return f.structure == 0 && f.offset == 4388 && f.data.size() == 8;
+            },
+            3s));
+        const std::vector<uint8_t> clock(paneldata::CurrentCfg + 4388, paneldata::CurrentCfg + 4396);
+        EXPECT_EQ(clock, std::vector<uint8_t>({0x02, 0x01, 0x26, 0x20, 0x15, 0x10, 0x01, 0x00}));
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<uint8_t> now = PanelImage();
+            return std::vector<uint8_t>(now.begin() + 4388, now.begin() + 4396) == clock;
+        }));
+        // GPRS on channel 2 while channel 1 is an active TCP/IP channel is refused.
+        Go(user, kItemNoChannelActive, kItemBits, &row);
+        for (int c : {0, 1}) {
+            BYTE on = 0;
+            user.Table().GetCellValue(row, c, &on, 1);
+            if (!on)
+                user.ClickCell(row, c);
+        }
+        Go(user, kItemNoChannelTcpIp, kItemChoice, &row);
+        user.ClickCell(row, 0);
+        EXPECT_EQ(ImageWord(452), 1u);
+        const size_t shown = boxes.Boxes().size();
+        const uint32_t type2 = ImageWord(456);
+        user.ClickCell(user.RowOf(kItemNoChannelGprs, 1), 1);
+        ASSERT_EQ(boxes.Boxes().size(), shown + 1);
+        EXPECT_EQ(boxes.Boxes().back().text, InterfaceText(67) + QStringLiteral("\r\n"));
+        EXPECT_EQ(ImageWord(456), type2);
+        SavePictureWithCaption(editor, QStringLiteral("configmode_channel_types"));
+        // Send, Yes.
+        std::vector<uint8_t> expected = ProgramImage();
+        for (uint32_t at : {740u, 744u, 1608u, 1936u, 1940u, 5432u, 5436u})
+            paneldata::Store32(expected.data() + at, 0);
+        std::memset(expected.data() + 4388, 0, 8);
+        paneldata::Store32(expected.data() + 10676, paneldata::CalcCrc32(expected.data(), 10676));
+        const size_t before_send = boxes.Boxes().size();
+        Send(editor);
+        ASSERT_TRUE(WaitFor([&] { return boxes.Boxes().size() >= before_send + 2; }, 10000));
+        EXPECT_EQ(boxes.Boxes()[before_send].text, InterfaceText(22) + QStringLiteral("\r\n"));
+        EXPECT_EQ(boxes.Boxes()[before_send + 1].text, InterfaceText(26) + QStringLiteral("\r\n"));
+        EXPECT_EQ(editor->m_configSent, 1);
+        ASSERT_TRUE(WaitFor([&] { return PanelImage() == expected; }, 5000));
+        EXPECT_EQ(paneldata::Load32(PanelImage().data() + 10676),
+                  paneldata::CalcCrc32(PanelImage().data(), 10676));
+        QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(main->m_bConnected);
+}
+
+TEST_F(EditorRoad, SessionTwoChangesTheNetworkAndTheSendDisconnects) {
+    OpenMainWindow(1, QStringLiteral("admin"));
+    ConnectThroughDialog();
+    ASSERT_TRUE(main->m_bConnected);
+    InEditor([this](CConfigModeDlg* editor, EditorDriver& user) {
+        int row = -1;
+        SetImageWord(8044, ImageWord(8044) | 1u << 15);
+        Go(user, kItemNoGsmIpEnabled, kItemOption, &row);
+        user.ClickCell(row, 0);
+        EXPECT_EQ(ImageWord(8044) >> 14 & 3u, 1u);
+        BYTE cid = 1;
+        user.Table().GetCellValue(row + 1, 0, &cid, 1);
+        EXPECT_EQ(cid, 0);
+        Go(user, 251, kItemDigitText, &row);
+        user.TypeIntoCell(row, 0, QStringLiteral("0012"));
+        EXPECT_EQ(std::memcmp(paneldata::CurrentCfg + 6632, "0012\0\0\0\0", 8), 0);
+        Go(user, 257, kItemIpAddress, &row);
+        user.TypeIntoCell(row, 0, QStringLiteral("192.168.1.50"));
+        EXPECT_STREQ(reinterpret_cast<const char*>(paneldata::CurrentCfg + 6707), "192.168.1.50");
+        panel->ClearReceived();
+        Send(editor);
+    });
+    size_t restarts = 0;
+    for (const panelsim::SimFrame& f : panel->Received())
+        restarts += f.structure == 1 && f.offset == 2868 && f.count == panelsim::kSetBits &&
+                    (f.value() & 1u << 6);
+    EXPECT_LE(restarts, 1u);
+    EXPECT_TRUE(std::any_of(boxes.Boxes().begin(), boxes.Boxes().end(), [](const auto& b) {
+        return b.text.contains(QStringLiteral("disconnect"), Qt::CaseInsensitive);
+    }));
+    EXPECT_FALSE(main->m_bConnected);
+    EXPECT_EQ(ActiveConfigModeDlg, nullptr);
+    // Offline the editor opens at once; its send button is off, without the hand.
+    InEditor(
+        [](CConfigModeDlg* editor, EditorDriver&) {
+            const QPoint at = editor->GetButtonRect(3).ToQRect().center();
+            QTest::mouseMove(editor, QPoint(300, 300));
+            QTest::mouseMove(editor, at);
+            RunEditorEvents();
+            EXPECT_EQ(editor->GetButtonState(3), 0);
+            EXPECT_NE(editor->cursor().shape(), Qt::PointingHandCursor);
+            SavePicture(editor, QStringLiteral("configmode_offline"));
+            QTest::keyClick(editor->m_table.DataList(), Qt::Key_Escape);
+        },
+        false);
+}

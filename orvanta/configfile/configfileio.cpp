@@ -1,0 +1,95 @@
+#include "orvanta/configfile/configfileio.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cstring>
+#include <mutex>
+
+#include "orvanta/connectroad.h"
+#include "orvanta/interfacetexts.h"
+#include "orvanta/uiservices.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace st = paneldata::stat;
+
+namespace {
+
+constexpr qsizetype kErrorTextMax = 1024;
+
+template <class List>
+void CopyFromStat(List* list, uint32_t offset) {
+    std::memcpy(list, paneldata::STAT + offset, sizeof(List));
+}
+
+template <class List>
+void CopyToStat(const List& list, uint32_t offset) {
+    std::memcpy(paneldata::STAT + offset, &list, sizeof(List));
+}
+
+}  // namespace
+
+FileDialogRequest ConfigFileDialogRequest(QWidget* owner, int title) {
+    FileDialogRequest request;
+    request.owner = owner;
+    request.title = InterfaceText(title);
+    request.filters = QStringList{QStringLiteral("HalvoranConfig (*.vdg)"), QStringLiteral("All files (*)")};
+    request.defaultSuffix = QStringLiteral("vdg");
+    // The program's own folder is read-only once installed.
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return request;
+}
+
+ConfigDeviceLists ProgramDeviceLists() {
+    std::lock_guard lock(paneldata::ModelLock());
+    ConfigDeviceLists lists;
+    CopyFromStat(&lists.radioZones, st::RadioZoneIDsList);
+    CopyFromStat(&lists.radioOutputs, st::RadioOutputIDsList);
+    CopyFromStat(&lists.pendants, st::PendantIDsList);
+    CopyFromStat(&lists.keypads, st::KeypadIDsList);
+    return lists;
+}
+
+void StoreProgramDeviceLists(const ConfigDeviceLists& lists) {
+    std::lock_guard lock(paneldata::ModelLock());
+    CopyToStat(lists.radioZones, st::RadioZoneIDsList);
+    CopyToStat(lists.radioOutputs, st::RadioOutputIDsList);
+    CopyToStat(lists.pendants, st::PendantIDsList);
+    CopyToStat(lists.keypads, st::KeypadIDsList);
+}
+
+FileResult ReadWholeConfigFile(const QString& path, std::string* bytes, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileResult::kCannotOpen;
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return FileResult::kFailed;
+    }
+    bytes->assign(content.constData(), size_t(content.size()));
+    return FileResult::kDone;
+}
+
+FileResult WriteWholeConfigFile(const QString& path, const std::string& bytes, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return FileResult::kCannotOpen;
+    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return FileResult::kFailed;
+    }
+    return FileResult::kDone;
+}
+
+void ShowConfigFileError(QWidget* owner, int text, const QString& path) {
+    ShowMessageBox(owner, FillTextArguments(InterfaceText(text), {path}) + QStringLiteral("\r\n"),
+                   InterfaceText(11), MB_ICONWARNING);
+}
+
+void ShowConfigFileFault(QWidget* owner, const QString& error) {
+    ShowMessageBox(owner, error.left(kErrorTextMax) + QStringLiteral("\r\n"), InterfaceText(11),
+                   MB_ICONWARNING);
+}

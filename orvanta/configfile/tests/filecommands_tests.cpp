@@ -1,0 +1,295 @@
+// The file commands as a user meets them: the configuration dialog's drawn buttons clicked,
+// the platform's file dialog with the name typed, and what ends up in the image, the lists,
+// the file and the dialog.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <string>
+
+#include "orvanta/config/tests/editorfixture.h"
+#include "orvanta/configfile/configcodec.h"
+#include "orvanta/configfile/devicelistlines.h"
+#include "orvanta/configfile/tests/filedialogdriver.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
+
+namespace {
+
+namespace cfg = paneldata::cfg;
+namespace st = paneldata::stat;
+
+constexpr uint32_t kListsFrom = st::RadioZoneIDsList;
+constexpr uint32_t kListsTo = st::KeypadIDsList + st::KeypadIDsList_Size;
+
+QByteArray Image() {
+    return QByteArray(reinterpret_cast<const char*>(paneldata::CurrentCfg), paneldata::kCfgSize);
+}
+
+// The four identifier lists of the program's STAT, which lie one after the other.
+QByteArray Lists() {
+    return QByteArray(reinterpret_cast<const char*>(paneldata::STAT + kListsFrom), kListsTo - kListsFrom);
+}
+
+void FillLists(uint8_t seed) {
+    for (uint32_t i = kListsFrom; i < kListsTo; ++i)
+        paneldata::STAT[i] = uint8_t(i * 7 + seed);
+}
+
+void SetName(uint32_t offset, const char* name) {
+    std::memset(paneldata::CurrentCfg + offset, 0, 16);
+    std::memcpy(paneldata::CurrentCfg + offset, name, std::strlen(name));
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+}
+
+class FileCommands : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        for (BYTE& flag : DeviceListChanged)
+            flag = 0;
+    }
+    void TearDown() override {
+        ConfigModified = 0;
+        EditorTest::TearDown();
+    }
+    QString Path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+    // Clicks the drawn button and waits until the file dialog it opens was answered and the
+    // command has ended.
+    void Run(int button, bool* seen) {
+        ClickConfigButton(editor.get(), button);
+        ASSERT_TRUE(WaitFor([&] { return *seen && !FindShown<QFileDialog>(); }));
+        RunEditorEvents();
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(FileCommands, SaveThenOpenGivesBackTheSameImageAndLists) {
+    Open();
+    SetImageWord(cfg::gmt, 0xFFFFFFFE);
+    SetName(cfg::zone_name, "Hall");
+    paneldata::CurrentCfg[cfg::ssid] = 0x80;
+    FillLists(1);
+    ConfigModified = 1;
+    const QByteArray image = Image();
+    const QByteArray lists = Lists();
+    const QString path = Path("house.vdg");
+
+    bool seen = false;
+    TypeIntoNextFileDialog(path, QStringLiteral("configfile_save_dialog"), false, &seen);
+    Run(kSaveButton, &seen);
+    EXPECT_EQ(ConfigModified, 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    const QByteArray written = FileBytes(path);
+    EXPECT_TRUE(written.startsWith("Keyswitch_assigned_to_Zone_32="));
+    EXPECT_TRUE(written.endsWith("|\r\n"));
+    EXPECT_EQ(written.count('\n'), 1079);
+
+    // Changed everywhere the file speaks of, then opened again.
+    SetImageWord(cfg::gmt, 0);
+    SetName(cfg::zone_name, "Ha");
+    paneldata::CurrentCfg[cfg::ssid] = 0;
+    FillLists(2);
+    seen = false;
+    TypeIntoNextFileDialog(path, QStringLiteral("configfile_open_dialog"), false, &seen);
+    Run(kOpenButton, &seen);
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text.toStdString();
+    EXPECT_EQ(Image(), image);
+    EXPECT_EQ(Lists(), lists);
+    EXPECT_EQ(editor->m_filePath, path);
+    EXPECT_EQ(editor->m_shownSection, 0);
+    EXPECT_EQ(editor->m_shownPage, 0);
+    // The zone and output lines always mark their lists; the non-zero pendants and keypads too.
+    for (int list : {kRadioZoneIDsListChanged, kRadioOutputIDsListChanged, kKeypadIDsListChanged,
+                     kPendantIDsListChanged})
+        EXPECT_EQ(DeviceListChanged[list], 1) << list;
+    EXPECT_EQ(DeviceListChanged[kRadioZonesConfigChanged], 0);
+    // Offline nothing waits to be sent.
+    EXPECT_EQ(editor->m_configSent, 1);
+    EXPECT_EQ(ConfigModified, 0);
+    SavePictureWithCaption(editor.get(), QStringLiteral("configfile_opened"));
+}
+
+TEST_F(FileCommands, TheDialogsAskForConfigurationFilesWithTheirTitles) {
+    Open();
+    QString title, suffix;
+    QStringList filters;
+    bool confirms = false;
+    WhenShown([] { return FindShown<QFileDialog>(); },
+              [&](QWidget* w) {
+                  auto* dialog = static_cast<QFileDialog*>(w);
+                  title = dialog->windowTitle();
+                  suffix = dialog->defaultSuffix();
+                  filters = dialog->nameFilters();
+                  confirms = dialog->acceptMode() == QFileDialog::AcceptSave &&
+                             !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+                  QTest::keyClick(dialog, Qt::Key_Escape);
+              });
+    ClickConfigButton(editor.get(), kSaveButton);
+    ASSERT_TRUE(WaitFor([&] { return !title.isEmpty() && !FindShown<QFileDialog>(); }));
+    EXPECT_EQ(title, QStringLiteral("Please define configuration file for saving"));
+    EXPECT_EQ(suffix, QStringLiteral("vdg"));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("HalvoranConfig (*.vdg)"), QStringLiteral("All files (*)")}));
+    EXPECT_TRUE(confirms);
+
+    title.clear();
+    bool existing = false;
+    WhenShown([] { return FindShown<QFileDialog>(); },
+              [&](QWidget* w) {
+                  auto* dialog = static_cast<QFileDialog*>(w);
+                  title = dialog->windowTitle();
+                  existing = dialog->fileMode() == QFileDialog::ExistingFile;
+                  QTest::keyClick(dialog, Qt::Key_Escape);
+              });
+    ClickConfigButton(editor.get(), kOpenButton);
+    ASSERT_TRUE(WaitFor([&] { return !title.isEmpty() && !FindShown<QFileDialog>(); }));
+    EXPECT_EQ(title, QStringLiteral("Please select configuration file"));
+    EXPECT_TRUE(existing);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(FileCommands, NewWhileModifiedWithTheSaveCancelledChangesNothing) {
+    Open();
+    SetImageWord(cfg::gmt, 0x1234);
+    FillLists(3);
+    ConfigModified = 1;
+    editor->m_filePath = QStringLiteral("before.vdg");
+    const QByteArray image = Image();
+    const QByteArray lists = Lists();
+
+    bool seen = false;
+    CancelNextFileDialog(QStringLiteral("configfile_new_asks_to_save"), &seen);
+    Run(kNewButton, &seen);
+    EXPECT_EQ(Image(), image);
+    EXPECT_EQ(Lists(), lists);
+    EXPECT_EQ(ConfigModified, 1);
+    EXPECT_EQ(editor->m_filePath, QStringLiteral("before.vdg"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(FileCommands, NewKeepsTheRemoteAccessPasswordAndEmptiesTheLists) {
+    Open();
+    const QByteArray defaults = Image();
+    SetImageWord(cfg::remote_access_password, 0xFFFF4321);
+    SetImageWord(cfg::gmt, 0x1234);
+    SetName(cfg::zone_name, "Hall");
+    FillLists(4);
+    paneldata::STAT[st::RadioZonesConfig] = '7';
+
+    ClickConfigButton(editor.get(), kNewButton);
+    ASSERT_TRUE(WaitFor([&] { return editor->m_filePath == QStringLiteral("Default Configuration"); }));
+    QByteArray expected = defaults;
+    paneldata::Store32(reinterpret_cast<uint8_t*>(expected.data()) + cfg::remote_access_password, 0xFFFF4321);
+    EXPECT_EQ(Image(), expected);
+    EXPECT_EQ(paneldata::STAT[st::RadioZonesConfig], 0);
+    for (uint32_t i = kListsFrom; i < st::KeypadIDsList; ++i)
+        ASSERT_EQ(paneldata::STAT[i], 0) << i;
+    for (uint32_t i = st::KeypadIDsList; i < kListsTo; ++i)
+        ASSERT_EQ(paneldata::STAT[i], 0xFF) << i;
+    // Offline no list is marked and nothing waits to be sent.
+    for (BYTE flag : DeviceListChanged)
+        EXPECT_EQ(flag, 0);
+    EXPECT_EQ(editor->m_configSent, 1);
+    SavePictureWithCaption(editor.get(), QStringLiteral("configfile_new"));
+}
+
+TEST_F(FileCommands, AFileWithoutDeviceLinesLoadsAndShowsTheChecksMessage) {
+    Open();
+    std::string text;
+    {
+        QByteArray image = Image();
+        paneldata::Store32(reinterpret_cast<uint8_t*>(image.data()) + cfg::gmt, 5);
+        WriteConfigFile(reinterpret_cast<const uint8_t*>(image.constData()), text);
+    }
+    const QString path = Path("no lists.vdg");
+    WriteFile(path, text);
+    FillLists(5);
+    const QByteArray lists = Lists();
+
+    bool seen = false;
+    TypeIntoNextFileDialog(path, {}, false, &seen);
+    Run(kOpenButton, &seen);
+    EXPECT_EQ(ImageWord(cfg::gmt), 5u);
+    EXPECT_EQ(Lists(), lists);
+    for (BYTE flag : DeviceListChanged)
+        EXPECT_EQ(flag, 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const MessageBoxRequest& box = boxes.Boxes()[0];
+    EXPECT_EQ(box.text, QStringLiteral("Load config file failed, Please try again."));
+    EXPECT_EQ(box.caption, QStringLiteral("Load Config File"));
+    EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONERROR));
+    // The framework's plain box, not the program's coloured one.
+    EXPECT_FALSE(box.textColor.isValid());
+    EXPECT_EQ(box.owner, editor.get());
+    EXPECT_EQ(editor->m_filePath, path);
+}
+
+// Files may grow to limit bytes while the object lives; a write past it fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = limit;
+        m_set = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+    bool IsSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler;
+    bool m_set = false;
+};
+
+TEST_F(FileCommands, ASaveThatFailsMidwayShowsTheErrorAndKeepsTheOldFileAndTheFlag) {
+    Open();
+    const QString path = Path("old.vdg");
+    const std::string old = "gmt=5\r\n";
+    WriteFile(path, old);
+    ConfigModified = 1;
+
+    bool seen = false;
+    TypeIntoNextFileDialog(path, {}, true, &seen);
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        Run(kSaveButton, &seen);
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const MessageBoxRequest& box = boxes.Boxes()[0];
+    EXPECT_FALSE(box.text.startsWith(QStringLiteral("Cannot create file")));
+    EXPECT_FALSE(box.text.trimmed().isEmpty());
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral("\r\n")));
+    EXPECT_EQ(box.caption, QStringLiteral("Error!"));
+    EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONWARNING));
+    EXPECT_EQ(FileBytes(path), QByteArray::fromStdString(old));
+    EXPECT_EQ(ConfigModified, 1);
+    // No half-written file is left beside it.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.vdg")});
+}
+
+}  // namespace
