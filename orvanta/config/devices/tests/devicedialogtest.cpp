@@ -37,12 +37,6 @@ Record OutputRecord(int output) {
 void SetOutputRecord(int output, const Record& record) {
     std::memcpy(RecordAt(st::RadioOutputsConfig, output), record.data(), 5);
 }
-uint32_t CfgWord(uint32_t offset) {
-    return paneldata::Load32(paneldata::CurrentCfg + offset);
-}
-void SetCfgWord(uint32_t offset, uint32_t value) {
-    paneldata::Store32(paneldata::CurrentCfg + offset, value);
-}
 
 int RunOpen(CDialogEx& dialog, const std::function<void()>& act) {
     WhenShown([&dialog]() -> QWidget* { return dialog.isVisible() ? &dialog : nullptr; },

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "orvanta/config/configstore.h"
 #include "orvanta/platform/dialogex.h"
 #include "orvanta/tests/testsupport.h"
 
@@ -22,8 +23,6 @@ Record ZoneRecord(int zone);
 void SetZoneRecord(int zone, const Record& record);
 Record OutputRecord(int output);
 void SetOutputRecord(int output, const Record& record);
-uint32_t CfgWord(uint32_t offset);
-void SetCfgWord(uint32_t offset, uint32_t value);
 
 // Runs the dialog modally; act runs once it is shown and must end it. Returns DoModal's result.
 int RunOpen(CDialogEx& dialog, const std::function<void()>& act);
