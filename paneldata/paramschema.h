@@ -33,6 +33,7 @@ struct ParamSchemaRecord {
     const char* name;
 };
 
+// In order of structure number, then offset (the lookups below search it).
 inline constexpr size_t kParamSchemaCount = 1089;
 extern const ParamSchemaRecord ParamSchema[kParamSchemaCount];
 

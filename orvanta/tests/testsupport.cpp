@@ -141,11 +141,12 @@ void UseInterfaceLanguage(int language) {
     ReadInterfaceLanguage();
 }
 
-// Every test process gets folders of its own for the profile, the key file and the lock.
+// Every test process gets folders of its own for the profile, the key file, the lock and the
+// temporary files (the monitor's pictures land in the temporary folder under fixed names).
 int main(int argc, char** argv) {
     QTemporaryDir home;
     for (const char* var :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR"}) {
         const QString dir = home.filePath(QString::fromLatin1(var));
         QDir().mkpath(dir);
         QFile::setPermissions(

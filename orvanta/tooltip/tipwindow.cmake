@@ -23,19 +23,21 @@ orvanta_add_test(NAME richtooltip_tests
   LIBS orvanta_richtooltip Qt6::Widgets Qt6::Test
   ENV ${ORVANTA_TEST_ENV})
 
-# One test shows a tip over a real window on an X server. xvfb-run gives it one; where it is
-# missing the test fails (scripts/deps.sh installs xvfb and xauth), it is never skipped.
+# One test shows a tip over a real window on an X server. scripts/xvfb-test.sh gives it one
+# of its own (a free display that Xvfb picks, so runs side by side never race for one); where
+# Xvfb or xauth is missing the test fails (scripts/deps.sh installs them), it is never skipped.
 add_executable(richtooltip_x11_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_x11_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/tipwindow_fixture.cpp)
 target_link_libraries(richtooltip_x11_tests PRIVATE orvanta_richtooltip Qt6::Test GTest::gtest)
-find_program(XVFB_RUN xvfb-run)
-if(XVFB_RUN)
+find_program(XVFB_SERVER Xvfb)
+find_program(XAUTH_TOOL xauth)
+if(XVFB_SERVER AND XAUTH_TOOL)
   add_test(NAME richtooltip_x11
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:richtooltip_x11_tests>)
+    COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:richtooltip_x11_tests>)
 else()
   add_test(NAME richtooltip_x11
-    COMMAND sh -c "echo 'xvfb-run is missing: run scripts/deps.sh (xvfb, xauth)'; exit 1")
+    COMMAND sh -c "echo 'Xvfb or xauth is missing: run scripts/deps.sh (xvfb, xauth)'; exit 1")
 endif()
 set_tests_properties(richtooltip_x11 PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;ORVANTA_TEST_PICTURES=${PROJECT_BINARY_DIR}/pictures")

@@ -222,6 +222,16 @@ TEST(ParamSchema, DescriberLookups) {
     EXPECT_EQ(SchemaStructName(kEVT_Remote_Keypad_Event_Work), nullptr);
 }
 
+// The lookups search the table; a record out of place would hide the records after it.
+TEST(ParamSchema, IsInOrderOfStructureAndOffset) {
+    for (size_t i = 1; i < kParamSchemaCount; ++i) {
+        const ParamSchemaRecord& a = ParamSchema[i - 1];
+        const ParamSchemaRecord& b = ParamSchema[i];
+        ASSERT_TRUE(a.structNo < b.structNo || (a.structNo == b.structNo && a.offset <= b.offset))
+            << "record " << i << " (" << b.name << ")";
+    }
+}
+
 TEST(Fields, StructureNumbersAndSizesMatchTheStructureTable) {
     const int numbers[][3] = {
         {cfg::kNo, int(cfg::kSize), -1},

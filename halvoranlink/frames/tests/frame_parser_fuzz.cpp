@@ -24,9 +24,20 @@ int TouchEventText(unsigned type, const char* text, int value) {
 
 }  // namespace
 
+// Every frame allocates a little (its description, the events it raises); with the default
+// quarantine of 256 MB each allocation lands on fresh pages. 32 MB keeps freed memory poisoned
+// for thousands of inputs while the pages stay warm.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The parsers and the pipeline hold a frame buffer of 64 KB each; they live across inputs,
+    // and each input starts them at a frame's beginning.
+    static halvoranlink::FrameParser frameParser(false);
+    static halvoranlink::FrameParser modemParser(true);
+    static halvoranlink::ReceivePipeline pipeline;
     // The parser alone, byte by byte, with a check of what it promises.
-    halvoranlink::FrameParser parser(size > 0 && (data[0] & 1));
+    halvoranlink::FrameParser& parser = size > 0 && (data[0] & 1) ? modemParser : frameParser;
+    parser.Reset();
     for (size_t i = 0; i < size; ++i) {
         if (parser.Step(data[i]) != halvoranlink::ParseEvent::kFrame)
             continue;
@@ -41,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Log dump parts are fed far faster than a panel paces them.
     halvoranlink::SetEventLogPartPause(std::chrono::milliseconds(0));
     halvoranlink::Link().answerState.store(0);
-    halvoranlink::ReceivePipeline pipeline;
+    // A silence longer than the inter-byte time drops what the last input left unfinished.
+    pipeline.Idle(halvoranlink::ReceivePipeline::Clock::time_point::max());
     pipeline.Feed(data, size);
     link->ClearFrames();
     return 0;

@@ -1,5 +1,6 @@
 // The tip over a real window on an X server (Xvfb): where it lands, the shape the server cuts it
-// to, and that it never takes the focus. Run through xvfb-run; without an X server it fails.
+// to, and that it never takes the focus. Run through scripts/xvfb-test.sh; without an X server
+// it fails.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -33,7 +34,7 @@ QRgb ScreenPixel(QPoint global) {
 
 TEST(TipOnX11, LandsOnItsPointInItsShapeWithoutTakingTheFocus) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
-        << "this test needs an X server (xvfb-run)";
+        << "this test needs an X server (scripts/xvfb-test.sh)";
     SolidOwner owner;
     owner.setGeometry(100, 100, 500, 350);
     owner.show();
