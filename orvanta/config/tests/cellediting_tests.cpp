@@ -305,8 +305,10 @@ TEST_F(CellEditing, HolidaysTimesAndWeekdays) {
 
 TEST_F(CellEditing, DeleteLeavesCheckBoxesButtonsAndThePanelClockAlone) {
     user->SelectPage(kUsers, 8);
-    for (int col : {0, 1}) {
-        user->ClickCell(0, col);
+    // The learn buttons (row 0) are chosen with the keyboard: a click would press them.
+    const int checks = user->RowOf(30);
+    for (int row : {0, checks}) {
+        T().SelectCell(row, 1);
         user->Key(Qt::Key_Delete);
     }
     user->SelectPage(kClock, 0);
