@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "orvanta/configfile/configcodec.h"
 #include "orvanta/configfile/devicelistlines.h"
@@ -25,6 +24,42 @@ ConfigDeviceLists ZeroLists(uint8_t keypadFill) {
     return lists;
 }
 
+// A key of letters, digits and "_", maybe "[n]" (no leading zero), "=", then "0", one or more
+// "0|", or one or more "|".
+bool IsZeroLine(const std::string& line) {
+    size_t i = 0;
+    auto keyChar = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    while (i < line.size() && keyChar(line[i]))
+        ++i;
+    if (i == 0 || i == line.size())
+        return false;
+    if (line[i] == '[') {
+        const size_t first = ++i;
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+            ++i;
+        if (i == first || i == line.size() || line[i] != ']' || (line[first] == '0' && i - first > 1))
+            return false;
+        ++i;
+    }
+    if (i == line.size() || line[i] != '=')
+        return false;
+    const std::string value = line.substr(i + 1);
+    if (value == "0")
+        return true;
+    if (value.empty())
+        return false;
+    if (value.find_first_not_of('|') == std::string::npos)
+        return true;
+    if (value.size() % 2 != 0)
+        return false;
+    for (size_t k = 0; k < value.size(); k += 2)
+        if (value[k] != '0' || value[k + 1] != '|')
+            return false;
+    return true;
+}
+
 TEST(ConfigWriter, AllZeroImageWritesZerosAndEmptyNames) {
     const std::vector<std::string> lines = WrittenLines(CfgImage(0));
     ASSERT_EQ(lines.size(), 1074u);
@@ -37,9 +72,8 @@ TEST(ConfigWriter, AllZeroImageWritesZerosAndEmptyNames) {
     EXPECT_EQ(LineStarting(lines, "ussd="), "ussd=0|0|0|");
     EXPECT_EQ(lines[1073], "panel_title=" + Repeat("0|", 16));
     // Every line: a key, maybe an index, "=", then one zero, zeros with bars, or bars alone.
-    const std::regex shape(R"([A-Za-z0-9_]+(\[(0|[1-9][0-9]*)\])?=(0|(0\|)+|\|+))");
     for (const std::string& line : lines)
-        EXPECT_TRUE(std::regex_match(line, shape)) << line;
+        EXPECT_TRUE(IsZeroLine(line)) << line;
 }
 
 TEST(ConfigWriter, DefaultImageLines) {
