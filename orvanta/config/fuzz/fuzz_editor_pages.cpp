@@ -15,6 +15,11 @@
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
+// Font configuration keeps caches for the life of the process that the leak checker reports.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 CConfigModeDlg& Editor() {
