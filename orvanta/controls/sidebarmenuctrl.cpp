@@ -220,7 +220,12 @@ void CSideBarMenuCtrl::DrawItem(QPainter& p, int index, const CRect& rect, bool)
         p.drawImage(rect.ToQRect(), m_background, QRect(0, 0, rect.Width(), rect.Height()));
     const int e = m_expandedGroup;
     if (GetItemData(index) == kGroupRow) {
-        const SIDEBAR_GROUP& g = m_groups[size_t(GroupOfRow(index))];
+        // While a group expands or collapses, rows and the expanded group change in steps: a
+        // row painted in between may name no group yet.
+        const int group = GroupOfRow(index);
+        if (group < 0 || group >= m_groupCount)
+            return;
+        const SIDEBAR_GROUP& g = m_groups[size_t(group)];
         p.setFont(m_groupFont);
         if (!m_icons.isNull())
             p.drawImage(QRect(rect.left, rect.top, 40, 40), m_icons,

@@ -118,7 +118,8 @@ TEST_F(MonitorOnAPanel, BypassOutputAndChime) {
         EXPECT_EQ(boxes.Boxes().back().text,
                   QStringLiteral("Do You wish to set bypass mode for zone 3?"));
         ASSERT_TRUE(WaitFor([&] { return Link().GetZoneState(2) & 0x100; }));
-        EXPECT_EQ(bypassRequests(), 1);
+        // The simulator records a frame after it has answered it.
+        EXPECT_TRUE(WaitFor([&] { return bypassRequests() == 1; })) << bypassRequests();
         ClickMonitorButton(m, kBypassRow);
         boxes.Answer(IDYES);
         ASSERT_TRUE(ClickTipLink(m, "zbp2"));
