@@ -147,3 +147,13 @@ BOOL GetPendantCommandName(int code, QString* out) {
     *out = DecodeCodePage(CommandName(c, code), CodePageForLanguage(int(GetInterfaceLanguage())));
     return TRUE;
 }
+
+BYTE TooltipCharset(unsigned language) {
+    switch (language) {
+        case 2: return 177;
+        case 4: return 204;
+        case 8: return 161;
+        case 9: return 162;
+        default: return 1;
+    }
+}

@@ -28,6 +28,9 @@ int SendPanelField(int ignored, BYTE structure, WORD offset, WORD length, DWORD 
 
 // Packed BCD of a value 0-99.
 int ByteToBcd(int value);
+// The character set of the rich tooltips by interface language: Hebrew 177, Russian 204,
+// Greek 161, Turkish 162, every other language 1.
+BYTE TooltipCharset(unsigned language);
 // Date {century, year in century, month, day, day of week} and time {hour, minute, second}
 // for the panel clock; out[0] holds the date, out[1] the day and time. Returns out[1].
 DWORD PackDateTimeBcd(const BYTE date[5], const BYTE time[3], DWORD out[2]);

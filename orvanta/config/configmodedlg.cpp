@@ -18,6 +18,7 @@
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/resources.h"
 #include "orvanta/sharedfonts.h"
+#include "orvanta/uiservices.h"
 
 BYTE ConfigModified = 0;
 BYTE DeviceListChanged[kDeviceListCount] = {};
@@ -111,24 +112,7 @@ void CConfigModeDlg::SetUpButtonTips() {
     m_buttonTips.SetDelayTime(2, 20000);
     m_buttonTips.SetDefaultBehaviour(12);
     m_buttonTips.SetShadow(3, 3, 50, TRUE, 5, 5);
-    BYTE charset = 1;
-    switch (GetInterfaceLanguage()) {
-        case 2:
-            charset = 177;
-            break;
-        case 4:
-            charset = 204;
-            break;
-        case 8:
-            charset = 161;
-            break;
-        case 9:
-            charset = 162;
-            break;
-        default:
-            break;
-    }
-    m_buttonTips.SetCharset(charset);
+    m_buttonTips.SetCharset(TooltipCharset(GetInterfaceLanguage()));
 }
 
 // The stored place and size, held to the screen; both coordinates negative: maximized.

@@ -17,6 +17,7 @@
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/resources.h"
 #include "orvanta/sharedfonts.h"
+#include "orvanta/uiservices.h"
 #include "orvanta/utilitydialogs.h"
 
 CWaitDlg* g_pMonitorWaitDlg = nullptr;
@@ -41,22 +42,6 @@ QWidget* FocusHolder() {
     auto* holder = new QWidget;
     holder->setFocusPolicy(Qt::StrongFocus);
     return holder;
-}
-
-// The tooltip's character set by interface language.
-BYTE TipCharset(unsigned language) {
-    switch (language) {
-        case 2:
-            return 177;
-        case 4:
-            return 204;
-        case 8:
-            return 161;
-        case 9:
-            return 162;
-        default:
-            return 1;
-    }
 }
 
 }  // namespace
@@ -151,7 +136,7 @@ void CMonitorDlg::SetUpTooltip() {
     m_tooltip.SetDefaultBehaviour(12);
     m_tooltip.SetShadow(3, 3, 50, TRUE, 5, 5);
     m_tooltip.SetLinkCallback(this, WM_MONITOR_LINK, 0);
-    const BYTE charset = TipCharset(GetInterfaceLanguage());
+    const BYTE charset = TooltipCharset(GetInterfaceLanguage());
     m_tooltip.SetCharset(charset);
     m_tipDC = std::make_unique<TipDC>(m_tooltip.font(), CodePageForCharset(charset));
 }
