@@ -103,6 +103,13 @@ void KeyTo(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) {
 }
 
 void TypeTo(QWidget* w, const QString& text) {
-    QTest::keyClicks(w, text);
+    // QTest::keyClicks sends every character as Latin-1; other letters go with their own text.
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x100)
+            QTest::keyClick(w, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch),
+                                Qt::NoModifier);
+    }
     RunEvents();
 }

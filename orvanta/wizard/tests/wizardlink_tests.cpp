@@ -4,71 +4,22 @@
 // edited.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QTest>
 #include <chrono>
 #include <cstring>
 
 #include "orvanta/controls/packdigitstring.h"
-#include "orvanta/enterpass.h"
-#include "orvanta/platform/linklibrary.h"
-#include "orvanta/tests/mainwindowfixture.h"
 #include "orvanta/wizard/tests/pagefixture.h"
+#include "orvanta/wizard/tests/wizardlinkfixture.h"
 #include "paneldata/crc.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
-#include "testing/panelsim/panelcommands.h"
-#include "testing/panelsim/panelsimulator.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace cfg = paneldata::cfg;
-
-constexpr const char* kInstaller = "5555";
-constexpr const char* kUser = "1234";
-
-class WizardLink : public MainWindowTest {
-protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        QString error;
-        ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH)))
-            << error.toStdString();
-        RegisterMessagePump();
-        panel = std::make_unique<panelsim::PanelSimulator>();
-        commands = std::make_unique<panelsim::PanelCommands>(*panel);
-        commands->SetCodes(kInstaller, kUser);
-        setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
-    }
-    void TearDown() override {
-        DropPendingWaits();
-        main.reset();
-        commands.reset();
-        panel.reset();
-        unsetenv("HALVORANLINK_SERIAL_PORTS");
-        Link().SetMessagePumpFunction(nullptr);
-        MainWindowTest::TearDown();
-    }
-    // The two code prompts of the Configuration button, answered as the user types.
-    static void AnswerCodes() {
-        for (const char* code : {kInstaller, kUser})
-            WhenShown([] { return FindShown<CEnterPass>(); },
-                      [code](QWidget* w) {
-                          auto* prompt = static_cast<CEnterPass*>(w);
-                          QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
-                                           QString::fromLatin1(code));
-                          QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
-                      });
-    }
-    uint32_t PanelWord(uint32_t offset) const {
-        return panel->model().ReadU32(paneldata::kCFG, offset);
-    }
-
-    std::unique_ptr<panelsim::PanelSimulator> panel;
-    std::unique_ptr<panelsim::PanelCommands> commands;
-};
 
 }  // namespace
 
@@ -165,7 +116,7 @@ TEST_F(WizardLink, ATechnicianWalksEveryStepAndSendsTheConfiguration) {
     });
     script.Then([&](CWizardBaseDlg* p) {  // 15 user codes: user 1's code again is refused
         boxesBefore = boxes.Boxes().size();
-        TypeInto(p, 1, 1, QString::fromLatin1(kUser));
+        TypeInto(p, 1, 1, QString::fromLatin1(kUserCode));
         EXPECT_EQ(boxes.Boxes().size(), boxesBefore + 1);
         TypeInto(p, 1, 1, QStringLiteral("2468"));
         next(p);

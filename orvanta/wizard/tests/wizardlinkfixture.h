@@ -1,0 +1,28 @@
+#pragma once
+// The wizard with the real link library against the panel simulator: the program shown, the
+// simulator answering on a pseudo-terminal, and the two code prompts of the Configuration
+// button answered as a Technician types them.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "orvanta/tests/mainwindowfixture.h"
+#include "testing/panelsim/panelcommands.h"
+#include "testing/panelsim/panelsimulator.h"
+
+inline constexpr const char* kInstallerCode = "5555";
+inline constexpr const char* kUserCode = "1234";
+
+class WizardLink : public MainWindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The installer and user code prompts of configuration mode, answered as the user types;
+    // with a picture name, each prompt is saved as <picture>_<n> first.
+    static void AnswerCodes(const QString& picture = QString());
+    uint32_t PanelWord(uint32_t offset) const;
+
+    std::unique_ptr<panelsim::PanelSimulator> panel;
+    std::unique_ptr<panelsim::PanelCommands> commands;
+};
