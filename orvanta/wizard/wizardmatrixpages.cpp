@@ -23,6 +23,13 @@ const NMSMARTCELL* ChangedMatrixCell(const NMHDR* hdr) {
     return nm->row >= 1 && nm->col >= 1 ? nm : nullptr;
 }
 
+// The label column of the channel pages: a third of the client width and a pixel, but never
+// so wide that the columns overrun the client width, where a horizontal scroll bar would take
+// the room of the last row.
+int LabelColumnWidth(int clientWidth, int matrixWidth) {
+    return std::min(clientWidth - clientWidth * 2 / 3 + 1, clientWidth - matrixWidth);
+}
+
 void SetRowHeight(MEASUREITEMSTRUCT* item, int height) {
     if (item)
         item->itemHeight = UINT(height);
@@ -64,8 +71,8 @@ BOOL CWizardAccNumbDlg::OnInitDialog() {
     CWizardBaseDlg::OnInitDialog();
     LayoutGrid(10, -14);
     const int w = m_grid->GetClientRect().Width();
-    m_grid->InsertColumn(0, PanelTextBytes(kReportChannelsText), kLabelFormat, w - w * 2 / 3 + 1,
-                         0, FALSE, EGC_TEXT);
+    m_grid->InsertColumn(0, PanelTextBytes(kReportChannelsText), kLabelFormat,
+                         LabelColumnWidth(w, kAreas * (w * 2 / 12)), 0, FALSE, EGC_TEXT);
     for (int c = 0; c < kAreas; ++c)
         m_grid->InsertColumn(c + 1, FormatNumberText(PanelTextBytes(kAreaText).constData(), c + 1),
                              kCellFormat, w * 2 / 12, c + 1, TRUE, EGC_HEX);
@@ -118,8 +125,8 @@ BOOL CWizardChBackupDlg::OnInitDialog() {
     CWizardBaseDlg::OnInitDialog();
     LayoutGrid(10, -14);
     const int w = m_grid->GetClientRect().Width();
-    m_grid->InsertColumn(0, PanelTextBytes(kReportChannelsText), kLabelFormat, w - w * 2 / 3 + 1,
-                         0, FALSE, EGC_TEXT);
+    m_grid->InsertColumn(0, PanelTextBytes(kReportChannelsText), kLabelFormat,
+                         LabelColumnWidth(w, kChannels * (w * 2 / 24)), 0, FALSE, EGC_TEXT);
     for (int c = 0; c < kChannels; ++c)
         m_grid->InsertColumn(c + 1, FormatNumberText(PanelTextBytes(kAreaText).constData(), c + 1),
                              kCellFormat, w * 2 / 24, c + 1, TRUE, EGC_CHECK);

@@ -1,13 +1,16 @@
 // What every wizard page shares: the buttons of the first and last step, Enter and Esc with
-// and without an open cell editor, the members applied on Prev, and the modified flag.
+// and without an open cell editor, the members applied on Prev, the modified flag, and the
+// row height each page class gives its grid.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QTest>
 
+#include "orvanta/controls/listconstants.h"
 #include "orvanta/platform/wintypes.h"
 #include "orvanta/wizard/tests/pagefixture.h"
+#include "orvanta/wizard/wizardtransfers.h"
 #include "orvanta/wizard/wizardvaluesdlg.h"
 
 namespace {
@@ -124,5 +127,41 @@ TEST_F(PageBase, APageLeftByPrevReportsItsEdits) {
     EXPECT_EQ(page.m_values[2], "Garden");
     EXPECT_TRUE(page.IsModified());
 }
+
+struct RowHeightCase {
+    const char* name;
+    int step;
+    int height;
+};
+
+void PrintTo(const RowHeightCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RowHeights : public PageTest, public ::testing::WithParamInterface<RowHeightCase> {};
+
+TEST_P(RowHeights, ThePageClassMeasuresItsRows) {
+    const RowHeightCase& c = GetParam();
+    const StepItem item = DescribeStep(*WizardSteps()[c.step]);
+    std::unique_ptr<CWizardBaseDlg> page = MakeStepPage(item, nullptr);
+    ASSERT_NE(page, nullptr);
+    LoadStepPage(item, *page);
+    Run(*page, [&] {
+        EXPECT_EQ(page->Grid()->GetItemHeight(), c.height);
+        CRect row;
+        EXPECT_TRUE(page->Grid()->GetItemRect(0, &row, LVIR_BOUNDS));
+        EXPECT_EQ(row.Height(), c.height);
+        Picture(QStringLiteral("wizard_row_height_%1").arg(QLatin1String(c.name)));
+        Key(Qt::Key_Escape);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, RowHeights,
+    ::testing::Values(RowHeightCase{"Values", 0, 24}, RowHeightCase{"DateAndTime", 1, 28},
+                      RowHeightCase{"ChannelTypes", 2, 24}, RowHeightCase{"BackUp", 4, 22},
+                      RowHeightCase{"Accounts", 5, 22}, RowHeightCase{"BitsOfOneColumn", 9, 24},
+                      RowHeightCase{"BitsOfFourColumns", 12, 22}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <memory>
+
 #include "orvanta/wizard/tests/pagefixture.h"
 #include "orvanta/wizard/wizardmatrixpages.h"
 #include "paneldata/fields.h"
@@ -104,6 +107,27 @@ TEST_F(PageTest, ABitPageOfFourColumnsBeginsWithTheHeaderRow) {
         ClickButton(IDC_NEXT);
     });
     EXPECT_FALSE(page.m_bits[9][2]);
+}
+
+TEST_F(PageTest, TheChannelPagesShowTheirNineRowsAndAllColumnsWithoutScrolling) {
+    // The header row and eight channels fit the grid: no scroll bar takes the room of a row.
+    std::unique_ptr<CWizardMatrixDlg> pages[] = {std::make_unique<CWizardAccNumbDlg>(nullptr),
+                                                 std::make_unique<CWizardChBackupDlg>(nullptr)};
+    int n = 0;
+    for (const std::unique_ptr<CWizardMatrixDlg>& page : pages) {
+        page->m_rowFormat = n == 0 ? "Chnl %d account : " : " Report ch %d:";
+        Run(*page, [&] {
+            CMyEditGrid* grid = page->Grid();
+            int columns = 0;
+            for (int c = 0; c < grid->GetColumnCount(); ++c) columns += grid->GetColumnWidth(c);
+            EXPECT_LE(columns, grid->GetClientRect().Width()) << "page " << n;
+            EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << "page " << n;
+            EXPECT_FALSE(grid->verticalScrollBar()->isVisible()) << "page " << n;
+            EXPECT_GE(grid->GetCountPerPage(), 9) << "page " << n;
+            Picture(QStringLiteral("wizard_channel_matrix_%1").arg(n++));
+            Key(Qt::Key_Escape);
+        });
+    }
 }
 
 }  // namespace
