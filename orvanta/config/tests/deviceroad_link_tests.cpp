@@ -204,9 +204,7 @@ TEST_F(DeviceRoad, LearntZoneAndPendantReachThePanelAndTheZoneDialogShowsItsReco
     EXPECT_TRUE(WaitFor([&] { return PanelStat()[st::RadioZonesConfig + 21] == 0x04; }));
 }
 
-// Off until the second entry into configuration mode after learning a relay board is mended:
-// the panel's grant does not come back within the wait.
-TEST_F(DeviceRoad, DISABLED_RelayBoardPulseTimesRoundTrip) {
+TEST_F(DeviceRoad, RelayBoardPulseTimesRoundTrip) {
     Connect();
     InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
         Learn(user, kItemNoLearnRadioOutput, 2, kRelay);
