@@ -216,6 +216,7 @@ TEST_F(DeviceRoad, RelayBoardPulseTimesRoundTrip) {
             auto* dlg = static_cast<COutputCfgDlg*>(w);
             TypeInto(dlg->GetDlgItem(IDC_PULSE_ON_TIME), QStringLiteral("30"));
             TypeInto(dlg->GetDlgItem(IDC_PULSE_OFF_TIME), QStringLiteral("40"));
+            SavePictureWithCaption(dlg, QStringLiteral("deviceroad_relay_board"));
             QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
         });
         Press(user, kItemNoOutputDevice, 2);
