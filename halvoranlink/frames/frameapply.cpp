@@ -34,6 +34,14 @@ uint32_t Keypad8ModeOffset() {
     return pd::kstat::Keypad_Mode + kThisKeypad * pd::kstat::Keypad_Mode_Stride;
 }
 
+// The panel answered keypad 8's request for configuration mode: its keypad stops waiting at
+// once, so that the next request is keyed in without waiting for the countdown.
+void EndConfigAnswerWait() {
+    namespace ks = pd::kstat;
+    if (pd::ReadU32(ks::kNo, ks::Menu_Mode) == 1u << ks::Waiting_Mode_Bit)
+        pd::WriteU32(ks::kNo, ks::Menu_Mode, 1u << ks::Work_Mode_Bit);
+}
+
 // After a set-bits frame: what the incoming panel events say to keypad 8.
 void CheckPanelEvents(PendingPanelEvents& events) {
     pd::WriteU32(pd::stat::kNo, pd::stat::Current_Keypad, kThisKeypad);
@@ -44,9 +52,11 @@ void CheckPanelEvents(PendingPanelEvents& events) {
                            pd::evt_panel::Remote_Config_Enable_Event_Bit)) {
         events.push_back({PANEL_EVENT_CONFIG_ENABLED, {}, 0});
         pd::WriteU32(pd::kstat::kNo, Keypad8ModeOffset(), kConfigurationMode);
+        EndConfigAnswerWait();
     } else if (pd::TestBit(panel, pd::evt_panel::Remote_Config_Reject_Event,
                            pd::evt_panel::Remote_Config_Reject_Event_Bit)) {
         events.push_back({PANEL_EVENT_CONFIG_REJECTED, {}, 0});
+        EndConfigAnswerWait();
     } else if (pd::ReadU32(panel, pd::evt_panel::Full_Panel_Info_Ready_Event) & kKeypad8Bit) {
         Link().answerArrived.store(true);
     }

@@ -55,6 +55,25 @@ TEST_F(ConfigLink, PanelRefusesConfigurationMode) {
     EXPECT_TRUE(recorder_.OfType(PANEL_EVENT_CONFIG_ENABLED).empty());
 }
 
+// The panel's answer, grant or refusal, ends keypad 8's wait for it: the codes can be keyed in
+// again at once, without waiting for the keypad's own countdown to run out.
+TEST_F(ConfigLink, CodesCanBeKeyedInAgainAtOnceAfterThePanelsAnswer) {
+    Start();
+    commands_->SetGrantConfiguration(false);
+    ASSERT_EQ(Connect(), 1);
+    EXPECT_EQ(EnterConfigMode(kInstaller, kUser), 1);
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_REJECTED, 1, 5s));
+
+    commands_->SetGrantConfiguration(true);
+    EXPECT_EQ(EnterConfigMode(kInstaller, kUser), 1) << "after the refusal";
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_ENABLED, 1, 5s));
+    ExitConfigMode();
+    ASSERT_TRUE(WaitForFrameAt(17, 172, 5s));
+
+    EXPECT_EQ(EnterConfigMode(kInstaller, kUser), 1) << "after the grant and the exit";
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_ENABLED, 2, 5s));
+}
+
 TEST_F(ConfigLink, WrongCodesNeverReachThePanel) {
     Start();
     ASSERT_EQ(Connect(), 1);

@@ -204,9 +204,7 @@ TEST_F(DeviceRoad, LearntZoneAndPendantReachThePanelAndTheZoneDialogShowsItsReco
     EXPECT_TRUE(WaitFor([&] { return PanelStat()[st::RadioZonesConfig + 21] == 0x04; }));
 }
 
-// Off until the second entry into configuration mode after learning a relay board is mended:
-// the panel's grant does not come back within the wait.
-TEST_F(DeviceRoad, DISABLED_RelayBoardPulseTimesRoundTrip) {
+TEST_F(DeviceRoad, RelayBoardPulseTimesRoundTrip) {
     Connect();
     InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
         Learn(user, kItemNoLearnRadioOutput, 2, kRelay);
@@ -218,6 +216,7 @@ TEST_F(DeviceRoad, DISABLED_RelayBoardPulseTimesRoundTrip) {
             auto* dlg = static_cast<COutputCfgDlg*>(w);
             TypeInto(dlg->GetDlgItem(IDC_PULSE_ON_TIME), QStringLiteral("30"));
             TypeInto(dlg->GetDlgItem(IDC_PULSE_OFF_TIME), QStringLiteral("40"));
+            SavePictureWithCaption(dlg, QStringLiteral("deviceroad_relay_board"));
             QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
         });
         Press(user, kItemNoOutputDevice, 2);
