@@ -1,6 +1,8 @@
 // The main window's road into the configuration editor: the panel's codes, configuration
 // mode, and the editor (or, without a link, the editor at once on the image in memory).
 
+#include <utility>
+
 #include "orvanta/config/configmodedlg.h"
 #include "orvanta/connectroad.h"
 #include "orvanta/enterpass.h"
@@ -9,6 +11,7 @@
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/linklibrary.h"
+#include "orvanta/programmodel.h"
 #include "orvanta/uiservices.h"
 #include "orvanta/wizard/quickconfigwalk.h"
 #include "paneldata/structures.h"
@@ -74,5 +77,11 @@ LRESULT COrvantaDlg::OnConfigModeEntered(WPARAM, LPARAM) {
 }
 
 void COrvantaDlg::RunQuickConfigWizard() {
+    // A link lost during the walk must not take the edits with it: the disconnect's reset of
+    // the model is finished once the walk, and its end step, are over.
+    m_bWizardRunning = true;
     RunQuickConfigWalk(this);
+    m_bWizardRunning = false;
+    if (std::exchange(m_bModelResetPending, false))
+        ResetProgramModelToDefaults();
 }

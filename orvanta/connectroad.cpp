@@ -217,7 +217,12 @@ void COrvantaDlg::Disconnect() {
         CancelUntilEnded(ActiveConfigModeDlg);
     }
     Link().DisconnectCP();
-    ResetProgramModelToDefaults();
+    // The wizard's pages and its end, which offers to save the edits to a file without the
+    // link, still work on the model.
+    if (m_bWizardRunning)
+        m_bModelResetPending = true;
+    else
+        ResetProgramModelToDefaults();
     m_bLimitedAccess = false;
     m_bConnected = false;
     wait.Close();

@@ -120,4 +120,8 @@ private:
     bool m_bParked = false;
     bool m_bLinkBusy = false;
     bool m_bDisconnectPending = false;
+    // While the wizard runs, a disconnect closes the link but leaves the configuration and
+    // the device lists it edits as they are; their reset to the defaults waits for its end.
+    bool m_bWizardRunning = false;
+    bool m_bModelResetPending = false;
 };

@@ -1,7 +1,9 @@
 // The wizard's end without a link, as a Technician meets it: the program with the real link
 // library against the panel simulator, the link drops during the walk, the walk goes on over
 // the configuration the program holds, and its end asks whether to save it. Yes opens the file
-// dialog, where a file name is typed; the file written holds the edits. No writes nothing.
+// dialog, where a file name is typed; the file written holds the edits made before the drop
+// and after it. No writes nothing. However the walk ends, the program then holds the defaults,
+// as after any disconnect.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "orvanta/configfile/devicelistlines.h"
 #include "orvanta/configfile/tests/filedialogdriver.h"
 #include "orvanta/controls/packdigitstring.h"
+#include "orvanta/programmodel.h"
 #include "orvanta/wizard/tests/pagefixture.h"
 #include "orvanta/wizard/tests/wizardlinkfixture.h"
 #include "paneldata/fields.h"
@@ -43,6 +46,23 @@ int ShowRealBox(const MessageBoxRequest& request) {
 
 QString FileNames(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '));
+}
+
+// Whether the program holds what a disconnect leaves: the working image and STAT (with the
+// device lists) as a fresh reset to the defaults makes them.
+::testing::AssertionResult HoldsTheDefaults() {
+    const uint8_t* stat = paneldata::StructBuffer(paneldata::kSTAT);
+    const std::vector<uint8_t> cfgHeld(paneldata::CurrentCfg, paneldata::CurrentCfg + paneldata::kCfgSize);
+    const std::vector<uint8_t> statHeld(stat, stat + paneldata::kStatSize);
+    const bool live = paneldata::CurrentCfg == paneldata::CFG;
+    ResetProgramModelToDefaults();
+    if (!live)
+        return ::testing::AssertionFailure() << "the working image is not CFG";
+    if (cfgHeld != std::vector<uint8_t>(paneldata::CFG, paneldata::CFG + paneldata::kCfgSize))
+        return ::testing::AssertionFailure() << "the working image is not the defaults";
+    if (statHeld != std::vector<uint8_t>(stat, stat + paneldata::kStatSize))
+        return ::testing::AssertionFailure() << "STAT is not reset";
+    return ::testing::AssertionSuccess();
 }
 
 std::string FileBytes(const QString& path) {
@@ -80,6 +100,14 @@ protected:
                       QAbstractButton* answer = box->button(button);
                       ASSERT_NE(answer, nullptr);
                       QTest::mouseClick(answer, Qt::LeftButton);
+                  });
+    }
+    // Presses Esc in the next question box once it shows, after a picture of it.
+    static void EscapeInNextQuestion(const QString& picture) {
+        WhenShown([] { return FindShown<QMessageBox>(); },
+                  [picture](QWidget* w) {
+                      SavePictureWithCaption(w, picture);
+                      QTest::keyClick(w, Qt::Key_Escape);
                   });
     }
     // Connects through the dialog, clicks Configuration and types the two codes; the walk's
@@ -122,6 +150,8 @@ TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
     // Channel 2 is an active CID PSTN channel.
     panel->model().WriteU32(paneldata::kCFG, cfg::alt_flags_channel_type + 4, 4);
     panel->model().WriteU32(paneldata::kCFG, cfg::Active_Channel, 0x03);
+    // The panel's title "Dom", which no step shows.
+    panel->model().WriteU32(paneldata::kCFG, cfg::panel_title, 0x006D6F44);
     int page = 0;
     auto picture = [&page](CWizardBaseDlg* p) {
         PagePicture(p, QStringLiteral("wizard_offline_%1").arg(page++, 2, 10, QLatin1Char('0')));
@@ -130,13 +160,14 @@ TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
         picture(p);
         ClickPageButton(p, IDC_NEXT);
     };
+    // Steps 0 to 8 are edited while the link is up, the rest after the panel hung up.
     PageScript script;
-    script.Then(next);  // 0 installer code
-    script.Then(next);  // 1 date and time: sent to the panel while the link is up
-    script.Then([&](CWizardBaseDlg* p) {  // 2 channel types: the panel hangs up
-        DropLink();
+    script.Then([&](CWizardBaseDlg* p) {  // 0 installer code
+        TypeInto(p, 0, 1, QStringLiteral("56789"));
         next(p);
     });
+    script.Then(next);  // 1 date and time: sent to the panel while the link is up
+    script.Then(next);  // 2 channel types
     script.Then([&](CWizardBaseDlg* p) {  // 3 addresses: letters in a phone number
         TypeInto(p, 1, 1, QStringLiteral("03-555ab12"));
         next(p);
@@ -156,6 +187,15 @@ TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
     });
     script.Then([&](CWizardBaseDlg* p) {  // 8 learn radio zones
         TypeInto(p, 4, 1, QStringLiteral("1193046"));
+        next(p);
+    });
+    script.Then([&](CWizardBaseDlg* p) {  // 9 exit delay zones: the panel hangs up, then back
+        DropLink();
+        picture(p);
+        ClickPageButton(p, IDC_PREV);
+    });
+    script.Then([&](CWizardBaseDlg* p) {  // 8 again: the identifier learnt before the drop
+        EXPECT_EQ(CellText(p, 4, 1), "1193046");
         next(p);
     });
     script.Then(next);  // 9 exit delay zones
@@ -190,7 +230,7 @@ TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
     StartWalk(script, QStringLiteral("wizard_offline"));
     WaitForWalkEnd(script);
     SavePictureWithCaption(main.get(), QStringLiteral("wizard_offline_main_window"));
-    EXPECT_EQ(page, 19);
+    EXPECT_EQ(page, 21);
     EXPECT_FALSE(main->m_bConnected);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].owner, main.get());
@@ -199,6 +239,8 @@ TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].style & MB_ICONMASK, UINT(MB_ICONERROR));
     EXPECT_EQ(ConfigModified, 0);
+    // The walk has ended: the disconnect's reset is finished.
+    EXPECT_TRUE(HoldsTheDefaults());
 
     const QString path = folder.filePath(QStringLiteral("house one.vdg"));
     ASSERT_TRUE(QFile::exists(path)) << "files: " << FileNames(folder.path()).toStdString();
@@ -210,45 +252,86 @@ TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
         return QByteArray(reinterpret_cast<const char*>(image.data() + offset),
                           qsizetype(strnlen(reinterpret_cast<const char*>(image.data() + offset), 16)));
     };
+    // Typed while the link was up.
+    EXPECT_EQ(word(cfg::installer_code), PackDigitString("56789", TRUE));
     EXPECT_EQ(name(cfg::phone_number_or_server_address + 50), QByteArray("03-55512"));
     EXPECT_EQ(word(cfg::account_number), 0x12Bu);
     EXPECT_EQ(name(cfg::area_name), QByteArray("\xCE\xF4\xE8\xF1"));
     EXPECT_EQ(word(cfg::exit_delay_time), 45u);
+    // What the panel held and the wizard left alone.
+    EXPECT_EQ(name(cfg::panel_title), QByteArray("Dom"));
+    // Typed after the drop.
     EXPECT_EQ(name(cfg::zone_name), QByteArray("\xCA\xF3\xF5\xED\xFF"));
     EXPECT_EQ(name(cfg::user_name), QByteArray("\xC0\xED\xED\xE0"));
     EXPECT_EQ(word(cfg::user_code + 4), PackDigitString("2468", TRUE));
     EXPECT_EQ(word(cfg::remote_access_password), PackDigitString("87654321", TRUE));
-    // The learnt zone's identifier is on the device-list line.
+    // The zone learnt before the drop is on the device-list line.
     ConfigDeviceLists lists{};
     ConfigDeviceListFlags flags;
     ApplyDeviceListLines(text, lists, flags);
     EXPECT_EQ(paneldata::DeviceIdValue(lists.radioZones.ids[4]), 1193046u);
 }
 
-TEST_F(WizardSaveLink, NoAfterTheLinkDroppedWritesNothing) {
+// A walk after the drop that saves nothing: the question answered No or with Esc, or a walk
+// cancelled without an edit, which asks nothing.
+enum class UnsavedAnswer { No, Escape, NotAsked };
+
+struct UnsavedEnd {
+    const char* name;
+    UnsavedAnswer answer;
+};
+
+class WizardUnsavedEnd : public WizardSaveLink, public ::testing::WithParamInterface<UnsavedEnd> {};
+
+TEST_P(WizardUnsavedEnd, WritesNothingAndEndsWithTheDefaults) {
+    const UnsavedEnd& c = GetParam();
+    const QString prefix = QStringLiteral("wizard_offline_%1").arg(QLatin1String(c.name));
+    const bool edit = c.answer != UnsavedAnswer::NotAsked;
     PageScript script;
-    script.Then([&](CWizardBaseDlg* p) {  // 0 installer code: the panel hangs up, then an edit
-        DropLink();
-        TypeInto(p, 0, 1, QStringLiteral("56789"));
-        PagePicture(p, QStringLiteral("wizard_offline_no_00"));
+    script.Then([&](CWizardBaseDlg* p) {  // 0 installer code, typed while the link is up
+        if (edit)
+            TypeInto(p, 0, 1, QStringLiteral("56789"));
+        PagePicture(p, prefix + QStringLiteral("_00"));
         ClickPageButton(p, IDC_NEXT);
     });
-    script.Then([&](CWizardBaseDlg* p) {  // 1 date and time: Cancel
-        PagePicture(p, QStringLiteral("wizard_offline_no_01"));
+    script.Then([&](CWizardBaseDlg* p) {  // 1 date and time: the panel hangs up, then back
+        DropLink();
+        PagePicture(p, prefix + QStringLiteral("_01"));
+        ClickPageButton(p, IDC_PREV);
+    });
+    script.Then([&](CWizardBaseDlg* p) {  // 0 again: the code typed before the drop; Cancel
+        if (edit) {
+            EXPECT_EQ(CellText(p, 0, 1), "56789");
+        }
+        PagePicture(p, prefix + QStringLiteral("_02"));
         PageKey(p, Qt::Key_Escape);
     });
-    ClickInNextQuestion(QMessageBox::No, QStringLiteral("wizard_offline_no_question"));
+    if (c.answer == UnsavedAnswer::Escape)
+        EscapeInNextQuestion(prefix + QStringLiteral("_question"));
+    else
+        ClickInNextQuestion(QMessageBox::No, prefix + QStringLiteral("_question"));
     bool dialogSeen = false;
-    CancelNextFileDialog(QStringLiteral("wizard_offline_no_unexpected_dialog"), &dialogSeen);
-    StartWalk(script, QStringLiteral("wizard_offline_no"));
+    CancelNextFileDialog(prefix + QStringLiteral("_unexpected_dialog"), &dialogSeen);
+    StartWalk(script, prefix);
     WaitForWalkEnd(script);
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].text, QStringLiteral("Do you wish to save your changes?\r\n"));
+    if (edit) {
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].text, QStringLiteral("Do you wish to save your changes?\r\n"));
+    } else {
+        EXPECT_TRUE(questions.empty());
+    }
     EXPECT_FALSE(dialogSeen);
     DropPendingWaits();
     EXPECT_EQ(FileNames(folder.path()), QString());
     EXPECT_EQ(ConfigModified, 0);
     EXPECT_FALSE(main->m_bConnected);
+    EXPECT_TRUE(HoldsTheDefaults());
 }
+
+INSTANTIATE_TEST_SUITE_P(AfterTheLinkDropped, WizardUnsavedEnd,
+                         ::testing::Values(UnsavedEnd{"no", UnsavedAnswer::No},
+                                           UnsavedEnd{"escape", UnsavedAnswer::Escape},
+                                           UnsavedEnd{"cancel_unedited", UnsavedAnswer::NotAsked}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
