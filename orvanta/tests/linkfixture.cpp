@@ -25,6 +25,11 @@ void OfferSerialPort(const panelsim::PanelSimulator& panel) {
     setenv("HALVORANLINK_SERIAL_PORTS", panel.devicePath().c_str(), 1);
 }
 
+void LeaveRealLink() {
+    Link().SetMessagePumpFunction(nullptr);
+    unsetenv("HALVORANLINK_SERIAL_PORTS");
+}
+
 void AnswerCodePrompts(const QStringList& codes,
                        const std::function<void(CEnterPass*, int)>& filled) {
     for (int n = 0; n < codes.size(); ++n)
@@ -48,8 +53,7 @@ void MainWindowLinkTest::TearDown() {
     main.reset();
     commands.reset();
     panel.reset();
-    unsetenv("HALVORANLINK_SERIAL_PORTS");
-    Link().SetMessagePumpFunction(nullptr);
+    LeaveRealLink();
     MainWindowTest::TearDown();
 }
 
@@ -109,8 +113,7 @@ void EditorLinkTest::TearDown() {
     if (main)
         main->m_bConnected = false;
     Link().DisconnectCP();
-    Link().SetMessagePumpFunction(nullptr);
-    unsetenv("HALVORANLINK_SERIAL_PORTS");
+    LeaveRealLink();
     commands.reset();
     panel.reset();
     ActiveConfigModeDlg = nullptr;

@@ -24,6 +24,9 @@
 // Offers the simulator's pseudo-terminal as serial port 1 (HALVORANLINK_SERIAL_PORTS).
 void OfferSerialPort(const panelsim::PanelSimulator& panel);
 
+// Takes the message pump back from the library and the simulator's port off the port list.
+void LeaveRealLink();
+
 // Answers the next code prompts in turn as the user does: each code typed, then Enter.
 // filled, when given, runs with the n-th prompt (from 0) filled in, before the Enter.
 void AnswerCodePrompts(const QStringList& codes,
