@@ -24,7 +24,7 @@
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/secrets.h"
-#include "orvanta/tests/mainwindowfixture.h"
+#include "orvanta/tests/linkfixture.h"
 #include "orvanta/upgraderoad.h"
 #include "orvanta/utilitydialogs.h"
 #include "paneldata/fields.h"
@@ -44,58 +44,23 @@ const QString kSection = QLatin1String(kProfileSection);
 constexpr const char* kInstaller = "5555";
 constexpr const char* kUser = "1234";
 
-class LinkRoad : public MainWindowTest {
+class LinkRoad : public MainWindowLinkTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        QString error;
-        ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH)))
-            << error.toStdString();
-        RegisterMessagePump();
-    }
     void TearDown() override {
         main.reset();
         pictures.reset();
         upgrade.reset();
-        commands.reset();
-        panel.reset();
-        unsetenv("HALVORANLINK_SERIAL_PORTS");
         g_strRelayHost.clear();
         SetRelayLanPort(RELAY_LAN_PORT);
-        Link().SetMessagePumpFunction(nullptr);
-        MainWindowTest::TearDown();
+        MainWindowLinkTest::TearDown();
     }
     void StartPanel(panelsim::SimulatorOptions options = {}) {
-        panel = std::make_unique<panelsim::PanelSimulator>(options);
-        commands = std::make_unique<panelsim::PanelCommands>(*panel);
-        commands->SetCodes(kInstaller, kUser);
+        MainWindowLinkTest::StartPanel(options, kInstaller, kUser);
         upgrade = std::make_unique<panelsim::PanelUpgrade>(*panel);
         pictures = std::make_unique<panelsim::PanelPictures>(*panel);
-        setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
-    }
-    // Connects as the Administrator over the simulator's pty (serial port 1).
-    void ConnectAsAdministrator() {
-        OpenMainWindow(1, QStringLiteral("admin"));
-        ConnectThroughDialog();
-        ASSERT_TRUE(main->m_bConnected);
-    }
-    void InMonitor(const std::function<void(CMonitorDlg*)>& work) {
-        bool ran = false;
-        WhenShown([] { return FindShown<CMonitorDlg>(); },
-                  [&](QWidget* w) {
-                      auto* monitor = static_cast<CMonitorDlg*>(w);
-                      work(monitor);
-                      ran = true;
-                      if (monitor->isVisible())
-                          QTest::keyClick(monitor, Qt::Key_Escape);
-                  });
-        ClickButton(kButtonMonitor);
-        ASSERT_TRUE(WaitFor([&] { return ran && g_pMonitorDlg == nullptr; }, 30000));
     }
     QString Version() const { return GetVersionTexts(nullptr, nullptr); }
 
-    std::unique_ptr<panelsim::PanelSimulator> panel;
-    std::unique_ptr<panelsim::PanelCommands> commands;
     std::unique_ptr<panelsim::PanelUpgrade> upgrade;
     std::unique_ptr<panelsim::PanelPictures> pictures;
 };
@@ -364,30 +329,22 @@ TEST_F(LinkRoad, ConfigurationModeGrantedOpensTheEditorWithTheListsRead) {
     }));
     uint8_t* stat = paneldata::StructBuffer(paneldata::kSTAT);
     std::memset(stat + st::RadioZonesConfig, 0, st::RadioZonesConfig_Size);
-    for (const char* code : {kInstaller, kUser}) {
-        WhenShown([] { return FindShown<CEnterPass>(); },
-                  [code](QWidget* w) {
-                      auto* prompt = static_cast<CEnterPass*>(w);
-                      QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
-                                       QString::fromLatin1(code));
-                      if (code == kInstaller)
-                          SavePicture(prompt, QStringLiteral("enterpass_installer"));
-                      QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
-                  });
-    }
+    AnswerCodePrompts({kInstaller, kUser}, [](CEnterPass* prompt, int n) {
+        if (n == 0)
+            SavePicture(prompt, QStringLiteral("enterpass_installer"));
+    });
     bool listsRead = false;
-    WhenShown([] { return FindShown<CConfigModeDlg>(); },
-              [&](QWidget* w) {
-                  listsRead = stat[st::RadioZonesConfig + 15] == '7';
-                  SavePicture(w, QStringLiteral("configmode_placeholder"));
-                  QTest::keyClick(w, Qt::Key_Escape);
-              });
-    ClickButton(kButtonConfig);
-    ASSERT_TRUE(WaitFor([&] { return listsRead && ActiveConfigModeDlg == nullptr; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(InConfigMode(
+        [&](CConfigModeDlg* editor) {
+            listsRead = stat[st::RadioZonesConfig + 15] == '7';
+            SavePicture(editor, QStringLiteral("configmode_placeholder"));
+            QTest::keyClick(editor, Qt::Key_Escape);
+        },
+        10000));
+    ASSERT_TRUE(listsRead);
     EXPECT_TRUE(boxes.Boxes().empty());
     // The editor's close left configuration mode: the panel saw the exit.
-    EXPECT_TRUE(panel->WaitForFrame(
-        [](const panelsim::SimFrame& f) { return f.structure == 17 && f.offset == 172; }, 5s));
+    EXPECT_TRUE(WaitForConfigModeExit());
 }
 
 TEST_F(LinkRoad, ConfigurationModeRefusedOrCodesNotSentSayTheSystemCannotEnter) {
@@ -399,15 +356,7 @@ TEST_F(LinkRoad, ConfigurationModeRefusedOrCodesNotSentSayTheSystemCannotEnter) 
         const char* why;
     };
     for (const Case& c : {Case{kInstaller, "refused by the panel"}, Case{"9999", "a wrong code"}}) {
-        for (const char* code : {c.installer, kUser}) {
-            WhenShown([] { return FindShown<CEnterPass>(); },
-                      [code](QWidget* w) {
-                          auto* prompt = static_cast<CEnterPass*>(w);
-                          QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
-                                           QString::fromLatin1(code));
-                          QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
-                      });
-        }
+        AnswerCodePrompts({c.installer, kUser});
         const size_t before = boxes.Boxes().size();
         ClickButton(kButtonConfig);
         ASSERT_TRUE(WaitFor([&] { return boxes.Boxes().size() == before + 1; }, 10000)) << c.why;

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "orvanta/logindlg.h"
+#include "orvanta/orvanta.h"
 
 void MainWindowTest::TearDown() {
     main.reset();
@@ -74,4 +75,18 @@ void MainWindowTest::ConnectThroughDialog(const ConnectDialogAnswer& answer) {
     ClickButton(kButtonConnect);
     ASSERT_TRUE(
         WaitFor([&] { return shown && !FindShown<CConnectDlg>() && !main->IsLinkBusy(); }, 30000));
+}
+
+void MainWindowTest::InMonitor(const std::function<void(CMonitorDlg*)>& work, int milliseconds) {
+    bool ran = false;
+    WhenShown([] { return FindShown<CMonitorDlg>(); },
+              [&](QWidget* w) {
+                  auto* monitor = static_cast<CMonitorDlg*>(w);
+                  work(monitor);
+                  ran = true;
+                  if (monitor->isVisible())
+                      QTest::keyClick(monitor, Qt::Key_Escape);
+              });
+    ClickButton(kButtonMonitor);
+    ASSERT_TRUE(WaitFor([&] { return ran && g_pMonitorDlg == nullptr; }, milliseconds));
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The main window as a user meets it: shown, logged in through the start-up dialog, its drawn
-// buttons clicked with the mouse, and the connection dialog filled in and confirmed.
+// buttons clicked with the mouse, the connection dialog filled in and confirmed, and the
+// monitor opened with its button.
 
 #include <QString>
 #include <functional>
 #include <memory>
 
 #include "orvanta/connectdlg.h"
+#include "orvanta/monitor/monitordlg.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/tests/testsupport.h"
 
@@ -33,6 +35,9 @@ protected:
     static void AnswerConnectDialog(const ConnectDialogAnswer& answer);
     // Clicks Connect and answers the dialog; returns when the connect road has ended.
     void ConnectThroughDialog(const ConnectDialogAnswer& answer = {});
+    // Opens the monitor with the Monitor button and runs work in it; the monitor is closed
+    // with Escape after it unless the work closed it.
+    void InMonitor(const std::function<void(CMonitorDlg*)>& work, int milliseconds = 30000);
 
     std::unique_ptr<COrvantaDlg> main;
 };

@@ -40,21 +40,6 @@ protected:
         ConnectThroughDialog();
         ASSERT_TRUE(main->m_bConnected);
     }
-    // Opens the monitor with the Monitor button and runs work in it; the monitor is closed
-    // after it unless the work closed it.
-    void InMonitor(const std::function<void(CMonitorDlg*)>& work) {
-        bool ran = false;
-        WhenShown([] { return FindShown<CMonitorDlg>(); },
-                  [&](QWidget* w) {
-                      auto* monitor = static_cast<CMonitorDlg*>(w);
-                      work(monitor);
-                      ran = true;
-                      if (monitor->isVisible())
-                          QTest::keyClick(monitor, Qt::Key_Escape);
-                  });
-        ClickButton(kButtonMonitor);
-        ASSERT_TRUE(WaitFor([&] { return ran && g_pMonitorDlg == nullptr; }));
-    }
 };
 
 }  // namespace

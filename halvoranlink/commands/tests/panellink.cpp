@@ -12,16 +12,6 @@ void PrintTo(const Request& r, std::ostream* out) {
     *out << "{" << r.structure << ", " << r.offset << ", 0x" << std::hex << r.mask << std::dec << "}";
 }
 
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 void PanelLink::TearDown() {
     DisconnectCP();
     commands_.reset();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "halvoranlink/commands/tests/eventrecorder.h"
+#include "halvoranlink/tests/eventually.h"
 #include "testing/panelsim/panelcommands.h"
 #include "testing/panelsim/panelsimulator.h"
 
@@ -27,7 +28,7 @@ struct Request {
 void PrintTo(const Request& r, std::ostream* out);
 
 // Polls condition until it holds or timeout passes.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+using linktest::Eventually;
 
 class PanelLink : public testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/tests/eventually.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 #include "testing/panelsim/panelsimulator.h"
@@ -30,15 +31,7 @@ bool IsKeepAlive(const SimFrame& f) {
 }
 bool IsLogIn(const SimFrame& f) { return f.structure == 55; }
 
-// Waits until condition holds; false at the deadline.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using linktest::Eventually;
 
 // A bit of the library's mirror, read under the model lock as the receive and clock threads
 // write it.
@@ -74,9 +67,9 @@ TEST_F(KeypadLinkTest, RegistrationAndKeepAliveReachThePanelOnceEach) {
     ASSERT_TRUE(panel_->WaitForFrame(IsRegistration, 2s));
 
     ShortenKeepAlive();
-    ASSERT_TRUE(WaitUntil([&] { return Count(IsKeepAlive) == 1; }, 3s));
+    ASSERT_TRUE(Eventually([&] { return Count(IsKeepAlive) == 1; }, 3s));
     ShortenKeepAlive();
-    ASSERT_TRUE(WaitUntil([&] { return Count(IsKeepAlive) == 2; }, 3s));
+    ASSERT_TRUE(Eventually([&] { return Count(IsKeepAlive) == 2; }, 3s));
 
     // Seconds of real ticks later: one registration, one keep-alive per shortened countdown,
     // and nothing else from the keypad logic.
@@ -91,13 +84,13 @@ TEST_F(KeypadLinkTest, TroubleFlagsAndStateOfAlarmFollowThePanel) {
     namespace bs = pd::bus_bstat;
     namespace st = pd::stat;
     panel_->SendWord(bs::kNo, bs::Trouble_Alarms, 4, 1u << bs::Mains_Fail_Alarm_Bit);
-    EXPECT_TRUE(WaitUntil([] { return MirrorBit(st::kNo, st::Show_Mains_Fail_Alarm, st::Show_Mains_Fail_Alarm_Bit); },
+    EXPECT_TRUE(Eventually([] { return MirrorBit(st::kNo, st::Show_Mains_Fail_Alarm, st::Show_Mains_Fail_Alarm_Bit); },
                           3s));
     panel_->SendWord(bs::kNo, bs::System_Alarms, 4, 1u << bs::System_Fire_Alarm_Bit);
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(Eventually(
         [] { return MirrorBit(pd::kstat::kNo, pd::kstat::Keypad_Flags, pd::kstat::State_of_Alarm_Bit); }, 3s));
     panel_->SendWord(bs::kNo, bs::System_Alarms, 4, 0);
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(Eventually(
         [] { return !MirrorBit(pd::kstat::kNo, pd::kstat::Keypad_Flags, pd::kstat::State_of_Alarm_Bit); }, 3s));
 }
 

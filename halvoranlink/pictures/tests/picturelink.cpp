@@ -22,16 +22,6 @@ void PrintTo(const PictureEvent& e, std::ostream* out) {
     *out << "{type " << e.type << ", zone " << e.zone << "}";
 }
 
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 int PictureLink::Callback(unsigned type, const char* text, int) {
     if (type < PANEL_EVENT_CAMERA_BUSY || type > PANEL_EVENT_PICTURE_DONE)
         return 0;

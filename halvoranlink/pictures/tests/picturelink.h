@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "halvoranlink/pictures/tests/picturetestfolder.h"
+#include "halvoranlink/tests/eventually.h"
 #include "testing/panelsim/panelcommands.h"
 #include "testing/panelsim/panelpictures.h"
 #include "testing/panelsim/panelsimulator.h"
@@ -55,6 +56,6 @@ private:
 };
 
 // Polls condition until it holds or timeout passes.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+using linktest::Eventually;
 
 }  // namespace picturetest

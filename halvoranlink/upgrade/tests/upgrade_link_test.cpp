@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "halvoranlink/tests/eventually.h"
 #include "halvoranlink/upgrade/tests/upgradelink.h"
 #include "paneldata/fields.h"
 
@@ -29,15 +30,7 @@ std::string ErrorText() {
     return text;
 }
 
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using linktest::Eventually;
 
 std::vector<uint8_t> RfFirmware(std::vector<std::string> header = SuitingHeader(kRf)) {
     return MakeFirmware(kRfSize, 66000, header);

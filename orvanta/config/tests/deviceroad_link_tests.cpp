@@ -4,7 +4,6 @@
 // with clicks and keys, and Send.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,7 +22,7 @@
 #include "orvanta/mainbuttons.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
-#include "orvanta/tests/mainwindowfixture.h"
+#include "orvanta/tests/linkfixture.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 #include "testing/panelsim/panelcommands.h"
@@ -62,61 +61,33 @@ void TypeInto(QWidget* edit, const QString& text) {
     QTest::keyClicks(line, text);
 }
 
-class DeviceRoad : public MainWindowTest {
+class DeviceRoad : public MainWindowLinkTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        QString error;
-        ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH))) << error.toStdString();
-        RegisterMessagePump();
-        panel = std::make_unique<panelsim::PanelSimulator>();
-        commands = std::make_unique<panelsim::PanelCommands>(*panel);
-        commands->SetCodes(kInstaller, kUser);
+        ASSERT_NO_FATAL_FAILURE(MainWindowLinkTest::SetUp());
+        StartPanel({}, kInstaller, kUser);
         devices = std::make_unique<panelsim::PanelDevices>(*panel);
         devices->AddDeviceInAir(kPir, '1');
         devices->AddDeviceInAir(kRelay, 'W');
-        setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
     }
     void TearDown() override {
         main.reset();
         devices.reset();
-        commands.reset();
-        panel.reset();
-        unsetenv("HALVORANLINK_SERIAL_PORTS");
-        Link().SetMessagePumpFunction(nullptr);
-        MainWindowTest::TearDown();
-    }
-    void Connect() {
-        OpenMainWindow(1, QStringLiteral("admin"));
-        ConnectThroughDialog();
-        ASSERT_TRUE(main->m_bConnected);
+        MainWindowLinkTest::TearDown();
     }
     // Enters configuration mode with the codes, runs work in the open editor, closes it.
     void InEditor(const std::function<void(CConfigModeDlg*, EditorDriver&)>& work) {
-        for (const char* code : {kInstaller, kUser}) {
-            WhenShown([] { return FindShown<CEnterPass>(); }, [code](QWidget* w) {
-                auto* prompt = static_cast<CEnterPass*>(w);
-                QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), QString::fromLatin1(code));
-                QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
-            });
-        }
-        bool ran = false;
-        WhenShown([] { return FindShown<CConfigModeDlg>(); }, [&](QWidget* w) {
-            auto* editor = static_cast<CConfigModeDlg*>(w);
+        AnswerCodePrompts({kInstaller, kUser});
+        panel->ClearReceived();
+        ASSERT_NO_FATAL_FAILURE(InConfigMode([&](CConfigModeDlg* editor) {
             RunEditorEvents();
             EditorDriver user(editor);
             work(editor, user);
-            ran = true;
             QTest::keyClick(editor, Qt::Key_Escape);
-        });
-        panel->ClearReceived();
-        ClickButton(kButtonConfig);
-        ASSERT_TRUE(WaitFor([&] { return ran && ActiveConfigModeDlg == nullptr; }, 30000))
-            << "boxes: " << BoxTexts() << " ran " << ran;
+        }));
         // The editor's close left configuration mode; the next entry starts after the panel
         // saw the exit.
-        ASSERT_TRUE(panel->WaitForFrame(
-            [](const panelsim::SimFrame& f) { return f.structure == 17 && f.offset == 172; }, 5s));
+        ASSERT_TRUE(WaitForConfigModeExit());
     }
     static void Press(EditorDriver& user, int number, int col) {
         const PlacedItem place = PlaceOf(number);
@@ -150,21 +121,14 @@ protected:
             << "boxes: " << BoxTexts() << " button state " << editor->GetButtonState(3)
             << " sent " << int(editor->m_configSent);
     }
-    std::string BoxTexts() const {
-        std::string texts;
-        for (const MessageBoxRequest& b : boxes.Boxes()) texts += b.text.toStdString() + " | ";
-        return texts;
-    }
     std::vector<uint8_t> PanelStat() const { return panel->model().Structure(paneldata::kSTAT); }
     std::vector<uint8_t> PanelCfg() const { return panel->model().Structure(paneldata::kCFG); }
 
-    std::unique_ptr<panelsim::PanelSimulator> panel;
-    std::unique_ptr<panelsim::PanelCommands> commands;
     std::unique_ptr<panelsim::PanelDevices> devices;
 };
 
 TEST_F(DeviceRoad, LearntZoneAndPendantReachThePanelAndTheZoneDialogShowsItsRecord) {
-    Connect();
+    ConnectAsAdministrator();
     InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
         Learn(user, kItemNoLearnRadioZone, 4, kPir);
         Learn(user, kItemNoLearnPendant, 2, kPendant);
@@ -205,7 +169,7 @@ TEST_F(DeviceRoad, LearntZoneAndPendantReachThePanelAndTheZoneDialogShowsItsReco
 }
 
 TEST_F(DeviceRoad, RelayBoardPulseTimesRoundTrip) {
-    Connect();
+    ConnectAsAdministrator();
     InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
         Learn(user, kItemNoLearnRadioOutput, 2, kRelay);
         Send(editor);
@@ -241,7 +205,7 @@ TEST_F(DeviceRoad, RelayBoardPulseTimesRoundTrip) {
 }
 
 TEST_F(DeviceRoad, KeypadPairedOnTheCanBusReachesTheKeypadList) {
-    Connect();
+    ConnectAsAdministrator();
     InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
         Learn(user, kItemNoPairKeypad, 1, kKeypad, true);
         Send(editor);
@@ -257,7 +221,7 @@ TEST_F(DeviceRoad, DeletingZone5TalksToThePanelAndTheNextSendWritesTheZeroIdenti
     learnt[st::RadioZoneIDsList + 13] = uint8_t(kPir >> 8);
     learnt[st::RadioZonesConfig + 20] = '1';
     panel->model().SetStructure(paneldata::kSTAT, learnt);
-    Connect();
+    ConnectAsAdministrator();
     InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
         // The deletion's frames the panel received: structure * 10000 + offset, and value.
         const auto conversation = [&] {

@@ -3,7 +3,6 @@
 // with clicks and keys across the sections, and the configuration sent back to the panel.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QTest>
 #include <cstring>
@@ -17,7 +16,7 @@
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
-#include "orvanta/tests/mainwindowfixture.h"
+#include "orvanta/tests/linkfixture.h"
 #include "paneldata/crc.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -46,29 +45,19 @@ std::vector<uint8_t> ProgramImage() {
     return std::vector<uint8_t>(paneldata::CurrentCfg, paneldata::CurrentCfg + paneldata::kCfgSize);
 }
 
-class EditorRoad : public MainWindowTest {
+class EditorRoad : public MainWindowLinkTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        QString error;
-        ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH)))
-            << error.toStdString();
-        RegisterMessagePump();
-        panel = std::make_unique<panelsim::PanelSimulator>();
-        commands = std::make_unique<panelsim::PanelCommands>(*panel);
+        ASSERT_NO_FATAL_FAILURE(MainWindowLinkTest::SetUp());
+        StartPanel();
         pictures = std::make_unique<panelsim::PanelPictures>(*panel);
         livedIn = std::make_unique<panelsim::LivedInPanel>(*panel, *commands, *pictures, 1h);
-        setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
     }
     void TearDown() override {
         main.reset();
         livedIn.reset();
         pictures.reset();
-        commands.reset();
-        panel.reset();
-        unsetenv("HALVORANLINK_SERIAL_PORTS");
-        Link().SetMessagePumpFunction(nullptr);
-        MainWindowTest::TearDown();
+        MainWindowLinkTest::TearDown();
     }
     // Configuration with the panel's codes; the session runs while the editor is up and
     // leaves it closed.
@@ -76,28 +65,19 @@ protected:
                   bool withCodes = true) {
         // The user code is asked unless the panel is in direct programming mode.
         const bool askUser = !(paneldata::Load32(paneldata::CurrentCfg + 8044) >> 21 & 1u);
-        if (withCodes)
-            for (const char* code : {panelsim::kLivedInInstallerCode, panelsim::kLivedInUserCode})
-                if (code == panelsim::kLivedInInstallerCode || askUser)
-                    WhenShown([] { return FindShown<CEnterPass>(); },
-                              [code](QWidget* w) {
-                                  auto* prompt = static_cast<CEnterPass*>(w);
-                                  QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
-                                                   QString::fromLatin1(code));
-                                  QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
-                                                  Qt::Key_Return);
-                              });
-        bool ran = false;
-        WhenShown([] { return FindShown<CConfigModeDlg>(); },
-                  [&](QWidget* w) {
-                      auto* editor = static_cast<CConfigModeDlg*>(w);
-                      EditorDriver::SizeForUse(editor);
-                      EditorDriver driver(editor);
-                      session(editor, driver);
-                      ran = true;
-                  });
-        ClickButton(kButtonConfig);
-        ASSERT_TRUE(WaitFor([&] { return ran && ActiveConfigModeDlg == nullptr; }, 60000));
+        if (withCodes) {
+            QStringList codes{QString::fromLatin1(panelsim::kLivedInInstallerCode)};
+            if (askUser)
+                codes << QString::fromLatin1(panelsim::kLivedInUserCode);
+            AnswerCodePrompts(codes);
+        }
+        InConfigMode(
+            [&](CConfigModeDlg* editor) {
+                EditorDriver::SizeForUse(editor);
+                EditorDriver driver(editor);
+                session(editor, driver);
+            },
+            60000);
     }
     void Go(EditorDriver& user, int number, int kind, int* row) {
         int section = -1, page = -1;
@@ -117,8 +97,6 @@ protected:
     }
     std::vector<uint8_t> PanelImage() const { return panel->model().Structure(paneldata::kCFG); }
 
-    std::unique_ptr<panelsim::PanelSimulator> panel;
-    std::unique_ptr<panelsim::PanelCommands> commands;
     std::unique_ptr<panelsim::PanelPictures> pictures;
     std::unique_ptr<panelsim::LivedInPanel> livedIn;
 };
@@ -126,9 +104,7 @@ protected:
 }  // namespace
 
 TEST_F(EditorRoad, SessionOneEditsAcrossTheSectionsAndSendsThem) {
-    OpenMainWindow(1, QStringLiteral("admin"));
-    ConnectThroughDialog();
-    ASSERT_TRUE(main->m_bConnected);
+    ConnectAsAdministrator();
     InEditor([this](CConfigModeDlg* editor, EditorDriver& user) {
         // The editor shows the simulator's image.
         const std::vector<uint8_t> panelImage = PanelImage();
@@ -269,9 +245,7 @@ TEST_F(EditorRoad, SessionOneEditsAcrossTheSectionsAndSendsThem) {
 }
 
 TEST_F(EditorRoad, SessionTwoChangesTheNetworkAndTheSendDisconnects) {
-    OpenMainWindow(1, QStringLiteral("admin"));
-    ConnectThroughDialog();
-    ASSERT_TRUE(main->m_bConnected);
+    ConnectAsAdministrator();
     InEditor([this](CConfigModeDlg* editor, EditorDriver& user) {
         int row = -1;
         panel->ClearReceived();

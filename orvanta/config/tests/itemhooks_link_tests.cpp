@@ -3,7 +3,6 @@
 // called as the editor calls them after storing an edit.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <chrono>
@@ -18,7 +17,7 @@
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/programmodel.h"
-#include "orvanta/tests/testsupport.h"
+#include "orvanta/tests/linkfixture.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 #include "testing/panelsim/panelcommands.h"
@@ -33,62 +32,22 @@ namespace st = paneldata::stat;
 
 constexpr auto kFrameWait = 5s;
 
-// The real library's table, bound once for the process.
-const HalvoranLinkApi& RealLink() {
-    static const HalvoranLinkApi api = [] {
-        QString error;
-        EXPECT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH)))
-            << error.toStdString();
-        return Link();
-    }();
-    return api;
-}
-
 bool IsSetBits(const panelsim::SimFrame& f, uint8_t structure, uint16_t offset, uint32_t mask) {
     return f.structure == structure && f.offset == offset && f.count == panelsim::kSetBits &&
            f.value() == mask;
 }
 
-class HookLink : public ProgramTest {
+class HookLink : public EditorLinkTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        SetLinkApi(RealLink());
-        ASSERT_NE(Link().ConnectToCP, nullptr);
-        ResetProgramModel(0);
-        main = std::make_unique<COrvantaDlg>(nullptr);
-        editor = std::make_unique<CConfigModeDlg>(main.get());
-        ActiveConfigModeDlg = editor.get();
-        RegisterMessagePump();
-        panel = std::make_unique<panelsim::PanelSimulator>(options);
-        commands = std::make_unique<panelsim::PanelCommands>(*panel);
+        ASSERT_NO_FATAL_FAILURE(EditorLinkTest::SetUp());
         info = std::make_unique<panelsim::PanelInfo>(*panel);
-        setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
     }
     void TearDown() override {
-        if (main)
-            main->m_bConnected = false;
-        Link().DisconnectCP();
-        Link().SetMessagePumpFunction(nullptr);
-        unsetenv("HALVORANLINK_SERIAL_PORTS");
         info.reset();
-        commands.reset();
-        panel.reset();
-        ActiveConfigModeDlg = nullptr;
-        CurrentConfigItem = nullptr;
-        editor.reset();
-        main.reset();
-        ResetProgramModel(0);
-        ProgramTest::TearDown();
+        EditorLinkTest::TearDown();
     }
 
-    // Connects as the main window does and records the connection in it.
-    int Connect() {
-        const int result = Link().ConnectToCP(LINK_SERIAL, 1, "", "1234", "");
-        main->m_bConnected = result != 0;
-        main->m_bLimitedAccess = result == 2;
-        return result;
-    }
     // Calls the hook the item names under the key, as the editor does after storing it.
     int Edit(int number, int kind, uint32_t key, int argument) {
         CurrentConfigItem = FindItem(number, kind);
@@ -115,11 +74,6 @@ protected:
         ASSERT_TRUE(WaitForSetBits(paneldata::kBUS_BSTAT, 0, 1u << 3));
     }
 
-    panelsim::SimulatorOptions options;
-    std::unique_ptr<COrvantaDlg> main;
-    std::unique_ptr<CConfigModeDlg> editor;
-    std::unique_ptr<panelsim::PanelSimulator> panel;
-    std::unique_ptr<panelsim::PanelCommands> commands;
     std::unique_ptr<panelsim::PanelInfo> info;
 };
 

@@ -4,7 +4,6 @@
 // what the panel then receives.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QFileDialog>
 #include <QFile>
@@ -23,7 +22,7 @@
 #include "orvanta/mainbuttons.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
-#include "orvanta/tests/mainwindowfixture.h"
+#include "orvanta/tests/linkfixture.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 #include "testing/panelsim/panelcommands.h"
@@ -38,36 +37,12 @@ namespace st = paneldata::stat;
 constexpr const char* kInstaller = "5555";
 constexpr const char* kUser = "1234";
 
-class FileCommandsLink : public MainWindowTest {
+class FileCommandsLink : public MainWindowLinkTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        QString error;
-        ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH))) << error.toStdString();
-        RegisterMessagePump();
-        panel = std::make_unique<panelsim::PanelSimulator>();
-        commands = std::make_unique<panelsim::PanelCommands>(*panel);
-        commands->SetCodes(kInstaller, kUser);
-        setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(MainWindowLinkTest::SetUp());
+        StartPanel({}, kInstaller, kUser);
         ASSERT_TRUE(folder.isValid());
-    }
-    void TearDown() override {
-        main.reset();
-        commands.reset();
-        panel.reset();
-        unsetenv("HALVORANLINK_SERIAL_PORTS");
-        Link().SetMessagePumpFunction(nullptr);
-        MainWindowTest::TearDown();
-    }
-    // Answers the installer and user code prompts of configuration mode.
-    static void AnswerCodes() {
-        for (const char* code : {kInstaller, kUser})
-            WhenShown([] { return FindShown<CEnterPass>(); },
-                      [code](QWidget* w) {
-                          auto* prompt = static_cast<CEnterPass*>(w);
-                          QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), QString::fromLatin1(code));
-                          QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
-                      });
     }
     size_t Count(uint16_t offset, uint32_t mask) const {
         size_t n = 0;
@@ -77,60 +52,54 @@ protected:
         return n;
     }
 
-    std::unique_ptr<panelsim::PanelSimulator> panel;
-    std::unique_ptr<panelsim::PanelCommands> commands;
     QTemporaryDir folder;
 };
 
 }  // namespace
 
 TEST_F(FileCommandsLink, AnotherApnAndAnAreasNewDelinquencyDelayAskThePanelOnceEach) {
-    OpenMainWindow(1, QStringLiteral("admin"));
-    ConnectThroughDialog();
-    ASSERT_TRUE(main->m_bConnected);
-    AnswerCodes();
+    ConnectAsAdministrator();
+    AnswerCodePrompts({kInstaller, kUser});
     const QString path = folder.filePath(QStringLiteral("other apn.vdg"));
     bool opened = false;
     BYTE sentAfterOpen = 1;
-    WhenShown([] { return FindShown<CConfigModeDlg>(); },
-              [&](QWidget* w) {
-                  auto* dialog = static_cast<CConfigModeDlg*>(w);
-                  // The panel's configuration with another access point name and a delay for
-                  // the third area, with the device lists as they are.
-                  uint8_t image[paneldata::kCfgSize];
-                  std::memcpy(image, paneldata::CurrentCfg, sizeof image);
-                  std::memset(image + cfg::gsm_apn, 0, 32);
-                  std::memcpy(image + cfg::gsm_apn, "other.apn", 9);
-                  const uint32_t delay = paneldata::Load32(image + cfg::delinquency_delay + 8);
-                  paneldata::Store32(image + cfg::delinquency_delay + 8, delay == 5 ? 6 : 5);
-                  std::string text;
-                  WriteConfigFile(image, text);
-                  WriteDeviceListLines(ProgramDeviceLists(), text);
-                  QFile file(path);
-                  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                  file.write(text.data(), qint64(text.size()));
-                  file.close();
+    ASSERT_NO_FATAL_FAILURE(InConfigMode(
+        [&](CConfigModeDlg* dialog) {
+            // The panel's configuration with another access point name and a delay for
+            // the third area, with the device lists as they are.
+            uint8_t image[paneldata::kCfgSize];
+            std::memcpy(image, paneldata::CurrentCfg, sizeof image);
+            std::memset(image + cfg::gsm_apn, 0, 32);
+            std::memcpy(image + cfg::gsm_apn, "other.apn", 9);
+            const uint32_t delay = paneldata::Load32(image + cfg::delinquency_delay + 8);
+            paneldata::Store32(image + cfg::delinquency_delay + 8, delay == 5 ? 6 : 5);
+            std::string text;
+            WriteConfigFile(image, text);
+            WriteDeviceListLines(ProgramDeviceLists(), text);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text.data(), qint64(text.size()));
+            file.close();
 
-                  panel->ClearReceived();
-                  bool seen = false;
-                  TypeIntoNextFileDialog(path, {}, false, &seen);
-                  ClickConfigButton(dialog, kOpenButton);
-                  ASSERT_TRUE(WaitFor([&] { return seen && dialog->m_filePath == path; }, 10000));
-                  // The area's alarm is the last of the requests.
-                  ASSERT_TRUE(panel->WaitForFrame(
-                      [](const panelsim::SimFrame& f) { return f.structure == paneldata::kSTAT && f.offset == 848; },
-                      5s));
-                  opened = true;
-                  sentAfterOpen = dialog->m_configSent;
-                  SavePictureWithCaption(dialog, QStringLiteral("configfile_opened_connected"));
-                  boxes.Answer(IDNO);  // not sent when the dialog closes
-                  QTest::keyClick(dialog, Qt::Key_Escape);
-              });
-    ClickButton(kButtonConfig);
-    ASSERT_TRUE(WaitFor([&] { return opened && ActiveConfigModeDlg == nullptr; }, 30000));
+            panel->ClearReceived();
+            bool seen = false;
+            TypeIntoNextFileDialog(path, {}, false, &seen);
+            ClickConfigButton(dialog, kOpenButton);
+            ASSERT_TRUE(WaitFor([&] { return seen && dialog->m_filePath == path; }, 10000));
+            // The area's alarm is the last of the requests.
+            ASSERT_TRUE(panel->WaitForFrame(
+                [](const panelsim::SimFrame& f) { return f.structure == paneldata::kSTAT && f.offset == 848; },
+                5s));
+            opened = true;
+            sentAfterOpen = dialog->m_configSent;
+            SavePictureWithCaption(dialog, QStringLiteral("configfile_opened_connected"));
+            boxes.Answer(IDNO);  // not sent when the dialog closes
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        },
+        30000));
+    ASSERT_TRUE(opened);
     // The configuration-mode exit comes after everything the open sent.
-    ASSERT_TRUE(panel->WaitForFrame(
-        [](const panelsim::SimFrame& f) { return f.structure == 17 && f.offset == 172; }, 5s));
+    ASSERT_TRUE(WaitForConfigModeExit());
     EXPECT_EQ(sentAfterOpen, 0);
     EXPECT_EQ(Count(2868, 1u << st::Restart_Network_Bit), 1u);
     EXPECT_EQ(Count(2868, 1u << st::Update_IP_Address_Bit), 1u);

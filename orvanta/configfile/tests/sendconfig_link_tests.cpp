@@ -4,7 +4,6 @@
 // send ends the connection on both sides and closes the editor.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -18,7 +17,7 @@
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/programmodel.h"
-#include "orvanta/tests/testsupport.h"
+#include "orvanta/tests/linkfixture.h"
 #include "paneldata/crc.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -34,45 +33,11 @@ namespace st = paneldata::stat;
 constexpr int kSendCommand = 1022;
 constexpr uint32_t kRestartNetwork = 1u << st::Restart_Network_Bit;
 
-const HalvoranLinkApi& RealLink() {
-    static const HalvoranLinkApi api = [] {
-        QString error;
-        EXPECT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH)))
-            << error.toStdString();
-        return Link();
-    }();
-    return api;
-}
-
-class SendConfigLink : public ProgramTest {
+class SendConfigLink : public EditorLinkTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        SetLinkApi(RealLink());
-        ASSERT_NE(Link().ConnectToCP, nullptr);
-        ResetProgramModel(0);
-        RegisterMessagePump();
-        panel = std::make_unique<panelsim::PanelSimulator>();
-        commands = std::make_unique<panelsim::PanelCommands>(*panel);
-        setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
-        main = std::make_unique<COrvantaDlg>(nullptr);
-        editor = std::make_unique<CConfigModeDlg>(main.get());
-        ActiveConfigModeDlg = editor.get();
-        ASSERT_EQ(Link().ConnectToCP(LINK_SERIAL, 1, "", "1234", ""), 1);
-        main->m_bConnected = true;
-    }
-    void TearDown() override {
-        main->m_bConnected = false;
-        Link().DisconnectCP();
-        Link().SetMessagePumpFunction(nullptr);
-        unsetenv("HALVORANLINK_SERIAL_PORTS");
-        ActiveConfigModeDlg = nullptr;
-        editor.reset();
-        main.reset();
-        commands.reset();
-        panel.reset();
-        ResetProgramModel(0);
-        ProgramTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(EditorLinkTest::SetUp());
+        ASSERT_EQ(Connect(), 1);
     }
 
     // The editor up, the changed lists flagged (its opening clears the flags), then Send as
@@ -95,11 +60,6 @@ protected:
     static void FillList(uint32_t offset, uint32_t size, uint8_t value) {
         std::memset(paneldata::StructBuffer(paneldata::kSTAT) + offset, value, size);
     }
-
-    std::unique_ptr<panelsim::PanelSimulator> panel;
-    std::unique_ptr<panelsim::PanelCommands> commands;
-    std::unique_ptr<COrvantaDlg> main;
-    std::unique_ptr<CConfigModeDlg> editor;
 };
 
 }  // namespace

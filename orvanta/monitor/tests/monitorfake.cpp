@@ -75,6 +75,16 @@ void SetName(uint32_t offset, const char* name) {
 
 }  // namespace
 
+void FakePanel::SetEveryCondition() {
+    generalAlarms = 0x1FFFF;
+    zones[0] = 0xFF;
+    outputs[0] = 0xF;
+    keypads[0] = 0x7;
+    users[0] = 0x1;
+    extenders[0] = 0x3;
+    module = 1;
+}
+
 FakePanel& Fake() {
     static FakePanel panel;
     return panel;

@@ -42,6 +42,10 @@ struct FakePanel {
     // What GetFullPanelInfo answers: 0 for no answer, else 1 with the record.
     int infoResult = 0;
     std::array<unsigned char, 48> infoRecord{};
+
+    // Every general alarm, and every condition of its kind on the first zone, output,
+    // keypad, user and extender and on the module.
+    void SetEveryCondition();
 };
 
 // The panel the fake exports read and record into.

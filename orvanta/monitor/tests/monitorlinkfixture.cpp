@@ -1,6 +1,5 @@
 #include "orvanta/monitor/tests/monitorlinkfixture.h"
 
-#include <stdlib.h>
 
 #include <QCursor>
 #include <QTest>
@@ -9,8 +8,6 @@
 
 #include "orvanta/mainbuttons.h"
 #include "orvanta/orvanta.h"
-#include "orvanta/platform/linklibrary.h"
-#include "orvanta/platform/resources.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -41,35 +38,26 @@ void DefaultNames(std::vector<uint8_t>& cfg) {
 }  // namespace
 
 void MonitorLinkTest::SetUp() {
-    MainWindowTest::SetUp();
+    MainWindowLinkTest::SetUp();
     MonitorWaits() = MonitorWaitTimes{};
     MonitorWaits().logMs = 1500;
-    QString error;
-    ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH))) << error.toStdString();
-    RegisterMessagePump();
 }
 
 void MonitorLinkTest::TearDown() {
     main.reset();
     info.reset();
     pictures.reset();
-    commands.reset();
-    panel.reset();
-    unsetenv("HALVORANLINK_SERIAL_PORTS");
-    Link().SetMessagePumpFunction(nullptr);
     MonitorWaits() = MonitorWaitTimes{};
-    MainWindowTest::TearDown();
+    MainWindowLinkTest::TearDown();
 }
 
 void MonitorLinkTest::StartPanel() {
-    panel = std::make_unique<panelsim::PanelSimulator>();
-    commands = std::make_unique<panelsim::PanelCommands>(*panel);
+    MainWindowLinkTest::StartPanel();
     pictures = std::make_unique<panelsim::PanelPictures>(*panel);
     info = std::make_unique<panelsim::PanelInfo>(*panel);
     std::vector<uint8_t> cfg = panel->model().Structure(paneldata::kCFG);
     DefaultNames(cfg);
     panel->model().SetStructure(paneldata::kCFG, cfg);
-    setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
 }
 
 void MonitorLinkTest::SetPanelName(uint32_t offset, const char* name) {
@@ -87,18 +75,9 @@ void MonitorLinkTest::SetPanelStateBits(uint32_t offset, uint32_t mask, bool sen
                         m.ReadU32(paneldata::kBUS_BSTAT, offset));
 }
 
-void MonitorLinkTest::Connect() {
-    OpenMainWindow(1, QStringLiteral("admin"));
-    ConnectThroughDialog();
-    ASSERT_TRUE(main->m_bConnected);
-}
-
 void MonitorLinkTest::InMonitor(const std::function<void(CMonitorDlg&)>& work, bool afterLog) {
-    bool ran = false;
-    WhenShown(
-        [] { return FindShown<CMonitorDlg>(); },
-        [&](QWidget* w) {
-            auto* monitor = static_cast<CMonitorDlg*>(w);
+    MainWindowTest::InMonitor(
+        [&](CMonitorDlg* monitor) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(monitor));
             if (afterLog) {
                 // Timer 3 runs until the first line or the time-out.
@@ -108,56 +87,11 @@ void MonitorLinkTest::InMonitor(const std::function<void(CMonitorDlg&)>& work, b
             }
             monitor->repaint();
             work(*monitor);
-            ran = true;
-            for (int i = 0; i < 2 && monitor->isVisible(); ++i)
+            // Up to two Escapes close the monitor: this one and the main window fixture's.
+            if (monitor->isVisible())
                 QTest::keyClick(monitor, Qt::Key_Escape);
-        });
-    ClickButton(kButtonMonitor);
-    ASSERT_TRUE(WaitFor([&] { return ran && g_pMonitorDlg == nullptr; }, 60000));
-}
-
-std::set<QByteArray> MonitorLinkTest::TipLinks(CMonitorDlg& m) {
-    CRichToolTip& tip = m.Tip();
-    std::set<QByteArray> links;
-    if (!WaitFor([&] { return tip.GetState() == TIPSTATE_SHOWN && tip.isVisible(); }, 2000))
-        return links;
-    WaitFor([&] { return !tip.GetDrawer().GetLinkAreas().empty(); }, 500);
-    for (const _STRUCT_HYPERLINK& l : tip.GetDrawer().GetLinkAreas()) links.insert(l.target);
-    return links;
-}
-
-bool MonitorLinkTest::ClickTipLink(CMonitorDlg& m, const QByteArray& link) {
-    if (!TipLinks(m).count(link))
-        return false;
-    CRichToolTip& tip = m.Tip();
-    for (const _STRUCT_HYPERLINK& l : tip.GetDrawer().GetLinkAreas()) {
-        if (l.target != link)
-            continue;
-        const QPoint at = l.area.ToQRect().center();
-        QCursor::setPos(tip.mapToGlobal(at));
-        QCoreApplication::processEvents();
-        QTest::mousePress(&tip, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(&tip, Qt::LeftButton, {}, at);
-        return true;
-    }
-    return false;
-}
-
-QPoint MonitorLinkTest::CellPoint(int n) {
-    const CRect r = GetCellRect(n);
-    return QPoint(r.left + 20, r.top + 20);
-}
-
-QPoint MonitorLinkTest::ButtonPoint(int row) {
-    const CRect r = MonitorButtonRect(row);
-    return QPoint(r.left + 20, r.top + 20);
-}
-
-QRgb MonitorLinkTest::IconPixel(int icon) {
-    static const QImage strip = LoadResourceImage(127).convertToFormat(QImage::Format_RGB32);
-    int sx = 0, sy = 0;
-    GetStateIconPosition(icon, &sx, &sy);
-    return strip.pixel(sx + 20, sy + 20);
+        },
+        60000);
 }
 
 void MonitorLinkTest::ClickMonitorButton(CMonitorDlg& m, int row) {

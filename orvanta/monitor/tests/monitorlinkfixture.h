@@ -8,15 +8,20 @@
 #include <set>
 
 #include "orvanta/monitor/monitordlg.h"
-#include "orvanta/tests/mainwindowfixture.h"
-#include "testing/panelsim/panelcommands.h"
+#include "orvanta/monitor/tests/monitorscreen.h"
+#include "orvanta/tests/linkfixture.h"
 #include "testing/panelsim/panelinfo.h"
 #include "testing/panelsim/panelpictures.h"
-#include "testing/panelsim/panelsimulator.h"
 
 namespace monitorlink {
 
-class MonitorLinkTest : public MainWindowTest {
+using monitortest::ButtonPoint;
+using monitortest::CellPoint;
+using monitortest::ClickTipLink;
+using monitortest::IconPixel;
+using monitortest::TipLinks;
+
+class MonitorLinkTest : public MainWindowLinkTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -26,19 +31,10 @@ protected:
     void SetPanelName(uint32_t offset, const char* name);
     // Sets or clears bits of a BUS_BSTAT word in the panel (before connecting, or sent).
     void SetPanelStateBits(uint32_t offset, uint32_t mask, bool send = false);
-    // Logs in as the Administrator and connects through the dialog over serial port 1.
-    void Connect();
     // Clicks Monitor; work runs while the monitor shows, after its log wait when afterLog.
     // Esc closes the monitor afterwards if it is still open.
     void InMonitor(const std::function<void(CMonitorDlg&)>& work, bool afterLog = true);
 
-    // The tip's links once it is drawn; a click on one of them as a user does.
-    static std::set<QByteArray> TipLinks(CMonitorDlg& m);
-    static bool ClickTipLink(CMonitorDlg& m, const QByteArray& link);
-    // Client points of a cell and of a drawn button of the monitor.
-    static QPoint CellPoint(int n);
-    static QPoint ButtonPoint(int row);
-    static QRgb IconPixel(int icon);
     // Clicks a drawn button of the monitor.
     static void ClickMonitorButton(CMonitorDlg& m, int row);
     // Waits until cell n's title is the text.
@@ -46,8 +42,6 @@ protected:
     // Set-bits requests of the panel's structure 27 or 17 at an offset received so far.
     std::vector<uint32_t> RequestsAt(int structure, uint32_t offset) const;
 
-    std::unique_ptr<panelsim::PanelSimulator> panel;
-    std::unique_ptr<panelsim::PanelCommands> commands;
     std::unique_ptr<panelsim::PanelPictures> pictures;
     std::unique_ptr<panelsim::PanelInfo> info;
 };

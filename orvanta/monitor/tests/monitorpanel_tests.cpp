@@ -48,7 +48,7 @@ protected:
 
 TEST_F(MonitorOnAPanel, GridAndPanelsShowThePanelsStates) {
     StartOfficePanel();
-    Connect();
+    ConnectAsAdministrator();
     InMonitor([&](CMonitorDlg& m) {
         SavePicture(&m, QStringLiteral("monitor_link_grid"));
         ASSERT_EQ(m.GetCellCount(), 3);
@@ -71,7 +71,7 @@ TEST_F(MonitorOnAPanel, GridAndPanelsShowThePanelsStates) {
 
 TEST_F(MonitorOnAPanel, ArmFromTheCellTipAfterYes) {
     StartOfficePanel();
-    Connect();
+    ConnectAsAdministrator();
     InMonitor([&](CMonitorDlg& m) {
         QTest::mouseClick(&m, Qt::LeftButton, {}, CellPoint(0));
         SavePicture(&m.Tip(), QStringLiteral("monitor_link_area_tip"));
@@ -102,7 +102,7 @@ TEST_F(MonitorOnAPanel, ArmFromTheCellTipAfterYes) {
 
 TEST_F(MonitorOnAPanel, BypassOutputAndChime) {
     StartOfficePanel();
-    Connect();
+    ConnectAsAdministrator();
     InMonitor([&](CMonitorDlg& m) {
         auto bypassRequests = [&] {
             int n = 0;
@@ -146,7 +146,7 @@ TEST_F(MonitorOnAPanel, BypassOutputAndChime) {
 
 TEST_F(MonitorOnAPanel, KeyboardRingMarkAndTips) {
     StartOfficePanel();
-    Connect();
+    ConnectAsAdministrator();
     InMonitor([&](CMonitorDlg& m) {
         m.GetDlgItem(IDC_GRID_HOLDER)->setFocus();
         QTest::keyClick(m.focusWidget(), Qt::Key_Tab);
@@ -171,7 +171,7 @@ TEST_F(MonitorOnAPanel, KeyboardRingMarkAndTips) {
 
 TEST_F(MonitorOnAPanel, PositionIsKeptAcrossOpenings) {
     StartOfficePanel();
-    Connect();
+    ConnectAsAdministrator();
     InMonitor([&](CMonitorDlg& m) { m.move(150, 60); });
     InMonitor([&](CMonitorDlg& m) { EXPECT_EQ(m.pos(), QPoint(150, 60)); });
 }
@@ -181,7 +181,7 @@ class MonitorLog : public MonitorLinkTest {};
 TEST_F(MonitorLog, ALivedInLogWithALiveEventMidDump) {
     StartPanel();
     panelsim::LivedInPanel lived(*panel, *commands, *pictures, 3600s);
-    Connect();
+    ConnectAsAdministrator();
     InMonitor(
         [&](CMonitorDlg& m) {
             ASSERT_TRUE(WaitFor([] { return g_pMonitorWaitDlg != nullptr; }));
@@ -235,7 +235,7 @@ TEST_F(MonitorLog, ALiveEventBeforeTheMonitorOpensIsTheLogsFirstLine) {
     std::vector<panelsim::SimLogRecord> log = {{1700000000u, 1130, 1, 3},
                                                {1700000600u, 1302, 0, 0}};
     commands->SetEventLog(log, 1);
-    Connect();
+    ConnectAsAdministrator();
     // The panel logs an alarm of zone 5 and reports it live, then the zone's open bit.
     const uint32_t before = uint32_t(std::time(nullptr));
     commands->LogEvent(1130, 1, 5);
@@ -271,7 +271,7 @@ TEST_F(MonitorLog, ALiveEventBeforeTheMonitorOpensIsTheLogsFirstLine) {
 TEST_F(MonitorLog, SaveWritesTheShownLinesAnUnwritablePathIsReported) {
     StartPanel();
     panelsim::LivedInPanel lived(*panel, *commands, *pictures, 3600s);
-    Connect();
+    ConnectAsAdministrator();
     QTemporaryDir folder;
     const QString good = folder.filePath(QStringLiteral("memory.txt"));
     const QString bad = folder.filePath(QStringLiteral("missing/memory.txt"));
@@ -305,7 +305,7 @@ TEST_F(MonitorLog, SaveWritesTheShownLinesAnUnwritablePathIsReported) {
 
 TEST_F(MonitorLog, AnEmptyLogEndsTheWaitAtTheTimeOut) {
     StartPanel();
-    Connect();
+    ConnectAsAdministrator();
     InMonitor(
         [&](CMonitorDlg& m) {
             ASSERT_TRUE(WaitFor([] { return g_pMonitorWaitDlg != nullptr; }));
@@ -321,7 +321,7 @@ TEST_F(MonitorLog, HebrewInterfaceAndZoneNameRunRightToLeft) {
     StartPanel();
     SetPanelName(cf::zone_name + 2 * 16, "\xE3\xEC\xFA");  // "door" in code page 1255
     commands->SetEventLog({{1710000000u, 1130, 1, 3}}, 0);
-    Connect();
+    ConnectAsAdministrator();
     InMonitor([&](CMonitorDlg& m) {
         ASSERT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 1; }, 10000));
         const QString text = m.GetLogLines().Line(m.LogList().GetItemData(0))->text;
@@ -348,7 +348,7 @@ protected:
         jpeg = panelsim::SmallJpeg(3000);
         pictures->SetCamera(2, jpeg, 700);
         SetPanelName(cf::zone_name + 2 * 16, "Gate cam");
-        Connect();
+        ConnectAsAdministrator();
     }
     void Request(CMonitorDlg& m) {
         ClickMonitorButton(m, kCameraRow);
@@ -480,7 +480,7 @@ class MonitorPanelCommands : public MonitorLinkTest {};
 
 TEST_F(MonitorPanelCommands, PanelInformation) {
     StartPanel();
-    Connect();
+    ConnectAsAdministrator();
     InMonitor([&](CMonitorDlg& m) {
         ClickMonitorButton(m, 4);
         ASSERT_TRUE(WaitFor([&] { return !boxes.Boxes().empty(); }, 10000));
@@ -493,7 +493,7 @@ TEST_F(MonitorPanelCommands, PanelInformation) {
 
 TEST_F(MonitorPanelCommands, RestartDisconnectsAndClosesTheMonitor) {
     StartPanel();
-    Connect();
+    ConnectAsAdministrator();
     InMonitor([&](CMonitorDlg& m) {
         boxes.Answer(IDYES);
         ClickMonitorButton(m, 6);
@@ -511,7 +511,7 @@ TEST_F(MonitorPanelCommands, RestartDisconnectsAndClosesTheMonitor) {
 
 TEST_F(MonitorPanelCommands, AHangUpWithACellTipShownClosesTheMonitor) {
     StartPanel();
-    Connect();
+    ConnectAsAdministrator();
     InMonitor([&](CMonitorDlg& m) {
         QTest::mouseClick(&m, Qt::LeftButton, {}, CellPoint(0));
         ASSERT_TRUE(WaitFor([&] { return m.Tip().IsVisible(); }));

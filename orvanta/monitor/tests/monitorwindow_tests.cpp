@@ -101,14 +101,8 @@ TEST_F(MonitorWindow, EveryKindInItsCellWithItsIconAndTitle) {
     };
     static_assert(std::size(kinds) == kMaxStateIcons);
     Fake().areas = {0x80, 0x8, 0x10, 0x40};
-    Fake().generalAlarms = 0x1FFFF;
     // One element shows every kind of its group: the order is the kinds' own.
-    Fake().zones[0] = 0xFF;
-    Fake().outputs[0] = 0xF;
-    Fake().keypads[0] = 0x7;
-    Fake().users[0] = 0x1;
-    Fake().extenders[0] = 0x3;
-    Fake().module = 1;
+    Fake().SetEveryCondition();
     const QImage strip = LoadResourceImage(127);
     RunMonitor([&](CMonitorDlg& m) {
         m.repaint();

@@ -116,13 +116,7 @@ TEST_F(StateGrid, DuressNamesNoUser) {
 
 TEST_F(StateGrid, EveryConditionAtOnceFillsFortyCells) {
     Fake().areas = {0x4, 0x4, 0x4, 0x4};
-    Fake().generalAlarms = 0x1FFFF;
-    Fake().zones[0] = 0xFF;
-    Fake().outputs[0] = 0xF;
-    Fake().keypads[0] = 0x7;
-    Fake().users[0] = 0x1;
-    Fake().extenders[0] = 0x3;
-    Fake().module = 1;
+    Fake().SetEveryCondition();
     EXPECT_EQ(int(CollectStateIcons().size()), kMaxStateIcons);
 }
 
