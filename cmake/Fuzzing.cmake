@@ -5,7 +5,14 @@
 #
 # Each target is named *_fuzz and lands in ${PROJECT_BINARY_DIR}/fuzz; scripts/test.sh runs
 # every one of them for a bounded time. Seed inputs go in a folder named like the target
-# beside its source (optional).
+# beside its source (optional). Every target links testing/fuzzing/asanoptions.cpp, the
+# sanitizer settings the targets share.
+#
+#   orvanta_fuzz_uninstrumented(SOURCES structures.cpp)
+#
+# leaves sources of the calling directory without coverage instrumentation: code that runs in
+# every input but has nothing to find (the model's accessors, pixel loops) and would only slow
+# each run. The sanitizers still check it.
 if(ORVANTA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "ORVANTA_FUZZ needs clang (CXX=clang++)")
@@ -20,9 +27,17 @@ function(orvanta_add_fuzzer)
     return()
   endif()
   cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
-  add_executable(${F_NAME} ${F_SOURCES})
+  add_executable(${F_NAME} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/testing/fuzzing/asanoptions.cpp)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
   add_dependencies(fuzzers ${F_NAME})
+endfunction()
+
+function(orvanta_fuzz_uninstrumented)
+  if(NOT ORVANTA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES" ${ARGN})
+  set_property(SOURCE ${F_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
 endfunction()

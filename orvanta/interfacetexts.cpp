@@ -145,8 +145,8 @@ const char* const kEnglish[kInterfaceTextCount] = {
     /* 131 */ "Disconnect Control Panel",
     /* 132 */ "Change Configuration",
     /* 133 */
-    "The version of application and CP firmware is not equal.\nYou have limited access to the "
-    "control panel!",
+    ("The version of application and CP firmware is not equal.\nYou have limited access to the "
+     "control panel!"),
     /* 134 */ "connected to control panel%s via %s",
     /* 135 */ "Do You wish to set bypass mode for defined group of zones?",
     /* 136 */ "Filter for log",

@@ -1,6 +1,5 @@
 #include "halvoranlink/keypad/outgoingevents.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "halvoranlink/frames/linkframe.h"
@@ -98,9 +97,12 @@ constexpr uint32_t kRemoteAreaFields[] = {
 
 void ClearMask(int structNo) { std::memset(EventSendMask(structNo), 0, MaskSize(structNo)); }
 
+// One compare of the whole image: every frame's state update asks this of all three masks.
 bool MaskEmpty(int structNo) {
-    const uint8_t* mask = EventSendMask(structNo);
-    return std::all_of(mask, mask + MaskSize(structNo), [](uint8_t b) { return b == 0; });
+    static const uint8_t kNoneMarked[sizeof EventSendMasks.user] = {};
+    static_assert(sizeof EventSendMasks.keypad <= sizeof kNoneMarked &&
+                  sizeof EventSendMasks.remoteKeypad <= sizeof kNoneMarked);
+    return std::memcmp(EventSendMask(structNo), kNoneMarked, MaskSize(structNo)) == 0;
 }
 
 }  // namespace

@@ -38,7 +38,6 @@ target_compile_definitions(richhtmldrawer_tests PRIVATE SRCDIR="${CMAKE_CURRENT_
 
 orvanta_add_fuzzer(NAME markup_reader_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fuzz_markup_reader.cpp
-    ${PROJECT_SOURCE_DIR}/testing/fuzzing/asanoptions.cpp
   LIBS orvanta_tooltip)
 
 add_executable(richhtmldrawer_bench ${CMAKE_CURRENT_LIST_DIR}/tests/bench_richhtmldrawer.cpp)

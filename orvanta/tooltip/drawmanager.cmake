@@ -9,6 +9,11 @@ add_library(orvanta_drawmanager STATIC
 )
 target_include_directories(orvanta_drawmanager PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orvanta_drawmanager PUBLIC orvanta_platform Qt6::Gui)
+# Loops over every pixel of each drawn picture and fill: nothing for a fuzzer to steer by.
+orvanta_fuzz_uninstrumented(SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/richdrawmanager_blend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richdrawmanager_fill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richdrawmanager_pattern.cpp)
 
 orvanta_add_test(NAME drawmanager_tests
   SOURCES

@@ -16,8 +16,10 @@ constexpr const char* kEntityNames[] = {"amp;", "bull;", "copy;", "euro;", "gt;"
                                         "nbsp;", "para;", "pound;", "quot;", "reg;", "trade;"};
 
 bool StartsEntity(const QByteArray& text, int pos) {
+    if (pos < 0 || pos >= text.size()) return false;
+    const QByteArrayView rest = QByteArrayView(text).sliced(pos);
     for (const char* name : kEntityNames) {
-        if (text.mid(pos, int(std::strlen(name))) == name) return true;
+        if (rest.startsWith(name)) return true;
     }
     return false;
 }
@@ -110,11 +112,11 @@ QByteArray CRichHtmlDrawer::SplitTag(QByteArray& tag) {
     int cut = 0;
     while (cut < tag.size() && tag[cut] != ' ' && tag[cut] != '=') ++cut;
     if (cut >= tag.size()) return {};
-    QByteArray attributes = tag.mid(cut);
+    int lead = cut;
+    while (lead < tag.size() && tag[lead] == ' ') ++lead;
+    QByteArray attributes = tag.mid(lead);
     tag.truncate(cut);
-    int lead = 0;
-    while (lead < attributes.size() && attributes[lead] == ' ') ++lead;
-    return attributes.mid(lead);
+    return attributes;
 }
 
 QByteArray CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& pos, QByteArray& name) {

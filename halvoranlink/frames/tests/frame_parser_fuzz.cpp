@@ -24,11 +24,6 @@ int TouchEventText(unsigned type, const char* text, int value) {
 
 }  // namespace
 
-// Every frame allocates a little (its description, the events it raises); with the default
-// quarantine of 256 MB each allocation lands on fresh pages. 32 MB keeps freed memory poisoned
-// for thousands of inputs while the pages stay warm.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The parsers and the pipeline hold a frame buffer of 64 KB each; they live across inputs,
     // and each input starts them at a frame's beginning.
