@@ -1,48 +1,26 @@
 #include "orvanta/wizard/tests/wizardlinkfixture.h"
 
-#include <stdlib.h>
+#include <functional>
 
-#include <QTest>
-
-#include "orvanta/enterpass.h"
-#include "orvanta/platform/linklibrary.h"
 #include "paneldata/structures.h"
 
 void WizardLink::SetUp() {
-    MainWindowTest::SetUp();
-    QString error;
-    ASSERT_TRUE(BindHalvoranLink(&error, QStringLiteral(HALVORANLINK_PATH))) << error.toStdString();
-    RegisterMessagePump();
-    panel = std::make_unique<panelsim::PanelSimulator>();
-    commands = std::make_unique<panelsim::PanelCommands>(*panel);
-    commands->SetCodes(kInstallerCode, kUserCode);
-    setenv("HALVORANLINK_SERIAL_PORTS", panel->devicePath().c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(MainWindowLinkTest::SetUp());
+    StartPanel({}, kInstallerCode, kUserCode);
 }
 
 void WizardLink::TearDown() {
     DropPendingWaits();
-    main.reset();
-    commands.reset();
-    panel.reset();
-    unsetenv("HALVORANLINK_SERIAL_PORTS");
-    Link().SetMessagePumpFunction(nullptr);
-    MainWindowTest::TearDown();
+    MainWindowLinkTest::TearDown();
 }
 
 void WizardLink::AnswerCodes(const QString& picture) {
-    int n = 0;
-    for (const char* code : {kInstallerCode, kUserCode}) {
-        const QString name = picture.isEmpty() ? QString() : QStringLiteral("%1_%2").arg(picture).arg(++n);
-        WhenShown([] { return FindShown<CEnterPass>(); },
-                  [code, name](QWidget* w) {
-                      auto* prompt = static_cast<CEnterPass*>(w);
-                      QWidget* edit = prompt->GetDlgItem(IDC_ENTERPASS_EDIT);
-                      QTest::keyClicks(edit, QString::fromLatin1(code));
-                      if (!name.isEmpty())
-                          SavePictureWithCaption(prompt, name);
-                      QTest::keyClick(edit, Qt::Key_Return);
-                  });
-    }
+    std::function<void(CEnterPass*, int)> save;
+    if (!picture.isEmpty())
+        save = [picture](CEnterPass* prompt, int n) {
+            SavePictureWithCaption(prompt, QStringLiteral("%1_%2").arg(picture).arg(n + 1));
+        };
+    AnswerCodePrompts({QString::fromLatin1(kInstallerCode), QString::fromLatin1(kUserCode)}, save);
 }
 
 uint32_t WizardLink::PanelWord(uint32_t offset) const {

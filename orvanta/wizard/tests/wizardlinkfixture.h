@@ -5,16 +5,13 @@
 
 #include <QString>
 #include <cstdint>
-#include <memory>
 
-#include "orvanta/tests/mainwindowfixture.h"
-#include "testing/panelsim/panelcommands.h"
-#include "testing/panelsim/panelsimulator.h"
+#include "orvanta/tests/linkfixture.h"
 
 inline constexpr const char* kInstallerCode = "5555";
 inline constexpr const char* kUserCode = "1234";
 
-class WizardLink : public MainWindowTest {
+class WizardLink : public MainWindowLinkTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -22,7 +19,4 @@ protected:
     // with a picture name, each prompt is saved as <picture>_<n> first.
     static void AnswerCodes(const QString& picture = QString());
     uint32_t PanelWord(uint32_t offset) const;
-
-    std::unique_ptr<panelsim::PanelSimulator> panel;
-    std::unique_ptr<panelsim::PanelCommands> commands;
 };
