@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a plain build with warnings as errors, a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, a ThreadSanitizer build of the library and
-# the simulator, and each fuzz target for a bounded time.
+# Builds everything and runs every test: a plain build with warnings as errors, a clang build
+# with AddressSanitizer and UndefinedBehaviorSanitizer that also builds the fuzz targets, a
+# ThreadSanitizer build of the library and the simulator, and each fuzz target for a bounded
+# time. Each stage's time and the total are printed at the end.
 # Usage: scripts/test.sh [--quick]   (--quick: plain build and its tests only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,12 +13,18 @@ quick=0
 bash scripts/deps.sh
 
 jobs=$(nproc)
+# Most tests wait in real time (relay pauses, modem dialogues, wait boxes): the library's tests
+# spend about twenty times as long waiting as computing. So ctest runs four tests per core side
+# by side; no two tests share a port, a file or a folder.
+test_jobs=$((4 * jobs))
 fuzz_seconds=${FUZZ_SECONDS:-20}
 export QT_QPA_PLATFORM=offscreen
 
 # The checking builds use -O1 without debug information: they build in about half the time of
 # an optimised build with symbols and still give the sanitizers' reports file and line.
-checking_flags=(-DCMAKE_BUILD_TYPE=Check -DCMAKE_CXX_FLAGS_CHECK=-O1 -DCMAKE_C_FLAGS_CHECK=-O1)
+# They build only what their tests and fuzz targets run: no benchmarks, no examples.
+checking_flags=(-DCMAKE_BUILD_TYPE=Check -DCMAKE_CXX_FLAGS_CHECK=-O1 -DCMAKE_C_FLAGS_CHECK=-O1
+                -DORVANTA_BUILD_TOOLS=OFF)
 
 run_build() {   # name, extra cmake arguments...
   local dir=build/$1; shift
@@ -26,44 +33,71 @@ run_build() {   # name, extra cmake arguments...
 }
 
 started=$SECONDS
-stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
+stage_names=()
+stage_starts=()
+stage() {   # name; ends the stage before it
+  echo "== $1 (at $((SECONDS - started)) s)"
+  stage_names+=("$1")
+  stage_starts+=("$SECONDS")
+}
+summary() {
+  local i end
+  echo "== stage times"
+  for i in "${!stage_names[@]}"; do
+    end=${stage_starts[$((i + 1))]:-$SECONDS}
+    printf '%6d s  %s\n' $((end - stage_starts[i])) "${stage_names[i]}"
+  done
+  printf '%6d s  total\n' $((SECONDS - started))
+}
 
 stage "plain build"
 run_build plain -DCMAKE_BUILD_TYPE=Release
-(cd build/plain && ctest --output-on-failure -j "$jobs")
+(cd build/plain && ctest --output-on-failure -j "$test_jobs")
 
-[ $quick -eq 1 ] && exit 0
+if [ $quick -eq 1 ]; then summary; exit 0; fi
 
-stage "sanitizer build (address, undefined)"
-run_build sanitize -DORVANTA_SANITIZE=ON "${checking_flags[@]}"
+# One clang build serves the sanitizer tests and the fuzz targets: the whole tree is compiled
+# with the sanitizers and libFuzzer's coverage instrumentation (-fsanitize=fuzzer-no-link).
+stage "sanitizer build (address, undefined; with the fuzz targets)"
+run_build sanitize -DORVANTA_SANITIZE=ON -DORVANTA_FUZZ=ON "${checking_flags[@]}" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    LSAN_OPTIONS=suppressions=$PWD/../../scripts/lsan.supp \
-   ctest --output-on-failure -j "$jobs")
+   ctest --output-on-failure -j "$test_jobs")
 
-# The library and the simulator with ThreadSanitizer; the Qt program is left out (Qt itself is
-# not built for it, which would only give false reports). No suppressions: a race in our code
-# fails the stage.
+# The library and the simulator with ThreadSanitizer, built by clang like the stage before (with
+# precompiled headers it builds the tests in far less time); the Qt program is left out (Qt
+# itself is not built for it, which would only give false reports). No suppressions: a race in
+# our code fails the stage.
 stage "thread sanitizer build (library and simulator tests)"
-run_build tsan -DORVANTA_TSAN=ON -DORVANTA_BUILD_PROGRAM=OFF "${checking_flags[@]}"
+run_build tsan -DORVANTA_TSAN=ON -DORVANTA_BUILD_PROGRAM=OFF "${checking_flags[@]}" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 (cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-   ctest --output-on-failure -j "$jobs")
+   ctest --output-on-failure -j "$test_jobs")
 
 stage "fuzz targets (${fuzz_seconds}s each)"
-cmake -S . -B build/fuzz -G Ninja "${checking_flags[@]}" -DORVANTA_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build/fuzz -j "$jobs" --target fuzzers
-shopt -s nullglob
-fuzzed=0
-for f in build/fuzz/fuzz/*_fuzz; do
-  name=$(basename "$f")
-  corpus=build/fuzz/corpus/$name
+# Each target gets its full time; as many run side by side as there are cores.
+fuzz_one() {   # path of the target
+  local name corpus seeds
+  name=$(basename "$1")
+  corpus=build/sanitize/corpus/$name
   mkdir -p "$corpus"
   seeds=$(find . -path ./build -prune -o -type d -name "$name" -print | head -n 1)
   echo "-- $name"
-  "$f" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" ${seeds:+"$seeds"} 2>build/fuzz/$name.log \
-    || { tail -n 40 build/fuzz/$name.log; exit 1; }
+  "$1" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" ${seeds:+"$seeds"} \
+    2>build/sanitize/$name.log \
+    || { echo "-- $name found a fault:"; tail -n 40 build/sanitize/$name.log; return 1; }
+}
+shopt -s nullglob
+fuzzed=0
+found=0
+for f in build/sanitize/fuzz/*_fuzz; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || found=1; done
+  fuzz_one "$f" &
   fuzzed=$((fuzzed + 1))
 done
+while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || found=1; done
+[ $found -eq 0 ] || exit 1
 echo "fuzzed $fuzzed targets without a finding"
-stage "done"
+summary
