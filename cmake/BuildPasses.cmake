@@ -40,6 +40,11 @@ function(orvanta_precompile target)
     endif()
   endif()
   if(libs MATCHES "GTest::")
+    if(NOT headers AND type STREQUAL "EXECUTABLE" AND TARGET orvanta_pch_gtest)
+      # Test programs without Qt share one precompiled GoogleTest: their flags are the same.
+      target_precompile_headers(${target} REUSE_FROM orvanta_pch_gtest)
+      return()
+    endif()
     list(APPEND headers ${ORVANTA_PCH_GTEST})
   endif()
   if(headers)
@@ -49,6 +54,16 @@ function(orvanta_precompile target)
     list(TRANSFORM headers APPEND ">")
     target_precompile_headers(${target} PRIVATE ${headers})
   endif()
+endfunction()
+
+# The precompiled GoogleTest headers that the test programs without Qt reuse: a program itself,
+# so that it is compiled as they are (position-independent executable), and built only for them.
+function(orvanta_add_gtest_pch)
+  set(main ${PROJECT_BINARY_DIR}/generated/pch_gtest_main.cpp)
+  file(WRITE ${main} "int main() { return 0; }\n")
+  add_executable(orvanta_pch_gtest EXCLUDE_FROM_ALL ${main})
+  target_link_libraries(orvanta_pch_gtest PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(orvanta_pch_gtest PRIVATE ${ORVANTA_PCH_GTEST})
 endfunction()
 
 function(orvanta_finish_targets dir)
