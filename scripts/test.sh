@@ -14,9 +14,10 @@ bash scripts/deps.sh
 
 jobs=$(nproc)
 # Most tests wait in real time (relay pauses, modem dialogues, wait boxes): the library's tests
-# spend about twenty times as long waiting as computing. So ctest runs four tests per core side
-# by side; no two tests share a port, a file or a folder.
-test_jobs=$((4 * jobs))
+# spend about twenty times as long waiting as computing. So ctest runs two tests per core side
+# by side (at four per core, a shortened answer wait under ThreadSanitizer ran out); no two
+# tests share a port, a file or a folder.
+test_jobs=$((2 * jobs))
 fuzz_seconds=${FUZZ_SECONDS:-20}
 export QT_QPA_PLATFORM=offscreen
 
