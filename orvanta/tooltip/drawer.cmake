@@ -18,9 +18,15 @@ if(TARGET orvanta_drawmanager)
   target_link_libraries(orvanta_tooltip PUBLIC orvanta_drawmanager)
 endif()
 
+# The GUI test main and the test pictures, compiled once for the drawer's and the tooltip
+# window's tests.
+add_library(orvanta_tooltip_testmain OBJECT
+  ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_resources.qrc)
+target_link_libraries(orvanta_tooltip_testmain PUBLIC Qt6::Widgets GTest::gtest)
+
 orvanta_add_test(NAME richhtmldrawer_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_reader_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_values_tests.cpp
@@ -30,8 +36,7 @@ orvanta_add_test(NAME richhtmldrawer_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_draw_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_link_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_panel_tests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_resources.qrc
-  LIBS orvanta_tooltip Qt6::Widgets
+  LIBS orvanta_tooltip_testmain orvanta_tooltip Qt6::Widgets
   ENV ${ORVANTA_TEST_ENV})
 
 target_compile_definitions(richhtmldrawer_tests PRIVATE SRCDIR="${CMAKE_CURRENT_LIST_DIR}/tests")

@@ -11,25 +11,28 @@ add_library(orvanta_richtooltip STATIC
 target_include_directories(orvanta_richtooltip PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orvanta_richtooltip PUBLIC orvanta_tooltip orvanta_platform Qt6::Widgets)
 
+# The owner window the tips are shown over, compiled once for both test programs.
+add_library(orvanta_tipwindow_fixture OBJECT
+  ${CMAKE_CURRENT_LIST_DIR}/tests/tipwindow_fixture.cpp)
+target_link_libraries(orvanta_tipwindow_fixture PUBLIC
+  orvanta_richtooltip Qt6::Test GTest::gtest)
+
 orvanta_add_test(NAME richtooltip_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/tipwindow_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/tipgeometry_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_registry_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_display_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_picture_tests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_resources.qrc
-  LIBS orvanta_richtooltip Qt6::Widgets Qt6::Test
+  LIBS orvanta_tooltip_testmain orvanta_tipwindow_fixture orvanta_richtooltip
+    Qt6::Widgets Qt6::Test
   ENV ${ORVANTA_TEST_ENV})
 
 # One test shows a tip over a real window on an X server. scripts/xvfb-test.sh gives it one
 # of its own (a free display that Xvfb picks, so runs side by side never race for one); where
 # Xvfb or xauth is missing the test fails (scripts/deps.sh installs them), it is never skipped.
-add_executable(richtooltip_x11_tests
-  ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_x11_tests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/tipwindow_fixture.cpp)
-target_link_libraries(richtooltip_x11_tests PRIVATE orvanta_richtooltip Qt6::Test GTest::gtest)
+add_executable(richtooltip_x11_tests ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_x11_tests.cpp)
+target_link_libraries(richtooltip_x11_tests PRIVATE orvanta_tipwindow_fixture orvanta_richtooltip
+  Qt6::Test GTest::gtest)
 find_program(XVFB_SERVER Xvfb)
 find_program(XAUTH_TOOL xauth)
 if(XVFB_SERVER AND XAUTH_TOOL)
