@@ -1,6 +1,9 @@
 #include "halvoranlink/tests/linkfixture.h"
 
+#include <cstdio>
 #include <thread>
+
+#include "paneldata/fields.h"
 
 namespace linktest {
 
@@ -104,6 +107,20 @@ void LinkTest::ResetLastMessage() {
 bool LinkTest::WaitForLastMessage(const std::string& text, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (LastMessage() != text) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+bool LinkTest::WaitForDeviceLists(std::chrono::milliseconds timeout) {
+    namespace st = paneldata::stat;
+    char start[64];
+    std::snprintf(start, sizeof start, "nStruct=STAT, offset=0x%X, len=%u,",
+                  unsigned(st::RadioOutputsConfig), unsigned(st::RadioOutputsConfig_Size));
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (LastMessage().rfind(start, 0) != 0) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(2ms);

@@ -20,6 +20,7 @@ protected:
         LinkTest::SetUp();
         StartPanel();
         ASSERT_EQ(Connect(), 1);
+        ASSERT_TRUE(WaitForDeviceLists());
         events_.Clear();
     }
     // A frame the library does not apply but describes: set bits 4 into structure 40.

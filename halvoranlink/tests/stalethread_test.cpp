@@ -106,6 +106,7 @@ TEST_F(LinkTest, LostLinkCallbackHeldPastTheCloseLeavesTheNextConnectionWhole) {
 
     StartPanel();
     ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(WaitForDeviceLists());
     events_.Clear();
     HoldingCallback::Release();
     ASSERT_TRUE(WaitThreadGone(held, 5s));
@@ -136,6 +137,7 @@ TEST_F(LinkTest, DumpHeldAcrossAReconnectDeliversNoMoreOfItsLines) {
     EXPECT_EQ(DisconnectCP(), 1);
 
     ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(WaitForDeviceLists());
     events_.Clear();
     HoldingCallback::Release();
     ASSERT_TRUE(WaitThreadGone(held, 5s));
