@@ -6,7 +6,11 @@
 #    still be built by its name.
 #  - with ORVANTA_PCH the program's targets precompile the Qt headers most of their files use,
 #    and the test targets the GoogleTest headers as well. A target of one or two files would
-#    spend as long on the header as it saves, so it goes without.
+#    spend as long on the header as it saves, so it goes without. GCC's precompiled headers
+#    are large (about 200 MB for Qt with GoogleTest) and take seconds to load, which only the
+#    heavy Qt test files repay: with GCC the Qt test programs share one, and nothing else
+#    has any (measured: their files compile in a third of the time, while a library's own
+#    header cost more than it saved).
 #  - in a clang sanitizer build a shared library takes the sanitizer runtime from the program
 #    that loads it (clang links the runtime into executables only), so its references to the
 #    runtime may stay open at link time.
@@ -22,6 +26,10 @@ set(ORVANTA_PCH_MIN_SOURCES 3)
 function(orvanta_precompile target)
   get_target_property(type ${target} TYPE)
   if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE|SHARED_LIBRARY)$")
+    return()
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    orvanta_precompile_gcc(${target} ${type})
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
@@ -56,11 +64,35 @@ function(orvanta_precompile target)
   endif()
 endfunction()
 
+# With GCC: a Qt test program reuses the one precompiled header of Qt and GoogleTest. GCC takes
+# a header built beside other macros as long as the header does not use them, and rejects one
+# that does not fit with -Winvalid-pch, which the build turns into an error.
+function(orvanta_precompile_gcc target type)
+  get_target_property(automoc ${target} AUTOMOC)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  if(type STREQUAL "EXECUTABLE" AND automoc AND TARGET orvanta_pch_qttest
+     AND libs MATCHES "GTest::" AND libs MATCHES "Qt6::Test|orvanta_testsupport")
+    target_precompile_headers(${target} REUSE_FROM orvanta_pch_qttest)
+  endif()
+endfunction()
+
 # The precompiled GoogleTest headers that the test programs without Qt reuse: a program itself,
 # so that it is compiled as they are (position-independent executable), and built only for them.
+# With GCC, the Qt and GoogleTest headers for the Qt test programs, without QtTest: it defines
+# QT_TESTCASE_BUILDDIR as each program's own folder, and GCC refuses a header built with
+# another value.
 function(orvanta_add_gtest_pch)
   set(main ${PROJECT_BINARY_DIR}/generated/pch_gtest_main.cpp)
   file(WRITE ${main} "int main() { return 0; }\n")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    if(ORVANTA_BUILD_PROGRAM)
+      find_package(Qt6 REQUIRED COMPONENTS Widgets)
+      add_executable(orvanta_pch_qttest EXCLUDE_FROM_ALL ${main})
+      target_link_libraries(orvanta_pch_qttest PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
+      target_precompile_headers(orvanta_pch_qttest PRIVATE ${ORVANTA_PCH_QT} ${ORVANTA_PCH_GTEST})
+    endif()
+    return()
+  endif()
   add_executable(orvanta_pch_gtest EXCLUDE_FROM_ALL ${main})
   target_link_libraries(orvanta_pch_gtest PRIVATE GTest::gtest GTest::gmock)
   target_precompile_headers(orvanta_pch_gtest PRIVATE ${ORVANTA_PCH_GTEST})
