@@ -45,4 +45,6 @@ function(orvanta_fuzz_uninstrumented)
   endif()
   cmake_parse_arguments(F "" "" "SOURCES" ${ARGN})
   set_property(SOURCE ${F_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+  # A precompiled header built with the instrumentation does not fit a file without it.
+  set_property(SOURCE ${F_SOURCES} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
