@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "paneldata/fields.h"
 
 namespace commandtest {
 
@@ -26,7 +27,15 @@ panelsim::PanelSimulator& PanelLink::StartPanel(panelsim::SimulatorOptions optio
     return *panel_;
 }
 
-int PanelLink::Connect() { return ConnectToCP(LINK_SERIAL, 1, "", "1234", ""); }
+int PanelLink::Connect() {
+    const int result = ConnectToCP(LINK_SERIAL, 1, "", "1234", "");
+    // The simulator records a frame once it has handled it, so keypad 8's registration, which
+    // the connect waited on, can still land among the frames a test clears and then counts.
+    if (result == 1)
+        WaitForFrameAt(paneldata::evt_remote_keypad::kNo,
+                       int(paneldata::evt_remote_keypad::Remote_Keypad_Registration_Event));
+    return result;
+}
 
 std::vector<Request> PanelLink::RequestsLike(const std::vector<Request>& wanted) const {
     std::vector<Request> found;
