@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -119,6 +120,14 @@ TEST_F(PictureLink, CancelSendsTheCancelAndRemovesTheUnfinishedFile) {
     EXPECT_NE(folder_.Names()[0], "camtemp.jpg");
     const size_t held = pictures_->HeldParts();
     EXPECT_EQ(held, 3u);
+    // Both parts sent are written before the cancel: a part still on its way after it would
+    // start a new file (as the next case shows), which is not what this case is about.
+    ASSERT_TRUE(Eventually([&] {
+        const std::vector<std::string> names = folder_.Names();
+        std::error_code error;
+        return names.size() == 1 &&
+               std::filesystem::file_size(folder_.path() + names[0], error) == 2 * 500 && !error;
+    }));
 
     EXPECT_EQ(CancelPictsReqCPIR(kCamera), 1);
     EXPECT_TRUE(folder_.Names().empty());
