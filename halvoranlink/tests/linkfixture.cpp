@@ -1,8 +1,8 @@
 #include "halvoranlink/tests/linkfixture.h"
 
 #include <cstdio>
-#include <thread>
 
+#include "halvoranlink/tests/eventually.h"
 #include "paneldata/fields.h"
 
 namespace linktest {
@@ -105,13 +105,7 @@ void LinkTest::ResetLastMessage() {
 }
 
 bool LinkTest::WaitForLastMessage(const std::string& text, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (LastMessage() != text) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return Eventually([&] { return LastMessage() == text; }, timeout);
 }
 
 bool LinkTest::WaitForDeviceLists(std::chrono::milliseconds timeout) {
@@ -119,13 +113,7 @@ bool LinkTest::WaitForDeviceLists(std::chrono::milliseconds timeout) {
     char start[64];
     std::snprintf(start, sizeof start, "nStruct=STAT, offset=0x%X, len=%u,",
                   unsigned(st::RadioOutputsConfig), unsigned(st::RadioOutputsConfig_Size));
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (LastMessage().rfind(start, 0) != 0) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return Eventually([&] { return LastMessage().rfind(start, 0) == 0; }, timeout);
 }
 
 }  // namespace linktest

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "halvoranlink/tests/eventually.h"
 #include "halvoranlink/tests/linkfixture.h"
 #include "testing/panelsim/panelcommands.h"
 
@@ -111,12 +112,15 @@ TEST_F(LinkTest, LostLinkCallbackHeldPastTheCloseLeavesTheNextConnectionWhole) {
     HoldingCallback::Release();
     ASSERT_TRUE(WaitThreadGone(held, 5s));
 
-    // Every state frame of the new panel is applied and reported.
+    // Every state frame of the new panel is applied and reported. The frame's message is set
+    // before its events are delivered, so the count is waited for too.
     for (int bit = 0; bit < 6; ++bit) {
         ASSERT_TRUE(panel_->SendWord(40, 0, panelsim::kSetBits, 1u << bit));
         ASSERT_TRUE(WaitForLastMessage(MarkerText(bit))) << "frame " << bit;
+        ASSERT_TRUE(Eventually([&] {
+            return CountOf(events_, PANEL_EVENT_STATE_CHANGED) >= size_t(bit) + 1;
+        })) << "frame " << bit << " reported";
     }
-    EXPECT_GE(CountOf(events_, PANEL_EVENT_STATE_CHANGED), 6u);
     EXPECT_EQ(CountOf(events_, PANEL_EVENT_CONNECTION_LOST), 0u);
 }
 
