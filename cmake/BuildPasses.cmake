@@ -14,6 +14,13 @@
 #  - in a clang sanitizer build a shared library takes the sanitizer runtime from the program
 #    that loads it (clang links the runtime into executables only), so its references to the
 #    runtime may stay open at link time.
+#  - the test programs and their helpers (targets in a folder named tests, or named *_tests,
+#    *_testsupport, *_testmain or *_fixture) are compiled for a quick build, not for speed: at
+#    -O0, since the tests mostly wait rather than compute (a heavy Qt test file compiles in
+#    three quarters of its -O2 time with GCC, and in little more than half of its -O1 time
+#    with clang and the sanitizers), and in the fuzz build without the coverage
+#    instrumentation, which only the code under the fuzz targets needs. The fuzz targets in
+#    those folders keep both.
 
 set(ORVANTA_PCH_QT
   <QApplication> <QByteArray> <QComboBox> <QDir> <QFile> <QFontMetrics> <QImage> <QKeyEvent>
@@ -98,6 +105,25 @@ function(orvanta_add_gtest_pch)
   target_precompile_headers(orvanta_pch_gtest PRIVATE ${ORVANTA_PCH_GTEST})
 endfunction()
 
+# Compile options by what a target is for: the product and the fuzz targets, or the tests.
+function(orvanta_target_options target folder)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE|SHARED_LIBRARY)$")
+    return()
+  endif()
+  set(test_code OFF)
+  if((folder STREQUAL "tests" OR target MATCHES "(_tests|_testsupport|_testmain|_fixture)$"
+      OR target MATCHES "^orvanta_pch_") AND NOT target MATCHES "_fuzz$")
+    set(test_code ON)
+  endif()
+  if(ORVANTA_FUZZ AND NOT test_code)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  if(test_code)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 function(orvanta_finish_targets dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_filename_component(folder ${dir} NAME)
@@ -106,6 +132,7 @@ function(orvanta_finish_targets dir)
                                     OR folder MATCHES "^(bench|examples)$"))
       set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
     endif()
+    orvanta_target_options(${target} ${folder})
     if(ORVANTA_PCH)
       orvanta_precompile(${target})
     endif()

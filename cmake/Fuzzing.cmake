@@ -1,7 +1,8 @@
 # Fuzz targets are built only in a clang build with ORVANTA_FUZZ=ON. In every other build
 # orvanta_add_fuzzer() does nothing, so modules can declare their fuzzers unconditionally.
 # Together with ORVANTA_SANITIZE one build serves both the sanitizer tests and the fuzz targets:
-# the coverage instrumentation costs the tests little, and the tree is compiled once.
+# the tree is compiled once, the product and the fuzz targets with libFuzzer's coverage
+# instrumentation and the test programs without it (cmake/BuildPasses.cmake).
 #
 #   orvanta_add_fuzzer(NAME frame_parser_fuzz SOURCES fuzz_frame_parser.cpp LIBS halvoranlink_static)
 #
@@ -19,7 +20,6 @@ if(ORVANTA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "ORVANTA_FUZZ needs clang (CXX=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
   if(NOT ORVANTA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)

@@ -49,23 +49,47 @@ summary() {
     printf '%6d s  %s\n' $((end - stage_starts[i])) "${stage_names[i]}"
   done
   printf '%6d s  total\n' $((SECONDS - started))
+  for i in "${!cases_run[@]}"; do
+    echo "tests of stage $((i + 1)): ${cases_run[i]}"
+  done
+}
+
+# Tests run, for the summary: every test case is its own ctest entry in the plain and thread
+# sanitizer stages; the sanitizer stage runs them in batches (below) and counts their cases.
+cases_run=()
+count_cases() {   # build folder
+  local listed entries batches batched
+  listed=$(ctest --test-dir "$1" -N | grep '^ *Test *#' || true)
+  entries=$(grep -c . <<<"$listed" || true)
+  batches=$(grep -c ' of [0-9]*\]$' <<<"$listed" || true)
+  batched=$(find "$1" -name '*_batches.count' -exec cat {} + | awk '{n += $1} END {print n + 0}')
+  if [ "$batches" -gt 0 ]; then
+    cases_run+=("$((batched + entries - batches)) tests in $entries ctest entries")
+  else
+    cases_run+=("$entries tests")
+  fi
 }
 
 stage "plain build"
-run_build plain -DCMAKE_BUILD_TYPE=Release
+run_build plain -DCMAKE_BUILD_TYPE=Release -DORVANTA_TEST_BATCH=1
 (cd build/plain && ctest --output-on-failure -j "$test_jobs")
+count_cases build/plain
 
 if [ $quick -eq 1 ]; then summary; exit 0; fi
 
-# One clang build serves the sanitizer tests and the fuzz targets: the whole tree is compiled
-# with the sanitizers and libFuzzer's coverage instrumentation (-fsanitize=fuzzer-no-link).
+# One clang build serves the sanitizer tests and the fuzz targets: the product is compiled with
+# the sanitizers and libFuzzer's coverage instrumentation (-fsanitize=fuzzer-no-link), the tests
+# with the sanitizers. A sanitized process costs about half a CPU-second to start and to end
+# (its shadow memory, the leak check at exit), so each ctest entry of this stage runs up to 8
+# cases of one suite in one process; the plain stage has run each case on its own.
 stage "sanitizer build (address, undefined; with the fuzz targets)"
 run_build sanitize -DORVANTA_SANITIZE=ON -DORVANTA_FUZZ=ON "${checking_flags[@]}" \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  -DORVANTA_TEST_BATCH=8 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    LSAN_OPTIONS=suppressions=$PWD/../../scripts/lsan.supp \
    ctest --output-on-failure -j "$test_jobs")
+count_cases build/sanitize
 
 # The library and the simulator with ThreadSanitizer, built by clang like the stage before (with
 # precompiled headers it builds the tests in far less time); the Qt program is left out (Qt
@@ -73,9 +97,10 @@ run_build sanitize -DORVANTA_SANITIZE=ON -DORVANTA_FUZZ=ON "${checking_flags[@]}
 # our code fails the stage.
 stage "thread sanitizer build (library and simulator tests)"
 run_build tsan -DORVANTA_TSAN=ON -DORVANTA_BUILD_PROGRAM=OFF "${checking_flags[@]}" \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  -DORVANTA_TEST_BATCH=1 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 (cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
    ctest --output-on-failure -j "$test_jobs")
+count_cases build/tsan
 
 stage "fuzz targets (${fuzz_seconds}s each)"
 # Each target gets its full time; as many run side by side as there are cores.
