@@ -120,11 +120,12 @@ QByteArray CRichHtmlDrawer::SplitTag(QByteArray& tag) {
 }
 
 QByteArray CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& pos, QByteArray& name) {
-    name.clear();
+    // The name is written into the caller's buffer, which a loop over the attributes reuses.
+    name.resize(0);
     if (!SkipToWord(attributes, pos)) return {};
     const int start = pos;
     FindOneOf(attributes, pos, " =");
-    name = attributes.mid(start, pos - start);
+    name.append(attributes.constData() + start, pos - start);
     SkipChars(attributes, pos, " ");
     if (pos >= attributes.size() || attributes[pos] != '=') return {};
     SkipChars(attributes, pos, " =");

@@ -227,7 +227,7 @@ private:
     void ReleasePainter();
 
     // Tables built at construction.
-    std::map<QByteArray, _STRUCT_TAGPROP> m_tagTable;
+    std::map<QByteArray, _STRUCT_TAGPROP, std::less<>> m_tagTable;  // found by a view of the name
     std::vector<std::pair<QByteArray, QByteArray>> m_entities;
     std::map<QByteArray, COLORREF> m_colors;
     std::map<QByteArray, QByteArray> m_rules;
