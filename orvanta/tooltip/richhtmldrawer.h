@@ -163,9 +163,10 @@ private:
         int size, weight;
         bool italic, underline, strikeOut;
         int charset, dpiX, dpiY;
+        // The numbers first: fonts of one markup mostly share their face.
         bool operator<(const FontKey& o) const {
-            return std::tie(face, size, weight, italic, underline, strikeOut, charset, dpiX, dpiY) <
-                   std::tie(o.face, o.size, o.weight, o.italic, o.underline, o.strikeOut, o.charset, o.dpiX, o.dpiY);
+            return std::tie(size, weight, italic, underline, strikeOut, charset, dpiX, dpiY, face) <
+                   std::tie(o.size, o.weight, o.italic, o.underline, o.strikeOut, o.charset, o.dpiX, o.dpiY, o.face);
         }
     };
     struct FontRecord {
