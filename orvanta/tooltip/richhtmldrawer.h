@@ -168,6 +168,10 @@ private:
             return std::tie(size, weight, italic, underline, strikeOut, charset, dpiX, dpiY, face) <
                    std::tie(o.size, o.weight, o.italic, o.underline, o.strikeOut, o.charset, o.dpiX, o.dpiY, o.face);
         }
+        bool operator==(const FontKey& o) const {
+            return std::tie(size, weight, italic, underline, strikeOut, charset, dpiX, dpiY, face) ==
+                   std::tie(o.size, o.weight, o.italic, o.underline, o.strikeOut, o.charset, o.dpiX, o.dpiY, o.face);
+        }
     };
     struct FontRecord {
         QFont font;
@@ -283,6 +287,7 @@ private:
     QFont m_font;
     const QFontMetrics* m_metrics = nullptr;  // of m_font, kept in m_fonts
     FontRecord* m_fontRecord = nullptr;
+    const FontKey* m_fontKey = nullptr;  // of m_fontRecord, the key in m_fonts
     // Fonts made for the styles met so far, with their metrics and the advances measured in
     // them: the two passes over one markup measure the same pieces in the same fonts.
     std::map<FontKey, std::unique_ptr<FontRecord>> m_fonts;
