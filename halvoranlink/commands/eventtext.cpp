@@ -125,7 +125,7 @@ std::string SubstitutePlaceholders(std::string work, const EventLogRecord& recor
         std::string replacement;
         if (!FindReplacement(work, pass, record, language, at, replacement))
             break;
-        work = work.substr(0, at) + replacement + work.substr(at + 2);
+        work.replace(at, 2, replacement);
     }
     return work;
 }
@@ -206,7 +206,12 @@ std::optional<std::string> EventLogLine(const EventLogRecord& record) {
     char eventText[kEventTextSize];
     if (!FormatEventLogRecord(&record, timeText, eventText))
         return std::nullopt;
-    return std::string(timeText) + " - " + eventText;
+    const size_t timeLength = std::strlen(timeText);
+    const size_t eventLength = std::strlen(eventText);
+    std::string line;
+    line.reserve(timeLength + 3 + eventLength);
+    line.append(timeText, timeLength).append(" - ").append(eventText, eventLength);
+    return line;
 }
 
 EventLogRecord DecodeEventLogRecord(const uint8_t* bytes) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
@@ -65,7 +66,7 @@ void FinishDump(uint16_t newest, PendingPanelEvents& events) {
         return;
     for (const EventLogRecord& record : records)
         if (std::optional<std::string> line = EventLogLine(record))
-            events.push_back({PANEL_EVENT_LOG_RECORD, *line, EventLineFlags(record.code)});
+            events.push_back({PANEL_EVENT_LOG_RECORD, std::move(*line), EventLineFlags(record.code)});
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ bool ReportLiveEvent(const EventLogRecord& record, PendingPanelEvents& events) {
     if (Link().callback.load() == nullptr)
         return false;
     if (std::optional<std::string> line = EventLogLine(record))
-        events.push_back({PANEL_EVENT_NEW_EVENT, *line, EventLineFlags(record.code)});
+        events.push_back({PANEL_EVENT_NEW_EVENT, std::move(*line), EventLineFlags(record.code)});
     return true;
 }
 

@@ -39,10 +39,11 @@ std::string NumericForm(const ParsedFrame& frame) {
         std::snprintf(text, sizeof text, "%02X", FrameValue(frame));
         return result + text;
     }
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
     const size_t shown = std::min<size_t>(frame.dataLength, 15);
     for (size_t i = 0; i < shown; ++i) {
-        std::snprintf(text, sizeof text, "%02X", unsigned(frame.data[i]));
-        result += text;
+        result += kHexDigits[frame.data[i] >> 4];
+        result += kHexDigits[frame.data[i] & 0xF];
     }
     if (frame.count >= 16)
         result += "...";
@@ -63,7 +64,9 @@ std::string DescribeFrame(const ParsedFrame& frame) {
     const uint32_t value = IsValueCount(frame.count) ? FrameValue(frame) : 0;
     if (const paneldata::ParamSchemaRecord* record =
             paneldata::FindParamRecord(frame.structure, frame.offset, value)) {
-        std::string text = std::string(record->structName) + "." + record->name;
+        std::string text;
+        text.reserve(64);
+        text.append(record->structName).append(".").append(record->name);
         if (frame.count == kCountSetBits || frame.count == kCountResetBits) {
             char bit[32];
             std::snprintf(bit, sizeof bit,

@@ -12,6 +12,8 @@
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
+#include <charconv>
+
 namespace {
 
 constexpr int kZoneNotActive = 0x200;
@@ -24,12 +26,30 @@ const char* TitleColor(int row) {
 }
 
 // A linked item: "<td ...><a msg="kindN"><ilst ...><br>name</a>...".
+// Written into one buffer: a panel has up to 32 of them.
 QByteArray LinkCell(int width, const char* kind, int index, int image, const char* imageExtra,
                     const QByteArray& name) {
-    return "<td width=" + QByteArray::number(width) + "px><font size=12pt><center><a msg=\"" +
-           kind + QByteArray::number(index) + "\"><ilst index=" + QByteArray::number(image) +
-           " cx=20 cy=20 " + imageExtra + "><br>" + CRichHtmlDrawer::EscapeMarkupText(name) +
-           "</a></center></font></td>";
+    const QByteArray text = CRichHtmlDrawer::EscapeMarkupText(name);
+    QByteArray cell;
+    cell.reserve(160 + text.size());
+    const auto number = [&cell](int value) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        cell.append(digits, end - digits);
+    };
+    cell += "<td width=";
+    number(width);
+    cell += "px><font size=12pt><center><a msg=\"";
+    cell += kind;
+    number(index);
+    cell += "\"><ilst index=";
+    number(image);
+    cell += " cx=20 cy=20 ";
+    cell += imageExtra;
+    cell += "><br>";
+    cell += text;
+    cell += "</a></center></font></td>";
+    return cell;
 }
 
 // An area in use and not disarmed blocks the bypass of its zones.

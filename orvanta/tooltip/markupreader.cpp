@@ -84,7 +84,7 @@ void CRichHtmlDrawer::ReplaceEntities() {
 
 QByteArray CRichHtmlDrawer::GetTextBeforeTag(const QByteArray& text, int& pos, QByteArray& tag) {
     QByteArray run;
-    tag.clear();
+    tag.resize(0);  // keeps the caller's buffer for the next tag
     if (pos >= text.size()) return run;
     const int lt = int(text.indexOf('<', pos));
     if (lt < 0) {
@@ -103,7 +103,7 @@ QByteArray CRichHtmlDrawer::GetTextBeforeTag(const QByteArray& text, int& pos, Q
         pos = lt + 1;  // the characters after the "<" are text of the next run
         return run;
     }
-    tag = text.mid(lt + 1, gt - lt - 1);
+    tag.append(text.constData() + lt + 1, gt - lt - 1);
     pos = gt + 1;
     return run;
 }
@@ -120,11 +120,12 @@ QByteArray CRichHtmlDrawer::SplitTag(QByteArray& tag) {
 }
 
 QByteArray CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& pos, QByteArray& name) {
-    name.clear();
+    // The name is written into the caller's buffer, which a loop over the attributes reuses.
+    name.resize(0);
     if (!SkipToWord(attributes, pos)) return {};
     const int start = pos;
     FindOneOf(attributes, pos, " =");
-    name = attributes.mid(start, pos - start);
+    name.append(attributes.constData() + start, pos - start);
     SkipChars(attributes, pos, " ");
     if (pos >= attributes.size() || attributes[pos] != '=') return {};
     SkipChars(attributes, pos, " =");

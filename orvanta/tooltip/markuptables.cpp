@@ -135,7 +135,8 @@ COLORREF CRichHtmlDrawer::GetColorByName(const QByteArray& name, COLORREF curren
 
 int CRichHtmlDrawer::GetTagIndex(const QByteArray& tagName, QByteArray& styleName, bool& closing) const {
     closing = tagName.startsWith('/');
-    auto it = m_tagTable.find(closing ? tagName.mid(1) : tagName);
+    const QByteArrayView name = closing ? QByteArrayView(tagName).sliced(1) : QByteArrayView(tagName);
+    auto it = m_tagTable.find(name);
     if (it == m_tagTable.end()) return kTagNone;
     styleName = it->second.styleName;
     return it->second.kind;

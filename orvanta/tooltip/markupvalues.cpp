@@ -13,11 +13,11 @@ constexpr long long kMaxSize = 100000;
 int ClampSize(long long v) { return int(std::clamp(v, -kMaxSize, kMaxSize)); }
 
 
-unsigned long long ReadCNumber(const QByteArray& value) {
-    return std::strtoull(value.constData(), nullptr, 0);
-}
+// The number at the start of a text that ends with a zero (the data of a QByteArray, or a view
+// that ends where one does).
+unsigned long long ReadCNumber(const char* text) { return std::strtoull(text, nullptr, 0); }
 
-long long ReadLeadingInt(const QByteArray& value) { return std::strtoll(value.constData(), nullptr, 10); }
+long long ReadLeadingInt(const char* text) { return std::strtoll(text, nullptr, 10); }
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -30,7 +30,7 @@ COLORREF CRichHtmlDrawer::ParseColor(const QByteArray& value, COLORREF current) 
         const unsigned rgb = unsigned(std::strtoul(value.constData() + 1, nullptr, 16));
         return RGB(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
     }
-    if (value[0] >= '0' && value[0] <= '9') return COLORREF(ReadCNumber(value) & 0xFFFFFFFFu);
+    if (value[0] >= '0' && value[0] <= '9') return COLORREF(ReadCNumber(value.constData()) & 0xFFFFFFFFu);
     return GetColorByName(value, current);
 }
 
@@ -38,15 +38,13 @@ bool CRichHtmlDrawer::IsPercent(const QByteArray& value) { return !value.isEmpty
 
 int CRichHtmlDrawer::ParseSize(const QByteArray& value, int current, bool htmlSizes) const {
     if (value.isEmpty()) return current;
-    if (IsPercent(value)) return ClampSize(MulDiv(current, std::clamp(ReadLeadingInt(value), -kMaxSize, kMaxSize), 100));
+    if (IsPercent(value)) return ClampSize(MulDiv(current, std::clamp(ReadLeadingInt(value.constData()), -kMaxSize, kMaxSize), 100));
     int sign = 0;
-    QByteArray v = value;
-    if (v[0] == '+' || v[0] == '-') {
-        sign = v[0] == '+' ? 1 : -1;
-        v = v.mid(1);
-    }
-    const long long n = std::clamp(ReadLeadingInt(v), -kMaxSize, kMaxSize);
-    const QByteArray unit = v.right(2);
+    if (value[0] == '+' || value[0] == '-') sign = value[0] == '+' ? 1 : -1;
+    // The number after the sign, a view that ends where value does.
+    const QByteArrayView v = QByteArrayView(value).sliced(sign != 0 ? 1 : 0);
+    const long long n = std::clamp(ReadLeadingInt(v.data()), -kMaxSize, kMaxSize);
+    const QByteArrayView unit = v.size() > 2 ? v.last(2) : v;
     const long long d = m_dpiY;
     long long r;
     if (unit == "px") r = n;
@@ -58,7 +56,7 @@ int CRichHtmlDrawer::ParseSize(const QByteArray& value, int current, bool htmlSi
     else if (unit == "pt") r = n * d / 72;
     else if (unit == "pc") r = n * d / 6;
     else {
-        r = (long long)std::min<unsigned long long>(ReadCNumber(v), kMaxSize);
+        r = (long long)std::min<unsigned long long>(ReadCNumber(v.data()), kMaxSize);
         static const int kHtmlSizes[] = {8, 10, 12, 14, 18, 24, 36};
         if (htmlSizes && sign == 0 && r >= 1 && r <= 7) r = kHtmlSizes[r - 1];
     }
@@ -72,7 +70,7 @@ int CRichHtmlDrawer::ParseFontWeight(const QByteArray& value, int) {
     if (value == "bold") return 700;
     if (value == "bolder") return 900;
     if (value == "lighter") return 100;
-    return ClampSize(std::clamp(ReadLeadingInt(value), -kMaxSize, kMaxSize));
+    return ClampSize(std::clamp(ReadLeadingInt(value.constData()), -kMaxSize, kMaxSize));
 }
 
 int CRichHtmlDrawer::ParseFontStyle(const QByteArray& value, int current) {

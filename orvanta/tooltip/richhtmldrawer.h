@@ -163,9 +163,14 @@ private:
         int size, weight;
         bool italic, underline, strikeOut;
         int charset, dpiX, dpiY;
+        // The numbers first: fonts of one markup mostly share their face.
         bool operator<(const FontKey& o) const {
-            return std::tie(face, size, weight, italic, underline, strikeOut, charset, dpiX, dpiY) <
-                   std::tie(o.face, o.size, o.weight, o.italic, o.underline, o.strikeOut, o.charset, o.dpiX, o.dpiY);
+            return std::tie(size, weight, italic, underline, strikeOut, charset, dpiX, dpiY, face) <
+                   std::tie(o.size, o.weight, o.italic, o.underline, o.strikeOut, o.charset, o.dpiX, o.dpiY, o.face);
+        }
+        bool operator==(const FontKey& o) const {
+            return std::tie(size, weight, italic, underline, strikeOut, charset, dpiX, dpiY, face) ==
+                   std::tie(o.size, o.weight, o.italic, o.underline, o.strikeOut, o.charset, o.dpiX, o.dpiY, o.face);
         }
     };
     struct FontRecord {
@@ -227,7 +232,7 @@ private:
     void ReleasePainter();
 
     // Tables built at construction.
-    std::map<QByteArray, _STRUCT_TAGPROP> m_tagTable;
+    std::map<QByteArray, _STRUCT_TAGPROP, std::less<>> m_tagTable;  // found by a view of the name
     std::vector<std::pair<QByteArray, QByteArray>> m_entities;
     std::map<QByteArray, COLORREF> m_colors;
     std::map<QByteArray, QByteArray> m_rules;
@@ -282,6 +287,7 @@ private:
     QFont m_font;
     const QFontMetrics* m_metrics = nullptr;  // of m_font, kept in m_fonts
     FontRecord* m_fontRecord = nullptr;
+    const FontKey* m_fontKey = nullptr;  // of m_fontRecord, the key in m_fonts
     // Fonts made for the styles met so far, with their metrics and the advances measured in
     // them: the two passes over one markup measure the same pieces in the same fonts.
     std::map<FontKey, std::unique_ptr<FontRecord>> m_fonts;

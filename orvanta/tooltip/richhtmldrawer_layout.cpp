@@ -102,8 +102,8 @@ void CRichHtmlDrawer::LayoutTextBlock(QSize* out, const QByteArray& block, const
     StartLineState();
     m_lineStart = p.x();
     int pos = 0;
+    QByteArray tag;
     while (pos < text.size()) {
-        QByteArray tag;
         QByteArray run = GetTextBeforeTag(text, pos, tag);
         const QByteArray attributes = SplitTag(tag);
         if (!run.isEmpty()) PlaceTextRun(ApplyTextTransform(run, m_style.textTransform), p, widest);

@@ -72,6 +72,11 @@ void CRichHtmlDrawer::SelectStyleFont() {
 void CRichHtmlDrawer::UseFont(int dpiX, int dpiY) {
     const _STRUCT_CHANGESTYLE& s = m_style;
     FontKey key{s.face, s.size, s.weight, s.italic, s.underline, s.strikeOut, m_charset, dpiX, dpiY};
+    // Most tags leave the font as it was.
+    if (m_fontRecord && m_fontKey && *m_fontKey == key) {
+        m_font = m_fontRecord->font;
+        return;
+    }
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         if (m_fonts.size() >= kMaxFonts) m_fonts.clear();
@@ -81,6 +86,7 @@ void CRichHtmlDrawer::UseFont(int dpiX, int dpiY) {
         auto record = std::make_unique<FontRecord>(FontRecord{font, metrics, {}});
         it = m_fonts.emplace(std::move(key), std::move(record)).first;
     }
+    m_fontKey = &it->first;
     m_fontRecord = it->second.get();
     m_font = m_fontRecord->font;
     m_metrics = &m_fontRecord->metrics;

@@ -102,7 +102,7 @@ void CRichHtmlDrawer::ApplyStyleProperties(const QByteArray& properties, _STRUCT
         if (!SkipToWord(t, pos)) break;
         const int start = pos;
         if (!FindOneOf(t, pos, " :")) break;
-        const QByteArray name = t.mid(start, pos - start);
+        const QByteArrayView name = QByteArrayView(t).sliced(start, pos - start);
         const QByteArray value = GetPropertyValue(t, pos);
         if (name == "font-size") style.size = ParseSize(value, style.size, true);
         else if (name == "font-family") style.face = value.isEmpty() ? style.face : value;

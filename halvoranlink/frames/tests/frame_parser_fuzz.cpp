@@ -6,6 +6,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/memorylog.h"
+#include "halvoranlink/eventlist.h"
 #include "halvoranlink/frames/frameparser.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/receivethread.h"
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A silence longer than the inter-byte time drops what the last input left unfinished.
     pipeline.Idle(halvoranlink::ReceivePipeline::Clock::time_point::max());
     pipeline.Feed(data, size);
+    // What an input left behind that the next would build on: the frames sent, the event list
+    // and a dump in progress. Each input starts from the same lists, and what it allocated is
+    // freed before it ends (an input that keeps more than it frees is run again for a leak).
     link->ClearFrames();
+    halvoranlink::ClearEventList();
+    halvoranlink::ResetEventLogDump();
     return 0;
 }

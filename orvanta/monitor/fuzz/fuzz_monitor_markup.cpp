@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "orvanta/monitor/memorylog.h"
 #include "orvanta/monitor/monitorbuttons.h"
@@ -139,29 +140,12 @@ const std::set<QByteArray>& PlainLinksOf(CRichHtmlDrawer& drawer, const QByteArr
     return known.emplace(markup, LinksOf(drawer, markup)).first->second;
 }
 
-}  // namespace
+constexpr int kBuilders = kMonitorButtonCount + 2;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::unique_ptr<QGuiApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "monitor_markup_fuzz";
-        static char* argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-    static CRichHtmlDrawer drawer;
-    static const TipDC dc(QFont(QStringLiteral("DejaVu Sans"), 9), 1252);
-    static const bool images = [] {
-        QImage strip(640, 20, QImage::Format_RGB32);
-        strip.fill(Qt::darkGreen);
-        drawer.SetImageList(strip, 20, 20, 9, 0xFFFFFF);
-        return true;
-    }();
-    (void)images;
-    if (size > 4096)
-        return 0;
+// One input: the links of the chosen builder's markup with the input's names must all be links
+// it writes with plain names.
+void CheckInput(CRichHtmlDrawer& drawer, const TipDC& dc, const uint8_t* data, size_t size) {
     Input in(data, size);
-    constexpr int kBuilders = kMonitorButtonCount + 2;
     const uint8_t choice = in.Byte();
     const int which = choice % kBuilders;
     const int cell = choice / kBuilders;
@@ -183,5 +167,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QByteArray& link : found)
         if (!written.count(link))
             __builtin_trap();
+}
+
+// Qt loads a glyph, and a fallback font for a character its fonts lack, when it first meets
+// them, and keeps them. Before the first input, every builder draws names that hold every byte
+// value, under states that show all zones, none and the cameras: the inputs then find those
+// loads done, so that an input frees what it allocates and libFuzzer does not run it a second
+// time to look for a leak.
+void LoadGlyphs(CRichHtmlDrawer& drawer, const TipDC& dc) {
+    constexpr size_t kNamesAt = 1 + sizeof(States) + 6 * sizeof(uint32_t);
+    std::vector<uint8_t> input(kNamesAt + 16 * (32 + 16 + 4 + 32));
+    for (size_t i = kNamesAt; i < input.size(); ++i) input[i] = uint8_t(1 + (i - kNamesAt) % 255);
+    for (const uint8_t states : {0x00, 0xFF})
+        for (const uint8_t masks : {0x00, 0xFF}) {
+            std::memset(input.data() + 1, states, sizeof(States));
+            std::memset(input.data() + 1 + sizeof(States), masks, 6 * sizeof(uint32_t));
+            for (int choice = 0; choice < 4 * kBuilders; ++choice) {
+                input[0] = uint8_t(choice);
+                CheckInput(drawer, dc, input.data(), input.size());
+            }
+        }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static std::unique_ptr<QGuiApplication> app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "monitor_markup_fuzz";
+        static char* argv[] = {name, nullptr};
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
+    static CRichHtmlDrawer drawer;
+    static const TipDC dc(QFont(QStringLiteral("DejaVu Sans"), 9), 1252);
+    static const bool prepared = [] {
+        QImage strip(640, 20, QImage::Format_RGB32);
+        strip.fill(Qt::darkGreen);
+        drawer.SetImageList(strip, 20, 20, 9, 0xFFFFFF);
+        LoadGlyphs(drawer, dc);
+        return true;
+    }();
+    (void)prepared;
+    if (size > 4096)
+        return 0;
+    CheckInput(drawer, dc, data, size);
     return 0;
 }

@@ -40,11 +40,14 @@ TEST(MarkupEntities, WithoutLineBreakCharsFeedsAndTabsAreRemoved) {
 }
 
 // The runs and tags that repeated calls cut from a text.
-Pairs Cut(const QByteArray& text) {
+// With a new tag buffer for every call, or with one buffer for all of them as the layout does.
+Pairs Cut(const QByteArray& text, bool oneTagBuffer = false) {
     Pairs out;
     int pos = 0;
+    QByteArray kept;
     while (pos < text.size()) {
-        QByteArray tag;
+        QByteArray fresh;
+        QByteArray& tag = oneTagBuffer ? kept : fresh;
         QByteArray run = CRichHtmlDrawer::GetTextBeforeTag(text, pos, tag);
         out.emplace_back(run, tag);
     }
@@ -60,8 +63,12 @@ TEST(MarkupScanner, CutsRunsAndTags) {
         {"x<>y", {{"x", ""}, {">y", ""}}},                 // "<>" is no tag
         {"<font color=red>", {{"", "font color=red"}}},
         {"a<", {{"a<", ""}}},
+        {"<font color=red>x<b>y<<z", {{"", "font color=red"}, {"x", "b"}, {"y<", ""}, {"z", ""}}},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(Cut(text), expected) << text.constData();
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(Cut(text), expected) << text.constData();
+        EXPECT_EQ(Cut(text, true), expected) << text.constData();
+    }
 }
 
 TEST(MarkupScanner, SplitsTagNameFromAttributes) {

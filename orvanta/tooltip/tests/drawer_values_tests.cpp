@@ -45,6 +45,10 @@ TEST(MarkupSizes, UnitsAtNinetySixDotsPerInch) {
         {"10mm", 0, false, 37},  {"1pc", 0, false, 16},  {"12px", 0, false, 12},   {"0x10", 0, false, 16},
         {"010", 0, false, 8},    {"+2", 18, false, 20},  {"-2px", 18, false, 16},  {"abc", 5, false, 0},
         {"99999999999", 0, false, 100000},
+        // A sign alone, a unit alone and values shorter than a unit: the number and the unit are
+        // read from within the value.
+        {"+", 18, false, 18},    {"-", 18, true, 18},    {"px", 9, false, 0},      {"+px", 7, false, 7},
+        {"5", 0, false, 5},      {"-12pt", 100, false, 84},
     };
     CRichHtmlDrawer drawer;
     QImage device = drawertest::MakeImage(1, 1);
