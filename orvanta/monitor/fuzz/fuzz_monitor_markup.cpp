@@ -22,6 +22,7 @@
 #include "orvanta/tooltip/richhtmldrawer.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
+#include "testing/fuzzing/fuzzguiapp.h"
 
 // Font configuration keeps caches for the life of the process that the leak checker reports.
 extern "C" const char* __lsan_default_suppressions() {
@@ -192,13 +193,7 @@ void LoadGlyphs(CRichHtmlDrawer& drawer, const TipDC& dc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::unique_ptr<QGuiApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "monitor_markup_fuzz";
-        static char* argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
+    fuzzing::StartGuiApplication("monitor_markup_fuzz");
     static CRichHtmlDrawer drawer;
     static const TipDC dc(QFont(QStringLiteral("DejaVu Sans"), 9), 1252);
     static const bool prepared = [] {

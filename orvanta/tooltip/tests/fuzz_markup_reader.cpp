@@ -7,17 +7,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "testing/fuzzing/fuzzguiapp.h"
+
 // Font configuration keeps caches for the life of the process that the leak checker reports.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::unique_ptr<QGuiApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "markup_reader_fuzz";
-        static char* argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
+    fuzzing::StartGuiApplication("markup_reader_fuzz");
     static CRichHtmlDrawer drawer;
     if (size > 8192) return 0;
     const QByteArray markup(reinterpret_cast<const char*>(data), int(size));
