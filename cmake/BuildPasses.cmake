@@ -20,7 +20,7 @@
 #    three quarters of its -O2 time with GCC, and in little more than half of its -O1 time
 #    with clang and the sanitizers), and in the fuzz build without the coverage
 #    instrumentation, which only the code under the fuzz targets needs. The fuzz targets in
-#    those folders keep both.
+#    those folders keep both, and a benchmark is never built as test code.
 
 set(ORVANTA_PCH_QT
   <QApplication> <QByteArray> <QComboBox> <QDir> <QFile> <QFontMetrics> <QImage> <QKeyEvent>
@@ -113,7 +113,7 @@ function(orvanta_target_options target folder)
   endif()
   set(test_code OFF)
   if((folder STREQUAL "tests" OR target MATCHES "(_tests|_testsupport|_testmain|_fixture)$"
-      OR target MATCHES "^orvanta_pch_") AND NOT target MATCHES "_fuzz$")
+      OR target MATCHES "^orvanta_pch_") AND NOT target MATCHES "_(fuzz|bench)$")
     set(test_code ON)
   endif()
   if(ORVANTA_FUZZ AND NOT test_code)

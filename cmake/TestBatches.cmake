@@ -25,11 +25,12 @@ set(batch ${ORVANTA_TEST_BATCH})
 set(timeout ${B_TIMEOUT})
 set(workdir [==[${dir}]==])
 set(list_file [==[${list_file}]==])
+set(count_file [==[${dir}/${target}_batches.count]==])
 ")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D settings=${dir}/${target}_batches_settings.cmake
             -P ${PROJECT_SOURCE_DIR}/cmake/TestBatchesList.cmake
-    BYPRODUCTS ${list_file}
+    BYPRODUCTS ${list_file} ${dir}/${target}_batches.count
     VERBATIM)
   file(WRITE ${include_file}
 "if(EXISTS [==[${list_file}]==])

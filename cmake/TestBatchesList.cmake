@@ -66,6 +66,4 @@ foreach(suite ${suites})
 endforeach()
 
 file(WRITE ${list_file} "${content}")
-get_filename_component(stem ${list_file} NAME_WLE)
-get_filename_component(where ${list_file} DIRECTORY)
-file(WRITE ${where}/${stem}.count "${total}\n")
+file(WRITE ${count_file} "${total}\n")

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <thread>
 
 #include "halvoranlink/HalvoranLink.h"
@@ -79,6 +80,15 @@ std::vector<PictureEvent> PictureLink::Events() const {
 bool PictureLink::WaitForEvents(size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> guard(eventLock);
     return eventArrived.wait_for(guard, timeout, [&] { return events.size() >= count; });
+}
+
+bool PictureLink::WaitForOneFileOf(uintmax_t bytes) const {
+    return Eventually([&] {
+        const std::vector<std::string> names = folder_.Names();
+        std::error_code error;
+        return names.size() == 1 &&
+               std::filesystem::file_size(folder_.path() + names[0], error) == bytes && !error;
+    });
 }
 
 std::vector<uint32_t> PictureLink::RequestMasks(int offset) const {

@@ -44,6 +44,9 @@ protected:
     std::vector<uint32_t> RequestMasks(int offset) const;
     bool WaitForRequest(int offset, uint32_t mask, std::chrono::milliseconds timeout = 5s);
     std::string FinalPath() const { return folder_.path() + "camtemp.jpg"; }
+    // Waits until the folder holds one file of this many bytes: the parts the panel has sent
+    // so far are all written.
+    bool WaitForOneFileOf(uintmax_t bytes) const;
 
     TestFolder folder_;
     std::vector<uint8_t> picture_;

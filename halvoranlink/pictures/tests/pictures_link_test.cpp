@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -122,12 +121,7 @@ TEST_F(PictureLink, CancelSendsTheCancelAndRemovesTheUnfinishedFile) {
     EXPECT_EQ(held, 3u);
     // Both parts sent are written before the cancel: a part still on its way after it would
     // start a new file (as the next case shows), which is not what this case is about.
-    ASSERT_TRUE(Eventually([&] {
-        const std::vector<std::string> names = folder_.Names();
-        std::error_code error;
-        return names.size() == 1 &&
-               std::filesystem::file_size(folder_.path() + names[0], error) == 2 * 500 && !error;
-    }));
+    ASSERT_TRUE(WaitForOneFileOf(2 * 500));
 
     EXPECT_EQ(CancelPictsReqCPIR(kCamera), 1);
     EXPECT_TRUE(folder_.Names().empty());
@@ -140,7 +134,8 @@ TEST_F(PictureLink, PartsArrivingAfterACancelStartANewFileThatFailsItsLength) {
     ConnectWithCameras({kCamera}, 2500, 500);
     pictures_->HoldAfter(2);
     ASSERT_EQ(ReqPictsFromCamPIR(kCamera, folder_.path().c_str(), "cam"), 1);
-    ASSERT_TRUE(Eventually([&] { return folder_.Names().size() == 1; }));
+    // The two parts sent before the cancel are written, so that only the late ones follow it.
+    ASSERT_TRUE(WaitForOneFileOf(2 * 500));
     // The late parts were already on their way when the cancel went out.
     const std::vector<panelsim::SimFrame> late =
         panelsim::PictureParts(kCamera, picture_, 500);
