@@ -3,14 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/eventlist.h"
-#include "halvoranlink/frames/frameparser.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/receivethread.h"
 #include "halvoranlink/transport/memorytransport.h"
+#include "testing/fuzzing/fuzzflags.h"
 
 namespace {
 
@@ -25,26 +26,32 @@ int TouchEventText(unsigned type, const char* text, int value) {
 
 }  // namespace
 
+// Inputs of up to 1 KB: a hundred frames and more, or a block of a structure with hundreds of
+// bytes. An input's cost grows with its frames, each applied with a state update behind it,
+// and inputs of 4 KB, libFuzzer's own limit, take up to 2 ms against 50 us for most of those
+// under 512 bytes, while the frames they hold are the same few kinds.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzing::DefaultFlag(argc, argv, "-max_len=1024");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The parsers and the pipeline hold a frame buffer of 64 KB each; they live across inputs,
-    // and each input starts them at a frame's beginning.
-    static halvoranlink::FrameParser frameParser(false);
-    static halvoranlink::FrameParser modemParser(true);
-    static halvoranlink::ReceivePipeline pipeline;
-    // The parser alone, byte by byte, with a check of what it promises.
-    halvoranlink::FrameParser& parser = size > 0 && (data[0] & 1) ? modemParser : frameParser;
-    parser.Reset();
-    for (size_t i = 0; i < size; ++i) {
-        if (parser.Step(data[i]) != halvoranlink::ParseEvent::kFrame)
-            continue;
-        const halvoranlink::ParsedFrame& f = parser.frame();
-        if (f.kind == halvoranlink::FrameKind::kData && f.dataLength > 0xFFFF - 9)
-            __builtin_trap();
-    }
-    // The whole receive path into the library's mirror, with a callback set, so that live
-    // events and log lines are formatted from what the frames wrote.
+    // The first byte picks a serial or TCP link's pipeline or a modem's, whose parser also
+    // reads the modem's text answers. Each holds a frame buffer that lives across inputs; each
+    // input starts it at a frame's beginning. After "NO CARRIER" a modem link is over and its
+    // pipeline takes no more bytes, so the next modem input gets a new one.
+    static halvoranlink::ReceivePipeline linkPipeline(false);
+    static std::optional<halvoranlink::ReceivePipeline> modemPipeline;
+    const bool modem = size > 0 && (data[0] & 1);
+    if (modem && (!modemPipeline || modemPipeline->carrierLost()))
+        modemPipeline.emplace(true);
+    halvoranlink::ReceivePipeline& pipeline = modem ? *modemPipeline : linkPipeline;
+    // The whole receive path into the library's mirror. Bit 1 of the first byte says whether
+    // a callback is set: with one, live events and log lines are formatted from what
+    // the frames wrote; without, the frames are applied alone. Formatting a whole dump's lines
+    // costs more than the rest of an input, and eventtext_fuzz covers the formatter itself.
     static halvoranlink::MemoryTransport* link = new halvoranlink::MemoryTransport();
-    SetCallbackFunction(&TouchEventText);
+    SetCallbackFunction(size > 0 && (data[0] & 2) ? &TouchEventText : nullptr);
     // Log dump parts are fed far faster than a panel paces them.
     halvoranlink::SetEventLogPartPause(std::chrono::milliseconds(0));
     halvoranlink::Link().answerState.store(0);

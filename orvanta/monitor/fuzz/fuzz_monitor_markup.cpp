@@ -1,14 +1,13 @@
 // Fuzz target: any names in the configuration image and any state words from the link, through
 // the monitor's markup builders into the markup drawer. Names are escaped, so they can never
-// add or change a link: every link the drawer finds must be one the builder writes when every
-// name is plain (a name that draws nothing may leave its link without an area).
+// add or change a link: every link the drawer finds must be one that a link tag of the
+// builder's markup names when every name is plain.
 
 #include <QGuiApplication>
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -129,16 +128,37 @@ std::set<QByteArray> LinksOf(CRichHtmlDrawer& drawer, const QByteArray& markup) 
     return links;
 }
 
-// The links of a builder's markup with every name plain, kept by the markup: most inputs differ
-// from an earlier one only in the names, so the plain markup repeats.
-const std::set<QByteArray>& PlainLinksOf(CRichHtmlDrawer& drawer, const QByteArray& markup) {
-    static std::map<QByteArray, std::set<QByteArray>> known;
-    auto it = known.find(markup);
-    if (it != known.end())
-        return it->second;
-    if (known.size() >= 256)
-        known.clear();
-    return known.emplace(markup, LinksOf(drawer, markup)).first->second;
+// The link targets a markup's link tags name, read with the drawer's own reader: for each
+// "a" tag its last href or msg value, or none. The drawer gives a drawn link the target of the
+// link tag it lies in, so these are all it can find in that markup (a link that draws nothing
+// has no area). Reading the plain markup costs a fraction of laying it out and drawing it.
+std::set<QByteArray> LinkTargetsOf(CRichHtmlDrawer& drawer, const QByteArray& markup) {
+    drawer.SetMarkupText(markup);
+    drawer.ReplaceEntities();
+    const QByteArray text = drawer.GetMarkupText();
+    std::set<QByteArray> targets;
+    QByteArray tag, style, name;
+    int pos = 0;
+    while (pos < text.size()) {
+        CRichHtmlDrawer::GetTextBeforeTag(text, pos, tag);
+        if (tag.isEmpty())
+            continue;
+        const QByteArray attributes = CRichHtmlDrawer::SplitTag(tag);
+        bool closing = false;
+        if (drawer.GetTagIndex(tag, style, closing) != kTagLink || closing)
+            continue;
+        QByteArray target;
+        int at = 0;
+        for (;;) {
+            const QByteArray value = CRichHtmlDrawer::GetNextAttribute(attributes, at, name);
+            if (name.isEmpty())
+                break;
+            if (name == "href" || name == "msg")
+                target = value;
+        }
+        targets.insert(target);
+    }
+    return targets;
 }
 
 constexpr int kBuilders = kMonitorButtonCount + 2;
@@ -162,7 +182,7 @@ void CheckInput(CRichHtmlDrawer& drawer, const TipDC& dc, const uint8_t* data, s
     InstallFakeLink();
 
     PlainNames();
-    const std::set<QByteArray>& written = PlainLinksOf(drawer, Build(which, cell, dc));
+    const std::set<QByteArray> written = LinkTargetsOf(drawer, Build(which, cell, dc));
     for (const NameField& f : kNames) in.Read(paneldata::CurrentCfg + f.offset, 16 * f.count);
     const std::set<QByteArray> found = LinksOf(drawer, Build(which, cell, dc));
     for (const QByteArray& link : found)
