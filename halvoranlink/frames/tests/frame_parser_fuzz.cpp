@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         modemPipeline.emplace(true);
     halvoranlink::ReceivePipeline& pipeline = modem ? *modemPipeline : linkPipeline;
     // The whole receive path into the library's mirror. Bit 1 of the first byte says whether
-    // a callback is set: with one, live events and log lines are formatted from what
-    // the frames wrote; without, the frames are applied alone. Formatting a whole dump's lines
+    // a callback is set: with one, live events and log lines are formatted from what the
+    // frames wrote; without, the frames are applied alone. Formatting a whole dump's lines
     // costs more than the rest of an input, and eventtext_fuzz covers the formatter itself.
     static halvoranlink::MemoryTransport* link = new halvoranlink::MemoryTransport();
     SetCallbackFunction(size > 0 && (data[0] & 2) ? &TouchEventText : nullptr);
