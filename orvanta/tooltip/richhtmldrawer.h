@@ -91,6 +91,9 @@ public:
     void ApplyStyleProperties(const QByteArray& properties, _STRUCT_CHANGESTYLE& style);
 
     // --- Links, hover and animation ---
+    // The kind (1 href, 2 msg) and target of a link tag: its last href or msg attribute, or a
+    // msg link without a target when it has neither.
+    static std::pair<int, QByteArray> ReadLinkAttributes(const QByteArray& attributes);
     int HitTestLink(const QPoint& point) const;
     // Updates the hovered link; TRUE when the hand cursor was set on cursorOwner (when given).
     bool TrackHover(const QPoint& point, QWidget* cursorOwner = nullptr);

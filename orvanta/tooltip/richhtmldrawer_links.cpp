@@ -6,22 +6,21 @@
 #include <QUrl>
 #include <QWidget>
 
-void CRichHtmlDrawer::ApplyLinkAttributes(const QByteArray& attributes) {
-    m_style.linkType = 2;
-    m_style.linkTarget.clear();
+std::pair<int, QByteArray> CRichHtmlDrawer::ReadLinkAttributes(const QByteArray& attributes) {
+    std::pair<int, QByteArray> link{2, {}};
     int pos = 0;
     QByteArray name;
     for (;;) {
         const QByteArray value = GetNextAttribute(attributes, pos, name);
         if (name.isEmpty()) break;
-        if (name == "href") {
-            m_style.linkType = 1;
-            m_style.linkTarget = value;
-        } else if (name == "msg") {
-            m_style.linkType = 2;
-            m_style.linkTarget = value;
-        }
+        if (name == "href") link = {1, value};
+        else if (name == "msg") link = {2, value};
     }
+    return link;
+}
+
+void CRichHtmlDrawer::ApplyLinkAttributes(const QByteArray& attributes) {
+    std::tie(m_style.linkType, m_style.linkTarget) = ReadLinkAttributes(attributes);
     ++m_linkCounter;
     ApplyStyleRule(m_linkCounter == m_hoveredLink ? "a:hover" : "a:link", m_style);
 }

@@ -73,7 +73,7 @@ void CRichHtmlDrawer::UseFont(int dpiX, int dpiY) {
     const _STRUCT_CHANGESTYLE& s = m_style;
     FontKey key{s.face, s.size, s.weight, s.italic, s.underline, s.strikeOut, m_charset, dpiX, dpiY};
     // Most tags leave the font as it was.
-    if (m_fontRecord && m_fontKey && *m_fontKey == key) {
+    if (m_fontKey && *m_fontKey == key) {
         m_font = m_fontRecord->font;
         return;
     }

@@ -3,12 +3,10 @@
 // add or change a link: every link the drawer finds must be one that a link tag of the
 // builder's markup names when every name is plain.
 
-#include <QGuiApplication>
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <set>
 #include <vector>
 
@@ -128,16 +126,16 @@ std::set<QByteArray> LinksOf(CRichHtmlDrawer& drawer, const QByteArray& markup) 
     return links;
 }
 
-// The link targets a markup's link tags name, read with the drawer's own reader: for each
-// "a" tag its last href or msg value, or none. The drawer gives a drawn link the target of the
-// link tag it lies in, so these are all it can find in that markup (a link that draws nothing
-// has no area). Reading the plain markup costs a fraction of laying it out and drawing it.
+// The link targets a markup's link tags name, read as the drawer reads them. The drawer gives a
+// drawn link the target of the link tag it lies in, so these are all it can find in that markup
+// (a link that draws nothing has no area). Reading the plain markup costs a fraction of laying
+// it out and drawing it.
 std::set<QByteArray> LinkTargetsOf(CRichHtmlDrawer& drawer, const QByteArray& markup) {
     drawer.SetMarkupText(markup);
     drawer.ReplaceEntities();
     const QByteArray text = drawer.GetMarkupText();
     std::set<QByteArray> targets;
-    QByteArray tag, style, name;
+    QByteArray tag, style;
     int pos = 0;
     while (pos < text.size()) {
         CRichHtmlDrawer::GetTextBeforeTag(text, pos, tag);
@@ -147,16 +145,7 @@ std::set<QByteArray> LinkTargetsOf(CRichHtmlDrawer& drawer, const QByteArray& ma
         bool closing = false;
         if (drawer.GetTagIndex(tag, style, closing) != kTagLink || closing)
             continue;
-        QByteArray target;
-        int at = 0;
-        for (;;) {
-            const QByteArray value = CRichHtmlDrawer::GetNextAttribute(attributes, at, name);
-            if (name.isEmpty())
-                break;
-            if (name == "href" || name == "msg")
-                target = value;
-        }
-        targets.insert(target);
+        targets.insert(CRichHtmlDrawer::ReadLinkAttributes(attributes).second);
     }
     return targets;
 }

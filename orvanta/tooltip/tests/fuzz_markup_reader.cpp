@@ -1,11 +1,9 @@
 // Fuzz target: any bytes as markup, measured and drawn, with the reader's pieces run on them.
 #include "orvanta/tooltip/richhtmldrawer.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "testing/fuzzing/fuzzguiapp.h"
 
