@@ -20,7 +20,8 @@
 #    three quarters of its -O2 time with GCC, and in little more than half of its -O1 time
 #    with clang and the sanitizers), and in the fuzz build without the coverage
 #    instrumentation, which only the code under the fuzz targets needs. The fuzz targets in
-#    those folders keep both, and a benchmark is never built as test code.
+#    those folders keep both, and a benchmark is never built as test code. A library marked
+#    with orvanta_fuzz_without_coverage() goes without the coverage instrumentation too.
 
 set(ORVANTA_PCH_QT
   <QApplication> <QByteArray> <QComboBox> <QDir> <QFile> <QFontMetrics> <QImage> <QKeyEvent>
@@ -116,7 +117,8 @@ function(orvanta_target_options target folder)
       OR target MATCHES "^orvanta_pch_") AND NOT target MATCHES "_(fuzz|bench)$")
     set(test_code ON)
   endif()
-  if(ORVANTA_FUZZ AND NOT test_code)
+  get_target_property(coverage ${target} ORVANTA_FUZZ_COVERAGE)
+  if(ORVANTA_FUZZ AND NOT test_code AND NOT coverage STREQUAL "OFF")
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
   if(test_code)

@@ -16,6 +16,10 @@
 # leaves sources of the calling directory without coverage instrumentation: code that runs in
 # every input but has nothing to find (the model's accessors, pixel loops) and would only slow
 # each run. The sanitizers still check it.
+#
+#   orvanta_fuzz_without_coverage(orvanta_tooltip)
+#
+# does the same for a whole library, for code that fuzz targets run only as a means.
 if(ORVANTA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "ORVANTA_FUZZ needs clang (CXX=clang++)")
@@ -47,4 +51,8 @@ function(orvanta_fuzz_uninstrumented)
   set_property(SOURCE ${F_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
   # A precompiled header built with the instrumentation does not fit a file without it.
   set_property(SOURCE ${F_SOURCES} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+function(orvanta_fuzz_without_coverage target)
+  set_target_properties(${target} PROPERTIES ORVANTA_FUZZ_COVERAGE OFF)
 endfunction()

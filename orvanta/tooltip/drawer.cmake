@@ -1,5 +1,5 @@
 # The markup drawer: reading, measuring and drawing TipMarkup.
-add_library(orvanta_tooltip STATIC
+set(ORVANTA_DRAWER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/markuptables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markupreader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markupvalues.cpp
@@ -12,6 +12,7 @@ add_library(orvanta_tooltip STATIC
   ${CMAKE_CURRENT_LIST_DIR}/richhtmldrawer_images.cpp
   ${CMAKE_CURRENT_LIST_DIR}/richhtmldrawer_links.cpp
 )
+add_library(orvanta_tooltip STATIC ${ORVANTA_DRAWER_SOURCES})
 target_include_directories(orvanta_tooltip PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orvanta_tooltip PUBLIC orvanta_platform Qt6::Gui Qt6::Widgets)
 if(TARGET orvanta_drawmanager)
@@ -41,9 +42,16 @@ orvanta_add_test(NAME richhtmldrawer_tests
 
 target_compile_definitions(richhtmldrawer_tests PRIVATE SRCDIR="${CMAKE_CURRENT_LIST_DIR}/tests")
 
+# The other fuzz targets run the drawer only to judge what their own code writes, and its coverage
+# would steer them into the drawer (three quarters of the monitor markup target's edges): the
+# drawer and its draw manager go without the coverage hooks, and the drawer's own target
+# compiles their sources with them.
+orvanta_fuzz_without_coverage(orvanta_tooltip)
+orvanta_fuzz_without_coverage(orvanta_drawmanager)
 orvanta_add_fuzzer(NAME markup_reader_fuzz
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fuzz_markup_reader.cpp
-  LIBS orvanta_tooltip)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fuzz_markup_reader.cpp ${ORVANTA_DRAWER_SOURCES}
+          ${ORVANTA_DRAWMANAGER_SOURCES}
+  LIBS orvanta_platform Qt6::Gui Qt6::Widgets)
 
 add_executable(richhtmldrawer_bench ${CMAKE_CURRENT_LIST_DIR}/tests/bench_richhtmldrawer.cpp)
 target_link_libraries(richhtmldrawer_bench PRIVATE orvanta_tooltip)

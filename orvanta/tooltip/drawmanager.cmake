@@ -1,5 +1,5 @@
 # The draw manager: background effects, blends, shadows, images and frames on QImage pixels.
-add_library(orvanta_drawmanager STATIC
+set(ORVANTA_DRAWMANAGER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/richdrawmanager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/richdrawmanager_blend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/richdrawmanager_fill.cpp
@@ -7,6 +7,7 @@ add_library(orvanta_drawmanager STATIC
   ${CMAKE_CURRENT_LIST_DIR}/richdrawmanager_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/richdrawmanager_pattern.cpp
 )
+add_library(orvanta_drawmanager STATIC ${ORVANTA_DRAWMANAGER_SOURCES})
 target_include_directories(orvanta_drawmanager PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orvanta_drawmanager PUBLIC orvanta_platform Qt6::Gui)
 # Loops over every pixel of each drawn picture and fill: nothing for a fuzzer to steer by.

@@ -18,6 +18,20 @@ inline int MulDiv(long long a, long long b, long long c) {
     return int(std::clamp((p < 0) != (c < 0) ? -q : q, -2147483647LL, 2147483647LL));
 }
 
+// Byte-wise order of names, for tables found by a view of the name. A plain loop: the names are
+// a few bytes long, less than the cost of a call of memcmp.
+struct ByteOrder {
+    using is_transparent = void;
+    bool operator()(QByteArrayView a, QByteArrayView b) const {
+        const qsizetype n = std::min(a.size(), b.size());
+        const char* p = a.data();
+        const char* q = b.data();
+        for (qsizetype i = 0; i < n; ++i)
+            if (p[i] != q[i]) return uchar(p[i]) < uchar(q[i]);
+        return a.size() < b.size();
+    }
+};
+
 // Style in force while the markup is laid out; tags push and pop copies of it.
 struct _STRUCT_CHANGESTYLE {
     QByteArray name;  // style name of the tag that pushed this record

@@ -87,7 +87,7 @@ public:
     QByteArray GetStyleSheet() const { return m_styleSheet; }
     void SetStyleRule(const QByteArray& selector, const QByteArray& properties);
     std::optional<QByteArray> GetStyleRule(const QByteArray& selector) const;
-    void ApplyStyleRule(const QByteArray& selector, _STRUCT_CHANGESTYLE& style);
+    void ApplyStyleRule(QByteArrayView selector, _STRUCT_CHANGESTYLE& style);
     void ApplyStyleProperties(const QByteArray& properties, _STRUCT_CHANGESTYLE& style);
 
     // --- Links, hover and animation ---
@@ -159,6 +159,15 @@ public:
 
 private:
     struct PictureSource;
+    // A rule of the style sheet: its text and its properties, read once, as name and value.
+    using StyleProperties = std::vector<std::pair<QByteArray, QByteArray>>;
+    struct StyleRule {
+        QByteArray text;
+        StyleProperties properties;
+    };
+    static StyleProperties ReadStyleProperties(const QByteArray& properties);
+    void ApplyStyleProperty(QByteArrayView name, const QByteArray& value, _STRUCT_CHANGESTYLE& style);
+    const StyleRule* FindStyleRule(QByteArrayView selector) const;
     // What a font of the drawer depends on: the style's font fields, the character set of the
     // text and the resolution of the device it is measured on (0: none, -1: the font's own).
     struct FontKey {
@@ -171,9 +180,12 @@ private:
             return std::tie(size, weight, italic, underline, strikeOut, charset, dpiX, dpiY, face) <
                    std::tie(o.size, o.weight, o.italic, o.underline, o.strikeOut, o.charset, o.dpiX, o.dpiY, o.face);
         }
-        bool operator==(const FontKey& o) const {
-            return std::tie(size, weight, italic, underline, strikeOut, charset, dpiX, dpiY, face) ==
-                   std::tie(o.size, o.weight, o.italic, o.underline, o.strikeOut, o.charset, o.dpiX, o.dpiY, o.face);
+        // Whether a style's font is this one, compared in place: the face mostly shares the
+        // key's bytes.
+        bool Fits(const _STRUCT_CHANGESTYLE& s, int charsetOf, int dpiXOf, int dpiYOf) const {
+            return size == s.size && weight == s.weight && italic == s.italic && underline == s.underline &&
+                   strikeOut == s.strikeOut && charset == charsetOf && dpiX == dpiXOf && dpiY == dpiYOf &&
+                   ((face.constData() == s.face.constData() && face.size() == s.face.size()) || face == s.face);
         }
     };
     struct FontRecord {
@@ -191,7 +203,7 @@ private:
 
     // Layout (both passes).
     void LayoutMarkup(QSize* out, const CRect& area);
-    void LayoutTextBlock(QSize* out, const QByteArray& block, const CRect& area);
+    void LayoutTextBlock(QSize* out, QByteArrayView block, const CRect& area);
     void LayoutTable(QSize* out, const QByteArray& tableText, const CRect& area);
     void LayoutTableRow(const QByteArray& rowText, const CRect& inner, _STRUCT_TABLE& table, int row);
     void LayoutTableCell(const QByteArray& cellText, const CRect& cellRect, _STRUCT_CELL& cell);
@@ -235,10 +247,10 @@ private:
     void ReleasePainter();
 
     // Tables built at construction.
-    std::map<QByteArray, _STRUCT_TAGPROP, std::less<>> m_tagTable;  // found by a view of the name
+    std::map<QByteArray, _STRUCT_TAGPROP, ByteOrder> m_tagTable;  // found by a view of the name
     std::vector<std::pair<QByteArray, QByteArray>> m_entities;
     std::map<QByteArray, COLORREF> m_colors;
-    std::map<QByteArray, QByteArray> m_rules;
+    std::map<QByteArray, StyleRule, ByteOrder> m_rules;  // by selector in lower case
     QByteArray m_styleSheet;
 
     // Style in force and the stack of saved ones.

@@ -76,7 +76,7 @@ void CRichHtmlDrawer::LayoutMarkup(QSize* out, const CRect& area) {
             if (!m_measuring) a.top += part.height();
         };
         if (pos > start) {
-            LayoutTextBlock(&part, m_text.mid(start, pos - start), a);
+            LayoutTextBlock(&part, QByteArrayView(m_text).sliced(start, pos - start), a);
             stack();
         }
         if (found) {
@@ -92,8 +92,11 @@ void CRichHtmlDrawer::LayoutMarkup(QSize* out, const CRect& area) {
     ReleasePainter();
 }
 
-void CRichHtmlDrawer::LayoutTextBlock(QSize* out, const QByteArray& block, const CRect& area) {
-    const QByteArray text = "<body>" + block + "</body>";
+void CRichHtmlDrawer::LayoutTextBlock(QSize* out, QByteArrayView block, const CRect& area) {
+    // The block read as a body of its own, written into one buffer.
+    QByteArray text;
+    text.reserve(block.size() + 13);
+    text.append("<body>").append(block).append("</body>");
     m_area = area;
     QPoint p(area.left, area.top);
     int widest = 0;

@@ -227,7 +227,7 @@ void CRichHtmlDrawer::LayoutTableCell(const QByteArray& cellText, const CRect& c
         const int end = std::min(cellEnd, table);
         QSize size(0, 0);
         if (pos < end) {
-            LayoutTextBlock(&size, cellText.mid(pos, end - pos), text);
+            LayoutTextBlock(&size, QByteArrayView(cellText).sliced(pos, end - pos), text);
             pos = end;
         } else if (table >= cellEnd) {
             break;

@@ -71,12 +71,12 @@ void CRichHtmlDrawer::SelectStyleFont() {
 // Makes m_font the font of the current style, from the fonts made before when it is one of them.
 void CRichHtmlDrawer::UseFont(int dpiX, int dpiY) {
     const _STRUCT_CHANGESTYLE& s = m_style;
-    FontKey key{s.face, s.size, s.weight, s.italic, s.underline, s.strikeOut, m_charset, dpiX, dpiY};
     // Most tags leave the font as it was.
-    if (m_fontKey && *m_fontKey == key) {
+    if (m_fontKey && m_fontKey->Fits(s, m_charset, dpiX, dpiY)) {
         m_font = m_fontRecord->font;
         return;
     }
+    FontKey key{s.face, s.size, s.weight, s.italic, s.underline, s.strikeOut, m_charset, dpiX, dpiY};
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         if (m_fonts.size() >= kMaxFonts) m_fonts.clear();

@@ -1,6 +1,8 @@
 // The drawer's CSS-like style sheet: reading a sheet into rules and applying properties.
 #include "orvanta/tooltip/richhtmldrawer.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kDefaultSheet[] = {
@@ -82,53 +84,72 @@ void CRichHtmlDrawer::LoadStyleSheetResource(int id, const char* library) {
 }
 
 void CRichHtmlDrawer::SetStyleRule(const QByteArray& selector, const QByteArray& properties) {
-    m_rules[selector.toLower()] = properties;
+    m_rules[selector.toLower()] = {properties, ReadStyleProperties(properties)};
+}
+
+const CRichHtmlDrawer::StyleRule* CRichHtmlDrawer::FindStyleRule(QByteArrayView selector) const {
+    // Selectors are kept in lower case; the layout's own are written so and need no copy.
+    const bool lower = std::none_of(selector.begin(), selector.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const auto it = lower ? m_rules.find(selector) : m_rules.find(selector.toByteArray().toLower());
+    return it == m_rules.end() ? nullptr : &it->second;
 }
 
 std::optional<QByteArray> CRichHtmlDrawer::GetStyleRule(const QByteArray& selector) const {
-    auto it = m_rules.find(selector.toLower());
-    if (it == m_rules.end()) return std::nullopt;
-    return it->second;
+    const StyleRule* rule = FindStyleRule(selector);
+    if (!rule) return std::nullopt;
+    return rule->text;
 }
 
-void CRichHtmlDrawer::ApplyStyleRule(const QByteArray& selector, _STRUCT_CHANGESTYLE& style) {
-    if (auto rule = GetStyleRule(selector)) ApplyStyleProperties(*rule, style);
+void CRichHtmlDrawer::ApplyStyleRule(QByteArrayView selector, _STRUCT_CHANGESTYLE& style) {
+    // The rule's properties were read when it was set: tags apply the same few rules again and
+    // again.
+    if (const StyleRule* rule = FindStyleRule(selector))
+        for (const auto& [name, value] : rule->properties) ApplyStyleProperty(name, value, style);
 }
 
 void CRichHtmlDrawer::ApplyStyleProperties(const QByteArray& properties, _STRUCT_CHANGESTYLE& style) {
+    for (const auto& [name, value] : ReadStyleProperties(properties)) ApplyStyleProperty(name, value, style);
+}
+
+CRichHtmlDrawer::StyleProperties CRichHtmlDrawer::ReadStyleProperties(const QByteArray& properties) {
     const QByteArray t = properties.toLower();
+    StyleProperties out;
     int pos = 0;
     while (pos < t.size()) {
         if (!SkipToWord(t, pos)) break;
         const int start = pos;
         if (!FindOneOf(t, pos, " :")) break;
-        const QByteArrayView name = QByteArrayView(t).sliced(start, pos - start);
-        const QByteArray value = GetPropertyValue(t, pos);
-        if (name == "font-size") style.size = ParseSize(value, style.size, true);
-        else if (name == "font-family") style.face = value.isEmpty() ? style.face : value;
-        else if (name == "font-style") style.italic = ParseFontStyle(value, style.italic) != 0;
-        else if (name == "font-weight") style.weight = ParseFontWeight(value);
-        else if (name == "text-align") style.horzAlign = ParseTextAlign(value, style.horzAlign);
-        else if (name == "text-transform") style.textTransform = ParseTextTransform(value, style.textTransform);
-        else if (name == "color") style.textColor = ParseColor(value, style.textColor);
-        else if (name == "background-color") {
-            if (value.isEmpty() || value == "transparent") {
-                style.bkMode = 1;
-            } else {
-                style.bkMode = 2;
-                style.bkColor = ParseColor(value, style.bkColor);
-            }
-        } else if (name == "text-decoration") ParseTextDecoration(value, style);
-        else if (name == "vertical-align") style.vertAlign = ParseVerticalAlign(value, style.vertAlign);
-        else if (name == "border-color") style.borderLight = style.borderDark = ParseColor(value, style.borderLight);
-        else if (name == "border-width" || name == "size") {
-            style.borderWidth = ParseBorderWidth(value, style.borderWidth);
-            if (style.borderWidth == 0) style.borderStyle = 0;
-            else if (style.borderStyle == 0) style.borderStyle = 1;
-        } else if (name == "border-style") {
-            style.borderStyle = ParseBorderStyle(value, style.borderStyle);
-            if (style.borderStyle != 0 && style.borderWidth == 0) style.borderWidth = 1;
-        } else if (name == "margin") style.cellPadding = ParseSize(value, style.cellPadding);
-        else if (name == "padding") style.cellSpacing = ParseSize(value, style.cellSpacing);
+        QByteArray name = t.mid(start, pos - start);
+        out.emplace_back(std::move(name), GetPropertyValue(t, pos));
     }
+    return out;
+}
+
+void CRichHtmlDrawer::ApplyStyleProperty(QByteArrayView name, const QByteArray& value, _STRUCT_CHANGESTYLE& style) {
+    if (name == "font-size") style.size = ParseSize(value, style.size, true);
+    else if (name == "font-family") style.face = value.isEmpty() ? style.face : value;
+    else if (name == "font-style") style.italic = ParseFontStyle(value, style.italic) != 0;
+    else if (name == "font-weight") style.weight = ParseFontWeight(value);
+    else if (name == "text-align") style.horzAlign = ParseTextAlign(value, style.horzAlign);
+    else if (name == "text-transform") style.textTransform = ParseTextTransform(value, style.textTransform);
+    else if (name == "color") style.textColor = ParseColor(value, style.textColor);
+    else if (name == "background-color") {
+        if (value.isEmpty() || value == "transparent") {
+            style.bkMode = 1;
+        } else {
+            style.bkMode = 2;
+            style.bkColor = ParseColor(value, style.bkColor);
+        }
+    } else if (name == "text-decoration") ParseTextDecoration(value, style);
+    else if (name == "vertical-align") style.vertAlign = ParseVerticalAlign(value, style.vertAlign);
+    else if (name == "border-color") style.borderLight = style.borderDark = ParseColor(value, style.borderLight);
+    else if (name == "border-width" || name == "size") {
+        style.borderWidth = ParseBorderWidth(value, style.borderWidth);
+        if (style.borderWidth == 0) style.borderStyle = 0;
+        else if (style.borderStyle == 0) style.borderStyle = 1;
+    } else if (name == "border-style") {
+        style.borderStyle = ParseBorderStyle(value, style.borderStyle);
+        if (style.borderStyle != 0 && style.borderWidth == 0) style.borderWidth = 1;
+    } else if (name == "margin") style.cellPadding = ParseSize(value, style.cellPadding);
+    else if (name == "padding") style.cellSpacing = ParseSize(value, style.cellSpacing);
 }

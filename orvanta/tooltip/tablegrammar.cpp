@@ -30,9 +30,13 @@ int FindTagBefore(const QByteArray& text, int pos, const char* tagName, qsizetyp
         if (!lt)
             return -1;
         at = static_cast<const char*>(lt) - data;
-        if (qsizetype(n) < size - at && std::memcmp(data + at + 1, tagName, n) == 0 &&
-            !(at > 0 && data[at - 1] == '<'))
-            return int(at);
+        // The name compared byte by byte: it is a few bytes long and mostly differs at once.
+        if (qsizetype(n) < size - at && !(at > 0 && data[at - 1] == '<')) {
+            size_t k = 0;
+            while (k < n && data[at + 1 + k] == tagName[k]) ++k;
+            if (k == n)
+                return int(at);
+        }
         ++at;
     }
     return -1;

@@ -81,6 +81,26 @@ TEST(StyleSheet, ReadingSelectorsAndBodies) {
     EXPECT_NE(drawer.GetStyleRule("h6"), std::nullopt);
 }
 
+TEST(StyleSheet, ARuleAppliesWhatItWasLastSetTo) {
+    CRichHtmlDrawer drawer;
+    const auto applied = [&drawer](const char* selector) {
+        _STRUCT_CHANGESTYLE style;
+        drawer.ApplyStyleRule(selector, style);
+        return style;
+    };
+    drawer.SetStyleRule("Cell", "color:red");
+    drawer.SetStyleRule("cell", "color:lime; font-weight:bold");
+    _STRUCT_CHANGESTYLE s = applied("CELL");
+    EXPECT_EQ(s.textColor, RGB(0, 255, 0));
+    EXPECT_EQ(s.weight, 700);
+    drawer.LoadStyleSheet("cell {color:blue}");
+    s = applied("cell");
+    EXPECT_EQ(s.textColor, RGB(0, 0, 255));
+    EXPECT_EQ(s.weight, 400);
+    drawer.LoadStyleSheet("");
+    EXPECT_EQ(applied("cell").textColor, _STRUCT_CHANGESTYLE().textColor);
+}
+
 TEST(StyleSheet, PropertiesChangeTheirFields) {
     CRichHtmlDrawer drawer;
     struct Case {
