@@ -82,17 +82,17 @@ void CRichHtmlDrawer::ReplaceEntities() {
     }
 }
 
-QByteArray CRichHtmlDrawer::GetTextBeforeTag(const QByteArray& text, int& pos, QByteArray& tag) {
+QByteArray CRichHtmlDrawer::GetTextBeforeTag(const QByteArray& text, int& pos, QByteArrayView& tag) {
     QByteArray run;
-    tag.resize(0);  // keeps the caller's buffer for the next tag
+    tag = {};
     if (pos >= text.size()) return run;
     const int lt = int(text.indexOf('<', pos));
     if (lt < 0) {
-        run += text.mid(pos);
+        run = text.mid(pos);
         pos = int(text.size());
         return run;
     }
-    run += text.mid(pos, lt - pos);
+    run = text.mid(pos, lt - pos);
     if (lt == text.size() - 1 || text[lt + 1] == '<') {
         run += '<';
         pos = std::min(lt + 2, int(text.size()));
@@ -103,29 +103,45 @@ QByteArray CRichHtmlDrawer::GetTextBeforeTag(const QByteArray& text, int& pos, Q
         pos = lt + 1;  // the characters after the "<" are text of the next run
         return run;
     }
-    tag.append(text.constData() + lt + 1, gt - lt - 1);
+    tag = QByteArrayView(text).sliced(lt + 1, gt - lt - 1);
     pos = gt + 1;
     return run;
 }
 
-QByteArray CRichHtmlDrawer::SplitTag(QByteArray& tag) {
-    int cut = 0;
-    while (cut < tag.size() && tag[cut] != ' ' && tag[cut] != '=') ++cut;
-    if (cut >= tag.size()) return {};
-    int lead = cut;
-    while (lead < tag.size() && tag[lead] == ' ') ++lead;
-    QByteArray attributes = tag.mid(lead);
-    tag.truncate(cut);
+QByteArray CRichHtmlDrawer::GetTextBeforeTag(const QByteArray& text, int& pos, QByteArray& tag) {
+    QByteArrayView view;
+    QByteArray run = GetTextBeforeTag(text, pos, view);
+    tag.resize(0);  // keeps the caller's buffer for the next tag
+    tag.append(view);
+    return run;
+}
+
+QByteArrayView CRichHtmlDrawer::SplitTag(QByteArrayView& tag) {
+    const char* t = tag.data();
+    const qsizetype size = tag.size();
+    qsizetype cut = 0;
+    while (cut < size && t[cut] != ' ' && t[cut] != '=') ++cut;
+    if (cut >= size) return {};
+    qsizetype lead = cut;
+    while (lead < size && t[lead] == ' ') ++lead;
+    const QByteArrayView attributes = tag.sliced(lead);
+    tag = tag.first(cut);
     return attributes;
 }
 
-QByteArray CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& pos, QByteArray& name) {
-    // The name is written into the caller's buffer, which a loop over the attributes reuses.
-    name.resize(0);
+QByteArray CRichHtmlDrawer::SplitTag(QByteArray& tag) {
+    QByteArrayView name(tag);
+    QByteArray attributes = SplitTag(name).toByteArray();
+    tag.truncate(name.size());
+    return attributes;
+}
+
+QByteArray CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& pos, QByteArrayView& name) {
+    name = {};
     if (!SkipToWord(attributes, pos)) return {};
     const int start = pos;
     FindOneOf(attributes, pos, " =");
-    name.append(attributes.constData() + start, pos - start);
+    name = QByteArrayView(attributes).sliced(start, pos - start);
     SkipChars(attributes, pos, " ");
     if (pos >= attributes.size() || attributes[pos] != '=') return {};
     SkipChars(attributes, pos, " =");
@@ -139,7 +155,7 @@ QByteArray CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& 
         end = int(attributes.indexOf(' ', pos));
     }
     if (end < 0) end = int(attributes.size());
-    QByteArray value = attributes.mid(pos, end - pos);
+    QByteArray value(attributes.constData() + pos, end - pos);  // a copy of its own, never shared
     pos = std::min(end + 1, int(attributes.size()));
     return value;
 }

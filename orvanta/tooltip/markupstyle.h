@@ -32,6 +32,17 @@ struct ByteOrder {
     }
 };
 
+// Bytes of a markup text read in place, without a copy, for a step that ends before the text
+// does. What a step keeps of them beyond its end it copies out (the attribute values are).
+inline QByteArray InPlaceBytes(QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); }
+
+// The bytes of text from "from" up to "to", read in place; cut to the text as mid cuts.
+inline QByteArray InPlaceBytes(const QByteArray& text, qsizetype from, qsizetype to) {
+    from = std::clamp<qsizetype>(from, 0, text.size());
+    to = std::clamp<qsizetype>(to, from, text.size());
+    return QByteArray::fromRawData(text.constData() + from, to - from);
+}
+
 // Style in force while the markup is laid out; tags push and pop copies of it.
 struct _STRUCT_CHANGESTYLE {
     QByteArray name;  // style name of the tag that pushed this record

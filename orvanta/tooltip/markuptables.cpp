@@ -133,9 +133,9 @@ COLORREF CRichHtmlDrawer::GetColorByName(const QByteArray& name, COLORREF curren
     return it == m_colors.end() ? current : it->second;
 }
 
-int CRichHtmlDrawer::GetTagIndex(const QByteArray& tagName, QByteArray& styleName, bool& closing) const {
+int CRichHtmlDrawer::GetTagIndex(QByteArrayView tagName, QByteArray& styleName, bool& closing) const {
     closing = tagName.startsWith('/');
-    const QByteArrayView name = closing ? QByteArrayView(tagName).sliced(1) : QByteArrayView(tagName);
+    const QByteArrayView name = closing ? tagName.sliced(1) : tagName;
     auto it = m_tagTable.find(name);
     if (it == m_tagTable.end()) return kTagNone;
     styleName = it->second.styleName;

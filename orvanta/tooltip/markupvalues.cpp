@@ -180,7 +180,7 @@ QByteArray CRichHtmlDrawer::ValueOrDefault(const QByteArray& value, const QByteA
 
 void CRichHtmlDrawer::ParseImageAttributes(const QByteArray& attributes, _STRUCT_IMAGE& image) const {
     int pos = 0;
-    QByteArray name;
+    QByteArrayView name;
     for (;;) {
         const QByteArray value = GetNextAttribute(attributes, pos, name);
         if (name.isEmpty()) break;

@@ -114,8 +114,12 @@ public:
     const QByteArray& GetMarkupText() const { return m_text; }
     static QByteArray GetTextBeforeTag(const QByteArray& text, int& pos, QByteArray& tag);
     static QByteArray SplitTag(QByteArray& tag);
-    static QByteArray GetNextAttribute(const QByteArray& attributes, int& pos, QByteArray& name);
-    int GetTagIndex(const QByteArray& tagName, QByteArray& styleName, bool& closing) const;
+    // The same with the tag as a view into the text, which the layout reads in place.
+    static QByteArray GetTextBeforeTag(const QByteArray& text, int& pos, QByteArrayView& tag);
+    static QByteArrayView SplitTag(QByteArrayView& tag);
+    // The next attribute's value; its name, a view into attributes, in name (empty at the end).
+    static QByteArray GetNextAttribute(const QByteArray& attributes, int& pos, QByteArrayView& name);
+    int GetTagIndex(QByteArrayView tagName, QByteArray& styleName, bool& closing) const;
     bool StoreRestoreStyle(bool closing);
     COLORREF ParseColor(const QByteArray& value, COLORREF current) const;
     COLORREF GetColorByName(const QByteArray& name, COLORREF current) const;

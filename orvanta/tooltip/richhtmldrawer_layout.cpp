@@ -76,7 +76,7 @@ void CRichHtmlDrawer::LayoutMarkup(QSize* out, const CRect& area) {
             if (!m_measuring) a.top += part.height();
         };
         if (pos > start) {
-            LayoutTextBlock(&part, QByteArrayView(m_text).sliced(start, pos - start), a);
+            LayoutTextBlock(&part, InPlaceBytes(m_text, start, pos), a);
             stack();
         }
         if (found) {
@@ -84,7 +84,7 @@ void CRichHtmlDrawer::LayoutMarkup(QSize* out, const CRect& area) {
             pos += 6;
             FindTableEnd(m_text, pos);
             part = QSize(0, 0);
-            LayoutTable(&part, m_text.mid(tableStart, pos - tableStart), a);
+            LayoutTable(&part, InPlaceBytes(m_text, tableStart, pos), a);
             stack();
         }
     }
@@ -105,10 +105,10 @@ void CRichHtmlDrawer::LayoutTextBlock(QSize* out, QByteArrayView block, const CR
     StartLineState();
     m_lineStart = p.x();
     int pos = 0;
-    QByteArray tag;
+    QByteArrayView tag;
     while (pos < text.size()) {
         QByteArray run = GetTextBeforeTag(text, pos, tag);
-        const QByteArray attributes = SplitTag(tag);
+        const QByteArray attributes = InPlaceBytes(SplitTag(tag));
         if (!run.isEmpty()) PlaceTextRun(ApplyTextTransform(run, m_style.textTransform), p, widest);
         if (tag.isEmpty()) continue;
         m_style.name.clear();
@@ -160,7 +160,7 @@ void CRichHtmlDrawer::ApplyTagEffect(int kind, const QByteArray& attributes) {
 
 void CRichHtmlDrawer::ApplyFontAttributes(const QByteArray& attributes) {
     int pos = 0;
-    QByteArray name;
+    QByteArrayView name;
     for (;;) {
         const QByteArray value = GetNextAttribute(attributes, pos, name);
         if (name.isEmpty()) break;
@@ -182,7 +182,7 @@ void CRichHtmlDrawer::ApplyFontAttributes(const QByteArray& attributes) {
 
 void CRichHtmlDrawer::ApplySpanClasses(const QByteArray& attributes) {
     int pos = 0;
-    QByteArray name;
+    QByteArrayView name;
     for (;;) {
         const QByteArray value = GetNextAttribute(attributes, pos, name);
         if (name.isEmpty()) break;
@@ -277,7 +277,7 @@ void CRichHtmlDrawer::PlaceHorzLine(const QByteArray& attributes, QPoint& p) {
     int thickness = copy.borderWidth;
     COLORREF color = copy.textColor;
     int pos = 0;
-    QByteArray name;
+    QByteArrayView name;
     for (;;) {
         const QByteArray value = GetNextAttribute(attributes, pos, name);
         if (name.isEmpty()) break;
@@ -313,7 +313,7 @@ void CRichHtmlDrawer::PlaceString(const QByteArray& attributes, QPoint& p) {
     int idres = 0, iddll = 0;
     QByteArray srcdll;
     int pos = 0;
-    QByteArray name;
+    QByteArrayView name;
     for (;;) {
         const QByteArray value = GetNextAttribute(attributes, pos, name);
         if (name.isEmpty()) break;

@@ -9,7 +9,7 @@
 std::pair<int, QByteArray> CRichHtmlDrawer::ReadLinkAttributes(const QByteArray& attributes) {
     std::pair<int, QByteArray> link{2, {}};
     int pos = 0;
-    QByteArray name;
+    QByteArrayView name;
     for (;;) {
         const QByteArray value = GetNextAttribute(attributes, pos, name);
         if (name.isEmpty()) break;

@@ -40,13 +40,13 @@ void CRichHtmlDrawer::LayoutTable(QSize* out, const QByteArray& tableText, const
     const int rows = int(T.rowHeights.size());
     const int columns = int(T.columnWidths.size());
 
-    m_style.name = "table";
+    m_style.name = QByteArrayLiteral("table");
     StoreRestoreStyle(false);
     ApplyStyleRule("table", m_style);
     int pos = 0;
-    QByteArray tag;
+    QByteArrayView tag;
     GetTextBeforeTag(tableText, pos, tag);
-    ParseTableAttributes(SplitTag(tag), m_style, true);
+    ParseTableAttributes(InPlaceBytes(SplitTag(tag)), m_style, true);
     SelectStyleFont();
 
     CRect inner;
@@ -64,7 +64,7 @@ void CRichHtmlDrawer::LayoutTable(QSize* out, const QByteArray& tableText, const
             if (!FindTag(tableText, rowPos, "tr")) break;
             const int rowStart = rowPos;
             FindRowEnd(tableText, rowPos);
-            LayoutTableRow(tableText.mid(rowStart, rowPos - rowStart), inner, T, r);
+            LayoutTableRow(InPlaceBytes(tableText, rowStart, rowPos), inner, T, r);
             rowPos += 5;
         }
     }
@@ -75,7 +75,7 @@ void CRichHtmlDrawer::LayoutTable(QSize* out, const QByteArray& tableText, const
                      SpanExtent(T.rowHeights, m_style.cellSpacing) + grow);
     }
     m_tables[size_t(number)] = std::move(T);
-    m_style.name = "table";
+    m_style.name = QByteArrayLiteral("table");
     if (StoreRestoreStyle(true)) SelectStyleFont();
 }
 
@@ -120,13 +120,13 @@ CRect CRichHtmlDrawer::TableFrame(_STRUCT_TABLE& T, const CRect& area) const {
 }
 
 void CRichHtmlDrawer::LayoutTableRow(const QByteArray& rowText, const CRect& inner, _STRUCT_TABLE& T, int row) {
-    m_style.name = "tr";
+    m_style.name = QByteArrayLiteral("tr");
     StoreRestoreStyle(false);
     ApplyStyleRule("tr", m_style);
     int pos = 0;
-    QByteArray tag;
+    QByteArrayView tag;
     GetTextBeforeTag(rowText, pos, tag);
-    ParseTableAttributes(SplitTag(tag), m_style, false);
+    ParseTableAttributes(InPlaceBytes(SplitTag(tag)), m_style, false);
     SelectStyleFont();
     const int columns = int(T.columnWidths.size());
     const int rows = int(T.rowHeights.size());
@@ -150,7 +150,7 @@ void CRichHtmlDrawer::LayoutTableRow(const QByteArray& rowText, const CRect& inn
         if (col >= columns) continue;  // a cell beyond the table's grid is not laid out
         _STRUCT_CELL& c = T.cells[size_t(row)][size_t(col)];
         const CRect rect = m_measuring ? CRect() : CellRect(T, inner, row, col);
-        LayoutTableCell(rowText.mid(cellStart, cell - cellStart), rect, c);
+        LayoutTableCell(InPlaceBytes(rowText, cellStart, cell), rect, c);
         if (m_measuring) {
             // Spans are cut at the last column and the last row of the grid.
             c.colspan = std::min(c.colspan, columns - col);
@@ -159,7 +159,7 @@ void CRichHtmlDrawer::LayoutTableRow(const QByteArray& rowText, const CRect& inn
         }
         col += std::max(1, T.cells[size_t(row)][size_t(col)].colspan);
     }
-    m_style.name = "tr";
+    m_style.name = QByteArrayLiteral("tr");
     if (StoreRestoreStyle(true)) SelectStyleFont();
 }
 
@@ -190,14 +190,14 @@ void CRichHtmlDrawer::MarkCoveredCells(_STRUCT_TABLE& T, int row, int col) const
 
 void CRichHtmlDrawer::LayoutTableCell(const QByteArray& cellText, const CRect& cellRect, _STRUCT_CELL& cell) {
     if (m_measuring) cell.contentWidth = cell.contentHeight = 0;
-    m_style.name = "td";
+    m_style.name = QByteArrayLiteral("td");
     StoreRestoreStyle(false);
     ApplyStyleRule("td", m_style);
     int pos = 0;
-    QByteArray tag;
+    QByteArrayView tag;
     GetTextBeforeTag(cellText, pos, tag);
     m_style.width = m_style.height = 0;
-    const auto [colspan, rowspan] = ParseTableAttributes(SplitTag(tag), m_style, false);
+    const auto [colspan, rowspan] = ParseTableAttributes(InPlaceBytes(SplitTag(tag)), m_style, false);
     const int inset = m_style.borderWidth + m_style.cellPadding;
     CRect text;
     if (m_measuring) {
@@ -227,14 +227,14 @@ void CRichHtmlDrawer::LayoutTableCell(const QByteArray& cellText, const CRect& c
         const int end = std::min(cellEnd, table);
         QSize size(0, 0);
         if (pos < end) {
-            LayoutTextBlock(&size, QByteArrayView(cellText).sliced(pos, end - pos), text);
+            LayoutTextBlock(&size, InPlaceBytes(cellText, pos, end), text);
             pos = end;
         } else if (table >= cellEnd) {
             break;
         } else {
             int tableEnd = pos + 6;
             FindTableEnd(cellText, tableEnd);
-            LayoutTable(&size, cellText.mid(pos, tableEnd - pos), text);
+            LayoutTable(&size, InPlaceBytes(cellText, pos, tableEnd), text);
             pos = tableEnd;
         }
         if (m_measuring) {
@@ -247,7 +247,7 @@ void CRichHtmlDrawer::LayoutTableCell(const QByteArray& cellText, const CRect& c
         cell.outerWidth = Clamped((long long)std::max(cell.contentWidth, m_style.width) + 2LL * inset);
         cell.outerHeight = Clamped((long long)std::max(cell.contentHeight, m_style.height) + 2LL * inset);
     }
-    m_style.name = "td";
+    m_style.name = QByteArrayLiteral("td");
     if (StoreRestoreStyle(true)) SelectStyleFont();
 }
 

@@ -135,11 +135,11 @@ std::pair<int, int> CRichHtmlDrawer::CountTableCells(const QByteArray& tableText
         int sum = 0;
         while (FindTag(tableText, cell, "td") && cell < rowEnd) {
             int tagPos = cell;
-            QByteArray tag;
+            QByteArrayView tag;
             GetTextBeforeTag(tableText, tagPos, tag);
-            const QByteArray attributes = SplitTag(tag);
+            const QByteArray attributes = InPlaceBytes(SplitTag(tag));
             int p = 0;
-            QByteArray name;
+            QByteArrayView name;
             int colspan = 1;
             for (;;) {
                 const QByteArray value = GetNextAttribute(attributes, p, name);
@@ -160,7 +160,7 @@ std::pair<int, int> CRichHtmlDrawer::ParseTableAttributes(const QByteArray& attr
                                                           bool table) const {
     int colspan = 1, rowspan = 1;
     int pos = 0;
-    QByteArray name;
+    QByteArrayView name;
     for (;;) {
         const QByteArray value = GetNextAttribute(attributes, pos, name);
         if (name.isEmpty()) break;

@@ -135,13 +135,14 @@ std::set<QByteArray> LinkTargetsOf(CRichHtmlDrawer& drawer, const QByteArray& ma
     drawer.ReplaceEntities();
     const QByteArray text = drawer.GetMarkupText();
     std::set<QByteArray> targets;
-    QByteArray tag, style;
+    QByteArrayView tag;
+    QByteArray style;
     int pos = 0;
     while (pos < text.size()) {
         CRichHtmlDrawer::GetTextBeforeTag(text, pos, tag);
         if (tag.isEmpty())
             continue;
-        const QByteArray attributes = CRichHtmlDrawer::SplitTag(tag);
+        const QByteArray attributes = InPlaceBytes(CRichHtmlDrawer::SplitTag(tag));
         bool closing = false;
         if (drawer.GetTagIndex(tag, style, closing) != kTagLink || closing)
             continue;

@@ -92,11 +92,11 @@ TEST(MarkupScanner, SplitsTagNameFromAttributes) {
 Pairs Attributes(const QByteArray& text) {
     Pairs out;
     int pos = 0;
-    QByteArray name;
+    QByteArrayView name;
     for (;;) {
         QByteArray value = CRichHtmlDrawer::GetNextAttribute(text, pos, name);
         if (name.isEmpty()) break;
-        out.emplace_back(name, value);
+        out.emplace_back(name.toByteArray(), value);
     }
     return out;
 }
