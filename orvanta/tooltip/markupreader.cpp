@@ -136,16 +136,18 @@ QByteArray CRichHtmlDrawer::SplitTag(QByteArray& tag) {
     return attributes;
 }
 
-QByteArray CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& pos, QByteArrayView& name) {
+void CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& pos, QByteArrayView& name,
+                                       QByteArray& value) {
     name = {};
-    if (!SkipToWord(attributes, pos)) return {};
+    value.truncate(0);  // keeps the buffer unless a kept value shares it
+    if (!SkipToWord(attributes, pos)) return;
     const int start = pos;
     FindOneOf(attributes, pos, " =");
     name = QByteArrayView(attributes).sliced(start, pos - start);
     SkipChars(attributes, pos, " ");
-    if (pos >= attributes.size() || attributes[pos] != '=') return {};
+    if (pos >= attributes.size() || attributes[pos] != '=') return;
     SkipChars(attributes, pos, " =");
-    if (pos >= attributes.size()) return {};
+    if (pos >= attributes.size()) return;
     const char quote = attributes[pos];
     int end;
     if (quote == '\'' || quote == '"') {
@@ -155,8 +157,13 @@ QByteArray CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& 
         end = int(attributes.indexOf(' ', pos));
     }
     if (end < 0) end = int(attributes.size());
-    QByteArray value(attributes.constData() + pos, end - pos);  // a copy of its own, never shared
+    value.append(attributes.constData() + pos, end - pos);  // bytes of its own, never the attributes'
     pos = std::min(end + 1, int(attributes.size()));
+}
+
+QByteArray CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& pos, QByteArrayView& name) {
+    QByteArray value;
+    GetNextAttribute(attributes, pos, name, value);
     return value;
 }
 

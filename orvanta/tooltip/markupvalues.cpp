@@ -181,8 +181,9 @@ QByteArray CRichHtmlDrawer::ValueOrDefault(const QByteArray& value, const QByteA
 void CRichHtmlDrawer::ParseImageAttributes(const QByteArray& attributes, _STRUCT_IMAGE& image) const {
     int pos = 0;
     QByteArrayView name;
+    QByteArray value;
     for (;;) {
-        const QByteArray value = GetNextAttribute(attributes, pos, name);
+        GetNextAttribute(attributes, pos, name, value);
         if (name.isEmpty()) break;
         if (name == "index") image.index = ParseSize(value, image.index);
         else if (name == "idres") image.idres = ParseSize(value, image.idres);

@@ -119,6 +119,9 @@ public:
     static QByteArrayView SplitTag(QByteArrayView& tag);
     // The next attribute's value; its name, a view into attributes, in name (empty at the end).
     static QByteArray GetNextAttribute(const QByteArray& attributes, int& pos, QByteArrayView& name);
+    // The same into a buffer that a loop over the attributes reuses: a value kept from it shares
+    // the buffer until the next value is written, which then takes a new one.
+    static void GetNextAttribute(const QByteArray& attributes, int& pos, QByteArrayView& name, QByteArray& value);
     int GetTagIndex(QByteArrayView tagName, QByteArray& styleName, bool& closing) const;
     bool StoreRestoreStyle(bool closing);
     COLORREF ParseColor(const QByteArray& value, COLORREF current) const;

@@ -161,8 +161,9 @@ void CRichHtmlDrawer::ApplyTagEffect(int kind, const QByteArray& attributes) {
 void CRichHtmlDrawer::ApplyFontAttributes(const QByteArray& attributes) {
     int pos = 0;
     QByteArrayView name;
+    QByteArray value;
     for (;;) {
-        const QByteArray value = GetNextAttribute(attributes, pos, name);
+        GetNextAttribute(attributes, pos, name, value);
         if (name.isEmpty()) break;
         if (name == "face") m_style.face = ValueOrDefault(value, m_style.face);
         else if (name == "size") m_style.size = ParseSize(value, m_style.size, true);
@@ -183,8 +184,9 @@ void CRichHtmlDrawer::ApplyFontAttributes(const QByteArray& attributes) {
 void CRichHtmlDrawer::ApplySpanClasses(const QByteArray& attributes) {
     int pos = 0;
     QByteArrayView name;
+    QByteArray value;
     for (;;) {
-        const QByteArray value = GetNextAttribute(attributes, pos, name);
+        GetNextAttribute(attributes, pos, name, value);
         if (name.isEmpty()) break;
         if (name == "class") ApplyStyleRule("." + value, m_style);
     }
@@ -278,8 +280,9 @@ void CRichHtmlDrawer::PlaceHorzLine(const QByteArray& attributes, QPoint& p) {
     COLORREF color = copy.textColor;
     int pos = 0;
     QByteArrayView name;
+    QByteArray value;
     for (;;) {
-        const QByteArray value = GetNextAttribute(attributes, pos, name);
+        GetNextAttribute(attributes, pos, name, value);
         if (name.isEmpty()) break;
         if (name == "width") width = ValueOrDefault(value, width);
         else if (name == "size") thickness = std::clamp(ParseSize(value, copy.borderWidth), 0, 1000);
@@ -314,8 +317,9 @@ void CRichHtmlDrawer::PlaceString(const QByteArray& attributes, QPoint& p) {
     QByteArray srcdll;
     int pos = 0;
     QByteArrayView name;
+    QByteArray value;
     for (;;) {
-        const QByteArray value = GetNextAttribute(attributes, pos, name);
+        GetNextAttribute(attributes, pos, name, value);
         if (name.isEmpty()) break;
         if (name == "idres") idres = ParseSize(value, idres);
         else if (name == "iddll") iddll = ParseSize(value, iddll);

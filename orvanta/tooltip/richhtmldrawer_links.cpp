@@ -10,8 +10,9 @@ std::pair<int, QByteArray> CRichHtmlDrawer::ReadLinkAttributes(const QByteArray&
     std::pair<int, QByteArray> link{2, {}};
     int pos = 0;
     QByteArrayView name;
+    QByteArray value;
     for (;;) {
-        const QByteArray value = GetNextAttribute(attributes, pos, name);
+        GetNextAttribute(attributes, pos, name, value);
         if (name.isEmpty()) break;
         if (name == "href") link = {1, value};
         else if (name == "msg") link = {2, value};

@@ -140,9 +140,10 @@ std::pair<int, int> CRichHtmlDrawer::CountTableCells(const QByteArray& tableText
             const QByteArray attributes = InPlaceBytes(SplitTag(tag));
             int p = 0;
             QByteArrayView name;
+            QByteArray value;
             int colspan = 1;
             for (;;) {
-                const QByteArray value = GetNextAttribute(attributes, p, name);
+                GetNextAttribute(attributes, p, name, value);
                 if (name.isEmpty()) break;
                 // A C number, as the layout reads it.
                 if (name == "colspan") colspan = SpanValue(int(std::clamp(std::strtol(value.constData(), nullptr, 0), 1L, 100000L)));
@@ -161,8 +162,9 @@ std::pair<int, int> CRichHtmlDrawer::ParseTableAttributes(const QByteArray& attr
     int colspan = 1, rowspan = 1;
     int pos = 0;
     QByteArrayView name;
+    QByteArray value;
     for (;;) {
-        const QByteArray value = GetNextAttribute(attributes, pos, name);
+        GetNextAttribute(attributes, pos, name, value);
         if (name.isEmpty()) break;
         if (table && name == "cellpadding") style.cellPadding = ParseSize(value, style.cellPadding);
         else if (table && name == "cellspacing") style.cellSpacing = ParseSize(value, style.cellSpacing);
