@@ -45,16 +45,20 @@ int CRichHtmlDrawer::ParseSize(const QByteArray& value, int current, bool htmlSi
     const QByteArrayView v = QByteArrayView(value).sliced(sign != 0 ? 1 : 0);
     const long long n = std::clamp(ReadLeadingInt(v.data()), -kMaxSize, kMaxSize);
     const QByteArrayView unit = v.size() > 2 ? v.last(2) : v;
+    // Two letters compared as they are: sizes are read at nearly every tag.
+    const auto is = [&unit](const char (&u)[3]) {
+        return unit.size() == 2 && unit.data()[0] == u[0] && unit.data()[1] == u[1];
+    };
     const long long d = m_dpiY;
     long long r;
-    if (unit == "px") r = n;
-    else if (unit == "ex") r = n * TextExtent("x").height();
-    else if (unit == "em") r = n * (m_metrics ? m_metrics->height() : 0);
-    else if (unit == "in") r = n * d;
-    else if (unit == "cm") r = (long long)(double(n) * double(d) / 2.54);
-    else if (unit == "mm") r = (long long)(double(n) * double(d) / 25.4);
-    else if (unit == "pt") r = n * d / 72;
-    else if (unit == "pc") r = n * d / 6;
+    if (is("px")) r = n;
+    else if (is("ex")) r = n * TextExtent("x").height();
+    else if (is("em")) r = n * (m_metrics ? m_metrics->height() : 0);
+    else if (is("in")) r = n * d;
+    else if (is("cm")) r = (long long)(double(n) * double(d) / 2.54);
+    else if (is("mm")) r = (long long)(double(n) * double(d) / 25.4);
+    else if (is("pt")) r = n * d / 72;
+    else if (is("pc")) r = n * d / 6;
     else {
         r = (long long)std::min<unsigned long long>(ReadCNumber(v.data()), kMaxSize);
         static const int kHtmlSizes[] = {8, 10, 12, 14, 18, 24, 36};

@@ -14,11 +14,19 @@ using richdraw::Transfer;
 // destination, 1 - p) with p from opacity(source pixel).
 template <typename Opacity>
 void BlendArea(QImage& dst, const Transfer& t, const QImage& src, Opacity opacity) {
-    const QImage s = richdraw::DibArea(src, t.sx, t.sy, t.dst.w, t.dst.h);
-    if (s.isNull())
-        return;
+    // Pixels with alpha are read where they are; other formats are converted first.
+    QImage converted;
+    const QImage* s = &src;
+    int sx = t.sx, sy = t.sy;
+    if (src.format() != QImage::Format_ARGB32) {
+        converted = richdraw::DibArea(src, t.sx, t.sy, t.dst.w, t.dst.h);
+        if (converted.isNull())
+            return;
+        s = &converted;
+        sx = sy = 0;
+    }
     for (int r = 0; r < t.dst.h; ++r) {
-        const QRgb* sp = reinterpret_cast<const QRgb*>(s.constScanLine(r));
+        const QRgb* sp = reinterpret_cast<const QRgb*>(s->constScanLine(sy + r)) + sx;
         QRgb* dp = richdraw::DevicePixel(dst, t.dst.x, t.dst.y + r);
         for (int c = 0; c < t.dst.w; ++c) {
             const double p = opacity(sp[c]);

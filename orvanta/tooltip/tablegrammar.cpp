@@ -26,10 +26,10 @@ int FindTagBefore(const QByteArray& text, int pos, const char* tagName, qsizetyp
     const qsizetype size = text.size();
     limit = std::min(limit, size);
     for (qsizetype at = std::max(pos, 0); at < limit;) {
-        const void* lt = std::memchr(data + at, '<', size_t(limit - at));
-        if (!lt)
+        // Tags lie close together: a plain loop finds the next one sooner than a call.
+        while (at < limit && data[at] != '<') ++at;
+        if (at >= limit)
             return -1;
-        at = static_cast<const char*>(lt) - data;
         // The name compared byte by byte: it is a few bytes long and mostly differs at once.
         if (qsizetype(n) < size - at && !(at > 0 && data[at - 1] == '<')) {
             size_t k = 0;
