@@ -1,6 +1,7 @@
-// A panel that does not answer, with the answer wait shortened (still long enough for a loaded
-// sanitizer run to answer every part in time): the library tries each frame
-// three times, then gives up; an answer on a later try carries the upload on.
+// A panel that does not answer, with the answer wait shortened: the library tries each frame
+// three times, then gives up; an answer on a later try carries the upload on. The wait stays a
+// second: on a machine running many tests at once the panel's answer to a part of 8 KB took
+// longer than 400 ms, and a late answer is taken for the answer to the next try.
 
 #include <chrono>
 
@@ -16,7 +17,7 @@ using panelsim::UploadAnswer;
 class SilentPanel : public UpgradeLink {
 protected:
     void SetUp() override {
-        halvoranlink::SetUpgradeAnswerTimeout(400ms);
+        halvoranlink::SetUpgradeAnswerTimeout(1000ms);
         UpgradeLink::SetUp();
     }
     void TearDown() override {
@@ -54,12 +55,16 @@ TEST_F(SilentPanel, AnAnswerOnALaterTryCarriesTheUploadOn) {
     ASSERT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);  // the CRC goes once only
     EXPECT_EQ(upgrade_->Parts().size(), 27u);                  // every part three times
     EXPECT_EQ(upgrade_->Image(), file);
-    upgrade_->Clear();
+}
+
+TEST_F(SilentPanel, TheCrcHasNoSecondTry) {
     upgrade_->SetIgnoredTries(1);
     upgrade_->SetCrcAnswer(UploadAnswer::kAck);
-    // The CRC's first frame is ignored too, and it has no second try.
+    const std::string path = folder_.Write("rf.bin", MakeFirmware(70000, 66000, SuitingHeader(5)));
+    // Every part goes through on its second try; the CRC's first frame is ignored too.
     EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);
     EXPECT_EQ(upgrade_->Parts().size(), 18u);
+    EXPECT_FALSE(upgrade_->CrcReceived());
 }
 
 }  // namespace
