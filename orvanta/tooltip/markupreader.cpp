@@ -108,14 +108,6 @@ QByteArray CRichHtmlDrawer::GetTextBeforeTag(const QByteArray& text, int& pos, Q
     return run;
 }
 
-QByteArray CRichHtmlDrawer::GetTextBeforeTag(const QByteArray& text, int& pos, QByteArray& tag) {
-    QByteArrayView view;
-    QByteArray run = GetTextBeforeTag(text, pos, view);
-    tag.resize(0);  // keeps the caller's buffer for the next tag
-    tag.append(view);
-    return run;
-}
-
 QByteArrayView CRichHtmlDrawer::SplitTag(QByteArrayView& tag) {
     const char* t = tag.data();
     const qsizetype size = tag.size();
@@ -126,13 +118,6 @@ QByteArrayView CRichHtmlDrawer::SplitTag(QByteArrayView& tag) {
     while (lead < size && t[lead] == ' ') ++lead;
     const QByteArrayView attributes = tag.sliced(lead);
     tag = tag.first(cut);
-    return attributes;
-}
-
-QByteArray CRichHtmlDrawer::SplitTag(QByteArray& tag) {
-    QByteArrayView name(tag);
-    QByteArray attributes = SplitTag(name).toByteArray();
-    tag.truncate(name.size());
     return attributes;
 }
 
@@ -159,12 +144,6 @@ void CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& pos, Q
     if (end < 0) end = int(attributes.size());
     value.append(attributes.constData() + pos, end - pos);  // bytes of its own, never the attributes'
     pos = std::min(end + 1, int(attributes.size()));
-}
-
-QByteArray CRichHtmlDrawer::GetNextAttribute(const QByteArray& attributes, int& pos, QByteArrayView& name) {
-    QByteArray value;
-    GetNextAttribute(attributes, pos, name, value);
-    return value;
 }
 
 bool CRichHtmlDrawer::StoreRestoreStyle(bool closing) {

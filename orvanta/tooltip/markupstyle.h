@@ -75,6 +75,20 @@ struct _STRUCT_CHANGESTYLE {
     QByteArray linkTarget;
 };
 
+// A border width set by a property or an attribute: no width is no border, a width without a
+// style a solid one.
+inline void SetBorderWidth(_STRUCT_CHANGESTYLE& style, int width) {
+    style.borderWidth = width;
+    if (width == 0) style.borderStyle = 0;
+    else if (style.borderStyle == 0) style.borderStyle = 1;
+}
+
+// A border style set: a style without a width is one pixel wide.
+inline void SetBorderStyle(_STRUCT_CHANGESTYLE& style, int borderStyle) {
+    style.borderStyle = borderStyle;
+    if (borderStyle != 0 && style.borderWidth == 0) style.borderWidth = 1;
+}
+
 // Attributes of one "bmp", "icon" or "ilst" tag.
 struct _STRUCT_IMAGE {
     int index = 0;

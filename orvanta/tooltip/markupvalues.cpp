@@ -182,6 +182,15 @@ QByteArray CRichHtmlDrawer::ValueOrDefault(const QByteArray& value, const QByteA
     return value.isEmpty() ? previous : value;
 }
 
+void CRichHtmlDrawer::ApplyBackground(const QByteArray& value, _STRUCT_CHANGESTYLE& style) const {
+    if (value.isEmpty() || value == "transparent") {
+        style.bkMode = 1;
+    } else {
+        style.bkMode = 2;
+        style.bkColor = ParseColor(value, style.bkColor);
+    }
+}
+
 void CRichHtmlDrawer::ParseImageAttributes(const QByteArray& attributes, _STRUCT_IMAGE& image) const {
     int pos = 0;
     QByteArrayView name;

@@ -112,19 +112,19 @@ public:
     void ReplaceEntities();
     void SetMarkupText(const QByteArray& text) { m_text = text; }
     const QByteArray& GetMarkupText() const { return m_text; }
-    static QByteArray GetTextBeforeTag(const QByteArray& text, int& pos, QByteArray& tag);
-    static QByteArray SplitTag(QByteArray& tag);
-    // The same with the tag as a view into the text, which the layout reads in place.
+    // The text run before the next tag; the tag's body, a view into the text, in tag.
     static QByteArray GetTextBeforeTag(const QByteArray& text, int& pos, QByteArrayView& tag);
+    // Cuts the tag's body to its name and returns the attributes after it.
     static QByteArrayView SplitTag(QByteArrayView& tag);
-    // The next attribute's value; its name, a view into attributes, in name (empty at the end).
-    static QByteArray GetNextAttribute(const QByteArray& attributes, int& pos, QByteArrayView& name);
-    // The same into a buffer that a loop over the attributes reuses: a value kept from it shares
-    // the buffer until the next value is written, which then takes a new one.
+    // The next attribute: its name, a view into attributes, in name (empty at the end), and its
+    // value in a buffer that a loop over the attributes reuses (a value kept from it shares the
+    // buffer until the next value is written, which then takes a new one).
     static void GetNextAttribute(const QByteArray& attributes, int& pos, QByteArrayView& name, QByteArray& value);
     int GetTagIndex(QByteArrayView tagName, QByteArray& styleName, bool& closing) const;
     bool StoreRestoreStyle(bool closing);
     COLORREF ParseColor(const QByteArray& value, COLORREF current) const;
+    // A text background: none when empty or "transparent", else opaque in the value's colour.
+    void ApplyBackground(const QByteArray& value, _STRUCT_CHANGESTYLE& style) const;
     COLORREF GetColorByName(const QByteArray& name, COLORREF current) const;
     int ParseSize(const QByteArray& value, int current, bool htmlSizes = false) const;
     static bool IsPercent(const QByteArray& value);

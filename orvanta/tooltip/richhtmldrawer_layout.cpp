@@ -170,14 +170,7 @@ void CRichHtmlDrawer::ApplyFontAttributes(const QByteArray& attributes) {
         else if (name == "color") m_style.textColor = ParseColor(value, m_style.textColor);
         else if (name == "style") ApplyFontStyleLetters(value);
         else if (name == "weight") m_style.weight = ParseFontWeight(value);
-        else if (name == "bkgnd") {
-            if (value.isEmpty() || value == "transparent") {
-                m_style.bkMode = 1;
-            } else {
-                m_style.bkMode = 2;
-                m_style.bkColor = ParseColor(value, m_style.bkColor);
-            }
-        }
+        else if (name == "bkgnd") ApplyBackground(value, m_style);
     }
 }
 

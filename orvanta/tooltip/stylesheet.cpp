@@ -133,23 +133,12 @@ void CRichHtmlDrawer::ApplyStyleProperty(QByteArrayView name, const QByteArray& 
     else if (name == "text-align") style.horzAlign = ParseTextAlign(value, style.horzAlign);
     else if (name == "text-transform") style.textTransform = ParseTextTransform(value, style.textTransform);
     else if (name == "color") style.textColor = ParseColor(value, style.textColor);
-    else if (name == "background-color") {
-        if (value.isEmpty() || value == "transparent") {
-            style.bkMode = 1;
-        } else {
-            style.bkMode = 2;
-            style.bkColor = ParseColor(value, style.bkColor);
-        }
-    } else if (name == "text-decoration") ParseTextDecoration(value, style);
+    else if (name == "background-color") ApplyBackground(value, style);
+    else if (name == "text-decoration") ParseTextDecoration(value, style);
     else if (name == "vertical-align") style.vertAlign = ParseVerticalAlign(value, style.vertAlign);
     else if (name == "border-color") style.borderLight = style.borderDark = ParseColor(value, style.borderLight);
-    else if (name == "border-width" || name == "size") {
-        style.borderWidth = ParseBorderWidth(value, style.borderWidth);
-        if (style.borderWidth == 0) style.borderStyle = 0;
-        else if (style.borderStyle == 0) style.borderStyle = 1;
-    } else if (name == "border-style") {
-        style.borderStyle = ParseBorderStyle(value, style.borderStyle);
-        if (style.borderStyle != 0 && style.borderWidth == 0) style.borderWidth = 1;
-    } else if (name == "margin") style.cellPadding = ParseSize(value, style.cellPadding);
+    else if (name == "border-width" || name == "size") SetBorderWidth(style, ParseBorderWidth(value, style.borderWidth));
+    else if (name == "border-style") SetBorderStyle(style, ParseBorderStyle(value, style.borderStyle));
+    else if (name == "margin") style.cellPadding = ParseSize(value, style.cellPadding);
     else if (name == "padding") style.cellSpacing = ParseSize(value, style.cellSpacing);
 }

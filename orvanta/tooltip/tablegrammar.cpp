@@ -171,14 +171,9 @@ std::pair<int, int> CRichHtmlDrawer::ParseTableAttributes(const QByteArray& attr
         else if (table && name == "background") style.bkImage = value;
         else if (name == "rowspan") rowspan = SpanValue(ParseSize(value, rowspan));
         else if (name == "colspan") colspan = SpanValue(ParseSize(value, colspan));
-        else if (name == "border") {
-            style.borderWidth = ParseSize(value, style.borderWidth);
-            if (style.borderWidth == 0) style.borderStyle = 0;
-            else if (style.borderStyle == 0) style.borderStyle = 1;
-        } else if (name == "borderstyle") {
-            style.borderStyle = ParseBorderStyle(value, style.borderStyle);
-            if (style.borderStyle != 0 && style.borderWidth == 0) style.borderWidth = 1;
-        } else if (name == "bordercolor") style.borderLight = style.borderDark = ParseColor(value, style.borderLight);
+        else if (name == "border") SetBorderWidth(style, ParseSize(value, style.borderWidth));
+        else if (name == "borderstyle") SetBorderStyle(style, ParseBorderStyle(value, style.borderStyle));
+        else if (name == "bordercolor") style.borderLight = style.borderDark = ParseColor(value, style.borderLight);
         else if (name == "bordercolorlight") style.borderLight = ParseColor(value, style.borderLight);
         else if (name == "bordercolordark") style.borderDark = ParseColor(value, style.borderDark);
         else if (name == "bgcolor") {

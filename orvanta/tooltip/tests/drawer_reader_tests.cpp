@@ -40,16 +40,13 @@ TEST(MarkupEntities, WithoutLineBreakCharsFeedsAndTabsAreRemoved) {
 }
 
 // The runs and tags that repeated calls cut from a text.
-// With a new tag buffer for every call, or with one buffer for all of them as the layout does.
-Pairs Cut(const QByteArray& text, bool oneTagBuffer = false) {
+Pairs Cut(const QByteArray& text) {
     Pairs out;
     int pos = 0;
-    QByteArray kept;
+    QByteArrayView tag;
     while (pos < text.size()) {
-        QByteArray fresh;
-        QByteArray& tag = oneTagBuffer ? kept : fresh;
         QByteArray run = CRichHtmlDrawer::GetTextBeforeTag(text, pos, tag);
-        out.emplace_back(run, tag);
+        out.emplace_back(run, tag.toByteArray());
     }
     return out;
 }
@@ -67,7 +64,6 @@ TEST(MarkupScanner, CutsRunsAndTags) {
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(Cut(text), expected) << text.constData();
-        EXPECT_EQ(Cut(text, true), expected) << text.constData();
     }
 }
 
@@ -82,9 +78,9 @@ TEST(MarkupScanner, SplitsTagNameFromAttributes) {
         {"B", {"B", ""}},
     };
     for (const auto& [body, expected] : cases) {
-        QByteArray tag = body;
-        const QByteArray attributes = CRichHtmlDrawer::SplitTag(tag);
-        EXPECT_EQ(tag, expected.first) << body.constData();
+        QByteArrayView tag = body;
+        const QByteArray attributes = CRichHtmlDrawer::SplitTag(tag).toByteArray();
+        EXPECT_EQ(tag.toByteArray(), expected.first) << body.constData();
         EXPECT_EQ(attributes, expected.second) << body.constData();
     }
 }
@@ -93,8 +89,9 @@ Pairs Attributes(const QByteArray& text) {
     Pairs out;
     int pos = 0;
     QByteArrayView name;
+    QByteArray value;  // one buffer, as the layout reads them: values already taken must stay
     for (;;) {
-        QByteArray value = CRichHtmlDrawer::GetNextAttribute(text, pos, name);
+        CRichHtmlDrawer::GetNextAttribute(text, pos, name, value);
         if (name.isEmpty()) break;
         out.emplace_back(name.toByteArray(), value);
     }
