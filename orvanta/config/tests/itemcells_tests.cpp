@@ -203,12 +203,17 @@ TEST_F(ItemCells, IpAddressesAreHeldToTheirRanges) {
 }
 
 TEST_F(ItemCells, NumbersAreHeldToTheItemsLimitsNeverWrapped) {
+    // The values past 32 bits would wrap into the item's range (2^32 + 1500 to 1500, 2^32 to
+    // the Contact ID's "no code" 0, 2^32 + 1 to 1).
     const CFG_ITEM* cid = FindItem(262, kItemContactId);
     for (auto [typed, stored] :
-         {std::pair<int64_t, int>{0, 0}, {999, 1000}, {1500, 1500}, {2500, 1999}, {-3, 1000}})
+         {std::pair<int64_t, int>{0, 0}, {999, 1000}, {1500, 1500}, {2500, 1999}, {-3, 1000},
+          {4294967296, 1999}, {4294968796, 1999}, {-4294965796, 1000}})
         EXPECT_EQ(ClampItemNumber(cid, typed), stored) << typed;
     const CFG_ITEM* plain = FindItem(311, kItemNumber);
-    EXPECT_EQ(ClampItemNumber(plain, int64_t(9999999999)), 9);
+    for (auto [typed, stored] : {std::pair<int64_t, int>{9999999999, 9}, {4294967297, 9},
+                                 {4294967301, 9}, {-4294967295, 0}})
+        EXPECT_EQ(ClampItemNumber(plain, typed), stored) << typed;
 }
 
 TEST_F(ItemCells, CodeDigitsDropTheLeadingFs) {
