@@ -321,12 +321,14 @@ TEST_F(CellEditing, DeleteLeavesCheckBoxesButtonsAndThePanelClockAlone) {
     pendant2[2] = 0x56;
     SetImageWord(748, 1u << 1);
     const auto image = [] {
-        return std::vector<uint8_t>(paneldata::CurrentCfg, paneldata::CurrentCfg + paneldata::kCfgSize);
+        return std::vector<uint8_t>(paneldata::CurrentCfg,
+                                    paneldata::CurrentCfg + paneldata::kCfgSize);
     };
     const auto deviceLists = [] {
         namespace st = paneldata::stat;
-        return std::vector<uint8_t>(paneldata::STAT + st::RadioZonesConfig,
-                                    paneldata::STAT + st::RadioOutputsConfig + st::RadioOutputsConfig_Size);
+        return std::vector<uint8_t>(
+            paneldata::STAT + st::RadioZonesConfig,
+            paneldata::STAT + st::RadioOutputsConfig + st::RadioOutputsConfig_Size);
     };
     const std::vector<uint8_t> imageBefore = image(), listsBefore = deviceLists();
     user->SelectPage(kUsers, 8);
@@ -372,9 +374,9 @@ TEST_F(CellEditing, ACellTipTakesTheRowsNumberFromTheRowNotItsHeading) {
         int section, page, row, col;
         const char* heading;
         const char* picture;
-    } cases[] = {{kUsers, 3, 1, 6, "Area assignment", "configmode_cell_tip_heading_unnumbered"},
-                 {kAreas, 3, 6, 1, "User 9 is assigned to area",
-                  "configmode_cell_tip_heading_renumbered"}};
+    } cases[] = {
+        {kUsers, 3, 1, 6, "Area assignment", "configmode_cell_tip_heading_unnumbered"},
+        {kAreas, 3, 6, 1, "User 9 is assigned to area", "configmode_cell_tip_heading_renumbered"}};
     CExtToolTipCtrl& tip = T().DataList()->m_tip;
     for (const auto& c : cases) {
         user->SelectPage(c.section, c.page);
@@ -382,7 +384,7 @@ TEST_F(CellEditing, ACellTipTakesTheRowsNumberFromTheRowNotItsHeading) {
         tip.RelayHide();
         user->HoverCell(c.row, c.col);
         ASSERT_TRUE(WaitFor([&] { return tip.isVisible(); }, 3000)) << c.heading;
-        EXPECT_EQ(tip.RequestedText(), QByteArray("User 7 is assigned to area 2")) << c.heading;
+        EXPECT_EQ(tip.RequestedText().toStdString(), "User 7 is assigned to area 2") << c.heading;
         SavePicture(&tip, QString::fromLatin1(c.picture) + QStringLiteral("_tip"));
         SavePicture(editor.get(), QString::fromLatin1(c.picture));
     }

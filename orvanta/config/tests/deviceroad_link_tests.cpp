@@ -284,7 +284,8 @@ TEST_F(DeviceRoad, DeletingZone5AndKeypad3TalksToThePanelAndTheNextSendWritesThe
         EXPECT_EQ(IdAt(list.data, 12), 0u);
         panelsim::SimFrame keypads;
         ASSERT_TRUE(panel->WaitForFrame(
-            [](const auto& f) { return f.structure == 1 && f.offset == st::KeypadIDsList; }, 5s, &keypads));
+            [](const auto& f) { return f.structure == 1 && f.offset == st::KeypadIDsList; }, 5s,
+            &keypads));
         ASSERT_EQ(keypads.data.size(), size_t(st::KeypadIDsList_Size));
         EXPECT_EQ(Bytes(keypads.data, 16, 7), noKeypad);
         EXPECT_EQ(Bytes(PanelStat(), keypad3, 7), noKeypad);
