@@ -5,14 +5,17 @@
 
 #include <QDateTime>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "orvanta/config/configitemnumbers.h"
 #include "orvanta/config/itemcells.h"
 #include "orvanta/config/tests/editorfixture.h"
 #include "orvanta/controls/extlistctrl.h"
 #include "orvanta/controls/packdigitstring.h"
+#include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
 namespace {
@@ -29,6 +32,12 @@ enum Page {
 
 QByteArray ImageBytes(uint32_t offset, int n) {
     return QByteArray(reinterpret_cast<const char*>(paneldata::CurrentCfg + offset), n);
+}
+
+// The offset of the first byte that differs, or -1.
+int FirstChange(const std::vector<uint8_t>& now, const std::vector<uint8_t>& before) {
+    const auto [a, b] = std::mismatch(now.begin(), now.end(), before.begin(), before.end());
+    return a == now.end() && b == before.end() ? -1 : int(a - now.begin());
 }
 
 class CellEditing : public EditorTest {
@@ -304,10 +313,27 @@ TEST_F(CellEditing, HolidaysTimesAndWeekdays) {
 }
 
 TEST_F(CellEditing, DeleteLeavesCheckBoxesButtonsAndThePanelClockAlone) {
+    // User 2's pendant learnt and ticked "can disarm at alarm only": a cleared cell or device
+    // would show in the image or the pendant list.
+    uint8_t* pendant2 = paneldata::STAT + paneldata::stat::PendantIDsList + 3;
+    pendant2[0] = 0x12;
+    pendant2[1] = 0x34;
+    pendant2[2] = 0x56;
+    SetImageWord(748, 1u << 1);
+    const auto image = [] {
+        return std::vector<uint8_t>(paneldata::CurrentCfg,
+                                    paneldata::CurrentCfg + paneldata::kCfgSize);
+    };
+    const auto deviceLists = [] {
+        namespace st = paneldata::stat;
+        return std::vector<uint8_t>(
+            paneldata::STAT + st::RadioZonesConfig,
+            paneldata::STAT + st::RadioOutputsConfig + st::RadioOutputsConfig_Size);
+    };
+    const std::vector<uint8_t> imageBefore = image(), listsBefore = deviceLists();
     user->SelectPage(kUsers, 8);
-    // The learn buttons (row 0) are chosen with the keyboard: a click would press them.
-    const int checks = user->RowOf(30);
-    for (int row : {0, checks}) {
+    // The learn and delete buttons are chosen with the keyboard: a click would press them.
+    for (int row : {0, user->RowOf(29), user->RowOf(30)}) {
         T().SelectCell(row, 1);
         user->Key(Qt::Key_Delete);
     }
@@ -315,6 +341,10 @@ TEST_F(CellEditing, DeleteLeavesCheckBoxesButtonsAndThePanelClockAlone) {
     user->ClickCell(0, 0);
     user->Key(Qt::Key_Delete);
     EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(FirstChange(image(), imageBefore), -1) << "configuration image";
+    EXPECT_EQ(FirstChange(deviceLists(), listsBefore), -1) << "device lists";
+    for (int k = 0; k < kDeviceListCount; ++k) EXPECT_EQ(DeviceListChanged[k], 0) << k;
+    EXPECT_EQ(ConfigModified, 0);
 }
 
 TEST_F(CellEditing, ThePanelClockShowsThePcsTime) {
@@ -335,6 +365,29 @@ TEST_F(CellEditing, ALearnedPendantNamesItsIdOnItsButton) {
     user->SelectPage(kUsers, 8);
     EXPECT_EQ(T().GetCellText(0, 1), QByteArray("5649426"));
     EXPECT_EQ(T().GetCellText(0, 0), QByteArray());
+}
+
+// A row heading is only what the row shows; the tip names the element of the row itself, also
+// where its heading is worded without the number or with another one.
+TEST_F(CellEditing, ACellTipTakesTheRowsNumberFromTheRowNotItsHeading) {
+    const struct {
+        int section, page, row, col;
+        const char* heading;
+        const char* picture;
+    } cases[] = {
+        {kUsers, 3, 1, 6, "Area assignment", "configmode_cell_tip_heading_unnumbered"},
+        {kAreas, 3, 6, 1, "User 9 is assigned to area", "configmode_cell_tip_heading_renumbered"}};
+    CExtToolTipCtrl& tip = T().DataList()->m_tip;
+    for (const auto& c : cases) {
+        user->SelectPage(c.section, c.page);
+        ASSERT_TRUE(T().SetRowHeading(c.row, c.heading));
+        tip.RelayHide();
+        user->HoverCell(c.row, c.col);
+        ASSERT_TRUE(WaitFor([&] { return tip.isVisible(); }, 3000)) << c.heading;
+        EXPECT_EQ(tip.RequestedText().toStdString(), "User 7 is assigned to area 2") << c.heading;
+        SavePicture(&tip, QString::fromLatin1(c.picture) + QStringLiteral("_tip"));
+        SavePicture(editor.get(), QString::fromLatin1(c.picture));
+    }
 }
 
 TEST_F(CellEditing, ATipLongerThanTheBufferIsCut) {

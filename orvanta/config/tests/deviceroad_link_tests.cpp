@@ -23,6 +23,7 @@
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/tests/linkfixture.h"
+#include "paneldata/devicelists.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 #include "testing/panelsim/panelcommands.h"
@@ -44,6 +45,10 @@ constexpr uint32_t kKeypad = 5005;
 
 uint32_t IdAt(const std::vector<uint8_t>& bytes, uint32_t offset) {
     return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16;
+}
+
+std::vector<uint8_t> Bytes(const std::vector<uint8_t>& bytes, uint32_t offset, uint32_t n) {
+    return std::vector<uint8_t>(bytes.begin() + offset, bytes.begin() + offset + n);
 }
 
 PlacedItem PlaceOf(int number) {
@@ -215,11 +220,17 @@ TEST_F(DeviceRoad, KeypadPairedOnTheCanBusReachesTheKeypadList) {
     EXPECT_EQ(IdAt(stat, st::KeypadIDsList + 12), kKeypad);
 }
 
-TEST_F(DeviceRoad, DeletingZone5TalksToThePanelAndTheNextSendWritesTheZeroIdentifier) {
+TEST_F(DeviceRoad, DeletingZone5AndKeypad3TalksToThePanelAndTheNextSendWritesTheClearedRecords) {
     std::vector<uint8_t> learnt = PanelStat();
     learnt[st::RadioZoneIDsList + 12] = uint8_t(kPir);
     learnt[st::RadioZoneIDsList + 13] = uint8_t(kPir >> 8);
     learnt[st::RadioZonesConfig + 20] = '1';
+    learnt[st::RadioZonesConfig + 21] = 0x5A;
+    // Keypad 3 on the RF module.
+    const uint32_t keypad3 = st::KeypadIDsList + 16;
+    std::fill_n(learnt.begin() + keypad3, 8, uint8_t(0));
+    learnt[keypad3 + 4] = uint8_t(kKeypad);
+    learnt[keypad3 + 5] = uint8_t(kKeypad >> 8);
     panel->model().SetStructure(paneldata::kSTAT, learnt);
     ConnectAsAdministrator();
     InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
@@ -252,6 +263,18 @@ TEST_F(DeviceRoad, DeletingZone5TalksToThePanelAndTheNextSendWritesTheZeroIdenti
         EXPECT_EQ(conversation(), (std::vector<std::pair<int, uint32_t>>{
                                       {10072, 2}, {12296, 4}, {10080, 4}, {170000, 8}}));
         EXPECT_EQ(IdAt(PanelStat(), st::RadioZoneIDsList + 12), 0u);
+        const std::vector<uint8_t> noRecord(5, 0);
+        EXPECT_EQ(Bytes(PanelStat(), st::RadioZonesConfig + 20, 5), noRecord) << "zone 5";
+
+        // Keypad 3: no keypad there any more, its identifier zero, on the panel and in the
+        // editor's lists.
+        boxes.Answer(IDYES);
+        Press(user, kItemNoRemoveKeypad, 2);
+        ASSERT_TRUE(WaitFor([&] { return devices->DeletionsDone() == 2; }));
+        const std::vector<uint8_t> noKeypad{paneldata::kNoKeypad, 0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(Bytes(PanelStat(), keypad3, 7), noKeypad);
+        const std::vector<uint8_t> program(paneldata::STAT, paneldata::STAT + paneldata::kStatSize);
+        EXPECT_EQ(Bytes(program, keypad3, 7), noKeypad);
 
         panel->ClearReceived();
         Send(editor);
@@ -259,6 +282,14 @@ TEST_F(DeviceRoad, DeletingZone5TalksToThePanelAndTheNextSendWritesTheZeroIdenti
         ASSERT_TRUE(panel->WaitForFrame(
             [](const auto& f) { return f.structure == 1 && f.offset == st::RadioZoneIDsList; }, 5s, &list));
         EXPECT_EQ(IdAt(list.data, 12), 0u);
+        panelsim::SimFrame keypads;
+        ASSERT_TRUE(panel->WaitForFrame(
+            [](const auto& f) { return f.structure == 1 && f.offset == st::KeypadIDsList; }, 5s,
+            &keypads));
+        ASSERT_EQ(keypads.data.size(), size_t(st::KeypadIDsList_Size));
+        EXPECT_EQ(Bytes(keypads.data, 16, 7), noKeypad);
+        EXPECT_EQ(Bytes(PanelStat(), keypad3, 7), noKeypad);
+        EXPECT_EQ(Bytes(PanelStat(), st::RadioZonesConfig + 20, 5), noRecord) << "zone 5";
     });
 }
 

@@ -269,6 +269,12 @@ TEST_F(EditorRoad, SessionTwoChangesTheNetworkAndTheSendDisconnects) {
         restarts += f.structure == 1 && f.offset == 2868 && f.count == panelsim::kSetBits &&
                     (f.value() & 1u << 6);
     EXPECT_EQ(restarts, 1u);
+    // The panel holds the PIN as its digits and the address as typed, each zero-filled.
+    const std::vector<uint8_t> sent = PanelImage();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sent.data() + cf::pin_code), 8),
+              QByteArray("0012\0\0\0\0", 8));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sent.data() + cf::static_ip), 16),
+              QByteArray("192.168.1.50\0\0\0\0", 16));
     EXPECT_TRUE(std::any_of(boxes.Boxes().begin(), boxes.Boxes().end(),
                             [](const auto& b) { return b.text.contains(InterfaceText(25)); }));
     EXPECT_FALSE(main->m_bConnected);

@@ -203,12 +203,27 @@ TEST_F(ItemCells, IpAddressesAreHeldToTheirRanges) {
 }
 
 TEST_F(ItemCells, NumbersAreHeldToTheItemsLimitsNeverWrapped) {
-    const CFG_ITEM* cid = FindItem(262, kItemContactId);
-    for (auto [typed, stored] :
-         {std::pair<int64_t, int>{0, 0}, {999, 1000}, {1500, 1500}, {2500, 1999}, {-3, 1000}})
-        EXPECT_EQ(ClampItemNumber(cid, typed), stored) << typed;
-    const CFG_ITEM* plain = FindItem(311, kItemNumber);
-    EXPECT_EQ(ClampItemNumber(plain, int64_t(9999999999)), 9);
+    const CFG_ITEM* cid = FindItem(262, kItemContactId);  // 1000 to 1999, 0 for no code
+    const CFG_ITEM* duress = FindItem(311, kItemNumber);  // 0 to 9
+    // The values past 32 bits would wrap into the item's range: 2^32 to the Contact ID's 0,
+    // 2^32 + 1500 and -2^32 + 1500 to 1500, 2^32 + 1 and -2^32 + 1 to 1.
+    const struct {
+        const CFG_ITEM* item;
+        int64_t typed;
+        int stored;
+    } cases[] = {{cid, 0, 0},
+                 {cid, 999, 1000},
+                 {cid, 1500, 1500},
+                 {cid, 2500, 1999},
+                 {cid, -3, 1000},
+                 {cid, 4294967296, 1999},
+                 {cid, 4294968796, 1999},
+                 {cid, -4294965796, 1000},
+                 {duress, 9999999999, 9},
+                 {duress, 4294967297, 9},
+                 {duress, -4294967295, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ClampItemNumber(c.item, c.typed), c.stored) << c.item->number << ": " << c.typed;
 }
 
 TEST_F(ItemCells, CodeDigitsDropTheLeadingFs) {
