@@ -1,6 +1,8 @@
 #include "orvanta/configfile/configfileio.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cstring>
@@ -28,6 +30,13 @@ void CopyToStat(const List& list, uint32_t offset) {
     std::memcpy(paneldata::STAT + offset, &list, sizeof(List));
 }
 
+// The user's Documents folder, or the home folder when there is none: the dialog would take a
+// folder that does not exist for a file name and offer it in its name box.
+QString ConfigFileFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 }  // namespace
 
 FileDialogRequest ConfigFileDialogRequest(QWidget* owner, int title) {
@@ -37,7 +46,7 @@ FileDialogRequest ConfigFileDialogRequest(QWidget* owner, int title) {
     request.filters = QStringList{QStringLiteral("HalvoranConfig (*.vdg)"), QStringLiteral("All files (*)")};
     request.defaultSuffix = QStringLiteral("vdg");
     // The program's own folder is read-only once installed.
-    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.directory = ConfigFileFolder();
     return request;
 }
 

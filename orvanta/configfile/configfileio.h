@@ -11,7 +11,7 @@
 class QWidget;
 
 // The open or save dialog of configuration files with the InterfaceTexts title, opening in
-// the user's Documents folder.
+// the user's Documents folder, or in the home folder when there is no Documents folder.
 FileDialogRequest ConfigFileDialogRequest(QWidget* owner, int title);
 
 // The identifier lists of the program's STAT, and their store back.

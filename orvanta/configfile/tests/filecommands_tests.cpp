@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -173,6 +174,85 @@ TEST_F(FileCommands, TheDialogsAskForConfigurationFilesWithTheirTitles) {
     EXPECT_TRUE(existing);
     EXPECT_TRUE(boxes.Boxes().empty());
 }
+
+// Sets an environment variable while the object lives, and puts back what was there before.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+struct StartFolderCase {
+    const char* name;
+    bool documents;  // whether the home folder holds a Documents folder
+};
+
+void PrintTo(const StartFolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FileDialogStartFolder : public FileCommands, public ::testing::WithParamInterface<StartFolderCase> {};
+
+// Save and Open open in the Documents folder, or in the home folder when there is none, and
+// offer no name: a name there would be saved on the next Enter.
+TEST_P(FileDialogStartFolder, IsDocumentsOrElseTheHomeFolderWithAnEmptyName) {
+    const StartFolderCase& c = GetParam();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // A configuration folder of the home's own, without a user-folder list that could move
+    // Documents elsewhere.
+    const QString config = home.filePath(QStringLiteral(".config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    if (c.documents) {
+        ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    }
+    const QString expected = QDir(c.documents ? home.filePath(QStringLiteral("Documents")) : home.path())
+                                 .canonicalPath();
+    Open();
+    const ScopedEnvironment homeVariable("HOME", home.path());
+    const ScopedEnvironment configVariable("XDG_CONFIG_HOME", config);
+    for (int button : {kSaveButton, kOpenButton}) {
+        QString shownFolder, shownName = QStringLiteral("<no name box>");
+        bool seen = false;
+        WhenShown([] { return FindShown<QFileDialog>(); },
+                  [&](QWidget* w) {
+                      auto* dialog = static_cast<QFileDialog*>(w);
+                      seen = true;
+                      shownFolder = dialog->directory().canonicalPath();
+                      if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                          shownName = name->text();
+                      SavePictureWithCaption(dialog, QStringLiteral("configfile_start_%1_%2")
+                                                         .arg(QLatin1String(c.name))
+                                                         .arg(QLatin1String(button == kSaveButton ? "save" : "open")));
+                      QTest::keyClick(dialog, Qt::Key_Escape);
+                  });
+        Run(button, &seen);
+        EXPECT_EQ(shownFolder.toStdString(), expected.toStdString()) << "button " << button;
+        EXPECT_EQ(shownName.toStdString(), "") << "button " << button;
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileDialogStartFolder,
+                         ::testing::Values(StartFolderCase{"no_documents", false},
+                                           StartFolderCase{"documents", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileCommands, NewWhileModifiedWithTheSaveCancelledChangesNothing) {
     Open();
