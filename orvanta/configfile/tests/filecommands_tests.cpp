@@ -1,6 +1,6 @@
 // The file commands as a user meets them: the configuration dialog's drawn buttons clicked,
 // the platform's file dialog with the name typed, and what ends up in the image, the lists,
-// the file and the dialog.
+// the file, its mode and the dialog.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,12 +13,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <ios>
 #include <string>
 
 #include "orvanta/config/tests/editorfixture.h"
 #include "orvanta/configfile/configcodec.h"
 #include "orvanta/configfile/devicelistlines.h"
 #include "orvanta/configfile/tests/filedialogdriver.h"
+#include "orvanta/configfile/tests/filemode.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -254,6 +256,51 @@ INSTANTIATE_TEST_SUITE_P(, FileDialogStartFolder,
                                            StartFolderCase{"documents", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SavedModeCase {
+    const char* name;
+    int before;  // mode of the file saved over; -1: a new file
+    int after;
+};
+
+void PrintTo(const SavedModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SavedFileMode : public FileCommands, public ::testing::WithParamInterface<SavedModeCase> {};
+
+// The file holds the installer and user codes and the remote-access password: a new file is
+// the owner's alone, even where the mask leaves new files readable to all; a file saved over
+// keeps the mode its owner gave it.
+TEST_P(SavedFileMode, IsTheOwnersAloneForANewFileAndKeptForOneSavedOver) {
+    const SavedModeCase& c = GetParam();
+    const ScopedUmask mask(022);
+    Open();
+    const QString path = Path("codes.vdg");
+    if (c.before >= 0) {
+        WriteFile(path, "gmt=5\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.before)), 0);
+    }
+    ConfigModified = 1;
+
+    bool seen = false;
+    TypeIntoNextFileDialog(path, QStringLiteral("configfile_mode_%1").arg(QLatin1String(c.name)),
+                           c.before >= 0, &seen);
+    Run(kSaveButton, &seen);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(ConfigModified, 0);
+    const int mode = ModeOf(path);
+    EXPECT_EQ(mode, c.after) << "mode " << std::oct << mode;
+    EXPECT_TRUE(FileBytes(path).startsWith("Keyswitch_assigned_to_Zone_32="));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("codes.vdg")});
+}
+
+INSTANTIATE_TEST_SUITE_P(, SavedFileMode,
+                         ::testing::Values(SavedModeCase{"new", -1, 0600},
+                                           SavedModeCase{"over_0644", 0644, 0644},
+                                           SavedModeCase{"over_0600", 0600, 0600},
+                                           SavedModeCase{"over_0640", 0640, 0640}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FileCommands, NewWhileModifiedWithTheSaveCancelledChangesNothing) {
     Open();
     SetImageWord(cfg::gmt, 0x1234);
@@ -377,6 +424,23 @@ TEST_F(FileCommands, ASaveThatFailsMidwayShowsTheErrorAndKeepsTheOldFileAndTheFl
     EXPECT_EQ(ConfigModified, 1);
     // No half-written file is left beside it.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.vdg")});
+}
+
+TEST_F(FileCommands, ANewFileWhoseSaveFailsMidwayIsNotLeftBehind) {
+    Open();
+    ConfigModified = 1;
+
+    bool seen = false;
+    TypeIntoNextFileDialog(Path("new.vdg"), {}, false, &seen);
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        Run(kSaveButton, &seen);
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_FALSE(boxes.Boxes()[0].text.startsWith(QStringLiteral("Cannot create file")));
+    EXPECT_EQ(ConfigModified, 1);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 }  // namespace
