@@ -208,7 +208,8 @@ void PrintTo(const StartFolderCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class FileDialogStartFolder : public FileCommands, public ::testing::WithParamInterface<StartFolderCase> {};
+class FileDialogStartFolder : public FileCommands,
+                              public ::testing::WithParamInterface<StartFolderCase> {};
 
 // Save and Open open in the Documents folder, or in the home folder when there is none, and
 // offer no name: a name there would be saved on the next Enter.
@@ -220,11 +221,11 @@ TEST_P(FileDialogStartFolder, IsDocumentsOrElseTheHomeFolderWithAnEmptyName) {
     // Documents elsewhere.
     const QString config = home.filePath(QStringLiteral(".config"));
     ASSERT_TRUE(QDir().mkpath(config));
+    const QString documents = home.filePath(QStringLiteral("Documents"));
     if (c.documents) {
-        ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        ASSERT_TRUE(QDir().mkdir(documents));
     }
-    const QString expected = QDir(c.documents ? home.filePath(QStringLiteral("Documents")) : home.path())
-                                 .canonicalPath();
+    const QString expected = QDir(c.documents ? documents : home.path()).canonicalPath();
     Open();
     const ScopedEnvironment homeVariable("HOME", home.path());
     const ScopedEnvironment configVariable("XDG_CONFIG_HOME", config);
@@ -236,11 +237,13 @@ TEST_P(FileDialogStartFolder, IsDocumentsOrElseTheHomeFolderWithAnEmptyName) {
                       auto* dialog = static_cast<QFileDialog*>(w);
                       seen = true;
                       shownFolder = dialog->directory().canonicalPath();
-                      if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                      if (name)
                           shownName = name->text();
+                      const char* command = button == kSaveButton ? "save" : "open";
                       SavePictureWithCaption(dialog, QStringLiteral("configfile_start_%1_%2")
                                                          .arg(QLatin1String(c.name))
-                                                         .arg(QLatin1String(button == kSaveButton ? "save" : "open")));
+                                                         .arg(QLatin1String(command)));
                       QTest::keyClick(dialog, Qt::Key_Escape);
                   });
         Run(button, &seen);
@@ -291,7 +294,8 @@ TEST_P(SavedFileMode, IsTheOwnersAloneForANewFileAndKeptForOneSavedOver) {
     const int mode = ModeOf(path);
     EXPECT_EQ(mode, c.after) << "mode " << std::oct << mode;
     EXPECT_TRUE(FileBytes(path).startsWith("Keyswitch_assigned_to_Zone_32="));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("codes.vdg")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("codes.vdg")});
 }
 
 INSTANTIATE_TEST_SUITE_P(, SavedFileMode,
