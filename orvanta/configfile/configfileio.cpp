@@ -1,6 +1,8 @@
 #include "orvanta/configfile/configfileio.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cstring>
@@ -28,6 +30,21 @@ void CopyToStat(const List& list, uint32_t offset) {
     std::memcpy(paneldata::STAT + offset, &list, sizeof(List));
 }
 
+// The user's Documents folder, or the home folder when there is none: the dialog would take a
+// folder that does not exist for a file name and offer it in its name box.
+QString ConfigFileFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// Creates path as an empty file only its owner may read and write (0600); false when a file
+// is there already or none can be made.
+bool CreatePrivateFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 }  // namespace
 
 FileDialogRequest ConfigFileDialogRequest(QWidget* owner, int title) {
@@ -37,7 +54,7 @@ FileDialogRequest ConfigFileDialogRequest(QWidget* owner, int title) {
     request.filters = QStringList{QStringLiteral("HalvoranConfig (*.vdg)"), QStringLiteral("All files (*)")};
     request.defaultSuffix = QStringLiteral("vdg");
     // The program's own folder is read-only once installed.
-    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.directory = ConfigFileFolder();
     return request;
 }
 
@@ -73,12 +90,21 @@ FileResult ReadWholeConfigFile(const QString& path, std::string* bytes, QString*
 }
 
 FileResult WriteWholeConfigFile(const QString& path, const std::string& bytes, QString* error) {
+    // The file holds the panel's codes and passwords. A new one is first created empty with
+    // the owner's mode alone; the save then takes the mode of the file it replaces, so the
+    // content is never in a file others may read, and a file saved over keeps its mode.
+    const bool created = CreatePrivateFile(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (created)
+            QFile::remove(path);
         return FileResult::kCannotOpen;
+    }
     if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
         *error = file.errorString();
         file.cancelWriting();
+        if (created)
+            QFile::remove(path);
         return FileResult::kFailed;
     }
     return FileResult::kDone;

@@ -11,7 +11,7 @@
 class QWidget;
 
 // The open or save dialog of configuration files with the InterfaceTexts title, opening in
-// the user's Documents folder.
+// the user's Documents folder, or in the home folder when there is no Documents folder.
 FileDialogRequest ConfigFileDialogRequest(QWidget* owner, int title);
 
 // The identifier lists of the program's STAT, and their store back.
@@ -23,8 +23,9 @@ enum class FileResult { kDone, kCannotOpen, kFailed };
 // Reads the whole file into bytes; on kFailed error holds the reason.
 FileResult ReadWholeConfigFile(const QString& path, std::string* bytes, QString* error);
 // Writes bytes as the new content of path; the file there is replaced only once every byte is
-// written and committed, so a failed write leaves it as it was. On kFailed error holds the
-// reason.
+// written and committed, so a failed write leaves it as it was. A new file is its owner's
+// alone (0600) from its creation; a file saved over keeps its mode. On kFailed error holds
+// the reason.
 FileResult WriteWholeConfigFile(const QString& path, const std::string& bytes, QString* error);
 
 // InterfaceTexts text (83 "Cannot create file\n%s!" or 94 "Cannot open file\n%s!") with the

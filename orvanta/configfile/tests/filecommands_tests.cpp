@@ -1,6 +1,6 @@
 // The file commands as a user meets them: the configuration dialog's drawn buttons clicked,
 // the platform's file dialog with the name typed, and what ends up in the image, the lists,
-// the file and the dialog.
+// the file, its mode and the dialog.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,15 +9,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <ios>
 #include <string>
 
 #include "orvanta/config/tests/editorfixture.h"
 #include "orvanta/configfile/configcodec.h"
 #include "orvanta/configfile/devicelistlines.h"
 #include "orvanta/configfile/tests/filedialogdriver.h"
+#include "orvanta/configfile/tests/filemode.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -174,6 +177,134 @@ TEST_F(FileCommands, TheDialogsAskForConfigurationFilesWithTheirTitles) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+// Sets an environment variable while the object lives, and puts back what was there before.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+struct StartFolderCase {
+    const char* name;
+    bool documents;  // whether the home folder holds a Documents folder
+};
+
+void PrintTo(const StartFolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FileDialogStartFolder : public FileCommands,
+                              public ::testing::WithParamInterface<StartFolderCase> {};
+
+// Save and Open open in the Documents folder, or in the home folder when there is none, and
+// offer no name: a name there would be saved on the next Enter.
+TEST_P(FileDialogStartFolder, IsDocumentsOrElseTheHomeFolderWithAnEmptyName) {
+    const StartFolderCase& c = GetParam();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // A configuration folder of the home's own, without a user-folder list that could move
+    // Documents elsewhere.
+    const QString config = home.filePath(QStringLiteral(".config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    if (c.documents) {
+        ASSERT_TRUE(QDir().mkdir(documents));
+    }
+    const QString expected = QDir(c.documents ? documents : home.path()).canonicalPath();
+    Open();
+    const ScopedEnvironment homeVariable("HOME", home.path());
+    const ScopedEnvironment configVariable("XDG_CONFIG_HOME", config);
+    for (int button : {kSaveButton, kOpenButton}) {
+        QString shownFolder, shownName = QStringLiteral("<no name box>");
+        bool seen = false;
+        WhenShown([] { return FindShown<QFileDialog>(); },
+                  [&](QWidget* w) {
+                      auto* dialog = static_cast<QFileDialog*>(w);
+                      seen = true;
+                      shownFolder = dialog->directory().canonicalPath();
+                      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                      if (name)
+                          shownName = name->text();
+                      const char* command = button == kSaveButton ? "save" : "open";
+                      SavePictureWithCaption(dialog, QStringLiteral("configfile_start_%1_%2")
+                                                         .arg(QLatin1String(c.name))
+                                                         .arg(QLatin1String(command)));
+                      QTest::keyClick(dialog, Qt::Key_Escape);
+                  });
+        Run(button, &seen);
+        EXPECT_EQ(shownFolder.toStdString(), expected.toStdString()) << "button " << button;
+        EXPECT_EQ(shownName.toStdString(), "") << "button " << button;
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileDialogStartFolder,
+                         ::testing::Values(StartFolderCase{"no_documents", false},
+                                           StartFolderCase{"documents", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SavedModeCase {
+    const char* name;
+    int before;  // mode of the file saved over; -1: a new file
+    int after;
+};
+
+void PrintTo(const SavedModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SavedFileMode : public FileCommands, public ::testing::WithParamInterface<SavedModeCase> {};
+
+// The file holds the installer and user codes and the remote-access password: a new file is
+// the owner's alone, even where the mask leaves new files readable to all; a file saved over
+// keeps the mode its owner gave it.
+TEST_P(SavedFileMode, IsTheOwnersAloneForANewFileAndKeptForOneSavedOver) {
+    const SavedModeCase& c = GetParam();
+    const ScopedUmask mask(022);
+    Open();
+    const QString path = Path("codes.vdg");
+    if (c.before >= 0) {
+        WriteFile(path, "gmt=5\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.before)), 0);
+    }
+    ConfigModified = 1;
+
+    bool seen = false;
+    TypeIntoNextFileDialog(path, QStringLiteral("configfile_mode_%1").arg(QLatin1String(c.name)),
+                           c.before >= 0, &seen);
+    Run(kSaveButton, &seen);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(ConfigModified, 0);
+    const int mode = ModeOf(path);
+    EXPECT_EQ(mode, c.after) << "mode " << std::oct << mode;
+    EXPECT_TRUE(FileBytes(path).startsWith("Keyswitch_assigned_to_Zone_32="));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("codes.vdg")});
+}
+
+INSTANTIATE_TEST_SUITE_P(, SavedFileMode,
+                         ::testing::Values(SavedModeCase{"new", -1, 0600},
+                                           SavedModeCase{"over_0644", 0644, 0644},
+                                           SavedModeCase{"over_0600", 0600, 0600},
+                                           SavedModeCase{"over_0640", 0640, 0640}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FileCommands, NewWhileModifiedWithTheSaveCancelledChangesNothing) {
     Open();
     SetImageWord(cfg::gmt, 0x1234);
@@ -297,6 +428,23 @@ TEST_F(FileCommands, ASaveThatFailsMidwayShowsTheErrorAndKeepsTheOldFileAndTheFl
     EXPECT_EQ(ConfigModified, 1);
     // No half-written file is left beside it.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.vdg")});
+}
+
+TEST_F(FileCommands, ANewFileWhoseSaveFailsMidwayIsNotLeftBehind) {
+    Open();
+    ConfigModified = 1;
+
+    bool seen = false;
+    TypeIntoNextFileDialog(Path("new.vdg"), {}, false, &seen);
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        Run(kSaveButton, &seen);
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_FALSE(boxes.Boxes()[0].text.startsWith(QStringLiteral("Cannot create file")));
+    EXPECT_EQ(ConfigModified, 1);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 }  // namespace

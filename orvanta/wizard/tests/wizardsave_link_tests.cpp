@@ -2,8 +2,8 @@
 // library against the panel simulator, the link drops during the walk, the walk goes on over
 // the configuration the program holds, and its end asks whether to save it. Yes opens the file
 // dialog, where a file name is typed; the file written holds the edits made before the drop
-// and after it. No writes nothing. However the walk ends, the program then holds the defaults,
-// as after any disconnect.
+// and after it, and only its owner may read it. No writes nothing. However the walk ends, the
+// program then holds the defaults, as after any disconnect.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "orvanta/configfile/configcodec.h"
 #include "orvanta/configfile/devicelistlines.h"
 #include "orvanta/configfile/tests/filedialogdriver.h"
+#include "orvanta/configfile/tests/filemode.h"
 #include "orvanta/controls/packdigitstring.h"
 #include "orvanta/programmodel.h"
 #include "orvanta/wizard/tests/pagefixture.h"
@@ -145,6 +146,8 @@ protected:
 };
 
 TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
+    // The usual mask, which leaves new files readable to all.
+    const ScopedUmask mask(022);
     // Names in Cyrillic letters, stored in code page 1251.
     UseInterfaceLanguage(kRussian);
     // Channel 2 is an active CID PSTN channel.
@@ -244,6 +247,8 @@ TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
 
     const QString path = folder.filePath(QStringLiteral("house one.vdg"));
     ASSERT_TRUE(QFile::exists(path)) << "files: " << FileNames(folder.path()).toStdString();
+    // It holds the codes and the password.
+    EXPECT_EQ(ModeOf(path), 0600);
     const std::string text = FileBytes(path);
     std::vector<uint8_t> image(paneldata::kCfgSize, 0);
     ReadConfigFile(text, image.data());
