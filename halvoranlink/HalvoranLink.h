@@ -79,8 +79,9 @@ typedef enum LinkError {
     LINK_ERROR_PASSWORD_REFUSED = 205,       // the password cannot be a panel's access code
     LINK_ERROR_NO_LOGIN_ANSWER = 206,        // the panel did not answer the log-in
     LINK_ERROR_LOGIN_REFUSED = 207,          // the panel refused the log-in with another code
-    LINK_ERROR_LINK_LOST = 208,              // the link broke while connecting
-    LINK_ERROR_THREAD = 209                  // the receive thread could not be started
+    LINK_ERROR_LINK_LOST = 208,              // the link broke while connecting or sending
+    LINK_ERROR_THREAD = 209,                 // the receive thread could not be started
+    LINK_ERROR_CONFIG_NOT_CONFIRMED = 210    // no acknowledgement of the configuration came
 } LinkError;
 
 // type: a PanelEventType; the result is ignored.
@@ -159,7 +160,8 @@ HALVORANLINK_API void SetUpdateCanBusAfterConfig(int unused);  // (37)
 HALVORANLINK_API void SetAreaDelinquencyAlarm(int area);   // (38) area 0-3
 // (39) Copies min(size, 10680) bytes of the configuration image; nonzero result.
 HALVORANLINK_API int GetConfiguration(void* buffer, unsigned size);
-// (40) Sends a 10680-byte image (the library stores its CRC); 1 when sent. Error 199.
+// (40) Sends a 10680-byte image (the library stores its CRC) and waits up to 5 s for the
+// panel's acknowledgement; 1 when it came. Errors 199, 208, 210.
 HALVORANLINK_API int SetConfiguration(const void* image);
 // (41) Keys the codes in as keypad 8; 1 when the panel was asked for configuration mode.
 HALVORANLINK_API int EnterConfigMode(const char* installerCode, const char* userCode);

@@ -12,6 +12,7 @@
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
 #include "halvoranlink/frames/linkframe.h"
+#include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/linktimers.h"
 #include "halvoranlink/messagepump.h"
@@ -72,9 +73,26 @@ std::vector<uint8_t> PrepareImage(const void* image) {
     return {pd::CFG, pd::CFG + pd::kCfgSize};
 }
 
-// After an upload that restarts the panel's network: the panel drops the link.
+// How the panel took the image.
+enum class Upload { kConfirmed, kNotSent, kLinkLost, kNotConfirmed };
+
+// The image is written, then the panel's acknowledgement (message 55) awaited, the window
+// messages dispatched meanwhile. A lost link ends the wait early.
+Upload SendImage(const std::vector<uint8_t>& image) {
+    // Only an acknowledgement of this image counts, not one of an earlier write.
+    Link().writeAcknowledged.store(false);
+    if (!SendLinkFrame(cf::kNo, 0, uint16_t(image.size()), image.data(), uint16_t(image.size())))
+        return Upload::kNotSent;
+    WaitWithPump(kAcknowledgeTimeout, [] {
+        return Link().writeAcknowledged.load() || Link().answerState.load() == kAnswerLinkLost;
+    });
+    if (Link().writeAcknowledged.load())
+        return Upload::kConfirmed;
+    return Link().answerState.load() == kAnswerLinkLost ? Upload::kLinkLost : Upload::kNotConfirmed;
+}
+
+// After an upload that restarts the panel's network, taken or not: the panel drops the link.
 void EndConnectionForNetworkRestart() {
-    WaitWithPump(kAcknowledgeTimeout, [] { return Link().writeAcknowledged.load(); });
     DisconnectCP();
     std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     pd::ResetPanelStates();
@@ -113,16 +131,20 @@ extern "C" int SetConfiguration(const void* image) {
         return 0;
     SetLinkTimerEnabled(kKeypadTimer, false);
     const std::vector<uint8_t> prepared = PrepareImage(image);
-    Link().writeAcknowledged.store(false);
     std::this_thread::sleep_for(kBeforeImage);
-    const bool sent = SendLinkFrame(cf::kNo, 0, uint16_t(prepared.size()), prepared.data(),
-                                    uint16_t(prepared.size()));
+    const Upload upload = SendImage(prepared);
     if (RestartNetworkOrdered())
         EndConnectionForNetworkRestart();
     else
         SetLinkTimerEnabled(kKeypadTimer, true);
     Link().writeAcknowledged.store(false);
-    return sent ? 1 : 0;
+    // Set after the disconnect, whose log-out may fail on a link already gone. A write that
+    // failed keeps the transport's error.
+    if (upload == Upload::kLinkLost)
+        SetLinkError(LINK_ERROR_LINK_LOST);
+    else if (upload == Upload::kNotConfirmed)
+        SetLinkError(LINK_ERROR_CONFIG_NOT_CONFIRMED);
+    return upload == Upload::kConfirmed ? 1 : 0;
 }
 
 extern "C" void SetRestartNetworkAfterConfig(void) {

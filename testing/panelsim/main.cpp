@@ -6,6 +6,7 @@
 //   relay 127.0.0.1:PORT         (any MAC), or: relay port PORT is taken
 //
 //   panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc] [--title TEXT]
+//           [--no-config-ack]   (store a written configuration without acknowledging it)
 //           [--baud N]   (pace what the panel sends to N baud)
 //           [--receive-baud N]   (take what the library sends no faster than N baud)
 //           [--camera ZONE]...   (zone index 0 to 31 is a camera PIR with a picture)
@@ -58,8 +59,8 @@ bool ParseAnswer(const std::string& text, panelsim::LogInAnswer& answer) {
 
 int Usage() {
     std::cerr << "usage: panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc]"
-                 " [--title TEXT] [--baud N] [--receive-baud N] [--camera ZONE]... [--lived-in]"
-                 " [--modem] [--relay PORT] [--device ID:TYPE]...\n";
+                 " [--title TEXT] [--no-config-ack] [--baud N] [--receive-baud N]"
+                 " [--camera ZONE]... [--lived-in] [--modem] [--relay PORT] [--device ID:TYPE]...\n";
     return 2;
 }
 
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
             modem = true;
         } else if (arg == "--bad-crc") {
             options.corruptConfigCrc = true;
+        } else if (arg == "--no-config-ack") {
+            options.acknowledgeConfiguration = false;
         } else if (arg == "--title" && i + 1 < argc) {
             title = argv[++i];
         } else {

@@ -138,7 +138,8 @@ bool PanelCommands::OnFrame(const SimFrame& frame) {
             std::lock_guard<std::mutex> guard(lock_);
             ++configurationsStored_;
         }
-        panel_.SendWord(kWriteAcknowledge, 0, 4, 0);
+        if (panel_.options().acknowledgeConfiguration)
+            panel_.SendWord(kWriteAcknowledge, 0, 4, 0);
         return true;
     }
     if (frame.count != kSetBits || frame.data.size() < 4)

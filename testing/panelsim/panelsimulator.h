@@ -51,6 +51,9 @@ struct SimulatorOptions {
     ConfigMoment configMoment = ConfigMoment::kAfterRegistration;
     bool corruptConfigCrc = false;  // send the configuration with a wrong CRC
     bool sendStates = true;         // send BUS_BSTAT after the configuration
+    // Acknowledge a stored configuration image with message 55 (PanelCommands); false: the
+    // panel stores it and stays silent.
+    bool acknowledgeConfiguration = true;
     // Paces what the panel sends to this line speed (ten bits a byte, as 8N1 takes); 0 sends
     // as fast as the pseudo-terminal goes.
     unsigned baud = 0;

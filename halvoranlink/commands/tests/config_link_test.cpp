@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
@@ -106,21 +108,102 @@ TEST_F(ConfigLink, ConfigurationRoundTripStoresTheChangedNameWithAValidCrc) {
     EXPECT_STREQ(reinterpret_cast<const char*>(again.data() + cf::zone_name), "Front door");
 }
 
-TEST_F(ConfigLink, NetworkRestartEndsTheConnectionOnceThePanelAcknowledges) {
-    Start();
+// The panel that does not confirm: the image goes out, the panel even stores it, but without
+// its acknowledgement the installer must not be told it has the new configuration. It also
+// acknowledges the temporarily disabled outputs that go just before the image: that earlier
+// acknowledgement must not count for the image.
+TEST_F(ConfigLink, AnImageThePanelDoesNotConfirmGivesZeroWithTheReason) {
+    panelsim::SimulatorOptions options;
+    options.acknowledgeConfiguration = false;
+    StartPanel(options);
+    ASSERT_EQ(Connect(), 1);
+    const panelsim::PanelSimulator::FrameHook commands = panel_->frameHook();
+    panel_->SetFrameHook([commands](panelsim::PanelSimulator& panel, const panelsim::SimFrame& f) {
+        if (f.structure == 1 && f.offset == 944)
+            panel.SendWord(55, 0, 4, 0);
+        return commands(panel, f);
+    });
+    panel_->SendWord(1, 944, 4, 1u << 3);  // output 4 is disabled for now
+    std::vector<uint8_t> image(paneldata::kCfgSize);
+    ASSERT_TRUE(Eventually([&] {
+        GetConfiguration(image.data(), unsigned(image.size()));
+        return paneldata::Load32(image.data() + cf::Temporary_output_Disable) == 1u << 3;
+    }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SetConfiguration(image.data()), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 4500ms) << "the wait for the panel";
+    EXPECT_TRUE(WaitForFrameAt(1, 944, 0s)) << "the outputs went first";
+    EXPECT_EQ(commands_->ConfigurationsStored(), 1u) << "the image went out";
+    char text[128];
+    EXPECT_EQ(GetErrorString(text, sizeof text), LINK_ERROR_CONFIG_NOT_CONFIRMED);
+    EXPECT_STREQ(text, "Control panel did not confirm the configuration!");
+    // The link goes on: a confirmed image after it gives 1.
+    panel_->SetOptions({});
+    EXPECT_EQ(SetConfiguration(image.data()), 1);
+    EXPECT_EQ(commands_->ConfigurationsStored(), 2u);
+}
+
+// The panel vanishes while the image is still on its way (the line takes it at 115200 baud):
+// the send fails, with the reason of the link, long before the panel's time to confirm.
+TEST_F(ConfigLink, ALinkLostMidImageGivesZero) {
+    panelsim::SimulatorOptions options;
+    options.receiveBaud = 115200;  // the image takes about 0.9 s on the line
+    StartPanel(options);
+    ASSERT_EQ(Connect(), 1);
+    std::vector<uint8_t> image(paneldata::kCfgSize);
+    GetConfiguration(image.data(), unsigned(image.size()));
+    std::thread vanish([this] {
+        // Behind the 200 ms pause before the image, about half of it on the line.
+        std::this_thread::sleep_for(650ms);
+        panel_->Hangup();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SetConfiguration(image.data()), 0);
+    // The lost link ended the wait, long before the panel's time to confirm ran out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    vanish.join();
+    EXPECT_EQ(commands_->ConfigurationsStored(), 0u);
+    char text[128];
+    const int error = GetErrorString(text, sizeof text);
+    EXPECT_TRUE(error == LINK_ERROR_SEND || error == LINK_ERROR_LINK_LOST) << error << " " << text;
+}
+
+// A network restart ends the connection whether the panel confirmed the image or not; the
+// result says which.
+struct RestartCase {
+    const char* name;
+    bool acknowledge;
+    int result;
+    int error;
+};
+void PrintTo(const RestartCase& c, std::ostream* out) { *out << c.name; }
+
+class NetworkRestartLink : public PanelLink, public testing::WithParamInterface<RestartCase> {};
+
+TEST_P(NetworkRestartLink, TheSendEndsTheConnection) {
+    const RestartCase& c = GetParam();
+    panelsim::SimulatorOptions options;
+    options.acknowledgeConfiguration = c.acknowledge;
+    StartPanel(options);
     ASSERT_EQ(Connect(), 1);
     SetRestartNetworkAfterConfig();
     ASSERT_TRUE(panel_->WaitForFrame(
         [](const auto& f) { return f.structure == 1 && f.offset == 2868 && f.value() == 0x40; }, 5s));
     std::vector<uint8_t> image(paneldata::kCfgSize);
     GetConfiguration(image.data(), unsigned(image.size()));
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SetConfiguration(image.data()), 1);
-    // The acknowledgement ended the wait, long before its deadline.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    EXPECT_EQ(SetConfiguration(image.data()), c.result);
     EXPECT_EQ(commands_->ConfigurationsStored(), 1u);
+    EXPECT_EQ(GetErrorString(nullptr, 0), c.error);
     EXPECT_EQ(DisconnectCP(), 0) << "already disconnected";
+    EXPECT_TRUE(Eventually([&] { return !panel_->LoggedIn(); })) << "the panel saw the log-out";
 }
+
+const RestartCase kRestartCases[] = {
+    {"Confirmed", true, 1, LINK_ERROR_NONE},
+    {"NotConfirmed", false, 0, LINK_ERROR_CONFIG_NOT_CONFIRMED},
+};
+INSTANTIATE_TEST_SUITE_P(Table, NetworkRestartLink, testing::ValuesIn(kRestartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LinkListCase {
     const char* name;

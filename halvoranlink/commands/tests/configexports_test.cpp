@@ -29,8 +29,26 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
     return bytes;
 }
 
+// The panel's acknowledgement of the image, delivered by the window messages the library
+// dispatches while it waits for it.
+void AcknowledgeWrite() {
+    const uint8_t zero[4] = {};
+    const std::vector<uint8_t> ack = halvoranlink::MakeLinkFrame(55, 0, 4, zero, 4);
+    halvoranlink::ReceivePipeline().Feed(ack.data(), ack.size());
+}
+
+// While it exists, every wait of the library gets the panel's acknowledgement.
+class AcknowledgingPanel {
+public:
+    AcknowledgingPanel() { SetMessagePumpFunction(AcknowledgeWrite); }
+    ~AcknowledgingPanel() { SetMessagePumpFunction(nullptr); }
+    AcknowledgingPanel(const AcknowledgingPanel&) = delete;
+    AcknowledgingPanel& operator=(const AcknowledgingPanel&) = delete;
+};
+
 TEST(SetConfiguration, SendsTheImageWithItsCrcAndTheOneOffFieldsCleared) {
     MemoryTransport link;
+    AcknowledgingPanel panel;
     std::vector<uint8_t> image = Pattern(pd::kCfgSize, 3);
     pd::WriteU32(st::kNo, st::Temporary_Disabled_Output, 0);
     ASSERT_EQ(SetConfiguration(image.data()), 1);
@@ -56,6 +74,7 @@ TEST(SetConfiguration, SendsTheImageWithItsCrcAndTheOneOffFieldsCleared) {
 
 TEST(SetConfiguration, TemporarilyDisabledOutputsGoFirst) {
     MemoryTransport link;
+    AcknowledgingPanel panel;
     pd::WriteU32(st::kNo, st::Temporary_Disabled_Output, 1u << 3);
     std::vector<uint8_t> image(pd::kCfgSize, 0x11);
     ASSERT_EQ(SetConfiguration(image.data()), 1);
@@ -91,10 +110,9 @@ TEST(SetConfiguration, FailedWriteGivesZeroWithTheSendError) {
 
 TEST(SetConfiguration, NetworkRestartEndsTheConnectionAfterTheAcknowledgement) {
     MemoryTransport link;
+    AcknowledgingPanel panel;
     SetRestartNetworkAfterConfig();
     EXPECT_TRUE(pd::TestBit(st::kNo, st::Restart_Network, st::Restart_Network_Bit));
-    // The acknowledgement is already there when the wait begins: the wait ends at once.
-    halvoranlink::Link().writeAcknowledged.store(true);
     std::vector<uint8_t> image(pd::kCfgSize, 0x44);
     link.ClearFrames();
     EXPECT_EQ(SetConfiguration(image.data()), 1);

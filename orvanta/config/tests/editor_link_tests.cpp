@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <cstring>
 
@@ -16,6 +18,7 @@
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/messagebox.h"
 #include "orvanta/tests/linkfixture.h"
 #include "paneldata/crc.h"
 #include "paneldata/fields.h"
@@ -242,6 +245,57 @@ TEST_F(EditorRoad, SessionOneEditsAcrossTheSectionsAndSendsThem) {
         QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
     });
     EXPECT_TRUE(main->m_bConnected);
+}
+
+// The panel stores the image but never confirms it: the user, who clicks Send and Yes in the
+// boxes themselves, is told that the update failed, not that it succeeded.
+TEST_F(EditorRoad, ASendThePanelDoesNotConfirmShowsTheFailureBox) {
+    panelsim::SimulatorOptions options = panel->options();
+    options.acknowledgeConfiguration = false;
+    panel->SetOptions(options);
+    ConnectAsAdministrator();
+    InEditor([this](CConfigModeDlg* editor, EditorDriver& user) {
+        int row = -1;
+        Go(user, kItemNoZoneName, kItemNames, &row);
+        user.TypeIntoCell(0, 0, QStringLiteral("Garden gate"));
+        EXPECT_EQ(editor->m_configSent, 0);
+        MessageBoxHook recorder = SetMessageBoxHook({});  // the boxes themselves this time
+        QString question, failure, caption;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        WhenShown([] { return FindShown<QMessageBox>(); }, [&](QWidget* shown) {
+            auto* box = qobject_cast<QMessageBox*>(shown);
+            question = box->text();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            WhenShown([] { return FindShown<QMessageBox>(); }, [&](QWidget* shown) {
+                auto* box = qobject_cast<QMessageBox*>(shown);
+                failure = box->text();
+                caption = box->windowTitle();
+                icon = box->icon();
+                SavePictureWithCaption(box, QStringLiteral("sendconfig_not_confirmed"));
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+        });
+        const QPoint at = editor->GetButtonRect(3).ToQRect().center();
+        QTest::mouseMove(editor, QPoint(300, 300));
+        QTest::mouseMove(editor, at);
+        QTest::mouseClick(editor, Qt::LeftButton, {}, at);
+        EXPECT_TRUE(WaitFor([&] { return !failure.isEmpty(); }, 15000));
+        SetMessageBoxHook(std::move(recorder));
+        EXPECT_EQ(question, InterfaceText(22) + QStringLiteral("\r\n"));
+        EXPECT_EQ(failure, QStringLiteral("Update configuration Critical Error!\r\n"));
+        EXPECT_EQ(caption, QStringLiteral("Error!"));
+        EXPECT_EQ(icon, QMessageBox::Critical);
+        EXPECT_EQ(commands->ConfigurationsStored(), 1u) << "the image went out";
+        EXPECT_EQ(editor->m_configSent, 0) << "not counted as sent";
+        SavePictureWithCaption(editor, QStringLiteral("sendconfig_not_confirmed_editor"));
+        // Closing offers the send again; No leaves it.
+        boxes.Answer(IDNO);
+        QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
+    });
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().back().text, InterfaceText(22) + QStringLiteral("\r\n"));
+    EXPECT_TRUE(main->m_bConnected);
+    EXPECT_EQ(commands->ConfigurationsStored(), 1u);
 }
 
 TEST_F(EditorRoad, SessionTwoChangesTheNetworkAndTheSendDisconnects) {
