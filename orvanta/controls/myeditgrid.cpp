@@ -111,13 +111,27 @@ void CMyEditGrid::EnsureFonts() {
         return;
     m_builtCellHeight = m_cellFontHeight;
     m_builtListHeight = m_listFontHeight;
-    m_cellFont = font();
-    m_cellFont.setPixelSize(std::abs(m_cellFontHeight));
-    m_listFont = font();
-    m_listFont.setPixelSize(std::abs(m_listFontHeight));
+    m_cellFont = FontOfHeight(m_cellFontHeight);
+    m_listFont = FontOfHeight(m_listFontHeight);
     m_builtCharset = m_charset;
     m_fontsBuilt = true;
     SetCodePage(CodePage());
+}
+
+QFont CMyEditGrid::FontOfHeight(int height) const {
+    QFont f = font();
+    f.setPixelSize(std::abs(height));
+    return f;
+}
+
+int CMyEditGrid::CellContentWidth(int row, int col) const {
+    // The drawing moves a cell in by one pixel on the left; a text keeps a margin each side.
+    constexpr int kInset = 1;
+    if (GetCellKind(row, col) == EGC_CHECK)
+        return kInset + kCheckSize + 2 * kTextMargin;
+    const QFontMetrics fm(FontOfHeight(m_cellFontHeight), viewport());
+    const QString text = DecodeCodePage(CellText(row, col), CodePage());
+    return kInset + fm.horizontalAdvance(text) + 2 * kTextMargin;
 }
 
 QByteArray CMyEditGrid::CellText(int row, int col) const {
@@ -205,11 +219,13 @@ void CMyEditGrid::DrawItem(DRAWITEMSTRUCT* dis) {
 
 void CMyEditGrid::DrawCheck(QPainter& p, int row, int col, const CRect& rect, const QColor& back) {
     p.fillRect(rect.ToQRect(), back);
-    const int source = !IsCellEditable(row, col) ? 40 : CellText(row, col) != "0" ? 20 : 0;
-    const int x = rect.left + (rect.Width() - 20) / 2;
-    const int y = rect.top + (rect.Height() - 20) / 2 + 1;
+    const int source = !IsCellEditable(row, col) ? 2 * kCheckSize
+                       : CellText(row, col) != "0" ? kCheckSize
+                                                   : 0;
+    const int x = rect.left + (rect.Width() - kCheckSize) / 2;
+    const int y = rect.top + (rect.Height() - kCheckSize) / 2 + 1;
     if (!CheckStrip().isNull())
-        p.drawImage(QPoint(x, y), CheckStrip(), QRect(source, 0, 20, 20));
+        p.drawImage(QPoint(x, y), CheckStrip(), QRect(source, 0, kCheckSize, kCheckSize));
 }
 
 void CMyEditGrid::DrawButtonCell(QPainter& p, int row, int col, CRect rect) {
@@ -249,11 +265,11 @@ void CMyEditGrid::DrawTextCell(QPainter& p, int row, int col, const CRect& rect,
     const QFontMetrics fm(p.font(), p.device());
     const int width = fm.horizontalAdvance(text);
     const int format = GetColumnFormat(col) & LVCFMT_JUSTIFYMASK;
-    int x = rect.left + 2;
+    int x = rect.left + kTextMargin;
     if (format == LVCFMT_CENTER)
         x = rect.left + (rect.Width() - width) / 2;
     else if (format == LVCFMT_RIGHT || (col == 0 && m_rightAlignFirstColumn))
-        x = rect.left + rect.Width() - width - 2;
+        x = rect.left + rect.Width() - width - kTextMargin;
     p.setPen(ink);
     p.drawText(QPoint(x, rect.top + (rect.Height() - fm.height()) / 2 + fm.ascent()), text);
 }

@@ -41,6 +41,9 @@ public:
     static constexpr COLORREF kCell = 0xFFE7D9;
     static constexpr COLORREF kReadOnly = 0xB6927A;
     static constexpr int kOptionHeight = 24;
+    // A check-box image is this square; a text keeps this margin from its cell's edges.
+    static constexpr int kCheckSize = 20;
+    static constexpr int kTextMargin = 2;
 
     explicit CMyEditGrid(QWidget* parent = nullptr);
     ~CMyEditGrid() override;
@@ -71,6 +74,9 @@ public:
     // The fonts of the last drawing (or opening of an editor).
     const QFont& CellFont() const { return m_cellFont; }
     const QFont& ListFont() const { return m_listFont; }
+    // The column width a cell needs to show its content whole (its check box, or its text in
+    // the font of the next drawing), with the margins the drawing leaves.
+    int CellContentWidth(int row, int col) const;
 
     // Editing.
     virtual void BeginEdit(int mode, LRESULT* result);
@@ -94,6 +100,8 @@ protected:
 
 private:
     void EnsureFonts();
+    // The dialog's face at a cell or list font height.
+    QFont FontOfHeight(int height) const;
     int CodePage() const;
     QByteArray CellText(int row, int col) const;
     void StoreCellText(int row, int col, const QByteArray& text);

@@ -4,6 +4,7 @@
 
 #include "orvanta/controls/listconstants.h"
 #include "orvanta/uiservices.h"
+#include "orvanta/wizard/wizardcolumns.h"
 #include "paneldata/fields.h"
 
 namespace {
@@ -61,6 +62,7 @@ void CWizardMatrixDlg::AddMatrixRows(int rows) {
 
 void CWizardMatrixDlg::FocusFirstCell() {
     ApplyPage(FALSE);
+    FitLabelColumn(m_grid);
     m_grid->SetFocusRow(FirstMatrixRow());
     m_grid->SetFocusColumn(1);
 }

@@ -3,6 +3,7 @@
 #include "orvanta/controls/listconstants.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/uiservices.h"
+#include "orvanta/wizard/wizardcolumns.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ BOOL CWizardRepChnlTypeDlg::OnInitDialog() {
         m_prevTypes[size_t(i)] = m_types[size_t(i)];
     }
     ApplyPage(FALSE);
+    FitLabelColumn(m_grid);
     m_grid->SetFocusRow(0);
     m_grid->SetFocusColumn(2);
     return TRUE;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "orvanta/controls/listconstants.h"
+#include "orvanta/wizard/wizardcolumns.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ BOOL CWizardSysdateDlg::OnInitDialog() {
         m_grid->SetCellKind(i, 1, rows[i].kind);
     }
     ApplyPage(FALSE);
+    FitLabelColumn(m_grid);
     m_grid->SetFocusRow(0);
     m_grid->SetFocusColumn(1);
     return TRUE;

@@ -9,6 +9,7 @@
 #include "orvanta/controls/packdigitstring.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/uiservices.h"
+#include "orvanta/wizard/wizardcolumns.h"
 #include "orvanta/wizard/wizardrepchnltypedlg.h"
 #include "paneldata/devicelists.h"
 #include "paneldata/fields.h"
@@ -103,6 +104,7 @@ BOOL CWizardValuesDlg::OnInitDialog() {
         m_accepted[size_t(i)] = m_values[size_t(i)];
     }
     ApplyPage(FALSE);
+    FitLabelColumn(m_grid);
     m_grid->SetFocusRow(0);
     m_grid->SetFocusColumn(1);
     return TRUE;

@@ -2,6 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QTest>
 #include <cstring>
 
@@ -55,6 +58,39 @@ void ChooseOption(CWizardBaseDlg* page, int row, int col, int index) {
     ASSERT_TRUE(WaitFor([&] { return !page->Grid()->IsEditing(); }));
 }
 
+void TypeIntoPicker(CWizardBaseDlg* page, int row, int col, const QDateTime& value) {
+    ClickCell(page, row, col);
+    KeyTo(page->Grid(), Qt::Key_F2);
+    auto* picker = qobject_cast<QDateTimeEdit*>(page->Grid()->ActiveEditor());
+    ASSERT_NE(picker, nullptr) << "no picker on cell " << row << "," << col;
+    // Each section takes its whole value and passes on to the next one.
+    const QString format = picker->displayFormat();
+    const QDate d = value.date();
+    const QTime t = value.time();
+    auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    QString typed;
+    for (int i = 0; i < picker->sectionCount(); ++i) {
+        switch (picker->sectionAt(i)) {
+            case QDateTimeEdit::DaySection: typed += twoDigits(d.day()); break;
+            case QDateTimeEdit::MonthSection:
+                if (format.contains(QLatin1String("MMMM")))
+                    typed += picker->locale().monthName(d.month(), QLocale::LongFormat);
+                else if (format.contains(QLatin1String("MMM")))
+                    typed += picker->locale().monthName(d.month(), QLocale::ShortFormat);
+                else
+                    typed += twoDigits(d.month());
+                break;
+            case QDateTimeEdit::YearSection: typed += QString::number(d.year()); break;
+            case QDateTimeEdit::HourSection: typed += twoDigits(t.hour()); break;
+            case QDateTimeEdit::MinuteSection: typed += twoDigits(t.minute()); break;
+            case QDateTimeEdit::SecondSection: typed += twoDigits(t.second()); break;
+            default: ADD_FAILURE() << "a section not typed: " << format.toStdString(); break;
+        }
+    }
+    TypeTo(picker, typed);
+    KeyTo(picker, Qt::Key_Return);
+}
+
 void PageKey(CWizardBaseDlg* page, Qt::Key key, Qt::KeyboardModifiers mods) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : page->Grid();
     KeyTo(target, key, mods);
@@ -75,6 +111,45 @@ QByteArray CellText(CWizardBaseDlg* page, int row, int col) {
 void PagePicture(CWizardBaseDlg* page, const QString& name) {
     RunEvents();
     SavePictureWithCaption(page, name);
+}
+
+void ExpectEveryCellWhole(CWizardBaseDlg* page) {
+    RunEvents();  // drawn: the grid's cell font is the one of its last drawing
+    CMyEditGrid* grid = page->Grid();
+    const QFontMetrics fm(grid->CellFont(), grid->viewport());
+    const std::string where = page->m_description.toStdString();
+    for (int col = 0; col < grid->GetColumnCount(); ++col) {
+        // The drawing moves a cell in by a pixel on the left and keeps a text a margin from
+        // both edges.
+        const int room = grid->GetColumnWidth(col) - 1 - 2 * CMyEditGrid::kTextMargin;
+        int widest = 0;
+        QString widestText;
+        bool checks = false;
+        for (int row = 0; row < grid->GetItemCount(); ++row) {
+            const int kind = grid->GetCellKind(row, col);
+            if (kind == EGC_CHECK) {
+                checks = true;
+                continue;
+            }
+            // A name or an address is free text of any length, edited in a scrolling box.
+            if (col > 0 && kind == EGC_TEXT && grid->IsCellEditable(row, col))
+                continue;
+            const QString text = grid->Decode(grid->GetItemText(row, col));
+            if (fm.horizontalAdvance(text) > widest) {
+                widest = fm.horizontalAdvance(text);
+                widestText = text;
+            }
+        }
+        EXPECT_LE(widest, room) << where << ": \"" << widestText.toStdString() << "\" in column "
+                                << col << " of width " << grid->GetColumnWidth(col);
+        if (checks) {
+            EXPECT_LE(CMyEditGrid::kCheckSize, room)
+                << where << ": check boxes in column " << col << " of width "
+                << grid->GetColumnWidth(col);
+        }
+    }
+    EXPECT_LE(grid->ColumnLeft(grid->GetColumnCount()), grid->GetClientRect().Width()) << where;
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << where;
 }
 
 void PageTest::SetUp() {

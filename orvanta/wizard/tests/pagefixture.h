@@ -3,6 +3,7 @@
 // cells, typed values, keys and the page's buttons once a page is shown. Every shown page can
 // be saved as a picture.
 
+#include <QDateTime>
 #include <QPoint>
 #include <QString>
 #include <functional>
@@ -17,13 +18,22 @@ QPoint CellPoint(CWizardBaseDlg* page, int row, int col);
 void ClickCell(CWizardBaseDlg* page, int row, int col);
 // Clicks the cell, opens its editor with F2, types over its text and commits with Enter.
 void TypeInto(CWizardBaseDlg* page, int row, int col, const QString& text);
-// A key to the widget that has the focus (the grid or its editor).
 // Opens the drop-down list of the cell (click, F2) and clicks option index of it.
 void ChooseOption(CWizardBaseDlg* page, int row, int col, int index);
+// Opens the date or time picker of the cell (click, F2), types the value into each of its
+// sections in the picker's display format, and commits with Enter.
+void TypeIntoPicker(CWizardBaseDlg* page, int row, int col, const QDateTime& value);
+// A key to the widget that has the focus (the grid or its editor).
 void PageKey(CWizardBaseDlg* page, Qt::Key key, Qt::KeyboardModifiers mods = {});
 void ClickPageButton(CWizardBaseDlg* page, int id);
 QByteArray CellText(CWizardBaseDlg* page, int row, int col);
 void PagePicture(CWizardBaseDlg* page, const QString& name);
+// The shown page's grid, measured in the font it draws its cells with: every label, header
+// number and value of a set form (numbers, codes, dates, choices) fits the room the drawing
+// leaves it in its column, every check box fits its column with its margins, and the columns
+// fit the client area with no horizontal scroll bar. Names and addresses, free texts edited
+// in a scrolling box, may be longer than their column.
+void ExpectEveryCellWhole(CWizardBaseDlg* page);
 
 // The configuration image and device lists the program holds, zeroed, and the editor flags
 // cleared.

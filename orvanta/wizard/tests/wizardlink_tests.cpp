@@ -47,10 +47,13 @@ TEST_F(WizardLink, ATechnicianWalksEveryStepAndSendsTheConfiguration) {
         TypeInto(p, 0, 1, QStringLiteral("56789"));
         next(p);
     });
-    script.Then([&](CWizardBaseDlg* p) {  // 1 date and time: a digit on the date
-        ClickCell(p, 0, 1);
-        TypeTo(p->Grid(), QStringLiteral("9"));
-        PageKey(p, Qt::Key_Return);
+    // A Monday, away from the current date and time.
+    const QDateTime typedClock(QDate(2031, 11, 24), QTime(8, 41, 52));
+    script.Then([&](CWizardBaseDlg* p) {  // 1 date and time, typed into the pickers
+        TypeIntoPicker(p, 0, 1, typedClock);
+        TypeIntoPicker(p, 1, 1, typedClock);
+        EXPECT_EQ(CellText(p, 0, 1), "24.11.2031");
+        EXPECT_EQ(CellText(p, 1, 1), "08:41:52");
         next(p);
     });
     size_t boxesBefore = 0;
@@ -152,12 +155,14 @@ TEST_F(WizardLink, ATechnicianWalksEveryStepAndSendsTheConfiguration) {
     ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected; }, 30000));
     EXPECT_EQ(page, 21);
 
-    // The date and time went to the panel when step 1 was left.
+    // The date and time typed went to the panel when step 1 was left: BCD bytes, each word
+    // lowest byte first: weekday (Sunday 1, so Monday 2), month, year, century; then second,
+    // minute, hour and day of the month.
     panelsim::SimFrame date;
     EXPECT_TRUE(panel->WaitForFrame(
         [](const panelsim::SimFrame& f) { return f.structure == 0 && f.offset == 4388; }, 1s,
         &date));
-    EXPECT_EQ(date.data.size(), 8u);
+    EXPECT_EQ(date.data, (std::vector<uint8_t>{0x02, 0x11, 0x31, 0x20, 0x52, 0x41, 0x08, 0x24}));
     // The configuration the panel holds now, with a valid CRC.
     ASSERT_GE(commands->ConfigurationsStored(), 1u);
     const std::vector<uint8_t> image = panel->model().Structure(paneldata::kCFG);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <algorithm>
 #include <memory>
 
 #include "orvanta/wizard/tests/pagefixture.h"
@@ -129,5 +130,64 @@ TEST_F(PageTest, TheChannelPagesShowTheirNineRowsAndAllColumnsWithoutScrolling) 
         });
     }
 }
+
+struct LabelCase {
+    const char* name;
+    const char* rowFormat;
+    int bits;
+    bool partWidths;  // the labels fit the page's own widths, which stand
+    bool labelsWhole;
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BitPageLabels : public PageTest, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(BitPageLabels, LongLabelsTakeTheirWidthAndTheCheckBoxesKeepTheirs) {
+    const LabelCase& c = GetParam();
+    CWizardBitArray page(nullptr);
+    page.m_description = QString::fromLatin1(c.name);
+    page.m_rowFormat = c.rowFormat;
+    page.SetDimensions(32, c.bits);
+    Run(page, [&] {
+        CMyEditGrid* grid = page.Grid();
+        const int w2 = grid->GetClientRect().Width();
+        const int a = c.bits > 4 ? w2 * 2 / 3 : w2 / 2;
+        if (c.partWidths) {
+            EXPECT_EQ(grid->GetColumnWidth(0), w2 - a - 1);
+            EXPECT_EQ(grid->GetColumnWidth(1), a / c.bits);
+        }
+        if (c.labelsWhole) {
+            ExpectEveryCellWhole(&page);
+        } else {
+            // The labels cannot all show: every check-box column keeps the room of its box
+            // and margins, or its own narrower width, and the labels take the rest.
+            const int box = 1 + CMyEditGrid::kCheckSize + 2 * CMyEditGrid::kTextMargin;
+            int checks = 0;
+            for (int col = 1; col <= c.bits; ++col) {
+                EXPECT_EQ(grid->GetColumnWidth(col), std::min(box, a / c.bits));
+                EXPECT_LE(CMyEditGrid::kCheckSize, grid->GetColumnWidth(col) - 1);
+                checks += grid->GetColumnWidth(col);
+            }
+            EXPECT_EQ(grid->GetColumnWidth(0) + checks, w2 - a - 1 + c.bits * (a / c.bits));
+            EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        }
+        Picture(QStringLiteral("wizard_bits_labels_%1").arg(QString::fromLatin1(c.name)));
+        Key(Qt::Key_Escape);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitPageLabels,
+    ::testing::Values(LabelCase{"short_labels_four_columns", "Zone %d : ", 4, true, true},
+                      LabelCase{"long_labels_four_columns", "Zone %d assigned to area : ", 4,
+                                false, true},
+                      LabelCase{"long_labels_one_column", "Zone %d assigned to area : ", 1,
+                                false, true},
+                      LabelCase{"longer_labels_ten_columns",
+                                "Zone %d assigned to area number : ", 10, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The walk a Technician goes through from the main window's Configuration button: the steps
 // in order, Prev, the hidden user codes, the skipped access-tag step, DONE on the last step
-// only, and the end step, with a recording link in place of the library.
+// only, the end step, and every step's page laid out whole, with a recording link in place
+// of the library.
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
+#include <cstring>
+#include <functional>
+#include <iterator>
 
 #include "orvanta/config/configglobals.h"
 #include "orvanta/platform/linklibrary.h"
@@ -88,9 +92,13 @@ protected:
         if (c.hideCodes)
             paneldata::Store32(paneldata::CurrentCfg + cfg::Hide_user_codes_from_installer,
                                1u << cfg::Hide_user_codes_from_installer_Bit);
+        if (beforeWalk)
+            beforeWalk();
         for (const char* m = c.moves; *m; ++m) {
             const char move = *m;
             script.Then([this, move](CWizardBaseDlg* page) {
+                if (onEachPage)
+                    onEachPage(page);
                 lastPageShown.push_back(page->GetDlgItem(IDOK)->isVisible());
                 nextShown.push_back(page->GetDlgItem(IDC_NEXT)->isVisible());
                 switch (move) {
@@ -121,6 +129,9 @@ protected:
     }
     std::vector<bool> lastPageShown;
     std::vector<bool> nextShown;
+    // Runs once the main window is open, before the walk; and on each page before its move.
+    std::function<void()> beforeWalk;
+    std::function<void(CWizardBaseDlg*)> onEachPage;
 };
 
 TEST_P(Walk, StepsComeUpInOrderAndTheEndStepRunsWhenItShould) {
@@ -195,6 +206,30 @@ TEST_F(Walk, DoneIsOfferedOnlyOnTheLastStep) {
     }
     EXPECT_TRUE(lastPageShown.back());
     EXPECT_FALSE(nextShown.back());
+}
+
+TEST_F(Walk, EveryStepShowsItsLabelsAndColumnsWholeWithoutAHorizontalScrollBar) {
+    // Channels 2 and 7 are server channels, for the longest labels of the address step.
+    beforeWalk = [] {
+        uint8_t* image = paneldata::CurrentCfg;
+        paneldata::Store32(image + cfg::alt_flags_channel_type + 4, 2);
+        paneldata::Store32(image + cfg::alt_flags_channel_type + 24, 1);
+        std::strcpy(reinterpret_cast<char*>(image + cfg::phone_number_or_server_address + 300),
+                    "192.168.100.200");
+    };
+    const int shownSteps[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19};
+    size_t page = 0;
+    onEachPage = [&](CWizardBaseDlg* p) {
+        ASSERT_LT(page, std::size(shownSteps));
+        EXPECT_EQ(p->m_description, QString::fromLatin1(kStepPages[shownSteps[page]]));
+        ExpectEveryCellWhole(p);
+        PagePicture(p, QStringLiteral("wizard_layout_step_%1")
+                           .arg(shownSteps[page], 2, 10, QLatin1Char('0')));
+        ++page;
+    };
+    PageScript script;
+    WalkWith({"layout", false, false, "NNNNNNNNNNNNNNNNNNC", {}, false}, script);
+    EXPECT_EQ(page, std::size(shownSteps));
 }
 
 }  // namespace
