@@ -14,6 +14,7 @@
 #include "orvanta/programmodel.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
+#include "testing/fuzzing/fuzzguiapp.h"
 
 // Font configuration keeps caches for the life of the process that the leak checker reports.
 extern "C" const char* __lsan_default_suppressions() {
@@ -64,6 +65,8 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CConfigModeDlg& editor = Editor();
+    // The table posts its cell notifications to the dialog; a closed cell editor is deleted later.
+    const fuzzing::DeliverPostedEventsAfterInput deliver;
     Input in(data, size);
     // The image and the device lists come from the input, repeated to fill them.
     for (uint32_t k = 0; k < paneldata::kCfgSize; ++k)
