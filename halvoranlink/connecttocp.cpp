@@ -56,9 +56,12 @@ bool OpenTransport(const LinkTransport& transport, int port, const char* address
 
 // Sends the log-in and waits for the answer; returns the answer state.
 int32_t LogIn(const char* password, int linkType) {
-    // Cleared before the log-in goes out, so a fast panel's configuration is never lost.
+    // Cleared before the log-in goes out, so a fast panel's configuration is never lost, nor
+    // the error of a configuration with a wrong CRC. No error of the way here stays behind,
+    // such as a relay's port change.
     Link().configReceived.store(false);
     Link().statesReceived.store(false);
+    ClearLinkError();
     const uint32_t code = DigitsToCode(password);
     {
         std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
@@ -149,8 +152,6 @@ int FinishLogIn(int32_t answer, int linkType) {
         return 2;
     }
     StartPanelLogic();
-    // A full-access log-in leaves no error behind, such as a relay's port change on the way.
-    ClearLinkError();
     const bool received = WaitWithPump(AnswerTimeout(linkType),
                                        [] { return Link().statesReceived.load(); });
     if (received)

@@ -48,6 +48,13 @@ const ConnectCase kConnectCases[] = {
     {"silent", [](SimulatorOptions& o) { o.logInAnswer = LogInAnswer::kSilent; }, 0, 206,
      "Control panel does not answer!"},
     {"bad_crc", [](SimulatorOptions& o) { o.corruptConfigCrc = true; }, 0, 191, nullptr},
+    // The configuration right behind the log-in answer: its error comes before the wait for it.
+    {"bad_crc_with_answer",
+     [](SimulatorOptions& o) {
+         o.corruptConfigCrc = true;
+         o.configMoment = panelsim::ConfigMoment::kWithLogInAnswer;
+     },
+     0, 191, nullptr},
 };
 
 class LineConnect : public LineTest,
