@@ -3,6 +3,7 @@
 
 #include "orvanta/connectroad.h"
 
+#include <QRegularExpression>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -71,6 +72,21 @@ bool IsInterfaceErrorText(int code) {
            (code >= 186 && code <= 204);
 }
 
+// Codes the library sets for several different failures (the relay's refusal or its other
+// port, a picture file not created or not written, the LAN link's five); only the library's
+// text tells which one it was.
+bool HasSeveralFailures(int code) {
+    return code == LINK_ERROR_RELAY_REFUSED || code == LINK_ERROR_PICTURE_FILE ||
+           code == LINK_ERROR_LAN;
+}
+
+// A printf conversion in a text ("%s", "%d", "%0X", ...), which only the library can fill.
+const QRegularExpression& Placeholder() {
+    static const QRegularExpression conversion(
+        QStringLiteral("%[-+#0]*[0-9]*(\\.[0-9]+)?[cdiosuxX]"));
+    return conversion;
+}
+
 }  // namespace
 
 int RelayLanPort() {
@@ -121,9 +137,14 @@ QString LinkErrorMessage(int fallbackText) {
     const int code = Link().GetErrorString(text, int(sizeof text));
     if (code == LINK_ERROR_NONE)
         return InterfaceText(fallbackText);
-    if (IsInterfaceErrorText(code) || text[0] == '\0')
-        return InterfaceText(code);
-    return QString::fromLocal8Bit(text);
+    const QString filled = QString::fromLocal8Bit(text);
+    if (!IsInterfaceErrorText(code))
+        return filled.isEmpty() ? InterfaceText(code) : filled;
+    QString own = InterfaceText(code);
+    if (!HasSeveralFailures(code) && !own.contains(Placeholder()))
+        return own;
+    // Never shown with a placeholder unfilled: without the library's text it is left out.
+    return filled.isEmpty() ? own.remove(Placeholder()) : filled;
 }
 
 void ReadPanelDeviceListsAndConfiguration(bool withKeypadList) {

@@ -101,7 +101,9 @@ private:
     static void CancelUntilEnded(CDialogEx* window);
     // One run of the upgrade export of the menu line kind with its progress box; its result.
     int RunUpgrade(int kind, const QString& path, int force);
-    bool AskAfterFailedUpgrade(int result);
+    // The box of a failed upgrade. With mayForce a header that does not suit asks whether to
+    // send the file anyway (true for Yes); any other failure is shown with OK.
+    bool AskAfterFailedUpgrade(int result, bool mayForce);
 
     // Marks the window busy with the link for its life; when the outermost one ends, a
     // disconnect asked for meanwhile is posted again.

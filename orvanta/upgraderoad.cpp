@@ -36,7 +36,7 @@ FileDialogRequest UpgradeFileRequest(QWidget* owner, int kind) {
     return r;
 }
 
-// Results 5 to 8: the file's header does not suit the target, which the user may overrule.
+// Results 5 to 8: the file's header does not suit the target; the user may overrule it once.
 bool IsHeaderRefusal(int result) {
     return result >= 5 && result <= 8;
 }
@@ -79,18 +79,17 @@ void COrvantaDlg::OnUpgrade(UINT command) {
     if (path.isEmpty())
         return;
     LinkBusyScope busy(this);
-    int force = 0;
-    for (;;) {
-        const int result = RunUpgrade(kind, path, force);
-        if (result == 0) {
-            ShowMessageBox(this, InterfaceText(23) + InterfaceText(25), InterfaceText(20),
-                           MB_OK | MB_ICONINFORMATION);
-            break;
-        }
-        if (!AskAfterFailedUpgrade(result))
-            break;
-        force = 1;
+    int result = RunUpgrade(kind, path, 0);
+    // A header that does not suit may be overruled once. The forced send still refuses the
+    // firmware of another target; that refusal cannot be overruled and is only reported.
+    if (result != 0 && AskAfterFailedUpgrade(result, true)) {
+        result = RunUpgrade(kind, path, 1);
+        if (result != 0)
+            AskAfterFailedUpgrade(result, false);
     }
+    if (result == 0)
+        ShowMessageBox(this, InterfaceText(23) + InterfaceText(25), InterfaceText(20),
+                       MB_OK | MB_ICONINFORMATION);
     // Every upgrade ends with a disconnect.
     if (m_bConnected)
         Disconnect();
@@ -112,14 +111,15 @@ int COrvantaDlg::RunUpgrade(int kind, const QString& path, int force) {
     return result;
 }
 
-bool COrvantaDlg::AskAfterFailedUpgrade(int result) {
+bool COrvantaDlg::AskAfterFailedUpgrade(int result, bool mayForce) {
+    const bool ask = mayForce && IsHeaderRefusal(result);
     QString detail = LinkErrorMessage(27);
-    if (IsHeaderRefusal(result))
+    if (ask)
         detail += QLatin1Char('\n') + InterfaceText(183);
     QString text = InterfaceText(24) + QLatin1Char('\n') + detail;
     if (result == 3)
         text += InterfaceText(25);
-    const UINT style = IsHeaderRefusal(result) ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONERROR;
+    const UINT style = ask ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONERROR;
     return ShowMessageBox(this, text, InterfaceText(11), style) == IDYES;
 }
 

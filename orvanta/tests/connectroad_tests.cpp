@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTest>
 #include <cstring>
 
 #include "orvanta/config/configmodedlg.h"
 #include "orvanta/connectroad.h"
+#include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
@@ -216,6 +218,61 @@ TEST_F(ConnectRoad, FailuresShowTheTextOfTheirCode) {
         EXPECT_EQ(main->m_nButtonState[kButtonConfig] != kButtonOff, true) << c.code;
     }
     EXPECT_EQ(Fake().disconnects, 0);
+}
+
+// A code whose program text has a placeholder, or that the library sets for several failures:
+// the box shows the library's filled text, and never a placeholder of its own.
+TEST_F(ConnectRoad, FailuresTheLibraryDescribesShowItsFilledText) {
+    struct Case {
+        int code;
+        std::string libraryText;
+        QString shown;
+    };
+    auto same = [](int code, const char* text) {
+        return Case{code, text, QString::fromLatin1(text)};
+    };
+    std::vector<Case> cases = {
+        same(91, "Cannot connect to unit via phone number <555;ATZ>!"),
+        same(11, "Fail to connect to panel: (recevied BUSY)!"),
+        same(11, "Port was changed to: 4710, try again..."),
+        same(187, "Cannot write file: /tmp/pictures/Zone3.jpg"),
+        same(202, "Invalid MAC address!"),
+        same(202, "Cannot create socket : Memory allocation error!"),
+        same(202, "Cannot create socket (winsock error 24)!"),
+        same(202, "Cannot connect to relay.example.net:4702 (error 111)!"),
+        same(202, "Server relay.example.net:4702 is not Halvoran Pontrel: (recevied HELLO)!"),
+        {202, "", QStringLiteral("Cannot create socket!")},
+    };
+    // Every code of the library whose program text carries a placeholder, filled by the
+    // library and left empty by it.
+    const QRegularExpression placeholder(QStringLiteral("%[0-9]*[a-zA-Z]"));
+    int withPlaceholder = 0;
+    for (int code = 0; code < kInterfaceTextCount; ++code) {
+        const bool linkCode = code == 11 || code == 13 || (code >= 89 && code <= 92) ||
+                              code == 161 || code == 182 || (code >= 186 && code <= 204);
+        const QString own = InterfaceText(code);
+        if (!linkCode || !own.contains(placeholder))
+            continue;
+        ++withPlaceholder;
+        const QString filled = QString(own).replace(placeholder, QStringLiteral("42"));
+        cases.push_back({code, filled.toStdString(), filled});
+        cases.push_back({code, "", QString(own).remove(placeholder)});
+    }
+    EXPECT_GE(withPlaceholder, 1);
+    Fake().connectResult = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.libraryText);
+        Fake().errorCode = c.code;
+        Fake().errorText = c.libraryText;
+        const size_t before = boxes.Boxes().size();
+        ConnectThroughDialog();
+        ASSERT_EQ(boxes.Boxes().size(), before + 1);
+        const MessageBoxRequest& box = boxes.Boxes().back();
+        EXPECT_EQ(box.text, c.shown + QStringLiteral("\r\n")) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(QLatin1Char('%')));
+        EXPECT_EQ(box.caption, QStringLiteral("Error!"));
+        EXPECT_FALSE(main->m_bConnected);
+    }
 }
 
 TEST_F(ConnectRoad, CancelInTheDialogChangesNothing) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +62,17 @@ protected:
         pictures = std::make_unique<panelsim::PanelPictures>(*panel);
     }
     QString Version() const { return GetVersionTexts(nullptr, nullptr); }
+    // Clicks Upgrade and the menu's line; returns at once, while the command runs.
+    void ChooseUpgrade(int line) {
+        WhenShown([] { return FindShown<CMyMenu>(); },
+                  [line](QWidget* w) {
+                      auto* menu = static_cast<CMyMenu*>(w);
+                      const QPoint at = menu->GetItemRect(line).ToQRect().center();
+                      QTest::mouseMove(menu, at);
+                      QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+                  });
+        ClickButton(kButtonUpgrade);
+    }
 
     std::unique_ptr<panelsim::PanelUpgrade> upgrade;
     std::unique_ptr<panelsim::PanelPictures> pictures;
@@ -68,6 +81,54 @@ protected:
 bool IsLogIn(const panelsim::SimFrame& f) {
     return f.structure == 55 && f.value() != 0;
 }
+
+// While it lives, the program's boxes come up for real: each is pictured under the next of
+// the names given (none once they run out) and its button is clicked. A question is answered
+// Yes at most yesLimit times and No after that, so a road that keeps asking still ends.
+class ClickedBoxes {
+public:
+    explicit ClickedBoxes(QStringList pictures, int yesLimit = 0)
+        : m_pictures(std::move(pictures)), m_yesLimit(yesLimit) {
+        m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) { return Click(r); });
+    }
+    ~ClickedBoxes() { SetMessageBoxHook(std::move(m_previous)); }
+    ClickedBoxes(const ClickedBoxes&) = delete;
+    ClickedBoxes& operator=(const ClickedBoxes&) = delete;
+    const std::vector<MessageBoxRequest>& Boxes() const { return m_boxes; }
+    int Questions() const { return m_questions; }
+
+private:
+    int Click(const MessageBoxRequest& r) {
+        m_boxes.push_back(r);
+        QMessageBox::StandardButton button = QMessageBox::Ok;
+        if ((r.style & MB_TYPEMASK) == MB_YESNO)
+            button = m_questions++ < m_yesLimit ? QMessageBox::Yes : QMessageBox::No;
+        const QString picture = m_pictures.isEmpty() ? QString() : m_pictures.takeFirst();
+        WhenShown([] { return FindShown<QMessageBox>(); },
+                  [button, picture](QWidget* w) {
+                      auto* box = static_cast<QMessageBox*>(w);
+                      if (!picture.isEmpty())
+                          SavePictureWithCaption(box, picture);
+                      QAbstractButton* answer = box->button(button);
+                      if (answer == nullptr) {
+                          ADD_FAILURE() << "no such button in " << box->text().toStdString();
+                          box->reject();
+                          return;
+                      }
+                      QTest::mouseClick(answer, Qt::LeftButton);
+                  });
+        MessageBoxHook self = SetMessageBoxHook({});
+        const int id = RunMessageBox(r);
+        SetMessageBoxHook(std::move(self));
+        return id;
+    }
+
+    QStringList m_pictures;
+    int m_yesLimit;
+    int m_questions = 0;
+    std::vector<MessageBoxRequest> m_boxes;
+    MessageBoxHook m_previous;
+};
 
 }  // namespace
 
@@ -235,6 +296,73 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"MissingPort", panelsim::LogInAnswer::kAccept, true,
                                 "Cannot open serial port!"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A link the library refuses before it reaches the panel, with what the user typed.
+struct TypedFailureCase {
+    const char* name;
+    int linkButton;
+    const char* phone;  // typed over the phone number, unless null
+    const char* mac;    // typed over the MAC address, unless null
+    const char* text;
+};
+
+void PrintTo(const TypedFailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LinkRoadTypedFailure : public LinkRoad,
+                             public testing::WithParamInterface<TypedFailureCase> {};
+
+}  // namespace
+
+// The box names what the library found, its placeholders filled, never "%s".
+TEST_P(LinkRoadTypedFailure, ShowsTheLibrarysReason) {
+    const TypedFailureCase& c = GetParam();
+    StartPanel();
+    panelsim::ModemEmulator modem(*panel);
+    const std::string ports = panel->devicePath() + ":" + modem.devicePath();
+    setenv("HALVORANLINK_SERIAL_PORTS", ports.c_str(), 1);
+    OpenMainWindow();
+    ConnectDialogAnswer answer;
+    answer.linkButton = c.linkButton;
+    answer.portSteps = c.linkButton == IDC_CONNECT_MODEM ? 1 : 0;
+    if (c.mac)
+        answer.mac = QString::fromLatin1(c.mac);
+    answer.before = [&c](CConnectDlg* dlg) {
+        if (!c.phone)
+            return;
+        auto* phone = dlg->DlgItem<QLineEdit>(IDC_CONNECT_PHONE);
+        phone->selectAll();
+        QTest::keyClick(phone, Qt::Key_Delete);
+        QTest::keyClicks(phone, QString::fromLatin1(c.phone));
+    };
+    ClickedBoxes shown({QStringLiteral("connect_error_%1").arg(QLatin1String(c.name))});
+    ConnectThroughDialog(answer);
+    ASSERT_EQ(shown.Boxes().size(), 1u);
+    const MessageBoxRequest& box = shown.Boxes()[0];
+    EXPECT_EQ(box.text, QString::fromLatin1(c.text) + QStringLiteral("\r\n"))
+        << box.text.toStdString();
+    EXPECT_FALSE(box.text.contains(QLatin1Char('%')));
+    EXPECT_EQ(box.caption, QStringLiteral("Error!"));
+    EXPECT_EQ(box.style & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_FALSE(main->m_bConnected);
+    // Nothing was dialled: the command in the number never reached the modem.
+    EXPECT_TRUE(modem.Numbers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, LinkRoadTypedFailure,
+    testing::Values(TypedFailureCase{"phone_with_command", IDC_CONNECT_MODEM, "555;ATZ", nullptr,
+                                     "Cannot connect to unit via phone number <555;ATZ>!"},
+                    TypedFailureCase{"phone_empty", IDC_CONNECT_MODEM, "", nullptr,
+                                     "Cannot connect to unit via phone number <>!"},
+                    TypedFailureCase{"mac_invalid", IDC_CONNECT_LAN, nullptr, "zz:11",
+                                     "Invalid MAC address!"}),
+    [](const testing::TestParamInfo<TypedFailureCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(LinkRoad, LimitedAccessWarnsAndKeepsMonitorAndConfigurationOff) {
     panelsim::SimulatorOptions options;
@@ -418,17 +546,7 @@ TEST_F(LinkRoad, AnRfModuleUpgradeRunsToTheTotalAndAHeaderRefusalCanBeForced) {
         upgradetest::MakeFirmware(kRfSize, 66000, upgradetest::SuitingHeader(5));
     FileDialogRecorder files;
     files.Answer(QString::fromStdString(folder.Write("rf.bin", good)));
-    auto chooseRf = [this] {
-        WhenShown([] { return FindShown<CMyMenu>(); },
-                  [](QWidget* w) {
-                      auto* menu = static_cast<CMyMenu*>(w);
-                      const QPoint at = menu->GetItemRect(8).ToQRect().center();
-                      QTest::mouseMove(menu, at);
-                      QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-                  });
-        ClickButton(kButtonUpgrade);
-    };
-    chooseRf();
+    ChooseUpgrade(8);
     ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected && !main->IsLinkBusy(); }, 30000));
     EXPECT_GT(g_progress.calls, 2);
     EXPECT_EQ(g_progress.lastDone, g_progress.lastTotal);
@@ -453,7 +571,7 @@ TEST_F(LinkRoad, AnRfModuleUpgradeRunsToTheTotalAndAHeaderRefusalCanBeForced) {
     ConnectThroughDialog();
     ASSERT_TRUE(main->m_bConnected);
     boxes.Answer(IDYES);
-    chooseRf();
+    ChooseUpgrade(8);
     ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected && !main->IsLinkBusy(); }, 30000));
     ASSERT_EQ(boxes.Boxes().size(), 3u);
     EXPECT_EQ(boxes.Boxes()[1].style & MB_TYPEMASK, MB_YESNO);
@@ -462,4 +580,78 @@ TEST_F(LinkRoad, AnRfModuleUpgradeRunsToTheTotalAndAHeaderRefusalCanBeForced) {
     EXPECT_TRUE(
         boxes.Boxes()[2].text.startsWith(QStringLiteral("Upgrade successfully completed!")));
     EXPECT_TRUE(upgrade->CrcReceived());
+}
+
+namespace {
+
+constexpr size_t kPanelImageSize = 1048576;
+
+// The panel's firmware as large as its image may be, with the header strings at its end.
+std::vector<uint8_t> PanelFirmware(const std::vector<std::string>& header) {
+    size_t length = 0;
+    for (const std::string& s : header) length += s.size() + 1;
+    return upgradetest::MakeFirmware(kPanelImageSize, kPanelImageSize - length, header);
+}
+
+}  // namespace
+
+// A header the user may overrule is asked about once; Yes sends the file. Another target's
+// FAMILY is refused by the forced send too: that refusal is shown once with OK, never asked
+// again, and the upgrade ends with the disconnect. The boxes answer Yes up to three times, so
+// a road that asks again still ends.
+TEST_F(LinkRoad, APanelUpgradeAsksOnceAndAnotherTargetsFirmwareIsRefusedOnce) {
+    StartPanel();
+    OpenMainWindow(1, QStringLiteral("admin"));
+    upgradetest::TempFolder folder;
+    FileDialogRecorder files;
+    std::vector<std::string> noMinimum = upgradetest::SuitingHeader(0);
+    std::erase(noMinimum, std::string("MinHWversion=1.0"));
+    std::vector<std::string> keypads = upgradetest::SuitingHeader(0);
+    keypads[1] = "FAMILY=KP";
+    const QString error = QStringLiteral("Upgrading Critical Error!\n");
+    const QString question =
+        error +
+        QStringLiteral("Incompatible version of firmware!\nDo you wish to continue anyway?");
+    struct Case {
+        const char* name;
+        std::vector<std::string> header;
+        bool sent;
+        QString after;  // the box after the Yes
+        UINT afterStyle;
+    };
+    const Case cases[] = {
+        {"missing_key", noMinimum, true,
+         QStringLiteral("Upgrade successfully completed!\nNow the control panel will "
+                        "disconnected..."),
+         MB_OK | MB_ICONINFORMATION},
+        {"other_family", keypads, false,
+         error + QStringLiteral("Incompatible version of firmware!"), MB_OK | MB_ICONERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectThroughDialog();
+        ASSERT_TRUE(main->m_bConnected);
+        upgrade->Clear();
+        const std::vector<uint8_t> file = PanelFirmware(c.header);
+        files.Answer(QString::fromStdString(folder.Write(std::string(c.name) + ".bin", file)));
+        const QString name = QLatin1String(c.name);
+        ClickedBoxes shown({QStringLiteral("upgrade_question_%1").arg(name),
+                            QStringLiteral("upgrade_after_yes_%1").arg(name)},
+                           3);
+        ChooseUpgrade(2);
+        ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected && !main->IsLinkBusy(); }, 60000));
+        EXPECT_EQ(shown.Questions(), 1);
+        ASSERT_EQ(shown.Boxes().size(), 2u);
+        EXPECT_EQ(shown.Boxes()[0].text, question);
+        EXPECT_EQ(shown.Boxes()[0].style & (MB_TYPEMASK | MB_ICONMASK), MB_YESNO | MB_ICONQUESTION);
+        EXPECT_EQ(shown.Boxes()[1].text, c.after) << shown.Boxes()[1].text.toStdString();
+        EXPECT_EQ(shown.Boxes()[1].style & (MB_TYPEMASK | MB_ICONMASK), c.afterStyle);
+        EXPECT_EQ(upgrade->CrcReceived(), c.sent);
+        if (c.sent)
+            EXPECT_EQ(upgrade->Image(), std::vector<uint8_t>(file.begin(), file.end() - 1));
+        else
+            EXPECT_TRUE(upgrade->Parts().empty());
+        EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1").arg(Version()));
+        EXPECT_TRUE(main->isEnabled());
+    }
 }

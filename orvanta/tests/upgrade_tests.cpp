@@ -206,14 +206,15 @@ TEST_F(Upgrade, FailuresShowTheirTextAndAHeaderRefusalMayBeForced) {
          "Incompatible version of firmware!\nDo you wish to continue anyway?",
          MB_YESNO | MB_ICONQUESTION,
          {0, 1}},
-        {"headerAskedAgain",
-         {8, 6, 1},
-         {IDYES, IDYES, IDOK},
+        // The forced send refused as well (another target's file): reported once, with OK.
+        {"headerRefusedAgain",
+         {8, 7},
+         {IDYES, IDOK},
          182,
          "x",
          "Incompatible version of firmware!\nDo you wish to continue anyway?",
          MB_YESNO | MB_ICONQUESTION,
-         {0, 1, 1}},
+         {0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +237,14 @@ TEST_F(Upgrade, FailuresShowTheirTextAndAHeaderRefusalMayBeForced) {
         EXPECT_EQ(box.text, head + QString::fromLatin1(c.text));
         EXPECT_EQ(box.caption, QStringLiteral("Error!"));
         EXPECT_EQ(box.style & (MB_TYPEMASK | MB_ICONMASK), c.style);
+        // Only the first box may ask; after a forced send comes its result.
+        for (size_t i = before + 1; i < boxes.Boxes().size(); ++i)
+            EXPECT_EQ(boxes.Boxes()[i].style & MB_TYPEMASK, MB_OK) << i - before;
+        if (c.forces.size() == 2 && c.results[1] != 0) {
+            EXPECT_EQ(boxes.Boxes().back().text,
+                      head + QStringLiteral("Incompatible version of firmware!"));
+            EXPECT_EQ(boxes.Boxes().back().style & MB_ICONMASK, MB_ICONERROR);
+        }
         // Every road ends with one disconnect.
         EXPECT_EQ(Fake().disconnects, disconnects + 1);
         EXPECT_FALSE(main->m_bConnected);
