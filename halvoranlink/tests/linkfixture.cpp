@@ -110,9 +110,15 @@ bool LinkTest::WaitForLastMessage(const std::string& text, std::chrono::millisec
 
 bool LinkTest::WaitForDeviceLists(std::chrono::milliseconds timeout) {
     namespace st = paneldata::stat;
+    // The panel's last frame after the registration: the states, or without them the device
+    // lists' last block.
     char start[64];
-    std::snprintf(start, sizeof start, "nStruct=STAT, offset=0x%X, len=%u,",
-                  unsigned(st::RadioOutputsConfig), unsigned(st::RadioOutputsConfig_Size));
+    if (panel_->options().sendStates)
+        std::snprintf(start, sizeof start, "nStruct=BUS_BSTAT, offset=0x0, len=%u,",
+                      unsigned(paneldata::kBusBstatSize));
+    else
+        std::snprintf(start, sizeof start, "nStruct=STAT, offset=0x%X, len=%u,",
+                      unsigned(st::RadioOutputsConfig), unsigned(st::RadioOutputsConfig_Size));
     return Eventually([&] { return LastMessage().rfind(start, 0) == 0; }, timeout);
 }
 

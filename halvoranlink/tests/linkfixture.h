@@ -60,8 +60,9 @@ protected:
     void ResetLastMessage();
     // Waits until the library's last message reads text.
     bool WaitForLastMessage(const std::string& text, std::chrono::milliseconds timeout = 5s);
-    // Waits until the device lists that the panel sends after keypad 8 registers have been
-    // applied: until then they can arrive after a test's own frame and take its message's place.
+    // Waits until the device lists and states that the panel sends after keypad 8 registers
+    // have been applied: until then they can arrive after a test's own frame and take its
+    // message's place.
     bool WaitForDeviceLists(std::chrono::milliseconds timeout = 5s);
 
     std::unique_ptr<panelsim::PanelSimulator> panel_;

@@ -43,10 +43,12 @@ void PanelSimulator::OnFrame(const SimFrame& frame) {
     }
     model_.ApplyWrite(frame);
     if (loggedIn && moment == ConfigMoment::kAfterRegistration && IsRegistration(frame)) {
+        // The device lists go before the states: a connection ends its wait at the states, and
+        // the program reads the keypad list only then, so it must already be in the mirror.
         SendConfiguration();
+        SendDeviceLists(*this);
         if (options().sendStates)
             SendStates();
-        SendDeviceLists(*this);
     }
 }
 
