@@ -144,3 +144,7 @@ void SendKeySteps(const std::vector<KeyStep>& steps) {
         }
     }
 }
+
+std::vector<KeyStep> Stroke(Qt::Key key, const char* text, Qt::KeyboardModifiers mods) {
+    return {{KeyAct::Press, key, text, mods}, {KeyAct::Release, key, text, mods}};
+}

@@ -81,3 +81,5 @@ struct KeyStep {
 };
 // The steps in order, the events run after each.
 void SendKeySteps(const std::vector<KeyStep>& steps);
+// A key pressed and released with the same text and modifiers, as QTest's own events.
+std::vector<KeyStep> Stroke(Qt::Key key, const char* text, Qt::KeyboardModifiers mods = {});

@@ -26,11 +26,6 @@ constexpr auto Shift = Qt::ShiftModifier;
 constexpr auto Ctrl = Qt::ControlModifier;
 constexpr auto Keypad = Qt::KeypadModifier;
 
-// A key pressed and released with the same text and modifiers, as QTest's own events.
-std::vector<KeyStep> Stroke(Qt::Key key, const char* text, Qt::KeyboardModifiers mods = {}) {
-    return {{Press, key, text, mods}, {Release, key, text, mods}};
-}
-
 struct KeyCase {
     const char* name;
     int kind;
@@ -185,6 +180,30 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"MinusOnCode", SCK_CODE, Stroke(Qt::Key_Minus, "-"), false, ""},
         KeyCase{"InsertIsNoCharacter", SCK_TEXT, Stroke(Qt::Key_Insert, ""), false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A key pressed in the list and let go after the focus went elsewhere is forgotten: a later
+// release of that key in the list, pressed in another field, types nothing.
+TEST_F(TableTest, PressWhoseReleaseWentElsewhereIsForgotten) {
+    Fill(1, 1);
+    table->SetCell(0, 0, SCK_TEXT, "old", nullptr);
+    auto* other = new QLineEdit(owner.get());
+    other->setGeometry(10, 395, 200, 20);
+    Show();
+    table->SetFocus();
+    SendKeySteps({{Press, Qt::Key_Shift, "", Shift},
+                  {Press, Qt::Key_A, "A", Shift},
+                  {Release, Qt::Key_Shift}});
+    other->setFocus();
+    RunEvents();
+    SendKeySteps({{Release, Qt::Key_A, "a"}, {Press, Qt::Key_A, "a"}});
+    table->SetFocus();
+    RunEvents();
+    ASSERT_EQ(QApplication::focusWidget(), table->DataList());
+    SendKeySteps({{Release, Qt::Key_A, "a"}});
+    Picture("table_typed_after_focus_away");
+    EXPECT_FALSE(table->IsEditing());
+    EXPECT_EQ(other->text(), QStringLiteral("a"));
+}
 
 // A text cell takes the letters its code page holds: Cyrillic on a Russian table, not on a
 // Western one, and no CJK letter there.
