@@ -65,12 +65,15 @@ struct NMITEMACTIVATE {
 };
 
 // A key pressed (NM_KEYDOWN) or released (NM_CHAR) in a list: the virtual-key code and the
-// modifier keys held (Qt::KeyboardModifiers).
+// modifier keys held (Qt::KeyboardModifiers). A release also carries the character that the
+// key's own press produced (with the layout, Caps Lock and Shift of that moment), 0 when the
+// press gave none, was a Ctrl chord or was not seen by the list.
 struct NMKEY {
     NMHDR hdr;
     UINT nVKey = 0;
     UINT uFlags = 0;
     unsigned modifiers = 0;
+    char32_t typed = 0;
 };
 
 // The notification record of the parameter table and of the wizard grid: a cell.

@@ -18,6 +18,24 @@ namespace {
 constexpr int kTipPopDelay = 5000;
 constexpr int kTipInitialDelay = 10;
 constexpr int kTipReshowDelay = 2;
+// Keys held at once; a press whose release never came is dropped first.
+constexpr size_t kMaxPressedKeys = 16;
+
+// The physical key of an event: its scan code where the platform gives one (a key pressed
+// with Shift and released without it may change its Qt key), else its Qt key.
+quint64 KeyIdentity(const QKeyEvent* e) {
+    if (const quint32 scan = e->nativeScanCode())
+        return quint64(1) << 32 | scan;
+    return quint32(e->key());
+}
+
+// The one character a press produced, 0 for none; a Ctrl chord types nothing.
+char32_t PressedCharacter(const QKeyEvent* e) {
+    if (e->modifiers() & Qt::ControlModifier)
+        return 0;
+    const QList<uint> text = e->text().toUcs4();
+    return text.size() == 1 ? char32_t(text.front()) : 0;
+}
 
 }  // namespace
 
@@ -69,7 +87,7 @@ bool CExtListCtrl::OnHeaderNotify(const NMHEADER& nm) {
            nm.hdr.code == HDN_DIVIDERDBLCLICK;
 }
 
-void CExtListCtrl::SendKey(UINT code, UINT vk, const QKeyEvent* e) {
+void CExtListCtrl::SendKey(UINT code, UINT vk, const QKeyEvent* e, char32_t typed) {
     NMKEY nm;
     nm.hdr.hwndFrom = this;
     nm.hdr.idFrom = uintptr_t(GetDlgCtrlID());
@@ -77,18 +95,49 @@ void CExtListCtrl::SendKey(UINT code, UINT vk, const QKeyEvent* e) {
     nm.nVKey = vk;
     nm.uFlags = e ? UINT(e->nativeScanCode()) : 0;
     nm.modifiers = e ? unsigned(e->modifiers()) : 0;
+    nm.typed = typed;
     NotifyParent(&nm.hdr);
 }
 
+void CExtListCtrl::RememberPress(const QKeyEvent* e) {
+    // A held key's repeated presses keep the character of its first press.
+    if (e->isAutoRepeat())
+        return;
+    const quint64 key = KeyIdentity(e);
+    std::erase_if(m_pressed, [key](const PressedKey& p) { return p.key == key; });
+    const char32_t typed = PressedCharacter(e);
+    if (!typed)
+        return;
+    if (m_pressed.size() >= kMaxPressedKeys)
+        m_pressed.erase(m_pressed.begin());
+    m_pressed.push_back({key, typed});
+}
+
+char32_t CExtListCtrl::TakePress(const QKeyEvent* e) {
+    const quint64 key = KeyIdentity(e);
+    for (auto it = m_pressed.begin(); it != m_pressed.end(); ++it) {
+        if (it->key == key) {
+            const char32_t typed = it->typed;
+            m_pressed.erase(it);
+            return typed;
+        }
+    }
+    return 0;
+}
+
 void CExtListCtrl::OnKeyDown(UINT vk, const QKeyEvent* e) {
+    if (e)
+        RememberPress(e);
     // The list's own key handling never runs: the table moves its focus cell instead.
     if (vk)
         SendKey(NM_KEYDOWN, vk, e);
 }
 
 void CExtListCtrl::OnKeyUp(UINT vk, const QKeyEvent* e) {
-    if (vk)
-        SendKey(NM_CHAR, vk, e);
+    // The character is the press's: Shift or Caps Lock may have changed since.
+    const char32_t typed = e ? TakePress(e) : 0;
+    if (vk || typed)
+        SendKey(NM_CHAR, vk, e, typed);
 }
 
 void CExtListCtrl::OnLButtonDown(const QPoint& point) {
@@ -175,6 +224,8 @@ void CExtListCtrl::focusInEvent(QFocusEvent* e) {
 }
 
 void CExtListCtrl::focusOutEvent(QFocusEvent* e) {
+    // The releases of keys held now go elsewhere.
+    m_pressed.clear();
     CListCtrl::focusOutEvent(e);
     viewport()->update();
 }

@@ -3,6 +3,8 @@
 // to the table, columns that cannot be sized, the header drawn by CMyHeaderCtrl and a tip per
 // cell whose text the table's owner gives (WM_SMARTTABLE_GETTIP).
 
+#include <vector>
+
 #include "orvanta/controls/exttooltipctrl.h"
 #include "orvanta/controls/listctrl.h"
 
@@ -46,9 +48,18 @@ protected:
 
 private:
     CSmartTable* Table() const;
-    void SendKey(UINT code, UINT vk, const QKeyEvent* e);
+    void SendKey(UINT code, UINT vk, const QKeyEvent* e, char32_t typed = 0);
     bool AskTipText(QByteArray* text);
+    // The characters of the keys pressed in the list and not yet released, so that a
+    // release types what its own press produced.
+    void RememberPress(const QKeyEvent* e);
+    char32_t TakePress(const QKeyEvent* e);
 
+    struct PressedKey {
+        quint64 key = 0;
+        char32_t typed = 0;
+    };
+    std::vector<PressedKey> m_pressed;
     int m_hoveredRow = -1;
     int m_hoveredCol = -1;
 };

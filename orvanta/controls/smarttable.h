@@ -157,7 +157,7 @@ private:
     void OnListRClick(const NMITEMACTIVATE* nm);
     void OnListKeyDown(const NMKEY* nm);
     void OnListKeyUp(const NMKEY* nm);
-    void TypeIntoCell(UINT vk, char ch, bool shift);
+    void TypeIntoCell(bool space, char32_t ch);
     void OnCheckAll(bool tick);
     void OnButtonReleased(int row, int col);
 

@@ -9,26 +9,21 @@
 #include "orvanta/controls/smarttable.h"
 #include "orvanta/controls/virtualkeys.h"
 #include "orvanta/interfacetexts.h"
+#include "orvanta/platform/codepage.h"
 
 namespace {
 
 constexpr int kCheckAllText = 163;
 constexpr int kUncheckAllText = 164;
 
-// The character of a released key the table types into a cell, or 0.
-char TypedCharacter(UINT vk) {
-    if (vk == VK_SPACE)
-        return ' ';
-    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
-        return char(vk);
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
-        return char('0' + (vk - VK_NUMPAD0));
-    if (vk == VK_OEM_MINUS || vk == VK_SUBTRACT)
-        return '-';
-    return 0;
+// A character the cell's text, stored in the table's code page, can hold.
+bool CodePageHolds(char32_t ch, int codePage) {
+    const QString text = QString::fromUcs4(&ch, 1);
+    return DecodeCodePage(EncodeCodePage(text, codePage), codePage) == text;
 }
 
-bool KindAccepts(int kind, char ch) {
+// The first character typed into a cell of the kind starts its edit.
+bool KindAccepts(int kind, char32_t ch, int codePage) {
     const bool digit = ch >= '0' && ch <= '9';
     switch (kind) {
         case SCK_CODE:
@@ -36,9 +31,9 @@ bool KindAccepts(int kind, char ch) {
         case SCK_DECIMAL:
             return digit || ch == '-';
         case SCK_HEX:
-            return digit || (ch >= 'A' && ch <= 'F');
+            return digit || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f');
         default:
-            return true;
+            return QChar::isPrint(ch) && CodePageHolds(ch, codePage);
     }
 }
 
@@ -224,31 +219,30 @@ void CSmartTable::OnListKeyUp(const NMKEY* nm) {
         PostCellNotify(STN_CELLDELETE, m_focusRow, m_focusCol);
         return;
     }
-    const char ch = TypedCharacter(nm->nVKey);
-    if (!ch)
-        return;
-    TypeIntoCell(nm->nVKey, ch, nm->modifiers & Qt::ShiftModifier);
+    // Space acts by its key; any other key types the character its press produced. A release
+    // whose press the list did not see types nothing.
+    if (nm->nVKey == VK_SPACE || nm->typed)
+        TypeIntoCell(nm->nVKey == VK_SPACE, nm->typed);
 }
 
-void CSmartTable::TypeIntoCell(UINT vk, char ch, bool shift) {
+void CSmartTable::TypeIntoCell(bool space, char32_t ch) {
     CSmartCell* cell = GetCell(m_focusRow, m_focusCol);
     if (!cell || cell->IsReadOnly() || cell->IsDisabled())
         return;
     const int kind = cell->GetKind();
     if (kind > SCK_CODE) {
-        if (vk == VK_SPACE)
+        if (space)
             ActivateCell(m_focusRow, m_focusCol);
         return;
     }
-    if (!KindAccepts(kind, ch))
+    // Space opens a text cell's editor empty.
+    if (space ? kind != SCK_TEXT : !KindAccepts(kind, ch, m_codePage))
         return;
     BeginEdit(nullptr, nullptr);
     auto* edit = qobject_cast<QLineEdit*>(m_activeEditor.data());
     if (!m_editing || !edit)
         return;
-    QString text;
-    if (vk != VK_SPACE)
-        text = shift ? QString(QLatin1Char(ch)) : QString(QLatin1Char(ch)).toLower();
+    const QString text = space ? QString() : QString::fromUcs4(&ch, 1);
     edit->setText(text);
     edit->deselect();
     edit->setCursorPosition(int(text.size()));

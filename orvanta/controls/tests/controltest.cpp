@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "orvanta/controls/controlmessages.h"
@@ -112,4 +113,38 @@ void TypeTo(QWidget* w, const QString& text) {
                                 Qt::NoModifier);
     }
     RunEvents();
+}
+
+namespace {
+
+void SendKeyEvent(QEvent::Type type, const KeyStep& k, bool repeat) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        return;
+    QKeyEvent e(type, k.key, k.mods, k.scan, 0, 0, QString::fromUtf8(k.text), repeat);
+    QApplication::sendEvent(target, &e);
+    RunEvents();
+}
+
+}  // namespace
+
+void SendKeySteps(const std::vector<KeyStep>& steps) {
+    for (const KeyStep& k : steps) {
+        switch (k.act) {
+            case KeyAct::Press:
+                SendKeyEvent(QEvent::KeyPress, k, false);
+                break;
+            case KeyAct::Repeat:
+                SendKeyEvent(QEvent::KeyRelease, k, true);
+                SendKeyEvent(QEvent::KeyPress, k, true);
+                break;
+            case KeyAct::Release:
+                SendKeyEvent(QEvent::KeyRelease, k, false);
+                break;
+        }
+    }
+}
+
+std::vector<KeyStep> Stroke(Qt::Key key, const char* text, Qt::KeyboardModifiers mods) {
+    return {{KeyAct::Press, key, text, mods}, {KeyAct::Release, key, text, mods}};
 }

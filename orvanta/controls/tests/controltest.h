@@ -66,3 +66,20 @@ void MoveTo(QWidget* w, const QPoint& p, Qt::MouseButtons buttons = Qt::NoButton
 void KeyTo(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = {});
 // Text typed into a widget, key by key.
 void TypeTo(QWidget* w, const QString& text);
+
+// One key event as the window system delivers it to the widget with the focus: the Qt key,
+// the text the key produced (UTF-8), the modifiers held and the physical key (0: none, as in
+// QTest's own events, which carry no scan code). A repeat is a held key's auto-repeat: a
+// release and a press, both marked as repeated.
+enum class KeyAct { Press, Repeat, Release };
+struct KeyStep {
+    KeyAct act;
+    Qt::Key key;
+    const char* text = "";
+    Qt::KeyboardModifiers mods = {};
+    quint32 scan = 0;
+};
+// The steps in order, the events run after each.
+void SendKeySteps(const std::vector<KeyStep>& steps);
+// A key pressed and released with the same text and modifiers, as QTest's own events.
+std::vector<KeyStep> Stroke(Qt::Key key, const char* text, Qt::KeyboardModifiers mods = {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -74,6 +75,100 @@ INSTANTIATE_TEST_SUITE_P(
                       CommitCase{"DigitsLetterDropped", EGC_DIGITS, "1", "12a3", "123"},
                       CommitCase{"DigitsEmpty", EGC_DIGITS, "1", "", ""},
                       CommitCase{"TextWithoutBars", EGC_TEXT, "old", "a|b", "ab"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+constexpr auto Press = KeyAct::Press;
+constexpr auto Repeat = KeyAct::Repeat;
+constexpr auto Release = KeyAct::Release;
+constexpr auto Shift = Qt::ShiftModifier;
+constexpr auto Ctrl = Qt::ControlModifier;
+
+struct TypedCase {
+    const char* name;
+    int kind;
+    std::vector<KeyStep> steps;
+    bool opens;
+    const char* text;  // the edit box's text when it opens (UTF-8)
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GridTyped : public GridTest, public ::testing::WithParamInterface<TypedCase> {};
+
+// The character a key's press produced opens the focus cell's editor with it; what Shift does
+// after the press does not change it, and a release alone types nothing.
+TEST_P(GridTyped, OpensTheEditorWithThePressCharacter) {
+    const TypedCase& c = GetParam();
+    Columns({c.kind});
+    Rows(1);
+    grid->SetItemText(0, 1, "7");
+    Show();
+    ClickCell(0, 1);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    SendKeySteps(c.steps);
+    Picture((std::string("grid_typed_") + c.name).c_str());
+    ASSERT_EQ(grid->IsEditing(), c.opens);
+    if (!c.opens)
+        return;
+    QLineEdit* edit = EditBox(grid);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+    EXPECT_FALSE(edit->hasSelectedText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GridTyped,
+    ::testing::Values(
+        TypedCase{"ShiftReleasedBeforeTheLetter",
+                  EGC_TEXT,
+                  {{Press, Qt::Key_Shift, "", Shift},
+                   {Press, Qt::Key_Z, "Z", Shift},
+                   {Release, Qt::Key_Shift},
+                   {Release, Qt::Key_Z, "z"}},
+                  true,
+                  "Z"},
+        TypedCase{"CapsLockCapital", EGC_TEXT, Stroke(Qt::Key_Q, "Q"), true, "Q"},
+        TypedCase{"EAcuteOnText", EGC_TEXT, Stroke(Qt::Key_Eacute, "é"), true, "é"},
+        TypedCase{"ExclamationOnText",
+                  EGC_TEXT,
+                  {{Press, Qt::Key_Shift, "", Shift, 50},
+                   {Press, Qt::Key_Exclam, "!", Shift, 10},
+                   {Release, Qt::Key_Shift, "", {}, 50},
+                   {Release, Qt::Key_1, "1", {}, 10}},
+                  true,
+                  "!"},
+        // The editor opens at the press; the repeats type into it.
+        TypedCase{"AutoRepeat",
+                  EGC_TEXT,
+                  {{Press, Qt::Key_Shift, "", Shift},
+                   {Press, Qt::Key_Z, "Z", Shift},
+                   {Release, Qt::Key_Shift},
+                   {Repeat, Qt::Key_Z, "z"},
+                   {Repeat, Qt::Key_Z, "z"},
+                   {Release, Qt::Key_Z, "z"}},
+                  true,
+                  "Zzz"},
+        TypedCase{"CjkOnAWesternGrid", EGC_TEXT, Stroke(Qt::Key(0x5B57), "字"), false, ""},
+        TypedCase{"ReleaseWithoutItsPress", EGC_TEXT, {{Release, Qt::Key_A, "a"}}, false, ""},
+        TypedCase{"CtrlLetGoBeforeTheLetter",
+                  EGC_TEXT,
+                  {{Press, Qt::Key_Control, "", Ctrl},
+                   {Press, Qt::Key_A, "\x01", Ctrl},
+                   {Release, Qt::Key_Control},
+                   {Release, Qt::Key_A, "a"}},
+                  false,
+                  ""},
+        TypedCase{"SmallLetterOnHex", EGC_HEX, Stroke(Qt::Key_A, "a"), true, "a"},
+        TypedCase{"DollarOnDigits",
+                  EGC_DIGITS,
+                  {{Press, Qt::Key_Shift, "", Shift, 50},
+                   {Press, Qt::Key_Dollar, "$", Shift, 13},
+                   {Release, Qt::Key_Shift, "", {}, 50},
+                   {Release, Qt::Key_4, "4", {}, 13}},
+                  false,
+                  ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GridTest, TypingALetterOnAHexCellOpensItWithTheLetter) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -18,13 +19,19 @@ QLineEdit* EditBox(CSmartTable* table) {
     return qobject_cast<QLineEdit*>(table->ActiveEditor());
 }
 
+constexpr auto Press = KeyAct::Press;
+constexpr auto Repeat = KeyAct::Repeat;
+constexpr auto Release = KeyAct::Release;
+constexpr auto Shift = Qt::ShiftModifier;
+constexpr auto Ctrl = Qt::ControlModifier;
+constexpr auto Keypad = Qt::KeypadModifier;
+
 struct KeyCase {
     const char* name;
     int kind;
-    Qt::Key key;
-    Qt::KeyboardModifiers mods;
+    std::vector<KeyStep> steps;
     bool opens;
-    const char* text;  // the edit box's text when it opens
+    const char* text;  // the edit box's text when it opens (UTF-8)
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) {
@@ -33,8 +40,8 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
 
 class TypedKey : public TableTest, public ::testing::WithParamInterface<KeyCase> {};
 
-// The key is released on the focus cell; an editor opens with the key's character, caret
-// after it, or nothing happens.
+// The key is released on the focus cell; an editor opens with the character the key's press
+// produced, caret after it, or nothing happens.
 TEST_P(TypedKey, OpensTheEditorWithItsCharacter) {
     const KeyCase& c = GetParam();
     Fill(2, 2);
@@ -42,36 +49,182 @@ TEST_P(TypedKey, OpensTheEditorWithItsCharacter) {
     table->SetCell(0, 0, c.kind, c.kind == SCK_TEXT ? "old" : "", &five);
     Show();
     table->SetFocus();
-    Key(c.key, c.mods);
+    ASSERT_EQ(QApplication::focusWidget(), table->DataList());
+    SendKeySteps(c.steps);
+    Picture((std::string("table_typed_") + c.name).c_str());
     ASSERT_EQ(table->IsEditing() != FALSE, c.opens);
     if (!c.opens)
         return;
     QLineEdit* edit = EditBox(table);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(edit->text(), text);
     EXPECT_FALSE(edit->hasSelectedText());
-    EXPECT_EQ(edit->cursorPosition(), int(std::strlen(c.text)));
+    EXPECT_EQ(edit->cursorPosition(), int(text.size()));
     EXPECT_TRUE(edit->hasFocus());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypedKey,
     ::testing::Values(
-        KeyCase{"LetterOnText", SCK_TEXT, Qt::Key_A, {}, true, "a"},
-        KeyCase{"ShiftLetterOnText", SCK_TEXT, Qt::Key_A, Qt::ShiftModifier, true, "A"},
-        KeyCase{"CtrlLetterOnText", SCK_TEXT, Qt::Key_A, Qt::ControlModifier, false, ""},
-        KeyCase{"SpaceOnText", SCK_TEXT, Qt::Key_Space, {}, true, ""},
-        KeyCase{"LetterOnDecimal", SCK_DECIMAL, Qt::Key_A, {}, false, ""},
-        KeyCase{"MinusOnDecimal", SCK_DECIMAL, Qt::Key_Minus, {}, true, "-"},
-        KeyCase{"KeypadMinusOnDecimal", SCK_DECIMAL, Qt::Key_Minus, Qt::KeypadModifier, true, "-"},
-        KeyCase{"KeypadSevenOnDecimal", SCK_DECIMAL, Qt::Key_7, Qt::KeypadModifier, true, "7"},
-        KeyCase{"SpaceOnDecimal", SCK_DECIMAL, Qt::Key_Space, {}, false, ""},
-        KeyCase{"LetterFOnHex", SCK_HEX, Qt::Key_F, {}, true, "f"},
-        KeyCase{"LetterGOnHex", SCK_HEX, Qt::Key_G, {}, false, ""},
-        KeyCase{"DigitOnCode", SCK_CODE, Qt::Key_4, {}, true, "4"},
-        KeyCase{"MinusOnCode", SCK_CODE, Qt::Key_Minus, {}, false, ""},
-        KeyCase{"InsertIsNoCharacter", SCK_TEXT, Qt::Key_Insert, {}, false, ""}),
+        KeyCase{"LetterOnText", SCK_TEXT, Stroke(Qt::Key_A, "a"), true, "a"},
+        KeyCase{"ShiftLetterOnText",
+                SCK_TEXT,
+                {{Press, Qt::Key_Shift, "", Shift},
+                 {Press, Qt::Key_A, "A", Shift},
+                 {Release, Qt::Key_A, "A", Shift},
+                 {Release, Qt::Key_Shift}},
+                true,
+                "A"},
+        // Shift let go a moment before the letter, as fast typists do.
+        KeyCase{"ShiftReleasedBeforeTheLetter",
+                SCK_TEXT,
+                {{Press, Qt::Key_Shift, "", Shift},
+                 {Press, Qt::Key_Z, "Z", Shift},
+                 {Release, Qt::Key_Shift},
+                 {Release, Qt::Key_Z, "z"}},
+                true,
+                "Z"},
+        // Caps Lock gives the capital with no Shift held.
+        KeyCase{"CapsLockCapital", SCK_TEXT, Stroke(Qt::Key_Q, "Q"), true, "Q"},
+        KeyCase{"EAcuteOnText", SCK_TEXT, Stroke(Qt::Key_Eacute, "é"), true, "é"},
+        KeyCase{"UDiaeresisOnText", SCK_TEXT, Stroke(Qt::Key_Udiaeresis, "ü"), true, "ü"},
+        KeyCase{"SharpSOnText", SCK_TEXT, Stroke(Qt::Key_ssharp, "ß"), true, "ß"},
+        // Shift+1 with Shift let go first: the window system names the key by its scan code,
+        // its Qt key changes from ! to 1.
+        KeyCase{"ExclamationOnText",
+                SCK_TEXT,
+                {{Press, Qt::Key_Shift, "", Shift, 50},
+                 {Press, Qt::Key_Exclam, "!", Shift, 10},
+                 {Release, Qt::Key_Shift, "", {}, 50},
+                 {Release, Qt::Key_1, "1", {}, 10}},
+                true,
+                "!"},
+        // A held key's repeats go on after Shift was let go; the first press counts.
+        KeyCase{"AutoRepeatKeepsThePressCharacter",
+                SCK_TEXT,
+                {{Press, Qt::Key_Shift, "", Shift},
+                 {Press, Qt::Key_Z, "Z", Shift},
+                 {Release, Qt::Key_Shift},
+                 {Repeat, Qt::Key_Z, "z"},
+                 {Repeat, Qt::Key_Z, "z"},
+                 {Release, Qt::Key_Z, "z"}},
+                true,
+                "Z"},
+        // A release types what its own press produced, not the last press.
+        KeyCase{"ReleaseMatchesItsOwnPress",
+                SCK_TEXT,
+                {{Press, Qt::Key_Shift, "", Shift},
+                 {Press, Qt::Key_A, "A", Shift},
+                 {Release, Qt::Key_Shift},
+                 {Press, Qt::Key_B, "b"},
+                 {Release, Qt::Key_A, "a"},
+                 {Release, Qt::Key_B, "b"}},
+                true,
+                "A"},
+        // The press went elsewhere (another window); its release types nothing.
+        KeyCase{"ReleaseWithoutItsPress", SCK_TEXT, {{Release, Qt::Key_A, "a"}}, false, ""},
+        KeyCase{"CtrlLetterOnText",
+                SCK_TEXT,
+                {{Press, Qt::Key_Control, "", Ctrl},
+                 {Press, Qt::Key_A, "\x01", Ctrl},
+                 {Release, Qt::Key_A, "\x01", Ctrl},
+                 {Release, Qt::Key_Control}},
+                false,
+                ""},
+        KeyCase{"CtrlLetGoBeforeTheLetter",
+                SCK_TEXT,
+                {{Press, Qt::Key_Control, "", Ctrl},
+                 {Press, Qt::Key_A, "\x01", Ctrl},
+                 {Release, Qt::Key_Control},
+                 {Release, Qt::Key_A, "a"}},
+                false,
+                ""},
+        // Ctrl with a digit leaves the digit as the key's text.
+        KeyCase{"CtrlLetGoBeforeTheDigit",
+                SCK_TEXT,
+                {{Press, Qt::Key_Control, "", Ctrl},
+                 {Press, Qt::Key_1, "1", Ctrl},
+                 {Release, Qt::Key_Control},
+                 {Release, Qt::Key_1, "1"}},
+                false,
+                ""},
+        KeyCase{"SpaceOnText", SCK_TEXT, Stroke(Qt::Key_Space, " "), true, ""},
+        KeyCase{"LetterOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_A, "a"), false, ""},
+        KeyCase{"MinusOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_Minus, "-"), true, "-"},
+        KeyCase{"KeypadMinusOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_Minus, "-", Keypad), true, "-"},
+        KeyCase{"KeypadSevenOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_7, "7", Keypad), true, "7"},
+        KeyCase{"SpaceOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_Space, " "), false, ""},
+        KeyCase{"LetterFOnHex", SCK_HEX, Stroke(Qt::Key_F, "f"), true, "f"},
+        KeyCase{"CapsLockCapitalOnHex", SCK_HEX, Stroke(Qt::Key_A, "A"), true, "A"},
+        // The small letter pressed, Shift held only when the key is let go.
+        KeyCase{"SmallLetterOnHexShiftAtTheRelease",
+                SCK_HEX,
+                {{Press, Qt::Key_A, "a"},
+                 {Press, Qt::Key_Shift, "", Shift},
+                 {Release, Qt::Key_A, "A", Shift},
+                 {Release, Qt::Key_Shift}},
+                true,
+                "a"},
+        KeyCase{"LetterGOnHex", SCK_HEX, Stroke(Qt::Key_G, "g"), false, ""},
+        KeyCase{"DigitOnCode", SCK_CODE, Stroke(Qt::Key_4, "4"), true, "4"},
+        // Shift+4 gives $, which a code cell refuses, also when Shift is let go first.
+        KeyCase{"DollarOnCode",
+                SCK_CODE,
+                {{Press, Qt::Key_Shift, "", Shift, 50},
+                 {Press, Qt::Key_Dollar, "$", Shift, 13},
+                 {Release, Qt::Key_Shift, "", {}, 50},
+                 {Release, Qt::Key_4, "4", {}, 13}},
+                false,
+                ""},
+        KeyCase{"MinusOnCode", SCK_CODE, Stroke(Qt::Key_Minus, "-"), false, ""},
+        KeyCase{"InsertIsNoCharacter", SCK_TEXT, Stroke(Qt::Key_Insert, ""), false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A key pressed in the list and let go after the focus went elsewhere is forgotten: a later
+// release of that key in the list, pressed in another field, types nothing.
+TEST_F(TableTest, PressWhoseReleaseWentElsewhereIsForgotten) {
+    Fill(1, 1);
+    table->SetCell(0, 0, SCK_TEXT, "old", nullptr);
+    auto* other = new QLineEdit(owner.get());
+    other->setGeometry(10, 395, 200, 20);
+    Show();
+    table->SetFocus();
+    SendKeySteps({{Press, Qt::Key_Shift, "", Shift},
+                  {Press, Qt::Key_A, "A", Shift},
+                  {Release, Qt::Key_Shift}});
+    other->setFocus();
+    RunEvents();
+    SendKeySteps({{Release, Qt::Key_A, "a"}, {Press, Qt::Key_A, "a"}});
+    table->SetFocus();
+    RunEvents();
+    ASSERT_EQ(QApplication::focusWidget(), table->DataList());
+    SendKeySteps({{Release, Qt::Key_A, "a"}});
+    Picture("table_typed_after_focus_away");
+    EXPECT_FALSE(table->IsEditing());
+    EXPECT_EQ(other->text(), QStringLiteral("a"));
+}
+
+// A text cell takes the letters its code page holds: Cyrillic on a Russian table, not on a
+// Western one, and no CJK letter there.
+TEST_F(TableTest, TheCodePageDecidesWhatATextCellTakes) {
+    Fill(1, 1);
+    table->SetCell(0, 0, SCK_TEXT, "old", nullptr);
+    Show();
+    table->SetFocus();
+    SendKeySteps(Stroke(Qt::Key(0x5B57), "字"));
+    SendKeySteps(Stroke(Qt::Key(0x416), "ж"));
+    EXPECT_FALSE(table->IsEditing());
+    table->SetCodePage(1251);
+    SendKeySteps(Stroke(Qt::Key(0x416), "ж"));
+    ASSERT_TRUE(table->IsEditing());
+    Picture("table_typed_cyrillic");
+    QLineEdit* edit = EditBox(table);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("ж"));
+    KeyTo(edit, Qt::Key_Return);
+    EXPECT_EQ(table->GetCellText(0, 0), QByteArray("\xE6"));
+}
 
 TEST_F(TableTest, SpaceFlipsACheckBoxAndOpensNothing) {
     Fill(1, 2);
