@@ -264,6 +264,8 @@ TEST_F(SendConfig, AfterANetworkRestartRequestTheProgramDisconnectsAndTheEditorC
         {"sent", false, kDone + kDisconnecting, QStringLiteral("Send config"), MB_ICONINFORMATION},
         {"refused", true, kFailed + kDisconnecting, QStringLiteral("Error!"), MB_ICONERROR},
     };
+    // A save the disconnect might start gets no file.
+    FileDialogRecorder files;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         main->m_bConnected = true;
@@ -297,6 +299,7 @@ TEST_F(SendConfig, AfterANetworkRestartRequestTheProgramDisconnectsAndTheEditorC
         EXPECT_EQ(editor->m_configSent, 1);
         EXPECT_FALSE(editor->isVisible());
     }
+    EXPECT_TRUE(files.Requests().empty());
 }
 
 TEST_F(SendConfig, FromTheWizardARestartDisconnectsWithNoEditorOpen) {
