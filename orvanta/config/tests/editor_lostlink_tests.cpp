@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,7 +27,6 @@
 #include "orvanta/configfile/tests/filemode.h"
 #include "orvanta/controls/extlistctrl.h"
 #include "orvanta/interfacetexts.h"
-#include "orvanta/mainbuttons.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/messagebox.h"
 #include "orvanta/tests/linkfixture.h"
