@@ -229,6 +229,9 @@ void COrvantaDlg::CancelUntilEnded(CDialogEx* window) {
 
 void COrvantaDlg::Disconnect() {
     LinkBusyScope busy(this);
+    // Edits the panel has not taken may go to a file first, while the editor still shows them.
+    if (ActiveConfigModeDlg)
+        ActiveConfigModeDlg->OfferToSaveUnsentEdits();
     WaitCursor cursor;
     WaitBox wait(this, 148);
     if (g_pMonitorDlg)

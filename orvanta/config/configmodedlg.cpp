@@ -14,11 +14,13 @@
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
+#include "orvanta/platform/codepage.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/resources.h"
 #include "orvanta/sharedfonts.h"
 #include "orvanta/uiservices.h"
+#include "paneldata/languagetexts.h"
 
 BYTE ConfigModified = 0;
 BYTE DeviceListChanged[kDeviceListCount] = {};
@@ -32,6 +34,9 @@ constexpr int kMaxMinHeight = 810;
 constexpr unsigned kHebrew = 2;
 constexpr int kRedrawTimer = 1;
 constexpr int kRedrawMs = 15;
+// The question whether to save (panel text) and its caption "Save Configuration".
+constexpr int kSaveQuestionText = 663;
+constexpr int kSaveCaption = 97;
 const QString kPositionX = QStringLiteral("Config Position X");
 const QString kPositionY = QStringLiteral("Config Position Y");
 const QString kSizeX = QStringLiteral("Config Size X");
@@ -270,6 +275,17 @@ void CConfigModeDlg::OnCommand(int id) {
 
 void CConfigModeDlg::OnSendConfig() {
     SendConfigToPanel(this);
+}
+
+void CConfigModeDlg::OfferToSaveUnsentEdits() {
+    if (m_configSent || IsEnded())
+        return;
+    const int language = int(GetInterfaceLanguage());
+    const QString question = DecodeCodePage(paneldata::LanguageText(language, kSaveQuestionText),
+                                            CodePageForLanguage(language));
+    if (ShowMessageBox(this, question + QStringLiteral("\r\n"), InterfaceText(kSaveCaption),
+                       MB_YESNO | MB_ICONQUESTION) == IDYES)
+        OnFileSave();
 }
 
 void CConfigModeDlg::OnOK() {

@@ -68,6 +68,9 @@ public:
     void ApplyDelinquencyChanges();
     // Drawn button 4: the configuration to the panel.
     void OnSendConfig();
+    // Before a disconnect closes the dialog: when edits wait to be sent, which can no longer
+    // happen, asks whether to save the configuration to a file and on Yes runs Save.
+    void OfferToSaveUnsentEdits();
 
     // What tests and the other pieces read.
     int GetButtonState(int i) const { return m_buttonStates[i]; }

@@ -95,6 +95,10 @@ void SendConfigToPanel(QWidget* owner) {
         text += InterfaceText(25);
     ShowMessageBox(owner, text + newLine, InterfaceText(ok ? 21 : 11),
                    ok ? MB_ICONINFORMATION : MB_ICONERROR);
+    // Only a configuration the panel took counts as sent: after a failure, closing the
+    // dialog offers the send again, and a disconnect offers to save it to a file.
+    if (ok && ActiveConfigModeDlg)
+        ActiveConfigModeDlg->m_configSent = 1;
     if (restart) {
         paneldata::ClearBits(paneldata::kSTAT, st::Restart_Network, 1u << st::Restart_Network_Bit);
         // The library has ended the link; the main window's disconnect closes the windows
@@ -104,8 +108,4 @@ void SendConfigToPanel(QWidget* owner) {
         if (ActiveConfigModeDlg)
             ActiveConfigModeDlg->OnCancel();
     }
-    // Only a configuration the panel took counts as sent: after a failure, closing the
-    // dialog offers the send again.
-    if (ok && ActiveConfigModeDlg)
-        ActiveConfigModeDlg->m_configSent = 1;
 }

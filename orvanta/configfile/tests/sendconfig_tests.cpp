@@ -264,28 +264,42 @@ TEST_F(SendConfig, AfterANetworkRestartRequestTheProgramDisconnectsAndTheEditorC
         {"sent", false, kDone + kDisconnecting, QStringLiteral("Send config"), MB_ICONINFORMATION},
         {"refused", true, kFailed + kDisconnecting, QStringLiteral("Error!"), MB_ICONERROR},
     };
+    // A save the disconnect might start gets no file.
+    FileDialogRecorder files;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         main->m_bConnected = true;
         Sent().results[kImage] = c.refused ? 0 : 1;
         const size_t first = boxes.Boxes().size();
         const int disconnects = Fake().disconnects;
+        if (c.refused) {
+            boxes.Answer(IDYES);  // the question of the send
+            boxes.Answer(IDOK);   // the report
+            boxes.Answer(IDNO);   // whether to save the edits the panel did not take
+        }
         const int result = RunEditor([&] {
             SetRestartNetwork(true);
             editor->m_configSent = 0;
             PostCommand(editor.get(), kSendCommand);  // drawn button 4
         });
         EXPECT_EQ(result, IDCANCEL);
-        ASSERT_EQ(boxes.Boxes().size(), first + 2);
+        // Only edits the panel did not take are offered to a file as the disconnect closes
+        // the editor.
+        ASSERT_EQ(boxes.Boxes().size(), first + (c.refused ? 3 : 2));
         EXPECT_EQ(Box(first + 1).text, c.text + QStringLiteral("\r\n"));
         EXPECT_EQ(Box(first + 1).caption, c.caption);
         EXPECT_EQ(ButtonsAndIcon(Box(first + 1)), c.style);
+        if (c.refused) {
+            EXPECT_EQ(Box(first + 2).text, QStringLiteral("Do you wish to save your changes?\r\n"));
+            EXPECT_EQ(Box(first + 2).owner, editor.get());
+        }
         EXPECT_FALSE(RestartNetworkSet());
         EXPECT_FALSE(main->m_bConnected);
         EXPECT_EQ(Fake().disconnects, disconnects + 1);
         EXPECT_EQ(editor->m_configSent, 1);
         EXPECT_FALSE(editor->isVisible());
     }
+    EXPECT_TRUE(files.Requests().empty());
 }
 
 TEST_F(SendConfig, FromTheWizardARestartDisconnectsWithNoEditorOpen) {
