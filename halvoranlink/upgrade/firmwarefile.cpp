@@ -1,6 +1,7 @@
 #include "halvoranlink/upgrade/firmwarefile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,7 +20,9 @@ constexpr size_t kMaxSystemMessage = 1020;
 
 class FileHandle {
 public:
-    explicit FileHandle(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+    // The open itself never waits: a named pipe without a writer would hold it for good.
+    explicit FileHandle(const char* path)
+        : fd_(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {}
     ~FileHandle() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -49,7 +52,17 @@ int ReadFirmwareFile(const char* path, size_t maxSize, std::vector<uint8_t>& ima
         return kUpgradeFileError;
     }
     FileHandle file(path);
-    if (file.fd() < 0) {
+    struct stat info {};
+    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0) {
+        SetLinkError(LINK_ERROR_CANNOT_OPEN_FILE);
+        return kUpgradeFileError;
+    }
+    // Only a regular file is an image: a pipe or a device would make the read wait on, or
+    // deliver, whatever its other side does. The type is that of what was opened, a link
+    // followed. A folder keeps the system's own message.
+    if (S_ISDIR(info.st_mode))
+        return SystemFailure(EISDIR);
+    if (!S_ISREG(info.st_mode)) {
         SetLinkError(LINK_ERROR_CANNOT_OPEN_FILE);
         return kUpgradeFileError;
     }

@@ -1,9 +1,7 @@
 #include "orvanta/configfile/configfileio.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cstring>
 #include <mutex>
@@ -37,14 +35,6 @@ QString ConfigFileFolder() {
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-// Creates path as an empty file only its owner may read and write (0600); false when a file
-// is there already or none can be made.
-bool CreatePrivateFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 }  // namespace
 
 FileDialogRequest ConfigFileDialogRequest(QWidget* owner, int title) {
@@ -76,40 +66,6 @@ void StoreProgramDeviceLists(const ConfigDeviceLists& lists) {
     CopyToStat(lists.keypads, st::KeypadIDsList);
 }
 
-FileResult ReadWholeConfigFile(const QString& path, std::string* bytes, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileResult::kCannotOpen;
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return FileResult::kFailed;
-    }
-    bytes->assign(content.constData(), size_t(content.size()));
-    return FileResult::kDone;
-}
-
-FileResult WriteWholeConfigFile(const QString& path, const std::string& bytes, QString* error) {
-    // The file holds the panel's codes and passwords. A new one is first created empty with
-    // the owner's mode alone; the save then takes the mode of the file it replaces, so the
-    // content is never in a file others may read, and a file saved over keeps its mode.
-    const bool created = CreatePrivateFile(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (created)
-            QFile::remove(path);
-        return FileResult::kCannotOpen;
-    }
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        if (created)
-            QFile::remove(path);
-        return FileResult::kFailed;
-    }
-    return FileResult::kDone;
-}
-
 void ShowConfigFileError(QWidget* owner, int text, const QString& path) {
     ShowMessageBox(owner, FillTextArguments(InterfaceText(text), {path}) + QStringLiteral("\r\n"),
                    InterfaceText(11), MB_ICONWARNING);
@@ -118,4 +74,10 @@ void ShowConfigFileError(QWidget* owner, int text, const QString& path) {
 void ShowConfigFileFault(QWidget* owner, const QString& error) {
     ShowMessageBox(owner, error.left(kErrorTextMax) + QStringLiteral("\r\n"), InterfaceText(11),
                    MB_ICONWARNING);
+}
+
+void ShowConfigFileTooLarge(QWidget* owner, const QString& path) {
+    const QString reason =
+        QStringLiteral("%1\nis too large for a configuration file (more than %2 KB).");
+    ShowConfigFileFault(owner, reason.arg(path).arg(kMaxConfigFileBytes / 1024));
 }

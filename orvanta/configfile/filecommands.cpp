@@ -79,6 +79,8 @@ bool ReadForLoad(QWidget* owner, const QString& path, std::string* bytes) {
     }
     if (result == FileResult::kCannotOpen)
         ShowConfigFileError(owner, 94, path);
+    else if (result == FileResult::kTooLarge)
+        ShowConfigFileTooLarge(owner, path);
     else if (result == FileResult::kFailed)
         ShowConfigFileFault(owner, error);
     return result == FileResult::kDone;

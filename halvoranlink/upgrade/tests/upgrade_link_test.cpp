@@ -1,6 +1,9 @@
 // The upgrade exports end to end: firmware files made here, uploaded to the simulated panel
 // over a pseudo-terminal.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -10,6 +13,7 @@
 #include "halvoranlink/tests/eventually.h"
 #include "halvoranlink/upgrade/tests/upgradelink.h"
 #include "paneldata/fields.h"
+#include "testing/fifowatchdog.h"
 
 namespace upgradetest {
 namespace {
@@ -193,6 +197,55 @@ INSTANTIATE_TEST_SUITE_P(
                     1, kAck, 0, kAck, 0, LINK_ERROR_NONE, 9},
         FailureCase{"ForcedHeaderWithoutKeysIsSent", [] { return WithKeys({}); }, 1, kAck, 0,
                     kAck, 0, LINK_ERROR_NONE, 9}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Files that are not regular files, as a user may pick them in the file dialog.
+struct NotAFileCase {
+    const char* name;
+    std::function<std::string(const std::string& folder)> make;  // returns the path
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* out) { *out << c.name; }
+
+std::string MakeFifo(const std::string& folder) {
+    const std::string path = folder + "/pipe.bin";
+    return ::mkfifo(path.c_str(), 0600) == 0 ? path : std::string();
+}
+
+class UpgradeOfNotAFile : public UpgradeLink, public testing::WithParamInterface<NotAFileCase> {};
+
+// Every export refuses at once what is not a regular file: no wait for a pipe's writer, no
+// image read from a device, nothing sent.
+TEST_P(UpgradeOfNotAFile, IsRefusedAtOnceByEveryExportAsAFileThatCannotBeOpened) {
+    const std::string path = GetParam().make(folder_.path());
+    ASSERT_FALSE(path.empty());
+    for (int type = 0; type < 7; ++type) {
+        SCOPED_TRACE(type);
+        ProgressCalls().clear();
+        testfifo::FifoWatchdog watchdog(path);
+        const int result = ExportOf(type)(path.c_str(), 0, RecordProgress);
+        EXPECT_FALSE(watchdog.Stop()) << "the export waited on the file";
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(ErrorCode(), LINK_ERROR_CANNOT_OPEN_FILE) << ErrorText();
+        EXPECT_EQ(ErrorText(), "Cannot open file!");
+        EXPECT_TRUE(ProgressCalls().empty());
+    }
+    EXPECT_TRUE(upgrade_->Parts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpgradeOfNotAFile,
+    testing::Values(NotAFileCase{"NamedPipe", MakeFifo},
+                    NotAFileCase{"LinkToANamedPipe",
+                                 [](const std::string& folder) {
+                                     const std::string fifo = MakeFifo(folder);
+                                     const std::string link = folder + "/link.bin";
+                                     if (fifo.empty() || ::symlink(fifo.c_str(), link.c_str()) != 0)
+                                         return std::string();
+                                     return link;
+                                 }},
+                    NotAFileCase{"Device",
+                                 [](const std::string&) { return std::string("/dev/null"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradeLink, WithoutAConnectionTheHeaderIsStillCheckedAndNothingIsSent) {

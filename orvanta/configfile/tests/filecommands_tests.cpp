@@ -16,10 +16,9 @@
 #include <ios>
 #include <string>
 
-#include "orvanta/config/tests/editorfixture.h"
 #include "orvanta/configfile/configcodec.h"
 #include "orvanta/configfile/devicelistlines.h"
-#include "orvanta/configfile/tests/filedialogdriver.h"
+#include "orvanta/configfile/tests/filecommandsfixture.h"
 #include "orvanta/configfile/tests/filemode.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -29,62 +28,10 @@ namespace {
 namespace cfg = paneldata::cfg;
 namespace st = paneldata::stat;
 
-constexpr uint32_t kListsFrom = st::RadioZoneIDsList;
-constexpr uint32_t kListsTo = st::KeypadIDsList + st::KeypadIDsList_Size;
-
-QByteArray Image() {
-    return QByteArray(reinterpret_cast<const char*>(paneldata::CurrentCfg), paneldata::kCfgSize);
-}
-
-// The four identifier lists of the program's STAT, which lie one after the other.
-QByteArray Lists() {
-    return QByteArray(reinterpret_cast<const char*>(paneldata::STAT + kListsFrom), kListsTo - kListsFrom);
-}
-
-void FillLists(uint8_t seed) {
-    for (uint32_t i = kListsFrom; i < kListsTo; ++i)
-        paneldata::STAT[i] = uint8_t(i * 7 + seed);
-}
-
 void SetName(uint32_t offset, const char* name) {
     std::memset(paneldata::CurrentCfg + offset, 0, 16);
     std::memcpy(paneldata::CurrentCfg + offset, name, std::strlen(name));
 }
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), qint64(bytes.size()));
-}
-
-class FileCommands : public EditorTest {
-protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        for (BYTE& flag : DeviceListChanged)
-            flag = 0;
-    }
-    void TearDown() override {
-        ConfigModified = 0;
-        EditorTest::TearDown();
-    }
-    QString Path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
-    // Clicks the drawn button and waits until the file dialog it opens was answered and the
-    // command has ended.
-    void Run(int button, bool* seen) {
-        ClickConfigButton(editor.get(), button);
-        ASSERT_TRUE(WaitFor([&] { return *seen && !FindShown<QFileDialog>(); }));
-        RunEditorEvents();
-    }
-
-    QTemporaryDir folder;
-};
 
 TEST_F(FileCommands, SaveThenOpenGivesBackTheSameImageAndLists) {
     Open();
@@ -421,6 +368,8 @@ TEST_F(FileCommands, ASaveThatFailsMidwayShowsTheErrorAndKeepsTheOldFileAndTheFl
     const MessageBoxRequest& box = boxes.Boxes()[0];
     EXPECT_FALSE(box.text.startsWith(QStringLiteral("Cannot create file")));
     EXPECT_FALSE(box.text.trimmed().isEmpty());
+    // The system's cause, not Qt's "Unknown error".
+    EXPECT_EQ(box.text, QStringLiteral("File too large\r\n"));
     EXPECT_TRUE(box.text.endsWith(QStringLiteral("\r\n")));
     EXPECT_EQ(box.caption, QStringLiteral("Error!"));
     EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONWARNING));
@@ -443,6 +392,7 @@ TEST_F(FileCommands, ANewFileWhoseSaveFailsMidwayIsNotLeftBehind) {
     }
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_FALSE(boxes.Boxes()[0].text.startsWith(QStringLiteral("Cannot create file")));
+    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("File too large\r\n"));
     EXPECT_EQ(ConfigModified, 1);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

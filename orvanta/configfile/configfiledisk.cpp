@@ -1,0 +1,168 @@
+// Configuration files on disk: a whole file read, and a file replaced through a temporary file
+// beside it. Both go through the system's descriptors, so that what is not a regular file is
+// refused before anything waits on it or is written, and a failure names the system's cause.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "orvanta/configfile/configfileio.h"
+
+namespace {
+
+constexpr size_t kReadChunk = 64 * 1024;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes now; 0, or the error of the close (a write the system had kept back may fail
+    // there).
+    int Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// A temporary file that is removed again unless it was put in place.
+class TemporaryName {
+public:
+    explicit TemporaryName(std::string name) : m_name(std::move(name)) {}
+    ~TemporaryName() {
+        if (!m_kept)
+            ::unlink(m_name.c_str());
+    }
+    TemporaryName(const TemporaryName&) = delete;
+    TemporaryName& operator=(const TemporaryName&) = delete;
+    const std::string& name() const { return m_name; }
+    void Keep() { m_kept = true; }
+
+private:
+    std::string m_name;
+    bool m_kept = false;
+};
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool IsRegularFile(int fd, struct stat* info) {
+    return ::fstat(fd, info) == 0 && S_ISREG(info->st_mode);
+}
+
+// Writes every byte; 0 or the error of the write that failed.
+int WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        done += size_t(n);
+    }
+    return 0;
+}
+
+// Where a save of name goes, and with which mode: a link's file, keeping its mode, or a new
+// file of the owner's alone. False when name stands for something that is not a regular file
+// or that may not be written: nothing may be put in its place.
+bool SaveTarget(const QByteArray& name, std::string* target, mode_t* mode) {
+    char resolved[PATH_MAX];
+    if (!::realpath(name.constData(), resolved)) {
+        *target = name.toStdString();
+        *mode = 0600;
+        return errno == ENOENT;
+    }
+    // The file itself is not opened for this: a device's open may act, a pipe's would wait.
+    const Descriptor existing(::open(resolved, O_PATH | O_CLOEXEC));
+    struct stat info {};
+    if (existing.get() < 0 || !IsRegularFile(existing.get(), &info))
+        return false;
+    if (::access(resolved, W_OK) != 0)
+        return false;
+    *target = resolved;
+    *mode = info.st_mode & 0777;
+    return true;
+}
+
+}  // namespace
+
+FileResult ReadWholeConfigFile(const QString& path, std::string* bytes, QString* error) {
+    // The open does not wait: a named pipe without a writer would hold the window for good.
+    const Descriptor file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0 || !IsRegularFile(file.get(), &info))
+        return FileResult::kCannotOpen;
+    if (info.st_size > kMaxConfigFileBytes)
+        return FileResult::kTooLarge;
+    // A file may grow meanwhile, and a file of the system's own may tell no size: the read
+    // itself stops once past the limit.
+    std::string content;
+    content.reserve(size_t(info.st_size));
+    std::string chunk(kReadChunk, '\0');
+    for (;;) {
+        const ssize_t n = ::read(file.get(), chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = SystemReason(errno);
+            return FileResult::kFailed;
+        }
+        if (n == 0)
+            break;
+        if (qint64(content.size()) + n > kMaxConfigFileBytes)
+            return FileResult::kTooLarge;
+        content.append(chunk.data(), size_t(n));
+    }
+    *bytes = std::move(content);
+    return FileResult::kDone;
+}
+
+FileResult WriteWholeConfigFile(const QString& path, const std::string& bytes, QString* error) {
+    // The file holds the panel's codes and passwords: the temporary file is its owner's alone
+    // from its creation, and takes the mode of the file it replaces only then.
+    std::string target;
+    mode_t mode = 0600;
+    if (!SaveTarget(QFile::encodeName(path), &target, &mode))
+        return FileResult::kCannotOpen;
+    std::string pattern = target + ".XXXXXX";
+    Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (file.get() < 0)
+        return FileResult::kCannotOpen;
+    TemporaryName temporary(pattern);
+    int failure = ::fchmod(file.get(), mode) == 0 ? 0 : errno;
+    if (!failure)
+        failure = WriteAll(file.get(), bytes);
+    if (!failure && ::fsync(file.get()) != 0)
+        failure = errno;
+    if (const int closed = file.Close(); !failure)
+        failure = closed;
+    if (!failure && ::rename(temporary.name().c_str(), target.c_str()) != 0)
+        failure = errno;
+    if (failure) {
+        *error = SystemReason(failure);
+        return FileResult::kFailed;
+    }
+    temporary.Keep();
+    return FileResult::kDone;
+}
