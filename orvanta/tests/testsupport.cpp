@@ -1,5 +1,6 @@
 #include "orvanta/tests/testsupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 
@@ -108,6 +110,25 @@ void WhenShown(const std::function<QWidget*()>& find, const std::function<void(Q
         }
     });
     timer->start();
+}
+
+void ClickInNextQuestion(QMessageBox::StandardButton button, const QString& picture) {
+    WhenShown([] { return FindShown<QMessageBox>(); },
+              [button, picture](QWidget* w) {
+                  auto* box = static_cast<QMessageBox*>(w);
+                  SavePictureWithCaption(box, picture);
+                  QAbstractButton* answer = box->button(button);
+                  ASSERT_NE(answer, nullptr);
+                  QTest::mouseClick(answer, Qt::LeftButton);
+              });
+}
+
+void EscapeInNextQuestion(const QString& picture) {
+    WhenShown([] { return FindShown<QMessageBox>(); },
+              [picture](QWidget* w) {
+                  SavePictureWithCaption(w, picture);
+                  QTest::keyClick(w, Qt::Key_Escape);
+              });
 }
 
 void SavePicture(QWidget* window, const QString& name) {

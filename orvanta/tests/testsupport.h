@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 #include <deque>
@@ -66,6 +67,10 @@ T* FindShown() {
     return nullptr;
 }
 void WhenShown(const std::function<QWidget*()>& find, const std::function<void(QWidget*)>& action);
+
+// Once the next message box shows: a picture of it, then a click on its button (or Esc).
+void ClickInNextQuestion(QMessageBox::StandardButton button, const QString& picture);
+void EscapeInNextQuestion(const QString& picture);
 
 // Stops the waits of WhenShown that are still pending; returns how many there were.
 int DropPendingWaits();

@@ -160,25 +160,6 @@ protected:
             HangUp();
         });
     }
-    // Clicks the button of the next question box once it shows, after a picture of it.
-    static void ClickInNextQuestion(QMessageBox::StandardButton button, const QString& picture) {
-        WhenShown([] { return FindShown<QMessageBox>(); },
-                  [button, picture](QWidget* w) {
-                      auto* box = static_cast<QMessageBox*>(w);
-                      SavePictureWithCaption(box, picture);
-                      QAbstractButton* answer = box->button(button);
-                      ASSERT_NE(answer, nullptr);
-                      QTest::mouseClick(answer, Qt::LeftButton);
-                  });
-    }
-    // Presses Esc in the next question box once it shows, after a picture of it.
-    static void EscapeInNextQuestion(const QString& picture) {
-        WhenShown([] { return FindShown<QMessageBox>(); },
-                  [picture](QWidget* w) {
-                      SavePictureWithCaption(w, picture);
-                      QTest::keyClick(w, Qt::Key_Escape);
-                  });
-    }
     // Every box but the questions was the lost link's warning.
     ::testing::AssertionResult OnlyWarnings(size_t count) const {
         if (boxes.Boxes().size() != count)

@@ -83,3 +83,22 @@ struct KeyStep {
 void SendKeySteps(const std::vector<KeyStep>& steps);
 // A key pressed and released with the same text and modifiers, as QTest's own events.
 std::vector<KeyStep> Stroke(Qt::Key key, const char* text, Qt::KeyboardModifiers mods = {});
+constexpr auto Press = KeyAct::Press;
+constexpr auto Repeat = KeyAct::Repeat;
+constexpr auto Release = KeyAct::Release;
+constexpr auto Shift = Qt::ShiftModifier;
+constexpr auto Ctrl = Qt::ControlModifier;
+constexpr auto Keypad = Qt::KeypadModifier;
+
+// A case of typing into a control's focus cell: the cell's kind, the key steps, whether an
+// editor opens and with which text (UTF-8).
+struct TypedKeyCase {
+    const char* name;
+    int kind;
+    std::vector<KeyStep> steps;
+    bool opens;
+    const char* text;
+};
+inline void PrintTo(const TypedKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}

@@ -77,30 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CommitCase{"TextWithoutBars", EGC_TEXT, "old", "a|b", "ab"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-constexpr auto Press = KeyAct::Press;
-constexpr auto Repeat = KeyAct::Repeat;
-constexpr auto Release = KeyAct::Release;
-constexpr auto Shift = Qt::ShiftModifier;
-constexpr auto Ctrl = Qt::ControlModifier;
-
-struct TypedCase {
-    const char* name;
-    int kind;
-    std::vector<KeyStep> steps;
-    bool opens;
-    const char* text;  // the edit box's text when it opens (UTF-8)
-};
-
-void PrintTo(const TypedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class GridTyped : public GridTest, public ::testing::WithParamInterface<TypedCase> {};
+class GridTyped : public GridTest, public ::testing::WithParamInterface<TypedKeyCase> {};
 
 // The character a key's press produced opens the focus cell's editor with it; what Shift does
 // after the press does not change it, and a release alone types nothing.
 TEST_P(GridTyped, OpensTheEditorWithThePressCharacter) {
-    const TypedCase& c = GetParam();
+    const TypedKeyCase& c = GetParam();
     Columns({c.kind});
     Rows(1);
     grid->SetItemText(0, 1, "7");
@@ -121,7 +103,7 @@ TEST_P(GridTyped, OpensTheEditorWithThePressCharacter) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, GridTyped,
     ::testing::Values(
-        TypedCase{"ShiftReleasedBeforeTheLetter",
+        TypedKeyCase{"ShiftReleasedBeforeTheLetter",
                   EGC_TEXT,
                   {{Press, Qt::Key_Shift, "", Shift},
                    {Press, Qt::Key_Z, "Z", Shift},
@@ -129,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {Release, Qt::Key_Z, "z"}},
                   true,
                   "Z"},
-        TypedCase{"CapsLockCapital", EGC_TEXT, Stroke(Qt::Key_Q, "Q"), true, "Q"},
-        TypedCase{"EAcuteOnText", EGC_TEXT, Stroke(Qt::Key_Eacute, "é"), true, "é"},
-        TypedCase{"ExclamationOnText",
+        TypedKeyCase{"CapsLockCapital", EGC_TEXT, Stroke(Qt::Key_Q, "Q"), true, "Q"},
+        TypedKeyCase{"EAcuteOnText", EGC_TEXT, Stroke(Qt::Key_Eacute, "é"), true, "é"},
+        TypedKeyCase{"ExclamationOnText",
                   EGC_TEXT,
                   {{Press, Qt::Key_Shift, "", Shift, 50},
                    {Press, Qt::Key_Exclam, "!", Shift, 10},
@@ -140,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   "!"},
         // The editor opens at the press; the repeats type into it.
-        TypedCase{"AutoRepeat",
+        TypedKeyCase{"AutoRepeat",
                   EGC_TEXT,
                   {{Press, Qt::Key_Shift, "", Shift},
                    {Press, Qt::Key_Z, "Z", Shift},
@@ -150,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {Release, Qt::Key_Z, "z"}},
                   true,
                   "Zzz"},
-        TypedCase{"CjkOnAWesternGrid", EGC_TEXT, Stroke(Qt::Key(0x5B57), "字"), false, ""},
-        TypedCase{"ReleaseWithoutItsPress", EGC_TEXT, {{Release, Qt::Key_A, "a"}}, false, ""},
-        TypedCase{"CtrlLetGoBeforeTheLetter",
+        TypedKeyCase{"CjkOnAWesternGrid", EGC_TEXT, Stroke(Qt::Key(0x5B57), "字"), false, ""},
+        TypedKeyCase{"ReleaseWithoutItsPress", EGC_TEXT, {{Release, Qt::Key_A, "a"}}, false, ""},
+        TypedKeyCase{"CtrlLetGoBeforeTheLetter",
                   EGC_TEXT,
                   {{Press, Qt::Key_Control, "", Ctrl},
                    {Press, Qt::Key_A, "\x01", Ctrl},
@@ -160,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {Release, Qt::Key_A, "a"}},
                   false,
                   ""},
-        TypedCase{"SmallLetterOnHex", EGC_HEX, Stroke(Qt::Key_A, "a"), true, "a"},
-        TypedCase{"DollarOnDigits",
+        TypedKeyCase{"SmallLetterOnHex", EGC_HEX, Stroke(Qt::Key_A, "a"), true, "a"},
+        TypedKeyCase{"DollarOnDigits",
                   EGC_DIGITS,
                   {{Press, Qt::Key_Shift, "", Shift, 50},
                    {Press, Qt::Key_Dollar, "$", Shift, 13},

@@ -19,31 +19,12 @@ QLineEdit* EditBox(CSmartTable* table) {
     return qobject_cast<QLineEdit*>(table->ActiveEditor());
 }
 
-constexpr auto Press = KeyAct::Press;
-constexpr auto Repeat = KeyAct::Repeat;
-constexpr auto Release = KeyAct::Release;
-constexpr auto Shift = Qt::ShiftModifier;
-constexpr auto Ctrl = Qt::ControlModifier;
-constexpr auto Keypad = Qt::KeypadModifier;
-
-struct KeyCase {
-    const char* name;
-    int kind;
-    std::vector<KeyStep> steps;
-    bool opens;
-    const char* text;  // the edit box's text when it opens (UTF-8)
-};
-
-void PrintTo(const KeyCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class TypedKey : public TableTest, public ::testing::WithParamInterface<KeyCase> {};
+class TypedKey : public TableTest, public ::testing::WithParamInterface<TypedKeyCase> {};
 
 // The key is released on the focus cell; an editor opens with the character the key's press
 // produced, caret after it, or nothing happens.
 TEST_P(TypedKey, OpensTheEditorWithItsCharacter) {
-    const KeyCase& c = GetParam();
+    const TypedKeyCase& c = GetParam();
     Fill(2, 2);
     const int five = 5;
     table->SetCell(0, 0, c.kind, c.kind == SCK_TEXT ? "old" : "", &five);
@@ -67,8 +48,8 @@ TEST_P(TypedKey, OpensTheEditorWithItsCharacter) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypedKey,
     ::testing::Values(
-        KeyCase{"LetterOnText", SCK_TEXT, Stroke(Qt::Key_A, "a"), true, "a"},
-        KeyCase{"ShiftLetterOnText",
+        TypedKeyCase{"LetterOnText", SCK_TEXT, Stroke(Qt::Key_A, "a"), true, "a"},
+        TypedKeyCase{"ShiftLetterOnText",
                 SCK_TEXT,
                 {{Press, Qt::Key_Shift, "", Shift},
                  {Press, Qt::Key_A, "A", Shift},
@@ -77,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 "A"},
         // Shift let go a moment before the letter, as fast typists do.
-        KeyCase{"ShiftReleasedBeforeTheLetter",
+        TypedKeyCase{"ShiftReleasedBeforeTheLetter",
                 SCK_TEXT,
                 {{Press, Qt::Key_Shift, "", Shift},
                  {Press, Qt::Key_Z, "Z", Shift},
@@ -86,13 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 "Z"},
         // Caps Lock gives the capital with no Shift held.
-        KeyCase{"CapsLockCapital", SCK_TEXT, Stroke(Qt::Key_Q, "Q"), true, "Q"},
-        KeyCase{"EAcuteOnText", SCK_TEXT, Stroke(Qt::Key_Eacute, "é"), true, "é"},
-        KeyCase{"UDiaeresisOnText", SCK_TEXT, Stroke(Qt::Key_Udiaeresis, "ü"), true, "ü"},
-        KeyCase{"SharpSOnText", SCK_TEXT, Stroke(Qt::Key_ssharp, "ß"), true, "ß"},
+        TypedKeyCase{"CapsLockCapital", SCK_TEXT, Stroke(Qt::Key_Q, "Q"), true, "Q"},
+        TypedKeyCase{"EAcuteOnText", SCK_TEXT, Stroke(Qt::Key_Eacute, "é"), true, "é"},
+        TypedKeyCase{"UDiaeresisOnText", SCK_TEXT, Stroke(Qt::Key_Udiaeresis, "ü"), true, "ü"},
+        TypedKeyCase{"SharpSOnText", SCK_TEXT, Stroke(Qt::Key_ssharp, "ß"), true, "ß"},
         // Shift+1 with Shift let go first: the window system names the key by its scan code,
         // its Qt key changes from ! to 1.
-        KeyCase{"ExclamationOnText",
+        TypedKeyCase{"ExclamationOnText",
                 SCK_TEXT,
                 {{Press, Qt::Key_Shift, "", Shift, 50},
                  {Press, Qt::Key_Exclam, "!", Shift, 10},
@@ -101,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 "!"},
         // A held key's repeats go on after Shift was let go; the first press counts.
-        KeyCase{"AutoRepeatKeepsThePressCharacter",
+        TypedKeyCase{"AutoRepeatKeepsThePressCharacter",
                 SCK_TEXT,
                 {{Press, Qt::Key_Shift, "", Shift},
                  {Press, Qt::Key_Z, "Z", Shift},
@@ -112,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 "Z"},
         // A release types what its own press produced, not the last press.
-        KeyCase{"ReleaseMatchesItsOwnPress",
+        TypedKeyCase{"ReleaseMatchesItsOwnPress",
                 SCK_TEXT,
                 {{Press, Qt::Key_Shift, "", Shift},
                  {Press, Qt::Key_A, "A", Shift},
@@ -123,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 "A"},
         // The press went elsewhere (another window); its release types nothing.
-        KeyCase{"ReleaseWithoutItsPress", SCK_TEXT, {{Release, Qt::Key_A, "a"}}, false, ""},
-        KeyCase{"CtrlLetterOnText",
+        TypedKeyCase{"ReleaseWithoutItsPress", SCK_TEXT, {{Release, Qt::Key_A, "a"}}, false, ""},
+        TypedKeyCase{"CtrlLetterOnText",
                 SCK_TEXT,
                 {{Press, Qt::Key_Control, "", Ctrl},
                  {Press, Qt::Key_A, "\x01", Ctrl},
@@ -132,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Release, Qt::Key_Control}},
                 false,
                 ""},
-        KeyCase{"CtrlLetGoBeforeTheLetter",
+        TypedKeyCase{"CtrlLetGoBeforeTheLetter",
                 SCK_TEXT,
                 {{Press, Qt::Key_Control, "", Ctrl},
                  {Press, Qt::Key_A, "\x01", Ctrl},
@@ -141,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 ""},
         // Ctrl with a digit leaves the digit as the key's text.
-        KeyCase{"CtrlLetGoBeforeTheDigit",
+        TypedKeyCase{"CtrlLetGoBeforeTheDigit",
                 SCK_TEXT,
                 {{Press, Qt::Key_Control, "", Ctrl},
                  {Press, Qt::Key_1, "1", Ctrl},
@@ -149,16 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {Release, Qt::Key_1, "1"}},
                 false,
                 ""},
-        KeyCase{"SpaceOnText", SCK_TEXT, Stroke(Qt::Key_Space, " "), true, ""},
-        KeyCase{"LetterOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_A, "a"), false, ""},
-        KeyCase{"MinusOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_Minus, "-"), true, "-"},
-        KeyCase{"KeypadMinusOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_Minus, "-", Keypad), true, "-"},
-        KeyCase{"KeypadSevenOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_7, "7", Keypad), true, "7"},
-        KeyCase{"SpaceOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_Space, " "), false, ""},
-        KeyCase{"LetterFOnHex", SCK_HEX, Stroke(Qt::Key_F, "f"), true, "f"},
-        KeyCase{"CapsLockCapitalOnHex", SCK_HEX, Stroke(Qt::Key_A, "A"), true, "A"},
+        TypedKeyCase{"SpaceOnText", SCK_TEXT, Stroke(Qt::Key_Space, " "), true, ""},
+        TypedKeyCase{"LetterOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_A, "a"), false, ""},
+        TypedKeyCase{"MinusOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_Minus, "-"), true, "-"},
+        TypedKeyCase{"KeypadMinusOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_Minus, "-", Keypad), true, "-"},
+        TypedKeyCase{"KeypadSevenOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_7, "7", Keypad), true, "7"},
+        TypedKeyCase{"SpaceOnDecimal", SCK_DECIMAL, Stroke(Qt::Key_Space, " "), false, ""},
+        TypedKeyCase{"LetterFOnHex", SCK_HEX, Stroke(Qt::Key_F, "f"), true, "f"},
+        TypedKeyCase{"CapsLockCapitalOnHex", SCK_HEX, Stroke(Qt::Key_A, "A"), true, "A"},
         // The small letter pressed, Shift held only when the key is let go.
-        KeyCase{"SmallLetterOnHexShiftAtTheRelease",
+        TypedKeyCase{"SmallLetterOnHexShiftAtTheRelease",
                 SCK_HEX,
                 {{Press, Qt::Key_A, "a"},
                  {Press, Qt::Key_Shift, "", Shift},
@@ -166,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {Release, Qt::Key_Shift}},
                 true,
                 "a"},
-        KeyCase{"LetterGOnHex", SCK_HEX, Stroke(Qt::Key_G, "g"), false, ""},
-        KeyCase{"DigitOnCode", SCK_CODE, Stroke(Qt::Key_4, "4"), true, "4"},
+        TypedKeyCase{"LetterGOnHex", SCK_HEX, Stroke(Qt::Key_G, "g"), false, ""},
+        TypedKeyCase{"DigitOnCode", SCK_CODE, Stroke(Qt::Key_4, "4"), true, "4"},
         // Shift+4 gives $, which a code cell refuses, also when Shift is let go first.
-        KeyCase{"DollarOnCode",
+        TypedKeyCase{"DollarOnCode",
                 SCK_CODE,
                 {{Press, Qt::Key_Shift, "", Shift, 50},
                  {Press, Qt::Key_Dollar, "$", Shift, 13},
@@ -177,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {Release, Qt::Key_4, "4", {}, 13}},
                 false,
                 ""},
-        KeyCase{"MinusOnCode", SCK_CODE, Stroke(Qt::Key_Minus, "-"), false, ""},
-        KeyCase{"InsertIsNoCharacter", SCK_TEXT, Stroke(Qt::Key_Insert, ""), false, ""}),
+        TypedKeyCase{"MinusOnCode", SCK_CODE, Stroke(Qt::Key_Minus, "-"), false, ""},
+        TypedKeyCase{"InsertIsNoCharacter", SCK_TEXT, Stroke(Qt::Key_Insert, ""), false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A key pressed in the list and let go after the focus went elsewhere is forgotten: a later

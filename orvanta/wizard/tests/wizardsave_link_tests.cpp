@@ -92,25 +92,6 @@ protected:
         SetMessageBoxHook(std::move(recorder));
         WizardLink::TearDown();
     }
-    // Clicks the button of the next question box once it shows, after a picture of it.
-    static void ClickInNextQuestion(QMessageBox::StandardButton button, const QString& picture) {
-        WhenShown([] { return FindShown<QMessageBox>(); },
-                  [button, picture](QWidget* w) {
-                      auto* box = static_cast<QMessageBox*>(w);
-                      SavePictureWithCaption(box, picture);
-                      QAbstractButton* answer = box->button(button);
-                      ASSERT_NE(answer, nullptr);
-                      QTest::mouseClick(answer, Qt::LeftButton);
-                  });
-    }
-    // Presses Esc in the next question box once it shows, after a picture of it.
-    static void EscapeInNextQuestion(const QString& picture) {
-        WhenShown([] { return FindShown<QMessageBox>(); },
-                  [picture](QWidget* w) {
-                      SavePictureWithCaption(w, picture);
-                      QTest::keyClick(w, Qt::Key_Escape);
-                  });
-    }
     // Connects through the dialog, clicks Configuration and types the two codes; the walk's
     // pages then come up one by one for the script.
     void StartWalk(PageScript& script, const QString& picture) {
