@@ -112,6 +112,17 @@ void WhenShown(const std::function<QWidget*()>& find, const std::function<void(Q
     timer->start();
 }
 
+int ShowRealBox(const MessageBoxRequest& request) {
+    MessageBoxHook hook = SetMessageBoxHook({});
+    const int id = RunMessageBox(request);
+    SetMessageBoxHook(std::move(hook));
+    return id;
+}
+
+QString FileNames(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '));
+}
+
 void ClickInNextQuestion(QMessageBox::StandardButton button, const QString& picture) {
     WhenShown([] { return FindShown<QMessageBox>(); },
               [button, picture](QWidget* w) {

@@ -68,6 +68,12 @@ T* FindShown() {
 }
 void WhenShown(const std::function<QWidget*()>& find, const std::function<void(QWidget*)>& action);
 
+// Shows the box itself, with the hook that answers boxes set aside until it is closed.
+int ShowRealBox(const MessageBoxRequest& request);
+
+// The names of the files in a folder, hidden ones too, blank-separated.
+QString FileNames(const QString& folder);
+
 // Once the next message box shows: a picture of it, then a click on its button (or Esc).
 void ClickInNextQuestion(QMessageBox::StandardButton button, const QString& picture);
 void EscapeInNextQuestion(const QString& picture);

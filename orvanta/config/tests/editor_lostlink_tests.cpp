@@ -54,18 +54,6 @@ QByteArray SecondUserName(const uint8_t* image) {
     return QByteArray(name, qsizetype(strnlen(name, 16)));
 }
 
-// Shows the box itself, with the hook that answers boxes set aside until it is closed.
-int ShowRealBox(const MessageBoxRequest& request) {
-    MessageBoxHook hook = SetMessageBoxHook({});
-    const int id = RunMessageBox(request);
-    SetMessageBoxHook(std::move(hook));
-    return id;
-}
-
-QString FileNames(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '));
-}
-
 std::string FileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

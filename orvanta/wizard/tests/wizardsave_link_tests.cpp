@@ -37,18 +37,6 @@ namespace cfg = paneldata::cfg;
 
 constexpr int kRussian = 4;  // interface language of code page 1251
 
-// Shows the box itself, with the hook that answers boxes set aside until it is closed.
-int ShowRealBox(const MessageBoxRequest& request) {
-    MessageBoxHook hook = SetMessageBoxHook({});
-    const int id = RunMessageBox(request);
-    SetMessageBoxHook(std::move(hook));
-    return id;
-}
-
-QString FileNames(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '));
-}
-
 // Whether the program holds what a disconnect leaves: the working image and STAT (with the
 // device lists) as a fresh reset to the defaults makes them.
 ::testing::AssertionResult HoldsTheDefaults() {
