@@ -9,18 +9,17 @@
 #include <QScreen>
 
 #include "orvanta/config/configitemtable.h"
+#include "orvanta/config/devices/paneltext.h"
 #include "orvanta/configfile/sendconfig.h"
 #include "orvanta/controls/extlistctrl.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
-#include "orvanta/platform/codepage.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/resources.h"
 #include "orvanta/sharedfonts.h"
 #include "orvanta/uiservices.h"
-#include "paneldata/languagetexts.h"
 
 BYTE ConfigModified = 0;
 BYTE DeviceListChanged[kDeviceListCount] = {};
@@ -280,10 +279,8 @@ void CConfigModeDlg::OnSendConfig() {
 void CConfigModeDlg::OfferToSaveUnsentEdits() {
     if (m_configSent || IsEnded())
         return;
-    const int language = int(GetInterfaceLanguage());
-    const QString question = DecodeCodePage(paneldata::LanguageText(language, kSaveQuestionText),
-                                            CodePageForLanguage(language));
-    if (ShowMessageBox(this, question + QStringLiteral("\r\n"), InterfaceText(kSaveCaption),
+    if (ShowMessageBox(this, PanelString(kSaveQuestionText) + QStringLiteral("\r\n"),
+                       InterfaceText(kSaveCaption),
                        MB_YESNO | MB_ICONQUESTION) == IDYES)
         OnFileSave();
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QPointer>
 #include <QSettings>
@@ -121,6 +122,11 @@ int ShowRealBox(const MessageBoxRequest& request) {
 
 QString FileNames(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '));
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void ClickInNextQuestion(QMessageBox::StandardButton button, const QString& picture) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
@@ -73,6 +74,8 @@ int ShowRealBox(const MessageBoxRequest& request);
 
 // The names of the files in a folder, hidden ones too, blank-separated.
 QString FileNames(const QString& folder);
+// The whole content of a file, empty when it cannot be read.
+QByteArray FileBytes(const QString& path);
 
 // Once the next message box shows: a picture of it, then a click on its button (or Esc).
 void ClickInNextQuestion(QMessageBox::StandardButton button, const QString& picture);

@@ -54,14 +54,6 @@ QByteArray SecondUserName(const uint8_t* image) {
     return QByteArray(name, qsizetype(strnlen(name, 16)));
 }
 
-std::string FileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
 // The question to save, and what stood on the screen and in the model while it showed.
 struct SaveQuestion {
     MessageBoxRequest request;
@@ -215,7 +207,7 @@ TEST_F(EditorLostLink, OnlyUnsentEditsAreOfferedAndYesSavesThemToAFileThatOpenRe
     ASSERT_TRUE(QFile::exists(path)) << "files: " << FileNames(folder.path()).toStdString();
     EXPECT_EQ(ModeOf(path), 0600);
     std::vector<uint8_t> image(paneldata::kCfgSize, 0);
-    ReadConfigFile(FileBytes(path), image.data());
+    ReadConfigFile(FileBytes(path).toStdString(), image.data());
     EXPECT_EQ(SecondUserName(image.data()), kTypedName);
 
     // The editor, offline now, opens the file: the table shows the name again.
@@ -274,7 +266,7 @@ TEST_F(EditorLostLink, ALinkLostDuringASendOffersTheEditsItDidNotDeliver) {
     EXPECT_TRUE(saveDialog);
     ExpectDisconnectedWithTheDefaults();
     std::vector<uint8_t> image(paneldata::kCfgSize, 0);
-    ReadConfigFile(FileBytes(path), image.data());
+    ReadConfigFile(FileBytes(path).toStdString(), image.data());
     EXPECT_EQ(SecondUserName(image.data()), kTypedName);
 }
 

@@ -35,11 +35,6 @@ inline void FillLists(uint8_t seed) {
     for (uint32_t i = kListsFrom; i < kListsTo; ++i) paneldata::STAT[i] = uint8_t(i * 7 + seed);
 }
 
-inline QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 inline void WriteFile(const QString& path, const std::string& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -54,14 +54,6 @@ constexpr int kRussian = 4;  // interface language of code page 1251
     return ::testing::AssertionSuccess();
 }
 
-std::string FileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
 class WizardSaveLink : public WizardLink {
 protected:
     void SetUp() override {
@@ -218,7 +210,7 @@ TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
     ASSERT_TRUE(QFile::exists(path)) << "files: " << FileNames(folder.path()).toStdString();
     // It holds the codes and the password.
     EXPECT_EQ(ModeOf(path), 0600);
-    const std::string text = FileBytes(path);
+    const std::string text = FileBytes(path).toStdString();
     std::vector<uint8_t> image(paneldata::kCfgSize, 0);
     ReadConfigFile(text, image.data());
     auto word = [&image](uint32_t offset) { return paneldata::Load32(image.data() + offset); };
