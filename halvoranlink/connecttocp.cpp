@@ -1,5 +1,4 @@
 #include <chrono>
-#include <cstring>
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
@@ -108,8 +107,16 @@ void StartPanelLogic() {
     RunStateUpdate();
 }
 
-bool IsEightZeroPassword(const char* password) {
-    return password != nullptr && std::strcmp(password, "00000000") == 0;
+// A password the panel cannot hold as its access code: more keys than a code has, a
+// character that is no code key, or code 0 (eight zeros, the log-out's code).
+bool IsRefusedPassword(const char* password) {
+    if (password == nullptr)
+        return false;
+    size_t keys = 0;
+    for (const char* c = password; *c != '\0'; ++c)
+        if (!IsCodeKey(*c) || ++keys > kCodeKeys)
+            return true;
+    return DigitsToCode(password) == 0;
 }
 
 // Opens the link and starts the receive thread; false with the last error set.
@@ -182,7 +189,7 @@ extern "C" int ConnectToCP(int linkType, int port, const char* address, const ch
     Link().limitedAccess.store(false);
     Link().linkType.store(linkType);
     ResetLinkModel();
-    if (IsEightZeroPassword(password)) {
+    if (IsRefusedPassword(password)) {
         SetLinkError(LINK_ERROR_PASSWORD_REFUSED);
         return 0;
     }
