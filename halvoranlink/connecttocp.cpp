@@ -38,6 +38,7 @@ milliseconds AnswerTimeout(int linkType) {
 }
 
 // Up to three attempts one second apart; a relay that names another port starts them anew.
+// Arguments that can never open a link end the attempts at once.
 bool OpenTransport(const LinkTransport& transport, int port, const char* address,
                    const char* mac) {
     int portChanges = 0;
@@ -47,6 +48,8 @@ bool OpenTransport(const LinkTransport& transport, int port, const char* address
         const int result = transport.open(port, address, mac);
         if (result == kOpenConnected)
             return true;
+        if (result == kOpenInvalid)
+            return false;
         if (result == kOpenPortChanged && portChanges++ < kPortChangesAllowed)
             attempt = -1;
     }
