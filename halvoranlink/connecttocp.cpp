@@ -155,6 +155,25 @@ bool OpenLink(int linkType, int port, const char* address, const char* mac, bool
     return true;
 }
 
+enum class StatesWait { kReceived, kConfigCrcError, kLinkLost, kTimedOut };
+
+// Waits for the panel's configuration and states. A configuration that failed its CRC, or a
+// link that broke (the receive thread ends only then, or when the link is closed), ends the
+// wait at once: the states cannot come any more.
+StatesWait WaitForStates(int linkType) {
+    StatesWait outcome = StatesWait::kTimedOut;
+    WaitWithPump(AnswerTimeout(linkType), [&outcome] {
+        if (Link().statesReceived.load())
+            outcome = StatesWait::kReceived;
+        else if (LastLinkError() == LINK_ERROR_CONFIG_CRC)
+            outcome = StatesWait::kConfigCrcError;
+        else if (!ReceiveThreadRunning())
+            outcome = StatesWait::kLinkLost;
+        return outcome != StatesWait::kTimedOut;
+    });
+    return outcome;
+}
+
 int FinishLogIn(int32_t answer, int linkType) {
     if (answer == kNakLimitedAccess) {
         Link().limitedAccess.store(true);
@@ -162,10 +181,15 @@ int FinishLogIn(int32_t answer, int linkType) {
         return 2;
     }
     StartPanelLogic();
-    const bool received = WaitWithPump(AnswerTimeout(linkType),
-                                       [] { return Link().statesReceived.load(); });
-    if (received)
+    const StatesWait outcome = WaitForStates(linkType);
+    if (outcome == StatesWait::kReceived)
         return 1;
+    if (outcome == StatesWait::kLinkLost) {
+        DisconnectCP();
+        // Set after the disconnect, whose log-out fails on a link already gone.
+        SetLinkError(LINK_ERROR_LINK_LOST);
+        return 0;
+    }
     if (LastLinkErrorText().empty())
         SetLinkError(LINK_ERROR_NO_CONFIG_OR_STATES);
     DisconnectCP();
