@@ -93,7 +93,9 @@ typedef int (*UpgradeProgressProc)(int position, int total, int phase);
 
 // (1) Resets the mirror, opens the link, logs in with password (decimal digits) and waits for
 // the configuration and the states. Returns 0 failed, 1 connected, 2 connected with limited
-// access (error 13). Errors: 191, 192, 193, 194, 198, 199 and the LAN and modem codes.
+// access (error 13). Errors: 191, 192, 193, 194, 198, 199 and the LAN and modem codes; 205 at
+// once for a password the panel cannot hold (more than eight keys, a character other than
+// 0-9 and B-E, or 00000000); 208 when the link broke while waiting for the states.
 HALVORANLINK_API int ConnectToCP(int linkType, int port, const char* address, const char* password,
                                  const char* mac);
 // (2) Logs out and closes the link; 0 at once when not connected.

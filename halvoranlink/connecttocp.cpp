@@ -1,5 +1,4 @@
 #include <chrono>
-#include <cstring>
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
@@ -39,6 +38,7 @@ milliseconds AnswerTimeout(int linkType) {
 }
 
 // Up to three attempts one second apart; a relay that names another port starts them anew.
+// Arguments that can never open a link end the attempts at once.
 bool OpenTransport(const LinkTransport& transport, int port, const char* address,
                    const char* mac) {
     int portChanges = 0;
@@ -48,6 +48,8 @@ bool OpenTransport(const LinkTransport& transport, int port, const char* address
         const int result = transport.open(port, address, mac);
         if (result == kOpenConnected)
             return true;
+        if (result == kOpenInvalid)
+            return false;
         if (result == kOpenPortChanged && portChanges++ < kPortChangesAllowed)
             attempt = -1;
     }
@@ -108,8 +110,16 @@ void StartPanelLogic() {
     RunStateUpdate();
 }
 
-bool IsEightZeroPassword(const char* password) {
-    return password != nullptr && std::strcmp(password, "00000000") == 0;
+// A password the panel cannot hold as its access code: more keys than a code has, a
+// character that is no code key, or code 0 (eight zeros, the log-out's code).
+bool IsRefusedPassword(const char* password) {
+    if (password == nullptr)
+        return false;
+    size_t keys = 0;
+    for (const char* c = password; *c != '\0'; ++c)
+        if (!IsCodeKey(*c) || ++keys > kCodeKeys)
+            return true;
+    return DigitsToCode(password) == 0;
 }
 
 // Opens the link and starts the receive thread; false with the last error set.
@@ -145,6 +155,25 @@ bool OpenLink(int linkType, int port, const char* address, const char* mac, bool
     return true;
 }
 
+enum class StatesWait { kReceived, kConfigCrcError, kLinkLost, kTimedOut };
+
+// Waits for the panel's configuration and states. A configuration that failed its CRC, or a
+// link that broke (the receive thread ends only then, or when the link is closed), ends the
+// wait at once: the states cannot come any more.
+StatesWait WaitForStates(int linkType) {
+    StatesWait outcome = StatesWait::kTimedOut;
+    WaitWithPump(AnswerTimeout(linkType), [&outcome] {
+        if (Link().statesReceived.load())
+            outcome = StatesWait::kReceived;
+        else if (LastLinkError() == LINK_ERROR_CONFIG_CRC)
+            outcome = StatesWait::kConfigCrcError;
+        else if (!ReceiveThreadRunning())
+            outcome = StatesWait::kLinkLost;
+        return outcome != StatesWait::kTimedOut;
+    });
+    return outcome;
+}
+
 int FinishLogIn(int32_t answer, int linkType) {
     if (answer == kNakLimitedAccess) {
         Link().limitedAccess.store(true);
@@ -152,10 +181,15 @@ int FinishLogIn(int32_t answer, int linkType) {
         return 2;
     }
     StartPanelLogic();
-    const bool received = WaitWithPump(AnswerTimeout(linkType),
-                                       [] { return Link().statesReceived.load(); });
-    if (received)
+    const StatesWait outcome = WaitForStates(linkType);
+    if (outcome == StatesWait::kReceived)
         return 1;
+    if (outcome == StatesWait::kLinkLost) {
+        DisconnectCP();
+        // Set after the disconnect, whose log-out fails on a link already gone.
+        SetLinkError(LINK_ERROR_LINK_LOST);
+        return 0;
+    }
     if (LastLinkErrorText().empty())
         SetLinkError(LINK_ERROR_NO_CONFIG_OR_STATES);
     DisconnectCP();
@@ -182,7 +216,7 @@ extern "C" int ConnectToCP(int linkType, int port, const char* address, const ch
     Link().limitedAccess.store(false);
     Link().linkType.store(linkType);
     ResetLinkModel();
-    if (IsEightZeroPassword(password)) {
+    if (IsRefusedPassword(password)) {
         SetLinkError(LINK_ERROR_PASSWORD_REFUSED);
         return 0;
     }

@@ -109,6 +109,10 @@ uint32_t KeyNibble(char key) {
 
 }  // namespace
 
+bool IsCodeKey(char key) {
+    return (key >= '0' && key <= '9') || (key >= 'B' && key <= 'E');
+}
+
 uint32_t DigitsToCode(const char* text) {
     uint32_t code = 0xFFFFFFFF;
     if (text == nullptr)

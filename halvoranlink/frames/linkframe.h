@@ -56,6 +56,10 @@ void WritePanelField(uint32_t channel, uint8_t structure, uint16_t offset, uint1
 // Packed form of a code typed on the keypad: last key lowest, nibbles above F; the digits are
 // their values and the letter keys B to E the nibbles B to E.
 uint32_t DigitsToCode(const char* text);
+// A key DigitsToCode packs as itself: a digit or one of the letter keys B to E.
+bool IsCodeKey(char key);
+// The most keys a code holds: one nibble each of a 32-bit word.
+inline constexpr size_t kCodeKeys = 8;
 
 // The log-in frame (structure 55: code, 71) and the log-out frame (code 0).
 bool SendLogInFrame(uint32_t code);

@@ -45,6 +45,9 @@ private:
     std::vector<RecordedEvent> events_;
 };
 
+// A loopback TCP port with nobody listening.
+int FreeLoopbackPort();
+
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override;

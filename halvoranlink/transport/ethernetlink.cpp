@@ -268,15 +268,15 @@ const LinkTransport kLanTransport = {
 int Connect(const char* host, int* port, const char* mac) {
     if (!IsValidMacText(mac)) {
         SetLinkError(LINK_ERROR_LAN, kInvalidMac);
-        return kOpenFailed;
+        return kOpenInvalid;
     }
     if (host == nullptr || *host == '\0') {
         SetLinkError(LINK_ERROR_HOST_INVALID);
-        return kOpenFailed;
+        return kOpenInvalid;
     }
     if (port == nullptr || *port <= 0 || *port > kHighestPort) {
         SetLinkError(LINK_ERROR_PORT_UNDEFINED);
-        return kOpenFailed;
+        return kOpenInvalid;
     }
     const int fd = ConnectSocket(host, *port);
     if (fd < 0)

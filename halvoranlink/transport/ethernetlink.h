@@ -10,8 +10,9 @@
 namespace halvoranlink {
 
 // Connects to host:port and runs the relay dialogue. Returns kOpenConnected (the link
-// stands), kOpenPortChanged (the relay named another port, now in port) or kOpenFailed, with
-// the last error set (202, 203, 204 or 11).
+// stands), kOpenPortChanged (the relay named another port, now in port), kOpenInvalid (a MAC
+// address, host or port that cannot be used: 202, 203, 204) or kOpenFailed, with the last
+// error set (202 or 11).
 int EthernetLinkConnect(const char* host, int* port, const char* mac);
 // Bytes waiting; -1 when the relay closed the connection or it broke.
 int EthernetLinkAvailable();

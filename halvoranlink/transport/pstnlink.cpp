@@ -107,7 +107,7 @@ void HangUp() {
 }
 
 int TransportOpen(int& port, const char*, const char*) {
-    return PstnLinkOpen(port) ? kOpenConnected : kOpenFailed;
+    return SerialOpenResult(PstnLinkOpen(port), port);
 }
 
 void TransportWait(int timeoutMs) {

@@ -28,7 +28,7 @@ int portFd = -1;
 bool writePacing = false;
 
 int TransportOpen(int& port, const char*, const char*) {
-    return Rs232LinkOpen(port) ? kOpenConnected : kOpenFailed;
+    return SerialOpenResult(Rs232LinkOpen(port), port);
 }
 
 int TransportDescriptor() {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "halvoranlink/transport/serialports.h"
+#include "halvoranlink/transport/transport.h"
 
 namespace halvoranlink {
 
@@ -79,6 +80,12 @@ int OpenSerialLine(int port, const SerialLineSettings& settings) {
         RaiseModemLines(fd);
     tcflush(fd, TCIOFLUSH);
     return fd;
+}
+
+int SerialOpenResult(bool opened, int port) {
+    if (opened)
+        return kOpenConnected;
+    return SerialPortPath(port).empty() ? kOpenInvalid : kOpenFailed;
 }
 
 int SerialLineAvailable(int fd) {

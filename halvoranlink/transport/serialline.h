@@ -19,6 +19,9 @@ struct SerialLineSettings {
 // Opens entry port of the serial port table, non-blocking, 8N1 raw at the given speed;
 // -1 when there is no such entry or it cannot be opened or set up.
 int OpenSerialLine(int port, const SerialLineSettings& settings);
+// The LinkTransport::open result of a serial or modem port: kOpenConnected when it opened,
+// kOpenInvalid when the port table has no such entry, else kOpenFailed.
+int SerialOpenResult(bool opened, int port);
 // Bytes waiting; -1 when the device vanished or hung up.
 int SerialLineAvailable(int fd);
 // Reads what waits, at most size bytes; 0 when nothing does.

@@ -11,10 +11,15 @@ namespace halvoranlink {
 inline constexpr int kOpenFailed = 0;
 inline constexpr int kOpenPortChanged = 1;  // the relay named another port; try again on it
 inline constexpr int kOpenConnected = 2;
+// The arguments can never open a link (a port not in the port table, a LAN port, host or MAC
+// address that is not valid): no further attempt is made. The last error is set as for
+// kOpenFailed.
+inline constexpr int kOpenInvalid = 3;
 
 struct LinkTransport {
     const char* name;
-    // Opens the link (port may be changed by a relay); kOpenFailed with the last error set.
+    // Opens the link (port may be changed by a relay); kOpenFailed or kOpenInvalid with the
+    // last error set.
     int (*open)(int& port, const char* address, const char* mac);
     // Bytes waiting; 0 none; -1 the link is broken.
     int (*available)();

@@ -16,14 +16,14 @@ constexpr uint8_t kNakLimitedAccess = 5;
 constexpr uint8_t kNakProgrammingMode = 6;
 constexpr uint8_t kNakArmed = 7;
 
+}  // namespace
+
 bool IsRegistration(const SimFrame& frame) {
     return frame.structure == pd::evt_remote_keypad::kNo &&
            frame.offset == pd::evt_remote_keypad::Remote_Keypad_Registration_Event &&
            frame.count == kSetBits &&
            (frame.value() & (1u << pd::evt_remote_keypad::Remote_Keypad_Registration_Event_Bit));
 }
-
-}  // namespace
 
 void PanelSimulator::OnFrame(const SimFrame& frame) {
     FrameHook hook;

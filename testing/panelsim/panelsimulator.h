@@ -44,6 +44,10 @@ enum class ConfigMoment {
     kNever,
 };
 
+// The library's registration as keypad 8 (Remote_Keypad_Registration_Event), which it sends
+// once the panel accepted its log-in and after which it waits for the configuration and states.
+bool IsRegistration(const SimFrame& frame);
+
 struct SimulatorOptions {
     LogInAnswer logInAnswer = LogInAnswer::kAccept;
     uint32_t limitedAccessValue = 0x00010203;

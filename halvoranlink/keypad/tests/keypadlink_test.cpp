@@ -19,13 +19,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+using panelsim::IsRegistration;
 using panelsim::SimFrame;
 
 namespace pd = paneldata;
 
-bool IsRegistration(const SimFrame& f) {
-    return f.structure == 27 && f.offset == 0 && f.count == 0 && f.value() == 0x2;
-}
 bool IsKeepAlive(const SimFrame& f) {
     return f.structure == 17 && f.offset == pd::evt_keypad::Keypad_Live_Event && f.count == 0 && f.value() == 0x100;
 }

@@ -1,10 +1,6 @@
 // The LAN link through the exports against the simulator's relay server: the relay dialogue,
 // its answers and failures, the attempts and port changes, and the link's end.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "halvoranlink/linkerror.h"
@@ -231,21 +227,8 @@ TEST_F(LanLink, EmptyHostAndPortZeroAreRefused) {
     EXPECT_EQ(relay_->Connections(), 0u);
 }
 
-// A loopback port with nobody listening.
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 TEST_F(LanLink, NoListenerFailsWith202) {
-    const int port = FreePort();
+    const int port = FreeLoopbackPort();
     EXPECT_EQ(ConnectToCP(LINK_LAN, port, "127.0.0.1", "1234", kMac), 0);
     EXPECT_EQ(LastError(), 202);
     EXPECT_EQ(Error(), "Cannot connect to 127.0.0.1:" + std::to_string(port) + " (error 111)!");

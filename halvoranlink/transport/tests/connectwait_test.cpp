@@ -1,0 +1,120 @@
+// The connection's wait for the panel's configuration and states, over each link: a link cut
+// during it, or a configuration with a wrong CRC, ends the connect at once.
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "halvoranlink/transport/tests/linefixture.h"
+
+namespace linktest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using panelsim::SimulatorOptions;
+
+enum class Via { kSerial, kRelay, kModem };
+
+struct ViaCase {
+    const char* name;
+    Via via;
+};
+
+void PrintTo(const ViaCase& c, std::ostream* out) { *out << c.name; }
+
+class StatesWait : public LineTest, public testing::WithParamInterface<ViaCase> {
+protected:
+    void Start(const SimulatorOptions& options) {
+        switch (GetParam().via) {
+            case Via::kSerial:
+                StartPanel(options);
+                break;
+            case Via::kRelay:
+                StartRelay({}, options);
+                break;
+            case Via::kModem:
+                StartModem({}, options);
+                break;
+        }
+    }
+
+    int ConnectVia() {
+        switch (GetParam().via) {
+            case Via::kSerial:
+                return Connect();
+            case Via::kRelay:
+                return ConnectLan();
+            case Via::kModem:
+                return ConnectModem();
+        }
+        return -1;
+    }
+
+    // Ends the link from the panel's side: the device vanishes, the relay drops the
+    // connection, the modem loses its carrier.
+    void Cut() {
+        switch (GetParam().via) {
+            case Via::kSerial:
+                panel_->Hangup();
+                break;
+            case Via::kRelay:
+                relay_->DropLink();
+                break;
+            case Via::kModem:
+                modem_->DropCarrier();
+                break;
+        }
+    }
+
+    // Connects while a second thread waits for keypad 8's registration, after which the
+    // library waits for the configuration and states, notes its time and, with cut, cuts the
+    // link. Returns ConnectToCP's result; registered holds the registration's time.
+    int ConnectWatchingRegistration(bool cut, Clock::time_point& registered) {
+        bool seen = false;
+        std::thread watcher([&] {
+            seen = panel_->WaitForFrame(panelsim::IsRegistration, 10s);
+            registered = Clock::now();
+            if (seen && cut)
+                Cut();
+        });
+        const int result = ConnectVia();
+        watcher.join();
+        EXPECT_TRUE(seen) << "keypad 8 registered";
+        return result;
+    }
+};
+
+TEST_P(StatesWait, LinkCutDuringTheWaitEndsTheConnectAtOnceWith208) {
+    SimulatorOptions options;
+    options.configMoment = panelsim::ConfigMoment::kNever;
+    Start(options);
+    Clock::time_point cut;
+    EXPECT_EQ(ConnectWatchingRegistration(true, cut), 0);
+    EXPECT_LT(Clock::now() - cut, 1s);
+    std::string text;
+    EXPECT_EQ(LastError(&text), 208);
+    EXPECT_EQ(text, "Connection to control panel was lost!");
+    EXPECT_EQ(DisconnectCP(), 0) << "the failed connect closed the link";
+}
+
+TEST_P(StatesWait, ConfigurationWithAWrongCrcEndsTheConnectAtOnceWith191) {
+    SimulatorOptions options;
+    options.corruptConfigCrc = true;
+    Start(options);
+    Clock::time_point registered;
+    EXPECT_EQ(ConnectWatchingRegistration(false, registered), 0);
+    EXPECT_LT(Clock::now() - registered, 1s);
+    EXPECT_EQ(LastError(), 191);
+    EXPECT_TRUE(panel_->WaitForFrame(
+        [](const panelsim::SimFrame& f) { return f.structure == 55 && f.value() == 0; }, 1s))
+        << "the failed connect logged out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, StatesWait,
+                         testing::Values(ViaCase{"serial", Via::kSerial},
+                                         ViaCase{"relay", Via::kRelay},
+                                         ViaCase{"modem", Via::kModem}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace linktest
