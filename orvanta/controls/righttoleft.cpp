@@ -24,8 +24,8 @@ const std::array<QChar, 256>& Cp1255Table() {
     return table;
 }
 
-// Width of the line as it is drawn, glyph by glyph: the sum of the glyphs' own advances. It
-// is wider than the line measured whole, which is kerned and placed at fractions of a pixel.
+// Width of the line as it is drawn, glyph by glyph: the sum of the glyphs' own advances. The
+// line measured whole is kerned and placed at fractions of a pixel, and often narrower.
 int GlyphByGlyphWidth(const QFontMetrics& fm, const QByteArray& visual) {
     int cx = 0;
     for (char b : visual) cx += fm.horizontalAdvance(Cp1255Char(static_cast<unsigned char>(b)));
@@ -115,7 +115,7 @@ void DrawRightToLeftAtPoint(const char* text, int length, QPainter* dc, int x, i
     dc->save();
     const QFontMetrics fm(dc->font(), dc->device());
     const int cy = fm.height();
-    // As a line drawn left to right, no clip of its own: the glyphs reach past the line
+    // As a line drawn left to right, no clip of its own: the glyphs often reach past the line
     // measured whole.
     for (char b : visual) {
         const QChar ch = Cp1255Char(static_cast<unsigned char>(b));

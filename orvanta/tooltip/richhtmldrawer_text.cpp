@@ -116,8 +116,8 @@ bool CRichHtmlDrawer::DrawsRightToLeft(const QByteArray& text) const {
 }
 
 QSize CRichHtmlDrawer::TextExtent(const QByteArray& text) const {
-    // A piece drawn byte by byte is as wide as its bytes' own advances, which is wider than
-    // the piece measured whole.
+    // A piece drawn byte by byte is as wide as its bytes' own advances, often wider than the
+    // piece measured whole.
     int width = 0;
     if (DrawsRightToLeft(text)) {
         for (char c : text) width += Advance(QByteArray(1, c));
