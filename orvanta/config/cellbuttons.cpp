@@ -2,7 +2,9 @@
 
 #include "orvanta/config/configitemnumbers.h"
 #include "orvanta/config/configitemtable.h"
+#include "orvanta/config/configmodedlg.h"
 #include "orvanta/config/deviceactions.h"
+#include "orvanta/orvanta.h"
 #include "paneldata/devicelists.h"
 #include "paneldata/structures.h"
 
@@ -16,20 +18,28 @@ void Release(int column) {
     Action(column);
 }
 
+// A learn or a deletion changes the device lists: the column shows them at once.
+template <int (*Action)(int)>
+void ReleaseDeviceAction(int column) {
+    Action(column);
+    if (ActiveConfigModeDlg)
+        ActiveConfigModeDlg->ShowDeviceColumn(column);
+}
+
 struct ButtonAction {
     ConfigItemHook action;
     CSmartCell::ButtonCallback callback;
 };
 
 constexpr ButtonAction kActions[] = {
-    {&LearnPendant, &Release<&LearnPendant>},
-    {&DeletePendant, &Release<&DeletePendant>},
-    {&LearnRadioOutput, &Release<&LearnRadioOutput>},
-    {&DeleteRadioOutput, &Release<&DeleteRadioOutput>},
-    {&LearnRadioZone, &Release<&LearnRadioZone>},
-    {&DeleteRadioZone, &Release<&DeleteRadioZone>},
-    {&PairKeypad, &Release<&PairKeypad>},
-    {&RemoveKeypad, &Release<&RemoveKeypad>},
+    {&LearnPendant, &ReleaseDeviceAction<&LearnPendant>},
+    {&DeletePendant, &ReleaseDeviceAction<&DeletePendant>},
+    {&LearnRadioOutput, &ReleaseDeviceAction<&LearnRadioOutput>},
+    {&DeleteRadioOutput, &ReleaseDeviceAction<&DeleteRadioOutput>},
+    {&LearnRadioZone, &ReleaseDeviceAction<&LearnRadioZone>},
+    {&DeleteRadioZone, &ReleaseDeviceAction<&DeleteRadioZone>},
+    {&PairKeypad, &ReleaseDeviceAction<&PairKeypad>},
+    {&RemoveKeypad, &ReleaseDeviceAction<&RemoveKeypad>},
     {&LearnAccessTag, &Release<&LearnAccessTag>},
     {&DeleteAccessTag, &Release<&DeleteAccessTag>},
     {&EditZoneDevice, &Release<&EditZoneDevice>},
@@ -97,13 +107,10 @@ QByteArray ButtonCaption(const CFG_ITEM* item, int i) {
     return QByteArray::number(value);
 }
 
-bool IsDeviceMissing(const CFG_ITEM* item, int i) {
-    const paneldata::DeviceId* id = nullptr;
+bool IsDeviceSettingsLocked(const CFG_ITEM* item, int i) {
     if (IsItemNumber(item, kItemNoZoneDevice))
-        id = ListId(st::RadioZoneIDsList, paneldata::kRadioZoneCount, i);
-    else if (IsOutputDeviceItem(item))
-        id = ListId(st::RadioOutputIDsList, paneldata::kRadioOutputCount, i);
-    else
-        return false;
-    return !id || paneldata::IsNoDevice(*id);
+        return !CanEditZoneDevice(i);
+    if (IsOutputDeviceItem(item))
+        return !CanEditOutputDevice(i);
+    return false;
 }

@@ -16,5 +16,6 @@ CSmartCell::ButtonCallback ButtonCallbackOf(const CFG_ITEM* item);
 // learn buttons of pendants, radio outputs, radio zones and keypads, else empty.
 QByteArray ButtonCaption(const CFG_ITEM* item, int i);
 
-// True while the device of column i of a device-settings item (zone or output) is not learned.
-bool IsDeviceMissing(const CFG_ITEM* item, int i);
+// True while the settings button of column i of a device-settings item (zone or output) cannot
+// open the device's settings: no device learnt, or no type with settings reported for it.
+bool IsDeviceSettingsLocked(const CFG_ITEM* item, int i);

@@ -52,6 +52,9 @@ public:
     BOOL ShowItemPage(int section, int page, BOOL probe);
     // The caption: "Change Configuration" and where the configuration came from.
     void UpdateTitle();
+    // After a learn or a deletion in column col of a device page: its learn captions and
+    // settings buttons show the device lists as a new showing of the page would.
+    void ShowDeviceColumn(int col);
 
     // The table's notifications and its tip question.
     void OnCellChanged(const NMHDR* notify, LRESULT* result);

@@ -288,13 +288,31 @@ void RunDeviceDialog(int index, int headerText, DeviceListIndex list) {
         Flag(list);
 }
 
-bool KnownZoneType(uint8_t type) {
+constexpr int kZoneDeviceHeader = 45;
+constexpr int kOutputDeviceHeader = 166;
+
+template <class Dialog>
+void RunZoneDialog(int zone) {
+    RunDeviceDialog<Dialog>(zone, kZoneDeviceHeader, kRadioZonesConfigChanged);
+}
+
+// The settings dialog of a zone device type; null for a type without one.
+using ZoneDialog = void (*)(int zone);
+ZoneDialog ZoneDialogOf(uint8_t type) {
     switch (type) {
-        case '1': case '2': case '4': case '5': case '6': case '7': case '8': case '<':
-            return true;
-        default:
-            return false;
+        case '1': return &RunZoneDialog<CPIRCfgDlg>;
+        case '2': return &RunZoneDialog<CMagCfgDlg>;
+        case '<': return &RunZoneDialog<CTFMCfgDlg>;
+        case '6': return &RunZoneDialog<CGBDCfgDlg>;
+        case '5': return &RunZoneDialog<CGasCfgDlg>;
+        case '8': return &RunZoneDialog<CFloodCfgDlg>;
+        case '7': return &RunZoneDialog<CCamPIRCfgDlg>;
+        default: return nullptr;
     }
+}
+
+bool KnownZoneType(uint8_t type) {
+    return type == '4' || ZoneDialogOf(type) != nullptr;
 }
 
 // A type of the device range whose identifier is not learnt: nothing to configure yet.
@@ -304,28 +322,29 @@ bool NotLearned(uint8_t type, const DeviceId& id) {
 
 }  // namespace
 
+bool CanEditZoneDevice(int zone) {
+    return InRange(zone, paneldata::kRadioZoneCount) &&
+           ZoneDialogOf(ZonesConfig().zones[zone].type) != nullptr &&
+           !paneldata::IsNoDevice(ZoneIds().ids[zone]);
+}
+
+bool CanEditOutputDevice(int output) {
+    return InRange(output, paneldata::kRadioOutputCount) &&
+           OutputsConfig().outputs[output].type == 'W' &&
+           !paneldata::IsNoDevice(OutputIds().ids[output]);
+}
+
 int EditZoneDevice(int zone) {
     if (!InRange(zone, paneldata::kRadioZoneCount))
         return 1;
     const uint8_t type = ZonesConfig().zones[zone].type;
     const DeviceId& id = ZoneIds().ids[zone];
-    if (KnownZoneType(type) && !paneldata::IsNoDevice(id)) {
-        constexpr int kHeader = 45;
-        switch (type) {
-            case '1': RunDeviceDialog<CPIRCfgDlg>(zone, kHeader, kRadioZonesConfigChanged); break;
-            case '2': RunDeviceDialog<CMagCfgDlg>(zone, kHeader, kRadioZonesConfigChanged); break;
-            case '<': RunDeviceDialog<CTFMCfgDlg>(zone, kHeader, kRadioZonesConfigChanged); break;
-            case '6': RunDeviceDialog<CGBDCfgDlg>(zone, kHeader, kRadioZonesConfigChanged); break;
-            case '5': RunDeviceDialog<CGasCfgDlg>(zone, kHeader, kRadioZonesConfigChanged); break;
-            case '8': RunDeviceDialog<CFloodCfgDlg>(zone, kHeader, kRadioZonesConfigChanged); break;
-            case '7': RunDeviceDialog<CCamPIRCfgDlg>(zone, kHeader, kRadioZonesConfigChanged); break;
-            default: ShowError(PanelString(546)); break;
-        }
-    } else if (NotLearned(type, id)) {
+    if (CanEditZoneDevice(zone))
+        ZoneDialogOf(type)(zone);
+    else if ((KnownZoneType(type) && !paneldata::IsNoDevice(id)) || NotLearned(type, id))
         ShowError(PanelString(546));
-    } else {
+    else
         ShowError(InterfaceText(81));
-    }
     return 1;
 }
 
@@ -334,10 +353,9 @@ int EditOutputDevice(int output) {
         return 1;
     const uint8_t type = OutputsConfig().outputs[output].type;
     const DeviceId& id = OutputIds().ids[output];
-    const bool learnt = !paneldata::IsNoDevice(id);
-    if (type == 'W' && learnt)
-        RunDeviceDialog<COutputCfgDlg>(output, 166, kRadioOutputsConfigChanged);
-    else if ((type == 'E' && learnt) || NotLearned(type, id))
+    if (CanEditOutputDevice(output))
+        RunDeviceDialog<COutputCfgDlg>(output, kOutputDeviceHeader, kRadioOutputsConfigChanged);
+    else if ((type == 'E' && !paneldata::IsNoDevice(id)) || NotLearned(type, id))
         ShowError(PanelString(546));
     else
         ShowError(InterfaceText(81));

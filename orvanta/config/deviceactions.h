@@ -42,6 +42,11 @@ int DeleteAccessTag(int user);
 // note.
 int EditZoneDevice(int zone);
 int EditOutputDevice(int output);
+// Whether the settings button of a radio zone or output opens the device's settings dialog:
+// the identifier is learnt and the panel has reported a device type that has settings (it
+// does so when configuration mode is entered after the device was sent to it).
+bool CanEditZoneDevice(int zone);
+bool CanEditOutputDevice(int output);
 int EditControlMenu(int keypad);
 int EditFunctionButtons(int keypad);
 int EditPendantButtons(int user);

@@ -277,6 +277,21 @@ void CConfigModeDlg::SetCellStates(const CFG_ITEM* item, int row, int col, int j
          IsItemNumber(item, kItemNoRemoveKeypad)) &&
         i == 0)
         m_table.SetCellReadOnly(row, col, TRUE);
-    if (item->kind == kItemDeviceSettings && IsDeviceMissing(item, i))
+    if (item->kind == kItemDeviceSettings && IsDeviceSettingsLocked(item, i))
         m_table.SetCellReadOnly(row, col, TRUE);
+}
+
+void CConfigModeDlg::ShowDeviceColumn(int col) {
+    for (int row = 0; row < m_table.GetRowCount(); ++row) {
+        const auto* item = static_cast<const CFG_ITEM*>(m_table.GetCellData(row, col));
+        if (!item || !m_table.GetCell(row, col))
+            continue;
+        if (item->kind == kItemLearn)
+            m_table.SetCellText(row, col, ButtonCaption(item, col));
+        else if (item->kind == kItemDeviceSettings)
+            m_table.SetCellReadOnly(row, col, IsDeviceSettingsLocked(item, col) ? TRUE : FALSE);
+        else
+            continue;
+        m_table.RedrawCell(row, col);
+    }
 }

@@ -24,11 +24,12 @@ const std::array<QChar, 256>& Cp1255Table() {
     return table;
 }
 
-QString Decode(const QByteArray& bytes) {
-    QString s;
-    s.reserve(bytes.size());
-    for (char c : bytes) s.append(Cp1255Char(static_cast<unsigned char>(c)));
-    return s;
+// Width of the line as it is drawn, glyph by glyph: the sum of the glyphs' own advances. The
+// line measured whole is kerned and placed at fractions of a pixel, and often narrower.
+int GlyphByGlyphWidth(const QFontMetrics& fm, const QByteArray& visual) {
+    int cx = 0;
+    for (char b : visual) cx += fm.horizontalAdvance(Cp1255Char(static_cast<unsigned char>(b)));
+    return cx;
 }
 
 bool FlowsRightToLeft(unsigned char b) {
@@ -61,6 +62,9 @@ QByteArray RightToLeftVisualOrder(const QByteArray& text) {
     if (n < 0)
         n = text.size();
     n = std::min<qsizetype>(n, kRightToLeftMaxLength);
+    // A line without a right-to-left letter reads left to right: its spaces stay where they are.
+    if (!HoldsRightToLeftLetter(QByteArrayView(text.constData(), n)))
+        return text.left(n);
     QByteArray out;
     out.reserve(n);
     QByteArray run;
@@ -85,7 +89,7 @@ void DrawRightToLeftText(const QByteArray& text, QPainter* dc, CRect rect, int a
         return;
     dc->save();
     const QFontMetrics fm(dc->font(), dc->device());
-    const int cx = fm.horizontalAdvance(Decode(visual));
+    const int cx = GlyphByGlyphWidth(fm, visual);
     const int cy = fm.height();
     const int y = rect.top + (rect.Height() - cy) / 2;
     dc->setClipRect(rect.ToQRect(), Qt::IntersectClip);
@@ -110,9 +114,9 @@ void DrawRightToLeftAtPoint(const char* text, int length, QPainter* dc, int x, i
         return;
     dc->save();
     const QFontMetrics fm(dc->font(), dc->device());
-    const int cx = fm.horizontalAdvance(Decode(visual));
     const int cy = fm.height();
-    dc->setClipRect(QRect(x, y, cx, cy), Qt::IntersectClip);
+    // As a line drawn left to right, no clip of its own: the glyphs often reach past the line
+    // measured whole.
     for (char b : visual) {
         const QChar ch = Cp1255Char(static_cast<unsigned char>(b));
         const int w = fm.horizontalAdvance(ch);

@@ -18,7 +18,8 @@ inline constexpr int TA_RIGHT = 2;
 inline constexpr int TA_CENTER = 6;
 
 // Visual order of a logical-order line (cut at its first NUL and at 255 bytes): bytes 0x80 and
-// above and spaces are reversed, every run of other bytes keeps its own order.
+// above and spaces are reversed, every run of other bytes keeps its own order. A line without
+// a byte of 0x80 or more (no Hebrew letter) keeps its own order, spaces included.
 QByteArray RightToLeftVisualOrder(const QByteArray& text);
 
 // Draws the line into rect with the painter's font, pen and background mode, the right end
@@ -28,7 +29,7 @@ QByteArray RightToLeftVisualOrder(const QByteArray& text);
 void DrawRightToLeftText(const QByteArray& text, QPainter* dc, CRect rect, int align);
 
 // Draws the first length bytes of the line in visual order with its top-left corner at (x, y),
-// glyph by glyph, clipped to the line's own extent.
+// glyph by glyph, with no clip of its own (as a line drawn left to right).
 void DrawRightToLeftAtPoint(const char* text, int length, QPainter* dc, int x, int y);
 
 // The character of one code page 1255 byte.

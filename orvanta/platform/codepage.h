@@ -17,3 +17,12 @@ int CodePageForCharset(int charset);
 QString DecodeCodePage(QByteArrayView bytes, int codePage);
 // Encodes text into a code page; characters the code page lacks become '?'.
 QByteArray EncodeCodePage(const QString& text, int codePage);
+
+// Whether 8-bit Hebrew text (code page 1255) holds a right-to-left letter: a byte of 0x80 or
+// more. A text without one (the English interface texts, Latin names) reads left to right.
+inline bool HoldsRightToLeftLetter(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}

@@ -242,6 +242,7 @@ private:
     QString Decode(const QByteArray& bytes) const;
     QSize TextExtent(const QByteArray& text) const;
     int Advance(const QByteArray& text) const;
+    bool DrawsRightToLeft(const QByteArray& text) const;
     void SetTextJustification(int extra, int breaks);
     int TakeJustification();
     int PeekJustification(int blanks) const;

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <algorithm>
 
+#include "orvanta/platform/codepage.h"
+
 namespace {
 
 constexpr int kMaxFontCell = 1000;  // largest font cell height in pixels
@@ -107,8 +109,22 @@ int CRichHtmlDrawer::Advance(const QByteArray& text) const {
     return advance;
 }
 
+// With the flag on, a piece that holds a right-to-left letter is reordered and drawn byte by
+// byte; a piece without one (English words, Latin names) reads as it stands.
+bool CRichHtmlDrawer::DrawsRightToLeft(const QByteArray& text) const {
+    return m_rightToLeft && HoldsRightToLeftLetter(text);
+}
+
 QSize CRichHtmlDrawer::TextExtent(const QByteArray& text) const {
-    return QSize(Advance(text) + PeekJustification(CountChar(text, ' ')), m_metrics->height());
+    // A piece drawn byte by byte is as wide as its bytes' own advances, often wider than the
+    // piece measured whole.
+    int width = 0;
+    if (DrawsRightToLeft(text)) {
+        for (char c : text) width += Advance(QByteArray(1, c));
+    } else {
+        width = Advance(text);
+    }
+    return QSize(width + PeekJustification(CountChar(text, ' ')), m_metrics->height());
 }
 
 void CRichHtmlDrawer::SetTextJustification(int extra, int breaks) {
@@ -153,16 +169,15 @@ void CRichHtmlDrawer::DrawTextRun(int x, int y, const QByteArray& text) {
     if (m_style.bkMode == 2) painter.fillRect(QRect(x, y, ext.width(), ext.height()), ToQColor(m_style.bkColor));
     painter.setPen(ToQColor(m_style.textColor));
     const int baseline = y + m_metrics->ascent();
-    if (m_rightToLeft) {
+    if (DrawsRightToLeft(text)) {
+        // Byte by byte over the width measured for it, with no clip of its own, as a piece
+        // drawn left to right.
         const QByteArray out = ReorderRightToLeft(text);
-        painter.save();
-        painter.setClipRect(QRect(x, y, ext.width(), ext.height()));
         for (char c : out) {
             const QByteArray one(1, c);
             painter.drawText(QPoint(x, baseline), Decode(one));
             x += Advance(one) + (c == ' ' ? TakeJustification() : 0);
         }
-        painter.restore();
         return;
     }
     if (m_justifyBreaks == 0) {

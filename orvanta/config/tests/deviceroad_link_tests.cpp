@@ -22,6 +22,7 @@
 #include "orvanta/mainbuttons.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
+#include "orvanta/sharedfonts.h"
 #include "orvanta/tests/linkfixture.h"
 #include "paneldata/devicelists.h"
 #include "paneldata/fields.h"
@@ -292,5 +293,120 @@ TEST_F(DeviceRoad, DeletingZone5AndKeypad3TalksToThePanelAndTheNextSendWritesThe
         EXPECT_EQ(Bytes(PanelStat(), st::RadioZonesConfig + 20, 5), noRecord) << "zone 5";
     });
 }
+
+}  // namespace
+
+namespace {
+
+// What a page shows of each cell: its caption or text, and whether it can be pressed or edited.
+struct ShownCell {
+    QByteArray text;
+    bool readOnly;
+    bool disabled;
+    bool operator==(const ShownCell&) const = default;
+};
+void PrintTo(const ShownCell& c, std::ostream* os) {
+    *os << '"' << c.text.constData() << '"' << (c.readOnly ? " read-only" : "") << (c.disabled ? " disabled" : "");
+}
+
+std::vector<ShownCell> ShownPage(const CSmartTable& table) {
+    std::vector<ShownCell> cells;
+    for (int r = 0; r < table.GetRowCount(); ++r)
+        for (int c = 0; c < table.GetColumnCount(); ++c)
+            cells.push_back({table.GetCellText(r, c), table.IsCellReadOnly(r, c) != FALSE,
+                             table.IsCellDisabled(r, c) != FALSE});
+    return cells;
+}
+
+struct DevicePageCase {
+    const char* name;
+    int learn;
+    int remove;
+    int settings;  // the device-settings button of the page, 0 for none
+    int col;
+    panelsim::DeviceInAir device;  // type 0: a pendant, which the panel stores as written
+    bool hebrew;                   // the interface language
+};
+void PrintTo(const DevicePageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DevicePage : public DeviceRoad, public ::testing::WithParamInterface<DevicePageCase> {
+protected:
+    // Another page of the section, then the device page again: a new showing of it.
+    static void ShowAgain(EditorDriver& user, int number) {
+        const PlacedItem place = PlaceOf(number);
+        user.SelectPage(place.section, place.page == 0 ? 1 : 0);
+        user.SelectPage(place.section, place.page);
+    }
+    static void Show(EditorDriver& user, int number) {
+        const PlacedItem place = PlaceOf(number);
+        user.SelectPage(place.section, place.page);
+    }
+    bool SettingsLocked(EditorDriver& user) const {
+        const int row = user.RowOf(GetParam().settings, GetParam().col);
+        return row >= 0 && user.Table().IsCellReadOnly(row, GetParam().col);
+    }
+};
+
+TEST_P(DevicePage, AfterALearnAndADeletionThePageShowsWhatANewShowingShows) {
+    const DevicePageCase& c = GetParam();
+    if (c.hebrew) {
+        UseInterfaceLanguage(2);
+        CreateSharedFonts(177);
+    }
+    if (c.device.type)
+        devices->AddDeviceInAir(c.device.id, c.device.type);
+    ConnectAsAdministrator();
+    const QString picture = QStringLiteral("devicepage_%1").arg(QLatin1String(c.name));
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        EditorDriver::SizeForUse(editor);
+        Learn(user, c.learn, c.col, c.device.id);
+        const std::vector<ShownCell> learnt = ShownPage(user.Table());
+        EXPECT_EQ(user.Table().GetCellText(user.RowOf(c.learn, c.col), c.col),
+                  QByteArray::number(c.device.id));
+        if (c.settings) {
+            // The panel reports the device's type only when configuration mode is entered
+            // again after the send: until then the settings cannot open.
+            EXPECT_TRUE(SettingsLocked(user));
+        }
+        SavePictureWithCaption(editor, picture + QStringLiteral("_learnt"));
+        ShowAgain(user, c.learn);
+        EXPECT_EQ(ShownPage(user.Table()), learnt);
+        Send(editor);
+        if (c.settings) {
+            const size_t asked = boxes.Boxes().size();
+            user.ClickCell(user.RowOf(c.settings, c.col), c.col);
+            EXPECT_EQ(boxes.Boxes().size(), asked) << "the settings button answered: " << BoxTexts();
+        }
+    });
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        EditorDriver::SizeForUse(editor);
+        Show(user, c.learn);
+        if (c.settings) {
+            EXPECT_FALSE(SettingsLocked(user)) << "the panel has reported the device";
+        }
+        SavePictureWithCaption(editor, picture + QStringLiteral("_reported"));
+        boxes.Answer(IDYES);
+        Press(user, c.remove, c.col);
+        ASSERT_TRUE(WaitFor([&] { return devices->DeletionsDone() == 1; }));
+        const std::vector<ShownCell> deleted = ShownPage(user.Table());
+        EXPECT_EQ(user.Table().GetCellText(user.RowOf(c.learn, c.col), c.col), QByteArray("0"));
+        if (c.settings) {
+            EXPECT_TRUE(SettingsLocked(user));
+        }
+        SavePictureWithCaption(editor, picture + QStringLiteral("_deleted"));
+        ShowAgain(user, c.learn);
+        EXPECT_EQ(ShownPage(user.Table()), deleted);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DevicePage,
+    ::testing::Values(
+        DevicePageCase{"radiozone_hebrew", kItemNoLearnRadioZone, 179, kItemNoZoneDevice, 4, {1001, '1'}, true},
+        DevicePageCase{"radiooutput", kItemNoLearnRadioOutput, 66, kItemNoOutputDevice, 2, {2001, 'W'}, false},
+        DevicePageCase{"pendant", kItemNoLearnPendant, 29, 0, 1, {3003, 0}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

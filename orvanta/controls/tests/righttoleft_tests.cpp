@@ -56,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   Bytes({B, ' ', A})},
                       ReorderCase{"RunsKeepTheirOrder", Bytes({A, 'a', 'b', B, '1', '2', C}),
                                   Bytes({C, '1', '2', B, 'a', 'b', A})},
-                      ReorderCase{"LatinWordsBetweenSpaces", "ab cd", "cd ab"},
+                      ReorderCase{"LatinWordsKeepTheirOrder", "User Options", "User Options"},
+                      ReorderCase{"LatinNameInAHebrewLine",
+                                  Bytes({A, B, ' ', 'J', 'o', 'e', ' ', 'D', 'o', 'e'}),
+                                  Bytes({'D', 'o', 'e', ' ', 'J', 'o', 'e', ' ', B, A})},
                       ReorderCase{"CutAtNul", QByteArray("\xE0\xE1\0\xE2", 4), Bytes({B, A})}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -108,11 +111,13 @@ protected:
         }
         return image;
     }
+    // The width of the line as it is drawn: its glyphs side by side, each its own advance.
     int WidthOf(const QByteArray& visual) const {
         QImage probe = NewImage();
-        QString s;
-        for (char c : visual) s.append(Cp1255Char(static_cast<unsigned char>(c)));
-        return QFontMetrics(font, &probe).horizontalAdvance(s);
+        const QFontMetrics fm(font, &probe);
+        int cx = 0;
+        for (char c : visual) cx += fm.horizontalAdvance(Cp1255Char(static_cast<unsigned char>(c)));
+        return cx;
     }
     QFont font;
 };

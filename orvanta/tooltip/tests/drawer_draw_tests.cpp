@@ -223,21 +223,19 @@ TEST(DrawPictures, ImageListCellsWithTheirMaskColour) {
     EXPECT_EQ(drawer.GetImageListCount(), 0);
 }
 
-TEST(DrawRightToLeft, LatinWordsSwapHebrewLettersReverse) {
-    // "- MMMM" reversed word by word is "MMMM -": the left end holds an M's stem, not the dash.
-    const int dash = FactsOf("Verdana", 13).widthOf("-");
-    auto leftEnd = [&](const QImage& image) { return CountPixels(image, QRect(0, 0, dash, image.height()), IsDark); };
+TEST(DrawRightToLeft, LatinPiecesReadAsWrittenHebrewLettersReverse) {
+    // Pieces without a Hebrew letter (English words, Latin names) are drawn as they stand, as
+    // left to right, blanks and all.
     CRichHtmlDrawer ltr;
     CRichHtmlDrawer rtl;
     rtl.SetRightToLeft(true);
-    const QImage plain = Render(ltr, "- MMMM");
-    const QImage swapped = Render(rtl, "- MMMM");
-    drawertest::SavePicture(swapped, "rtl_latin");
-    EXPECT_EQ(swapped.size(), plain.size());
-    EXPECT_GT(leftEnd(swapped), 2 * leftEnd(plain));
-    // A piece without blanks and bytes of 0x80 or more is drawn unchanged.
-    const QImage same = Render(rtl, "abc");
-    EXPECT_EQ(same.size(), Render(ltr, "abc").size());
+    for (const QByteArray& text : {QByteArray("- MMMM"), QByteArray("abc"), QByteArray("Area 1 (House) is ready to arm")}) {
+        const QImage plain = Render(ltr, text);
+        const QImage same = Render(rtl, text);
+        EXPECT_EQ(same, plain) << text.constData();
+        if (text.startsWith('-'))
+            drawertest::SavePicture(same, "rtl_latin");
+    }
 
     // Hebrew in code page 1255: the letters come out reversed, as Hebrew reads; Latin digits
     // keep their own order.
@@ -262,6 +260,33 @@ TEST(DrawRightToLeft, LatinWordsSwapHebrewLettersReverse) {
     const int digits = FactsOf("Verdana", 13).widthOf("12");
     EXPECT_GT(CountPixels(drawn, QRect(2, 0, digits, drawn.height()), IsDark),
               CountPixels(reference, QRect(2, 0, digits, drawn.height()), IsDark) * 3 / 4);
+}
+
+TEST(DrawRightToLeft, HebrewNameInATipCellIsDrawnToItsLastGlyph) {
+    // A zone name of Hebrew letters and a Latin word in a cell, as the monitor's panels show
+    // names: its rightmost glyph, the name's first letter, is drawn whole. The glyph drawn
+    // alone in the same cell is the pattern.
+    const auto cell = [](const QByteArray& name) {
+        return "<table><tr><td><font size=12pt><center>" + name + "</center></font></td></tr></table>";
+    };
+    const QByteArray name = "\xEE\xF6\xEC\xEE\xE4 Yard";  // "camera Yard"
+    CRichHtmlDrawer hebrew;
+    hebrew.SetCharset(177);
+    hebrew.SetRightToLeft(true);
+    const QImage drawn = Render(hebrew, cell(name), 4);
+    const QImage alone = Render(hebrew, cell(name.left(1)), 4);
+    drawertest::SavePicture(drawn, "rtl_hebrew_cell");
+    const auto inked = [](QRgb p) { return !IsWhite(p); };
+    const QRect glyph = drawertest::BoundingBox(alone, inked);
+    const QRect line = drawertest::BoundingBox(drawn, inked);
+    ASSERT_FALSE(glyph.isNull());
+    ASSERT_GT(line.width(), 4 * glyph.width());
+    const int left = line.right() - glyph.width() + 1;
+    int differing = 0;
+    for (int y = glyph.top(); y <= glyph.bottom(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            differing += drawn.pixel(left + x, y) != alone.pixel(glyph.left() + x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "the name's right end is not its first letter drawn whole";
 }
 
 }  // namespace

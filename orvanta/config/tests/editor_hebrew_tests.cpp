@@ -1,0 +1,160 @@
+// The editor with the Hebrew interface, whose texts are the English ones: the side bar, the
+// page title, the row headings and a cell tip read as written, from what the editor hands to
+// its painter, and the longest side-bar entry is drawn to its last glyph.
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QTest>
+
+#include "orvanta/config/tests/editorfixture.h"
+#include "orvanta/controls/extlistctrl.h"
+#include "orvanta/controls/listconstants.h"
+#include "orvanta/orvanta.h"
+#include "orvanta/platform/codepage.h"
+#include "orvanta/platform/colorref.h"
+#include "orvanta/sharedfonts.h"
+#include "orvanta/tests/drawntexts.h"
+
+namespace {
+
+constexpr int kHebrew = 2;
+constexpr COLORREF kSideBarSelectedFill = 0xD0A080;
+constexpr COLORREF kSideBarShadow = 0x800000;
+
+QString Written(const QByteArray& text) {
+    return DecodeCodePage(text, 1255);
+}
+
+class EditorHebrew : public EditorTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(EditorTest::SetUp());
+        UseInterfaceLanguage(kHebrew);
+        CreateSharedFonts(177);
+    }
+    // A rectangle of a child, in the editor's coordinates.
+    QRect InEditor(const QWidget* child, const CRect& r) const {
+        return QRect(child->mapTo(editor.get(), QPoint(r.left, r.top)), QSize(r.Width(), r.Height()));
+    }
+    CSideBarMenuCtrl& Bar() const { return editor->m_sideBar; }
+    // The name a side-bar row shows: group rows before and after the expanded group's items.
+    QByteArray SideBarName(int row) const {
+        const int e = Bar().GetExpandedGroup();
+        const int items = e >= 0 ? Bar().GetGroup(e).itemCount : 0;
+        if (row <= e || e < 0)
+            return Bar().GetGroup(row).name;
+        if (row <= e + items)
+            return Bar().GetGroup(e).items[size_t(row - e - 1)].name;
+        return Bar().GetGroup(row - items).name;
+    }
+    // The section and page of side-bar item k of a group.
+    static int PageOfEntry(const CSideBarMenuCtrl& bar, int group, int k) {
+        const void* page = bar.GetGroup(group).items[size_t(k)].data;
+        for (int p = 0; ConfigItemTable[group]->pages[p]; ++p)
+            if (ConfigItemTable[group]->pages[p] == page)
+                return p;
+        return -1;
+    }
+};
+
+TEST_F(EditorHebrew, EnglishTextsReadAsWritten) {
+    Open();
+    user->SelectPage(0, 1);  // "Users : User Options"
+    // The group names' shadows, drawn a pixel below and right of them, are left out.
+    std::vector<DrawnText> drawn;
+    for (const DrawnText& t : RecordDrawnTexts(editor.get()))
+        if (t.pen != ToQColor(kSideBarShadow))
+            drawn.push_back(t);
+
+    struct Line {
+        QString where;
+        QRect area;
+        QByteArray written;
+    };
+    std::vector<Line> lines;
+    for (int row = 0; row < Bar().GetCount(); ++row) {
+        CRect r;
+        if (!Bar().GetItemRect(row, &r) || r.bottom > Bar().viewport()->height())
+            continue;
+        lines.push_back({QStringLiteral("side bar row %1").arg(row), InEditor(Bar().viewport(), r),
+                         SideBarName(row)});
+    }
+    const QWidget* title = editor->GetDlgItem(IDC_CONFIG_TITLE);
+    lines.push_back({QStringLiteral("title"), title->geometry(), editor->GetPageTitle()});
+    CSmartTable& table = editor->m_table;
+    CExtListCtrl* headings = table.RowHeaderList();
+    for (int row = 0; row < 3; ++row) {
+        CRect r;
+        ASSERT_TRUE(headings->GetSubItemRect(row, 0, LVIR_LABEL, &r));
+        lines.push_back({QStringLiteral("row heading %1").arg(row), InEditor(headings->viewport(), r),
+                         table.GetRowHeading(row)});
+    }
+    ASSERT_GT(lines.size(), 8u);
+    for (const Line& line : lines) {
+        ASSERT_FALSE(line.written.isEmpty()) << line.where.toStdString();
+        EXPECT_EQ(ReadLeftToRight(drawn, line.area), Written(line.written)) << line.where.toStdString();
+    }
+    SavePictureWithCaption(editor.get(), QStringLiteral("editor_hebrew_user_options"));
+
+    // A cell's tip: the item's name with the user's number.
+    user->HoverCell(0, 2);
+    CExtToolTipCtrl& tip = table.DataList()->m_tip;
+    ASSERT_TRUE(WaitFor([&] { return tip.isVisible(); }));
+    ASSERT_TRUE(tip.IsRightToLeft());
+    SavePicture(&tip, QStringLiteral("editor_hebrew_cell_tip"));
+    ASSERT_FALSE(tip.m_tipText.isEmpty());
+    EXPECT_EQ(ReadLeftToRight(RecordDrawnTexts(&tip), tip.rect()), Written(tip.m_tipText));
+}
+
+TEST_F(EditorHebrew, LongestSideBarEntryIsDrawnToItsLastGlyph) {
+    Open();
+    // The widest page name of the side bar in its item font.
+    const QFontMetrics fm(GetSharedFont(SharedFont::Normal14));
+    int group = -1, entry = -1, widest = 0;
+    for (int g = 0; g < Bar().GetGroupCount(); ++g)
+        for (int k = 0; k < Bar().GetGroup(g).itemCount; ++k) {
+            const int w = fm.horizontalAdvance(Written(Bar().GetGroup(g).items[size_t(k)].name));
+            if (w > widest) {
+                widest = w;
+                group = g;
+                entry = k;
+            }
+        }
+    ASSERT_GE(group, 0);
+    const QByteArray name = Bar().GetGroup(group).items[size_t(entry)].name;
+    // Chosen, its row is the selected one: black on the selection's fill.
+    user->SelectPage(group, PageOfEntry(Bar(), group, entry));
+    const int row = group + 1 + entry;
+    ASSERT_EQ(Bar().GetSelectedRow(), row);
+    CRect r;
+    ASSERT_TRUE(Bar().GetItemRect(row, &r));
+    Bar().viewport()->repaint();
+    SavePicture(editor.get(), QStringLiteral("editor_hebrew_sidebar_longest"));
+
+    const QRect area = InEditor(Bar().viewport(), r);
+    const std::vector<DrawnText> glyphs = TextsIn(RecordDrawnTexts(editor.get()), area);
+    ASSERT_FALSE(glyphs.empty());
+    QString read;
+    for (const DrawnText& g : glyphs) read += g.text;
+    EXPECT_EQ(read, Written(name));
+    // Every glyph is drawn whole: no clip cuts into its ink from the side.
+    for (const DrawnText& g : glyphs) {
+        if (g.clip.isNull() || g.ink.width() <= 0)
+            continue;
+        EXPECT_GE(g.ink.left(), g.clip.left()) << g.text.toStdString();
+        EXPECT_LE(g.ink.right(), g.clip.right()) << g.text.toStdString();
+    }
+    // And the picture shows it: the last glyph's rightmost column of ink holds ink.
+    const DrawnText& last = glyphs.back();
+    const QImage shot = Bar().viewport()->grab().toImage();
+    const QPoint origin = Bar().viewport()->mapTo(editor.get(), QPoint(0, 0));
+    const int x = int(last.ink.right()) - 1 - origin.x();
+    const QRgb fill = ToQColor(kSideBarSelectedFill).rgb();
+    int inked = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        inked += qGray(shot.pixel(x, y)) < qGray(fill) - 40 ? 1 : 0;
+    EXPECT_GT(inked, 0) << "nothing drawn at x " << x << " of \"" << name.constData() << "\"";
+}
+
+}  // namespace
