@@ -167,6 +167,10 @@ BOOL CConnectDlg::OnInitDialog() {
 void CConnectDlg::ReadProfile() {
     const QString s = QLatin1String(kProfileSection);
     m_nCommType = GetProfileInt(s, QStringLiteral("Comm type"), 0);
+    // A type of no link is taken for the LAN link, whose button it selects and as which it
+    // connects, so that its MAC address can be typed too.
+    if (m_nCommType < 0 || m_nCommType > 2)
+        m_nCommType = 1;
     m_nComPort = GetProfileInt(s, QStringLiteral("RS232 port"), 1);
     m_nModemPort = GetProfileInt(s, QStringLiteral("PSTN modem port"), 1);
     m_nTcpPort = UINT(GetProfileInt(s, QStringLiteral("TCP port"), 4700));

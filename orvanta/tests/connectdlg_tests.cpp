@@ -170,19 +170,22 @@ TEST_F(ConnectDialog, TheStoredLinkTypeSelectsItsButton) {
         int commType;
         int button;
         bool serialList, mac;
+        int readAs;
     };
-    const Case cases[] = {{0, IDC_CONNECT_SERIAL, true, false},
-                          {2, IDC_CONNECT_MODEM, false, false},
-                          {1, IDC_CONNECT_LAN, false, true},
-                          {3, IDC_CONNECT_LAN, false, false},
-                          {-1, IDC_CONNECT_LAN, false, false}};
+    // A type of no link is read as the LAN link, whose MAC address can then be typed.
+    const Case cases[] = {
+        {0, IDC_CONNECT_SERIAL, true, false, 0}, {2, IDC_CONNECT_MODEM, false, false, 2},
+        {1, IDC_CONNECT_LAN, false, true, 1},    {3, IDC_CONNECT_LAN, false, true, 1},
+        {42, IDC_CONNECT_LAN, false, true, 1},   {-1, IDC_CONNECT_LAN, false, true, 1}};
     for (const Case& c : cases) {
         WriteProfileInt(kSection, QStringLiteral("Comm type"), c.commType);
         Run([&](CConnectDlg& dlg) {
             EXPECT_TRUE(dlg.IsDlgButtonChecked(c.button)) << c.commType;
             EXPECT_EQ(dlg.GetDlgItem(IDC_CONNECT_COMPORT)->isEnabled(), c.serialList) << c.commType;
             EXPECT_EQ(dlg.GetDlgItem(IDC_CONNECT_MAC)->isEnabled(), c.mac) << c.commType;
-            EXPECT_EQ(dlg.m_nCommType, c.commType);
+            EXPECT_EQ(dlg.m_nCommType, c.readAs);
+            if (c.commType == 42)
+                SavePicture(&dlg, QStringLiteral("connectdlg_unknown_link_type"));
         });
         // Only a click changes the stored type.
         EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Comm type"), -9), c.commType);
