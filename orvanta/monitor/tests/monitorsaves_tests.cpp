@@ -34,6 +34,10 @@ const char* NameOf(Saved saved) {
     return saved == Saved::kMemoryLog ? "memory_log" : "picture";
 }
 
+void PrintTo(Saved saved, std::ostream* out) {
+    *out << NameOf(saved);
+}
+
 bool IsFifo(const QString& path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
