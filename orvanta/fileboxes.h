@@ -12,5 +12,5 @@ void ShowFileError(QWidget* owner, int text, const QString& path);
 // The system's reason of a failed read or write, caption text 11.
 void ShowFileFault(QWidget* owner, const QString& error);
 // Text 83 with the path of the settings file, caption text 11: what the user chose could not
-// be stored and is lost at the end of the run.
+// be stored and does not take effect.
 void ShowSettingsNotStored(QWidget* owner);

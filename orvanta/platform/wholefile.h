@@ -1,8 +1,8 @@
 #pragma once
-// Files read and written whole, for every file the program loads or saves: the configuration
-// files, the monitor's memory log and camera pictures, the key that seals the remote-access
-// password. Both go through the system's descriptors, so that what is not a regular file is
-// refused before anything waits on it or is written, and a failure names the system's cause.
+// Files read and written whole: the configuration files, the monitor's memory log and camera
+// pictures, the key that seals the remote-access password (the settings file is Qt's). Both
+// go through the system's descriptors, so that what is not a regular file is refused before
+// anything waits on it or is written, and a failure names the system's cause.
 
 #include <QString>
 #include <QtGlobal>
