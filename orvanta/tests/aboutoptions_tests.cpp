@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QTest>
 #include <functional>
-#include <optional>
 
 #include "orvanta/aboutdlg.h"
 #include "orvanta/config/configitemtable.h"
@@ -236,9 +235,8 @@ TEST_P(OptionsNotStored, TheLanguageChangeIsReportedAndNotPromised) {
         QTest::keyClick(dlg->m_cbLanguage, Qt::Key_Down);
         ASSERT_EQ(dlg->m_cbLanguage->currentText(), QStringLiteral("French"));
         SavePicture(dlg, QStringLiteral("options_french_%1").arg(QLatin1String(c.name)));
-        std::optional<FileSizeLimit> limited;
-        if (c.limit)
-            limited.emplace(c.limit);
+        const FileSizeLimit limit(c.limit);
+        EXPECT_TRUE(limit.IsSet());
         QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
     }));
     ASSERT_EQ(boxes.Boxes().size(), 1u);

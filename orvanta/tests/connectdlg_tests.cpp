@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
-#include <optional>
 
 #include "orvanta/buildsettings.h"
 #include "orvanta/connectdlg.h"
@@ -279,9 +278,8 @@ TEST_F(ConnectDialog, AKeyThatCouldNotBeWrittenSealsNothing) {
     QFile::remove(SecretKeyPath());
     auto typeAndConfirm = [](CConnectDlg& dlg, rlim_t limit) {
         QTest::keyClicks(dlg.GetDlgItem(IDC_CONNECT_PASSWORD), QStringLiteral("2468"));
-        std::optional<FileSizeLimit> limited;
-        if (limit)
-            limited.emplace(limit);
+        const FileSizeLimit limited(limit);
+        EXPECT_TRUE(limited.IsSet());
         QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
     };
     {

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
-#include <optional>
 
 #include "orvanta/configfile/tests/filemode.h"
 #include "orvanta/enterpass.h"
@@ -234,9 +233,8 @@ TEST_P(UnstoredPasswordChange, TheOldPasswordKeepsWorkingAndTheNewOneDoesNot) {
         RunLogIn({1, QStringLiteral("abc1"), true, QStringLiteral("new2"), QStringLiteral("new2")},
                  &stayed, QStringLiteral("login_unstored_%1").arg(QLatin1String(c.name)),
                  [&](QWidget* ok) {
-                     std::optional<FileSizeLimit> limited;
-                     if (c.limit)
-                         limited.emplace(c.limit);
+                     const FileSizeLimit limit(c.limit);
+                     EXPECT_TRUE(limit.IsSet());
                      Click(ok);
                  }),
         IDCANCEL);

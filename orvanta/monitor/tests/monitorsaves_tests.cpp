@@ -10,11 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QMenu>
 #include <QImage>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
-#include <optional>
 
 #include "orvanta/configfile/tests/filedialogdriver.h"
 #include "orvanta/monitor/showpicturesdlg.h"
@@ -85,11 +84,11 @@ protected:
                       [limit](QWidget* w) {
                           auto* menu = static_cast<QMenu*>(w);
                           ASSERT_EQ(menu->actions().size(), 1);
-                          std::optional<FileSizeLimit> limited;
-                          if (limit)
-                              limited.emplace(limit);
-                          menu->actions()[0]->trigger();
-                          limited.reset();
+                          {
+                              const FileSizeLimit limited(limit);
+                              EXPECT_TRUE(limited.IsSet());
+                              menu->actions()[0]->trigger();
+                          }
                           menu->close();
                       });
             // The window's menu, below the list.
@@ -113,14 +112,14 @@ protected:
                   [&](QWidget*) {
                       answer();
                       const CRect save = viewer.GetButtonRect(0);
-                      std::optional<FileSizeLimit> limited;
-                      if (limit)
-                          limited.emplace(limit);
-                      QTest::mouseClick(&viewer, Qt::LeftButton, {},
-                                        QPoint(save.left + 10, save.top + 10));
-                      // The click posts the button's command.
-                      QCoreApplication::sendPostedEvents();
-                      limited.reset();
+                      {
+                          const FileSizeLimit limited(limit);
+                          EXPECT_TRUE(limited.IsSet());
+                          QTest::mouseClick(&viewer, Qt::LeftButton, {},
+                                            QPoint(save.left + 10, save.top + 10));
+                          // The click posts the button's command.
+                          QCoreApplication::sendPostedEvents();
+                      }
                       viewer.EndDialog(IDCANCEL);
                   });
         viewer.DoModal();
