@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "orvanta/buildsettings.h"
+#include "orvanta/fileboxes.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
@@ -61,10 +62,9 @@ QString ReadRemoteAccessPassword() {
     return stored;
 }
 
-void WriteRemoteAccessPassword(const QString& password) {
+bool WriteRemoteAccessPassword(const QString& password) {
     const QString sealed = ProtectSecret(password.toLatin1());
-    if (!sealed.isEmpty())
-        WriteProfileString(kProfileSection, kPasswordEntry, sealed);
+    return !sealed.isEmpty() && WriteProfileString(kProfileSection, kPasswordEntry, sealed);
 }
 
 CConnectDlg::CConnectDlg(QWidget* parent) : CCustomDlg(131, parent) {
@@ -167,6 +167,10 @@ BOOL CConnectDlg::OnInitDialog() {
 void CConnectDlg::ReadProfile() {
     const QString s = QLatin1String(kProfileSection);
     m_nCommType = GetProfileInt(s, QStringLiteral("Comm type"), 0);
+    // A type of no link is taken for the LAN link, whose button it selects and as which it
+    // connects, so that its MAC address can be typed too.
+    if (m_nCommType < 0 || m_nCommType > 2)
+        m_nCommType = 1;
     m_nComPort = GetProfileInt(s, QStringLiteral("RS232 port"), 1);
     m_nModemPort = GetProfileInt(s, QStringLiteral("PSTN modem port"), 1);
     m_nTcpPort = UINT(GetProfileInt(s, QStringLiteral("TCP port"), 4700));
@@ -222,7 +226,7 @@ void CConnectDlg::OnCommType() {
         m_nCommType = 2;
     else if (IsDlgButtonChecked(IDC_CONNECT_LAN))
         m_nCommType = 1;
-    WriteProfileInt(kProfileSection, QStringLiteral("Comm type"), m_nCommType);
+    WriteInt("Comm type", m_nCommType);
     EnableDlgItem(IDC_CONNECT_COMPORT, m_nCommType == 0);
     EnableDlgItem(IDC_CONNECT_TCPPORT, m_nCommType == 1);
     EnableDlgItem(IDC_CONNECT_MAC, m_nCommType == 1);
@@ -231,17 +235,28 @@ void CConnectDlg::OnCommType() {
 void CConnectDlg::OnComPortChanged() {
     if (const int port = ComNumberOf(m_cbComPort->currentText()); port > 0)
         m_nComPort = port;
-    WriteProfileInt(kProfileSection, QStringLiteral("RS232 port"), m_nComPort);
+    WriteInt("RS232 port", m_nComPort);
 }
 
 void CConnectDlg::OnModemPortChanged() {
     if (const int port = ComNumberOf(m_cbModemPort->currentText()); port > 0)
         m_nModemPort = port;
-    WriteProfileInt(kProfileSection, QStringLiteral("PSTN modem port"), m_nModemPort);
+    WriteInt("PSTN modem port", m_nModemPort);
+}
+
+void CConnectDlg::ReportUnstored(bool written) {
+    if (written || m_bUnstoredReported)
+        return;
+    m_bUnstoredReported = true;
+    ShowSettingsNotStored(this);
+}
+
+void CConnectDlg::WriteInt(const char* entry, int value) {
+    ReportUnstored(WriteProfileInt(kProfileSection, QLatin1String(entry), value));
 }
 
 void CConnectDlg::WriteText(const char* entry, const QString& value) {
-    WriteProfileString(kProfileSection, QLatin1String(entry), value);
+    ReportUnstored(WriteProfileString(kProfileSection, QLatin1String(entry), value));
 }
 
 void CConnectDlg::OnMacChanged() {
@@ -261,16 +276,16 @@ void CConnectDlg::OnPhoneChanged() {
 
 void CConnectDlg::OnTcpPortChanged() {
     UpdateData(TRUE);
-    WriteProfileInt(kProfileSection, QStringLiteral("TCP port"), int(m_nTcpPort));
+    WriteInt("TCP port", int(m_nTcpPort));
 }
 
 void CConnectDlg::OnDefeatClicked() {
     UpdateData(TRUE);
-    WriteProfileInt(kProfileSection, QStringLiteral("Answering System Defeat"), m_bDefeat);
+    WriteInt("Answering System Defeat", m_bDefeat);
 }
 
 void CConnectDlg::OnOK() {
     UpdateData(TRUE);
-    WriteRemoteAccessPassword(m_strPassword);
+    ReportUnstored(WriteRemoteAccessPassword(m_strPassword));
     EndDialog(IDOK);
 }

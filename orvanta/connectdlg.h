@@ -2,7 +2,7 @@
 // The connection dialog: the link type (serial adaptor, PSTN modem, network relay), the serial
 // and modem ports, the phone number, the panel's MAC address and the remote-access password.
 // Every setting the user changes is written to the profile at once; the password, sealed,
-// only at OK.
+// only at OK. A setting that cannot be stored is reported once per dialog.
 
 #include <QString>
 
@@ -44,8 +44,9 @@ inline constexpr ConnectLabel ConnectLabels[] = {
 // The remote-access password kept in the profile: opened from its sealed form; a plain value
 // of an older build is taken as it stands and sealed in its place at once.
 QString ReadRemoteAccessPassword();
-// Seals the password into the profile; nothing is written when it cannot be sealed.
-void WriteRemoteAccessPassword(const QString& password);
+// Seals the password into the profile; nothing is written when it cannot be sealed. False
+// when it was not stored.
+bool WriteRemoteAccessPassword(const QString& password);
 
 class CConnectDlg : public CCustomDlg {
     Q_OBJECT
@@ -84,5 +85,10 @@ private:
     void ReadProfile();
     void FillPortLists();
     void SelectPorts();
+    // Writes one setting; the first that cannot be stored is reported, once per dialog.
+    void WriteInt(const char* entry, int value);
     void WriteText(const char* entry, const QString& value);
+    void ReportUnstored(bool written);
+
+    bool m_bUnstoredReported = false;
 };

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "orvanta/fileboxes.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/passwordstore.h"
 #include "orvanta/platform/profile.h"
@@ -146,10 +147,7 @@ void CLogInDlg::RefuseNewPassword(int text, UINT icon) {
 }
 
 void CLogInDlg::ReportUnstoredPassword() {
-    QString text = InterfaceText(83);  // "Cannot create file\n%s!"
-    if (const qsizetype at = text.indexOf(QLatin1String("%s")); at >= 0)
-        text.replace(at, 2, ProfileFilePath());
-    ShowMessageBox(this, text, InterfaceText(11), MB_OK | MB_ICONERROR);
+    ShowSettingsNotStored(this);
     FocusNewPassword();
 }
 

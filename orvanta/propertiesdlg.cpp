@@ -7,6 +7,7 @@
 #include <QStylePainter>
 
 #include "orvanta/config/configitemtable.h"
+#include "orvanta/fileboxes.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/platform/codepage.h"
 #include "orvanta/platform/messagebox.h"
@@ -98,8 +99,11 @@ void CPropertiesDlg::OnOK() {
     UpdateData(TRUE);
     const int language = int(GetInterfaceLanguage());
     const int stored = GetProfileInt(kProfileSection, QStringLiteral("Language"), language);
-    WriteProfileInt(kProfileSection, QStringLiteral("Language"), m_nLanguage);
-    if (stored != m_nLanguage) {
+    const bool written = WriteProfileInt(kProfileSection, QStringLiteral("Language"), m_nLanguage);
+    // A choice that could not be stored is not promised for the next start.
+    if (stored != m_nLanguage && !written) {
+        ShowSettingsNotStored(this);
+    } else if (stored != m_nLanguage) {
         MessageBoxRequest box;
         box.owner = this;
         box.text = QStringLiteral(

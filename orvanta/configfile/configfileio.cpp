@@ -1,22 +1,16 @@
 #include "orvanta/configfile/configfileio.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <cstring>
 #include <mutex>
 
-#include "orvanta/connectroad.h"
+#include "orvanta/fileboxes.h"
 #include "orvanta/interfacetexts.h"
-#include "orvanta/uiservices.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
 namespace st = paneldata::stat;
 
 namespace {
-
-constexpr qsizetype kErrorTextMax = 1024;
 
 template <class List>
 void CopyFromStat(List* list, uint32_t offset) {
@@ -28,13 +22,6 @@ void CopyToStat(const List& list, uint32_t offset) {
     std::memcpy(paneldata::STAT + offset, &list, sizeof(List));
 }
 
-// The user's Documents folder, or the home folder when there is none: the dialog would take a
-// folder that does not exist for a file name and offer it in its name box.
-QString ConfigFileFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
 }  // namespace
 
 FileDialogRequest ConfigFileDialogRequest(QWidget* owner, int title) {
@@ -43,8 +30,7 @@ FileDialogRequest ConfigFileDialogRequest(QWidget* owner, int title) {
     request.title = InterfaceText(title);
     request.filters = QStringList{QStringLiteral("HalvoranConfig (*.vdg)"), QStringLiteral("All files (*)")};
     request.defaultSuffix = QStringLiteral("vdg");
-    // The program's own folder is read-only once installed.
-    request.directory = ConfigFileFolder();
+    request.directory = UserFilesFolder();
     return request;
 }
 
@@ -66,18 +52,8 @@ void StoreProgramDeviceLists(const ConfigDeviceLists& lists) {
     CopyToStat(lists.keypads, st::KeypadIDsList);
 }
 
-void ShowConfigFileError(QWidget* owner, int text, const QString& path) {
-    ShowMessageBox(owner, FillTextArguments(InterfaceText(text), {path}) + QStringLiteral("\r\n"),
-                   InterfaceText(11), MB_ICONWARNING);
-}
-
-void ShowConfigFileFault(QWidget* owner, const QString& error) {
-    ShowMessageBox(owner, error.left(kErrorTextMax) + QStringLiteral("\r\n"), InterfaceText(11),
-                   MB_ICONWARNING);
-}
-
 void ShowConfigFileTooLarge(QWidget* owner, const QString& path) {
     const QString reason =
         QStringLiteral("%1\nis too large for a configuration file (more than %2 KB).");
-    ShowConfigFileFault(owner, reason.arg(path).arg(kMaxConfigFileBytes / 1024));
+    ShowFileFault(owner, reason.arg(path).arg(kMaxConfigFileBytes / 1024));
 }

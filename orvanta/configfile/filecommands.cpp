@@ -13,11 +13,13 @@
 #include "orvanta/configfile/configfileio.h"
 #include "orvanta/configfile/loadchecks.h"
 #include "orvanta/configfile/saveconfigfile.h"
+#include "orvanta/fileboxes.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/messagebox.h"
 #include "orvanta/platform/waitcursor.h"
+#include "orvanta/platform/wholefile.h"
 #include "orvanta/programmodel.h"
 #include "paneldata/defaults.h"
 #include "paneldata/fields.h"
@@ -75,14 +77,14 @@ bool ReadForLoad(QWidget* owner, const QString& path, std::string* bytes) {
     FileResult result;
     {
         WaitCursor wait;
-        result = ReadWholeConfigFile(path, bytes, &error);
+        result = ReadWholeFile(path, kMaxConfigFileBytes, bytes, &error);
     }
     if (result == FileResult::kCannotOpen)
-        ShowConfigFileError(owner, 94, path);
+        ShowFileError(owner, 94, path);
     else if (result == FileResult::kTooLarge)
         ShowConfigFileTooLarge(owner, path);
     else if (result == FileResult::kFailed)
-        ShowConfigFileFault(owner, error);
+        ShowFileFault(owner, error);
     return result == FileResult::kDone;
 }
 
@@ -142,14 +144,14 @@ void SaveConfigFile(QWidget* owner) {
         WaitCursor wait;
         WriteConfigFile(paneldata::CurrentCfg, bytes);
         WriteDeviceListLines(ProgramDeviceLists(), bytes);
-        result = WriteWholeConfigFile(path, bytes, &error);
+        result = WriteWholeFile(path, bytes, &error);
     }
     if (result == FileResult::kCannotOpen) {
-        ShowConfigFileError(owner, 83, path);
+        ShowFileError(owner, 83, path);
         return;
     }
     if (result == FileResult::kFailed) {
-        ShowConfigFileFault(owner, error);
+        ShowFileFault(owner, error);
     } else {
         ConfigModified = 0;
         QApplication::beep();

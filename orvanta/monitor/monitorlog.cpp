@@ -1,7 +1,6 @@
 // The monitor's memory log: lines from the panel's events, the list refilled a second after
 // the last of them, the wait box while the log streams in, the filter and the saved file.
 
-#include <QCoreApplication>
 #include <QCursor>
 
 #include "orvanta/interfacetexts.h"
@@ -78,15 +77,14 @@ void CMonitorDlg::SaveMemoryLog() {
     request.filters =
         QStringList{QStringLiteral("HalvoranMemory Log (*.txt)"), QStringLiteral("All files (*)")};
     request.defaultSuffix = QStringLiteral("txt");
-    request.directory = QCoreApplication::applicationDirPath();
+    request.directory = UserFilesFolder();
     const QString path = RunSaveFileDialog(request);
     if (path.isEmpty())
         return;
     setCursor(Qt::WaitCursor);
     std::vector<int> shown;
     for (int i = 0; i < m_ctlLog->GetCount(); ++i) shown.push_back(m_ctlLog->GetItemData(i));
-    const bool written = WriteWholeFile(path, MemoryLogFileText(m_logLines, shown));
+    const QByteArray text = MemoryLogFileText(m_logLines, shown);
+    SaveWholeFile(this, path, {text.constData(), size_t(text.size())});
     unsetCursor();
-    if (!written)
-        ShowFileError(this, path);
 }

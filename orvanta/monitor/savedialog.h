@@ -1,18 +1,16 @@
 #pragma once
-// Saving the monitor's files: writing a file whole or not at all, and the box that reports a
-// file that cannot be written. The save dialog is the platform's (RunSaveFileDialog).
+// Saving the monitor's files: a file written whole or not at all, its failure reported. The
+// save dialog is the platform's (RunSaveFileDialog), opening in UserFilesFolder.
 
-#include <QByteArray>
 #include <QString>
+#include <string_view>
 
 #include "orvanta/platform/filedialog.h"
 
 class QWidget;
 
 // Writes bytes as the whole new content of path, replacing a file there only once every byte
-// is written; false when it cannot.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes);
-// The same with the content of the file source.
-bool ReplaceFileWith(const QString& path, const QString& source);
-// Text 83 "Cannot create file\n<path>!" with caption text 11, owned by owner.
-void ShowFileError(QWidget* owner, const QString& path);
+// is written. On failure a box owned by owner says why: text 83 "Cannot create file\n<path>!"
+// when nothing can be written there (a named pipe, a device, no such folder), else the
+// system's reason ("No space left on device"). False when it was not written.
+bool SaveWholeFile(QWidget* owner, const QString& path, std::string_view bytes);

@@ -1,12 +1,11 @@
 #include "orvanta/monitor/showpicturesdlg.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
-#include <QSaveFile>
 
+#include "orvanta/fileboxes.h"
 #include "orvanta/monitor/monitortexts.h"
 #include "orvanta/monitor/savedialog.h"
 #include "orvanta/orvanta.h"
@@ -193,13 +192,18 @@ void CShowPicruresDlg::OnSave() {
     request.filters =
         QStringList{QStringLiteral("JPEG file (*.jpg)"), QStringLiteral("All files (*)")};
     request.defaultSuffix = QStringLiteral("jpg");
-    request.directory = QCoreApplication::applicationDirPath();
+    request.directory = UserFilesFolder();
     request.proposedName =
         QStringLiteral("Zone%1.Pict%2.jpg").arg(m_nZone).arg(m_nCurrentPicture + 1);
     const QString path = RunSaveFileDialog(request);
     const QString source = PictureFileName(m_nCurrentPicture + 1);
     if (path.isEmpty() || !QFileInfo::exists(source))
         return;
-    if (!ReplaceFileWith(path, source))
-        ShowFileError(this, path);
+    QFile picture(source);
+    if (!picture.open(QIODevice::ReadOnly)) {
+        ShowFileError(this, 83, path);
+        return;
+    }
+    const QByteArray bytes = picture.readAll();
+    SaveWholeFile(this, path, {bytes.constData(), size_t(bytes.size())});
 }

@@ -1,6 +1,9 @@
 #include "orvanta/platform/filedialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <utility>
 
 namespace {
@@ -11,6 +14,13 @@ FileDialogHook& Hook() {
 }
 
 }  // namespace
+
+// A folder that does not exist the dialog would take for a file name and offer in its name
+// box.
+QString UserFilesFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 FileDialogHook SetFileDialogHook(FileDialogHook hook) {
     return std::exchange(Hook(), std::move(hook));

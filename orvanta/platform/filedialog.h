@@ -19,6 +19,10 @@ struct FileDialogRequest {
     bool save = false;     // set by RunSaveFileDialog
 };
 
+// Where the program's file dialogs open: the user's Documents folder, or the home folder when
+// there is none (the program's own folder is read-only once installed).
+QString UserFilesFolder();
+
 // The chosen path, or an empty text when the user cancelled.
 using FileDialogHook = std::function<QString(const FileDialogRequest&)>;
 

@@ -1,9 +1,12 @@
 #include "orvanta/platform/profile.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <optional>
 
 namespace {
 
@@ -30,17 +33,50 @@ void PrepareFolder(const QString& file) {
         QFile::setPermissions(folder, kOwnerFolder);
 }
 
-// Applies a change and writes it out; false when the profile could not be written.
-template <typename Change>
-bool Store(Change change) {
+enum class FileKind { kNone, kRegular, kReadOnly, kOther };
+
+// What stands where the profile's file belongs: nothing, a regular file its owner may write,
+// one its owner made read-only, or something else (a folder).
+FileKind KindOf(const QString& file) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return FileKind::kNone;
+    if (!S_ISREG(info.st_mode))
+        return FileKind::kOther;
+    return info.st_mode & S_IWUSR ? FileKind::kRegular : FileKind::kReadOnly;
+}
+
+// Sets the value at key, or removes it for none.
+void Put(QSettings& profile, const QString& key, const std::optional<QVariant>& value) {
+    if (value)
+        profile.setValue(key, *value);
+    else
+        profile.remove(key);
+}
+
+// Sets the value at key (removes it for none) and writes the profile out; false when the
+// profile could not be written.
+bool Store(const QString& key, const std::optional<QVariant>& value) {
     Profile profile;
-    PrepareFolder(profile.fileName());
-    change(profile);
-    profile.sync();
     const QString file = profile.fileName();
-    if (QFile::exists(file) && QFile::permissions(file) != kOwnerFile)
+    PrepareFolder(file);
+    // A file its owner made read-only is not written: as the superuser the write would go
+    // through, and the file would lose its mode.
+    if (KindOf(file) == FileKind::kReadOnly)
+        return false;
+    const std::optional<QVariant> before =
+        profile.contains(key) ? std::optional(profile.value(key)) : std::nullopt;
+    Put(profile, key, value);
+    profile.sync();
+    if (profile.status() != QSettings::NoError) {
+        // Qt keeps a change it could not write for every later read of this run: the old
+        // value is put back, so that what is read is what the file holds.
+        Put(profile, key, before);
+        return false;
+    }
+    if (KindOf(file) == FileKind::kRegular && QFile::permissions(file) != kOwnerFile)
         QFile::setPermissions(file, kOwnerFile);
-    return profile.status() == QSettings::NoError;
+    return true;
 }
 
 }  // namespace
@@ -52,7 +88,7 @@ int GetProfileInt(const QString& section, const QString& entry, int defaultValue
 }
 
 bool WriteProfileInt(const QString& section, const QString& entry, int value) {
-    return Store([&](QSettings& p) { p.setValue(Key(section, entry), value); });
+    return Store(Key(section, entry), QVariant(value));
 }
 
 QString GetProfileString(const QString& section, const QString& entry,
@@ -61,7 +97,7 @@ QString GetProfileString(const QString& section, const QString& entry,
 }
 
 bool WriteProfileString(const QString& section, const QString& entry, const QString& value) {
-    return Store([&](QSettings& p) { p.setValue(Key(section, entry), value); });
+    return Store(Key(section, entry), QVariant(value));
 }
 
 bool ProfileHasEntry(const QString& section, const QString& entry) {
@@ -69,7 +105,7 @@ bool ProfileHasEntry(const QString& section, const QString& entry) {
 }
 
 bool RemoveProfileEntry(const QString& section, const QString& entry) {
-    return Store([&](QSettings& p) { p.remove(Key(section, entry)); });
+    return Store(Key(section, entry), std::nullopt);
 }
 
 QString ProfileFilePath() {

@@ -1,8 +1,9 @@
 #pragma once
 // The program's profile: QSettings of company "Mivotech", program "Orvanta"; every value the
 // program keeps lives in a section (group), normally "Settings". It holds password hashes and
-// sealed secrets, so its file and folder are kept readable by their owner only. The writers
-// return false when the profile could not be written.
+// sealed secrets, so its file and folder are kept readable by their owner only (a file its
+// owner made read-only is left so, and not written). The writers return false when the
+// profile could not be written, and later reads then see the value as it was.
 
 #include <QString>
 

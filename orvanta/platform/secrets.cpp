@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <array>
+#include <string_view>
+
+#include "orvanta/platform/wholefile.h"
 
 namespace {
 
@@ -30,16 +32,15 @@ std::optional<SecretKey> ReadKey(const QString& path) {
     return key;
 }
 
+// A key is used only once it is on disk whole (a new file is its owner's alone): one sealed
+// with a key that was not stored could never be opened again.
 std::optional<SecretKey> CreateKey(const QString& path) {
     SecretKey key;
     crypto_secretbox_keygen(key.data());
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(reinterpret_cast<const char*>(key.data()), qsizetype(key.size()));
-    if (!file.commit())
+    QString error;
+    const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
+    if (WriteWholeFile(path, bytes, &error) != FileResult::kDone)
         return std::nullopt;
     return key;
 }

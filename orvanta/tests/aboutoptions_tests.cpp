@@ -1,19 +1,28 @@
-// The About box and the options dialog, opened with their buttons on the main window.
+// The About box and the options dialog, opened with their buttons on the main window; a
+// language that cannot be stored.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
+#include <functional>
 
 #include "orvanta/aboutdlg.h"
 #include "orvanta/config/configitemtable.h"
+#include "orvanta/configfile/tests/filemode.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/platform/codepage.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/propertiesdlg.h"
+#include "orvanta/tests/boxpicture.h"
+#include "orvanta/tests/filesizelimit.h"
 #include "orvanta/tests/mainwindowfixture.h"
 #include "paneldata/languagetexts.h"
 
@@ -179,3 +188,77 @@ TEST_F(AboutAndOptions, HebrewIsShownRightAlignedAndAnUnknownLanguageOffersEngli
     EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Language"), -1), 0);
     EXPECT_EQ(boxes.Boxes().size(), 1u);  // 99 became English: a change
 }
+
+namespace {
+
+struct UnwritableSettings {
+    const char* name;
+    // Makes the settings file unwritable; false when it could not.
+    std::function<bool(const QString& file)> make;
+    rlim_t limit;  // file-size limit while OK is pressed; 0: none
+    int mode;      // of what stands where the settings file belongs, before and after
+};
+
+void PrintTo(const UnwritableSettings& c, std::ostream* out) {
+    *out << c.name;
+}
+
+bool MakeMode(const QString& path, int mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+const UnwritableSettings kUnwritableSettings[] = {
+    // A file the user made read-only keeps its mode and is not written, as the superuser too.
+    {"read_only_file", [](const QString& file) { return MakeMode(file, 0444); }, 0, 0444},
+    // A folder where the file belongs stays a folder others may enter.
+    {"folder",
+     [](const QString& file) {
+         return QFile::remove(file) && QDir().mkdir(file) && MakeMode(file, 0755);
+     },
+     0, 0755},
+    {"full_disk", [](const QString&) { return true; }, 16, 0600},
+};
+
+class OptionsNotStored : public AboutAndOptions,
+                         public ::testing::WithParamInterface<UnwritableSettings> {};
+
+// A language that cannot be stored is reported with the log-in's box, and no restart is
+// promised; the running program keeps its language and nothing reaches the settings file.
+TEST_P(OptionsNotStored, TheLanguageChangeIsReportedAndNotPromised) {
+    const UnwritableSettings& c = GetParam();
+    const QString file = ProfileFilePath();
+    ASSERT_TRUE(c.make(file));
+    const QByteArray before = FileBytes(file);
+    QWidget* options = nullptr;
+    ASSERT_TRUE(Open<CPropertiesDlg>(kButtonOptions, [&](CPropertiesDlg* dlg) {
+        options = dlg;
+        QTest::keyClick(dlg->m_cbLanguage, Qt::Key_Down);
+        ASSERT_EQ(dlg->m_cbLanguage->currentText(), QStringLiteral("French"));
+        SavePicture(dlg, QStringLiteral("options_french_%1").arg(QLatin1String(c.name)));
+        const FileSizeLimit limit(c.limit);
+        EXPECT_TRUE(limit.IsSet());
+        QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+    }));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const MessageBoxRequest& box = boxes.Boxes()[0];
+    EXPECT_EQ(box.text, QStringLiteral("Cannot create file\n") + file + '!');
+    EXPECT_EQ(box.caption, QStringLiteral("Error!"));
+    EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONERROR));
+    EXPECT_EQ(box.owner, options);
+    if (c.limit)
+        SaveBoxPicture(box, QStringLiteral("options_language_not_stored"));
+    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Language"), -1), -1);
+    EXPECT_EQ(GetInterfaceLanguage(), 0u);
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(ModeOf(file), c.mode);
+    // The settings file back as it was, for what follows.
+    if (QFileInfo(file).isDir())
+        ASSERT_TRUE(QDir(file).removeRecursively());
+    else
+        ASSERT_TRUE(MakeMode(file, 0600));
+}
+
+INSTANTIATE_TEST_SUITE_P(, OptionsNotStored, ::testing::ValuesIn(kUnwritableSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,7 +1,9 @@
 // The connection dialog on its own: what a new user sees, the settings it writes as they are
-// changed, what it shows the next time, and the remote-access password kept only sealed.
+// changed, what it shows the next time, the remote-access password kept only sealed, and
+// settings that cannot be stored.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +18,9 @@
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/secrets.h"
+#include "orvanta/tests/boxpicture.h"
 #include "orvanta/tests/fakelink.h"
+#include "orvanta/tests/filesizelimit.h"
 #include "orvanta/tests/testsupport.h"
 
 namespace {
@@ -165,19 +169,22 @@ TEST_F(ConnectDialog, TheStoredLinkTypeSelectsItsButton) {
         int commType;
         int button;
         bool serialList, mac;
+        int readAs;
     };
-    const Case cases[] = {{0, IDC_CONNECT_SERIAL, true, false},
-                          {2, IDC_CONNECT_MODEM, false, false},
-                          {1, IDC_CONNECT_LAN, false, true},
-                          {3, IDC_CONNECT_LAN, false, false},
-                          {-1, IDC_CONNECT_LAN, false, false}};
+    // A type of no link is read as the LAN link, whose MAC address can then be typed.
+    const Case cases[] = {
+        {0, IDC_CONNECT_SERIAL, true, false, 0}, {2, IDC_CONNECT_MODEM, false, false, 2},
+        {1, IDC_CONNECT_LAN, false, true, 1},    {3, IDC_CONNECT_LAN, false, true, 1},
+        {42, IDC_CONNECT_LAN, false, true, 1},   {-1, IDC_CONNECT_LAN, false, true, 1}};
     for (const Case& c : cases) {
         WriteProfileInt(kSection, QStringLiteral("Comm type"), c.commType);
         Run([&](CConnectDlg& dlg) {
             EXPECT_TRUE(dlg.IsDlgButtonChecked(c.button)) << c.commType;
             EXPECT_EQ(dlg.GetDlgItem(IDC_CONNECT_COMPORT)->isEnabled(), c.serialList) << c.commType;
             EXPECT_EQ(dlg.GetDlgItem(IDC_CONNECT_MAC)->isEnabled(), c.mac) << c.commType;
-            EXPECT_EQ(dlg.m_nCommType, c.commType);
+            EXPECT_EQ(dlg.m_nCommType, c.readAs);
+            if (c.commType == 42)
+                SavePicture(&dlg, QStringLiteral("connectdlg_unknown_link_type"));
         });
         // Only a click changes the stored type.
         EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Comm type"), -9), c.commType);
@@ -221,4 +228,74 @@ TEST_F(ConnectDialog, TheRelayHostComesFromTheCommandLine) {
         EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_ADDRESS), QStringLiteral("relay.example.net"));
     });
     EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("IP address")));
+}
+
+// With the settings file unwritable the dialog says so once, with the box of the log-in, and
+// still connects with what was typed; nothing reaches the file. The next dialog says it again.
+TEST_F(ConnectDialog, SettingsThatCannotBeStoredAreReportedOncePerDialog) {
+    WriteProfileInt(kSection, QStringLiteral("Comm type"), 0);
+    const QString file = ProfileFilePath();
+    const QByteArray before = FileBytes(file);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    for (int run = 0; run < 2; ++run) {
+        MessageBoxRecorder seen;
+        if (run == 0)
+            seen.onShow = [](const MessageBoxRequest& box) {
+                SaveBoxPicture(box, QStringLiteral("connectdlg_settings_not_stored"));
+            };
+        const int result = Run([&](CConnectDlg& dlg) {
+            QTest::mouseClick(dlg.GetDlgItem(IDC_CONNECT_MODEM), Qt::LeftButton);
+            ASSERT_EQ(seen.Boxes().size(), 1u);
+            const MessageBoxRequest& box = seen.Boxes()[0];
+            EXPECT_EQ(box.text, QStringLiteral("Cannot create file\n") + file + '!');
+            EXPECT_EQ(box.caption, QStringLiteral("Error!"));
+            EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONERROR));
+            EXPECT_EQ(box.owner, &dlg);
+            QTest::keyClicks(dlg.GetDlgItem(IDC_CONNECT_PHONE), QStringLiteral("45"));
+            QTest::mouseClick(dlg.GetDlgItem(IDC_CONNECT_LAN), Qt::LeftButton);
+            auto* mac = dlg.DlgItem<QLineEdit>(IDC_CONNECT_MAC);
+            mac->selectAll();
+            QTest::keyClicks(mac, QStringLiteral("A1B2C3D4E5F6"));
+            QTest::keyClicks(dlg.GetDlgItem(IDC_CONNECT_PASSWORD), QStringLiteral("2468"));
+            QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+            EXPECT_EQ(dlg.m_nCommType, 1);
+            EXPECT_EQ(dlg.m_strMac, QStringLiteral("A1B2C3D4E5F6"));
+            EXPECT_EQ(dlg.m_strPhone, QStringLiteral("10345"));
+            EXPECT_EQ(dlg.m_strPassword, QStringLiteral("2468"));
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(seen.Boxes().size(), 1u) << "run " << run;
+    }
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Comm type"), -9), 0);
+    EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Remote access pass")));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+}
+
+// The key that seals the password could not be written whole (a full disk): it is not used, so
+// no password is kept that could never be opened again, and the next OK seals and keeps it.
+TEST_F(ConnectDialog, AKeyThatCouldNotBeWrittenSealsNothing) {
+    QFile::remove(SecretKeyPath());
+    auto typeAndConfirm = [](CConnectDlg& dlg, rlim_t limit) {
+        QTest::keyClicks(dlg.GetDlgItem(IDC_CONNECT_PASSWORD), QStringLiteral("2468"));
+        const FileSizeLimit limited(limit);
+        EXPECT_TRUE(limited.IsSet());
+        QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+    };
+    {
+        MessageBoxRecorder seen;
+        EXPECT_EQ(Run([&](CConnectDlg& dlg) { typeAndConfirm(dlg, 16); }), IDOK);
+        ASSERT_EQ(seen.Boxes().size(), 1u);
+        EXPECT_EQ(seen.Boxes()[0].text,
+                  QStringLiteral("Cannot create file\n") + ProfileFilePath() + '!');
+        EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Remote access pass")));
+    }
+    {
+        MessageBoxRecorder seen;
+        EXPECT_EQ(Run([&](CConnectDlg& dlg) { typeAndConfirm(dlg, 0); }), IDOK);
+        EXPECT_TRUE(seen.Boxes().empty()) << seen.Boxes().front().text.toStdString();
+    }
+    Run([](CConnectDlg& dlg) {
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PASSWORD), QStringLiteral("2468"));
+    });
 }

@@ -87,8 +87,11 @@ TEST_F(ConnectRoad, EachLinkTypeGivesItsArgumentsAndCaption) {
         {"modem", -9, IDC_CONNECT_MODEM, 0, "", false, 2, 1, "103", "Modem (COM1)"},
         {"lan", -9, IDC_CONNECT_LAN, 0, "A1B2C3D4E5F6", false, 1, 4702, "relay.example.net",
          "relay.example.net"},
-        {"stored3", 3, 0, 0, "", false, 3, 4702, "relay.example.net", "relay.example.net"},
-        {"storedMinus1", -1, 0, 0, "", false, -1, 4702, "relay.example.net", "relay.example.net"},
+        // A stored type of no link goes out as the LAN link, whose MAC address can be typed.
+        {"stored3", 3, 0, 0, "", false, 1, 4702, "relay.example.net", "relay.example.net"},
+        {"storedMinus1", -1, 0, 0, "", false, 1, 4702, "relay.example.net", "relay.example.net"},
+        {"stored42", 42, 0, 0, "0A1B2C3D4E5F", false, 1, 4702, "relay.example.net",
+         "relay.example.net"},
         {"defeatOnPort4", -9, IDC_CONNECT_MODEM, 3, "", true, 2, 1004, "103", "Modem (COM4)"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
-// The application log-in with its two user types, the password change, and the code prompt.
+// The application log-in with its two user types, the password change (also one that cannot
+// be stored), and the code prompt.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,13 +12,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
+#include "orvanta/configfile/tests/filemode.h"
 #include "orvanta/enterpass.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/logindlg.h"
 #include "orvanta/passwordstore.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/secrets.h"
+#include "orvanta/tests/filesizelimit.h"
 #include "orvanta/tests/testsupport.h"
 
 namespace {
@@ -35,8 +40,15 @@ struct Entry {
     QString retype;
 };
 
+// Presses a button of the dialog.
+using Press = std::function<void(QWidget* button)>;
+
+void Click(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 // Fills the dialog as a user would and presses OK (and, when the dialog stays open, Cancel).
-void Type(CLogInDlg* dlg, const Entry& e) {
+void Type(CLogInDlg* dlg, const Entry& e, const Press& pressOk) {
     dlg->m_cbUserType->setCurrentIndex(e.row);
     QTest::keyClicks(dlg->GetDlgItem(IDC_LOGIN_PASSWORD), e.password);
     if (e.change) {
@@ -44,17 +56,18 @@ void Type(CLogInDlg* dlg, const Entry& e) {
         QTest::keyClicks(dlg->GetDlgItem(IDC_LOGIN_NEWPASS), e.newPassword);
         QTest::keyClicks(dlg->GetDlgItem(IDC_LOGIN_RETYPE), e.retype);
     }
-    QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+    pressOk(dlg->GetDlgItem(IDOK));
 }
 
 // Runs a log-in with the entry; returns the dialog's result.
-int RunLogIn(const Entry& e, bool* stayedOpen = nullptr, const QString& picture = QString()) {
+int RunLogIn(const Entry& e, bool* stayedOpen = nullptr, const QString& picture = QString(),
+             const Press& pressOk = Click) {
     CLogInDlg dlg(nullptr);
     WhenShown([] { return FindShown<CLogInDlg>(); },
               [&](QWidget*) {
                   if (!picture.isEmpty())
                       SavePicture(&dlg, picture);
-                  Type(&dlg, e);
+                  Type(&dlg, e, pressOk);
                   if (dlg.isVisible()) {
                       if (stayedOpen)
                           *stayedOpen = true;
@@ -188,6 +201,59 @@ TEST_F(LogIn, NewPasswordThatCannotBeStoredIsReportedAndTheOldOneStays) {
     EXPECT_EQ(RunLogIn({0, QString()}), IDOK) << "the old password is still the one";
     EXPECT_EQ(RunLogIn({0, QStringLiteral("Tech42")}), kLogInWrongPassword);
 }
+
+struct UnwritableCase {
+    const char* name;
+    mode_t mode;   // of the settings file while the change is tried
+    rlim_t limit;  // file-size limit while OK is pressed; 0: none
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnstoredPasswordChange : public LogIn,
+                               public ::testing::WithParamInterface<UnwritableCase> {};
+
+// A settings file its user made read-only, or a disk that is full: the change is reported as
+// before and does not take effect; the old password keeps working for the rest of the run and
+// the new one does not.
+TEST_P(UnstoredPasswordChange, TheOldPasswordKeepsWorkingAndTheNewOneDoesNot) {
+    const UnwritableCase& c = GetParam();
+    ASSERT_EQ(RunLogIn({1, QStringLiteral("admin"), true, QStringLiteral("abc1"),
+                        QStringLiteral("abc1")}),
+              IDOK);
+    const QString file = ProfileFilePath();
+    const QByteArray stored = FileBytes(file);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+
+    MessageBoxRecorder seen;
+    bool stayed = false;
+    EXPECT_EQ(
+        RunLogIn({1, QStringLiteral("abc1"), true, QStringLiteral("new2"), QStringLiteral("new2")},
+                 &stayed, QStringLiteral("login_unstored_%1").arg(QLatin1String(c.name)),
+                 [&](QWidget* ok) {
+                     const FileSizeLimit limit(c.limit);
+                     EXPECT_TRUE(limit.IsSet());
+                     Click(ok);
+                 }),
+        IDCANCEL);
+    EXPECT_TRUE(stayed) << "the dialog stays open";
+    ASSERT_EQ(seen.Boxes().size(), 1u);
+    EXPECT_EQ(seen.Boxes()[0].text, QStringLiteral("Cannot create file\n") + file + '!');
+    EXPECT_EQ(seen.Boxes()[0].style & MB_ICONMASK, UINT(MB_ICONERROR));
+
+    EXPECT_EQ(RunLogIn({1, QStringLiteral("abc1")}), IDOK) << "the old password";
+    EXPECT_EQ(RunLogIn({1, QStringLiteral("new2")}), kLogInWrongPassword) << "the new password";
+    EXPECT_EQ(FileBytes(file), stored);
+    EXPECT_EQ(ModeOf(file), int(c.mode));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, UnstoredPasswordChange,
+                         ::testing::Values(UnwritableCase{"read_only_file", 0444, 0},
+                                           UnwritableCase{"full_disk", 0600, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogIn, OldScrambledPasswordIsAcceptedOnceAndRewrittenAsAHash) {
     QByteArray scrambled("Tech42");

@@ -3,8 +3,6 @@
 // the file, its mode and the dialog.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +18,8 @@
 #include "orvanta/configfile/devicelistlines.h"
 #include "orvanta/configfile/tests/filecommandsfixture.h"
 #include "orvanta/configfile/tests/filemode.h"
+#include "orvanta/tests/filesizelimit.h"
+#include "orvanta/tests/scopedenvironment.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -123,28 +123,6 @@ TEST_F(FileCommands, TheDialogsAskForConfigurationFilesWithTheirTitles) {
     EXPECT_TRUE(existing);
     EXPECT_TRUE(boxes.Boxes().empty());
 }
-
-// Sets an environment variable while the object lives, and puts back what was there before.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QString& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnvironment() {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 struct StartFolderCase {
     const char* name;
@@ -327,28 +305,6 @@ TEST_F(FileCommands, AFileWithoutDeviceLinesLoadsAndShowsTheChecksMessage) {
     EXPECT_EQ(box.owner, editor.get());
     EXPECT_EQ(editor->m_filePath, path);
 }
-
-// Files may grow to limit bytes while the object lives; a write past it fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = limit;
-        m_set = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-    bool IsSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldHandler;
-    bool m_set = false;
-};
 
 TEST_F(FileCommands, ASaveThatFailsMidwayShowsTheErrorAndKeepsTheOldFileAndTheFlag) {
     Open();

@@ -13,6 +13,7 @@
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/resources.h"
 #include "orvanta/platform/secrets.h"
+#include "orvanta/tests/filesizelimit.h"
 #include "orvanta/tests/testsupport.h"
 
 class Storage : public ProgramTest {};
@@ -98,6 +99,22 @@ TEST(Secrets, SealedSecretOpensAndTheKeyFileIsPrivate) {
     EXPECT_EQ(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                        QFileDevice::WriteOther),
               QFileDevice::Permissions());
+}
+
+// A key that did not reach the disk whole is not used: what it sealed could never be opened
+// again. The next seal, with room on the disk, makes a key that works.
+TEST(Secrets, AKeyThatCannotBeWrittenSealsNothing) {
+    const QString key = SecretKeyPath();
+    QFile::remove(key);
+    {
+        const FileSizeLimit limit(16);  // half the key
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_TRUE(ProtectSecret("1234").isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(key)) << QFileInfo(key).size() << " bytes of a key are left";
+    const QString sealed = ProtectSecret("1234");
+    EXPECT_EQ(UnprotectSecret(sealed).value_or("x"), QByteArray("1234"));
+    EXPECT_EQ(QFileInfo(key).size(), 32);
 }
 
 TEST(Secrets, DamagedOrForeignTextDoesNotOpen) {

@@ -1,6 +1,6 @@
-// Configuration files on disk: a whole file read, and a file replaced through a temporary file
-// beside it. Both go through the system's descriptors, so that what is not a regular file is
-// refused before anything waits on it or is written, and a failure names the system's cause.
+// Whole files on disk: a file read, and a file replaced through a temporary file beside it.
+
+#include "orvanta/platform/wholefile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-
-#include "orvanta/configfile/configfileio.h"
 
 namespace {
 
@@ -67,7 +65,7 @@ bool IsRegularFile(int fd, struct stat* info) {
 }
 
 // Writes every byte; 0 or the error of the write that failed.
-int WriteAll(int fd, const std::string& bytes) {
+int WriteAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -106,14 +104,14 @@ bool SaveTarget(const QByteArray& name, std::string* target, mode_t* mode) {
 
 }  // namespace
 
-FileResult ReadWholeConfigFile(const QString& path, std::string* bytes, QString* error) {
+FileResult ReadWholeFile(const QString& path, qint64 limit, std::string* bytes, QString* error) {
     // The open does not wait: a named pipe without a writer would hold the window for good.
     const Descriptor file(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
     if (file.get() < 0 || !IsRegularFile(file.get(), &info))
         return FileResult::kCannotOpen;
-    if (info.st_size > kMaxConfigFileBytes)
+    if (info.st_size > limit)
         return FileResult::kTooLarge;
     // A file may grow meanwhile, and a file of the system's own may tell no size: the read
     // itself stops once past the limit.
@@ -130,7 +128,7 @@ FileResult ReadWholeConfigFile(const QString& path, std::string* bytes, QString*
         }
         if (n == 0)
             break;
-        if (qint64(content.size()) + n > kMaxConfigFileBytes)
+        if (qint64(content.size()) + n > limit)
             return FileResult::kTooLarge;
         content.append(chunk.data(), size_t(n));
     }
@@ -138,9 +136,9 @@ FileResult ReadWholeConfigFile(const QString& path, std::string* bytes, QString*
     return FileResult::kDone;
 }
 
-FileResult WriteWholeConfigFile(const QString& path, const std::string& bytes, QString* error) {
-    // The file holds the panel's codes and passwords: the temporary file is its owner's alone
-    // from its creation, and takes the mode of the file it replaces only then.
+FileResult WriteWholeFile(const QString& path, std::string_view bytes, QString* error) {
+    // A file may hold codes, passwords or a key: the temporary file is its owner's alone from
+    // its creation, and takes the mode of the file it replaces only then.
     std::string target;
     mode_t mode = 0600;
     if (!SaveTarget(QFile::encodeName(path), &target, &mode))

@@ -1,0 +1,27 @@
+#pragma once
+// Files read and written whole: the configuration files, the monitor's memory log and camera
+// pictures, the key that seals the remote-access password (the settings file is Qt's). Both
+// go through the system's descriptors, so that what is not a regular file is refused before
+// anything waits on it or is written, and a failure names the system's cause.
+
+#include <QString>
+#include <QtGlobal>
+#include <string>
+#include <string_view>
+
+enum class FileResult { kDone, kCannotOpen, kTooLarge, kFailed };
+
+// Reads the whole file into bytes. kCannotOpen when it cannot be opened or is not a regular
+// file (a named pipe, a device: the open does not wait for a pipe's writer); kTooLarge,
+// before anything is read or once the read passes it, for a file of more than limit bytes;
+// on kFailed error holds the system's reason.
+FileResult ReadWholeFile(const QString& path, qint64 limit, std::string* bytes, QString* error);
+
+// Writes bytes as the new content of path; the file there is replaced only once every byte is
+// written and committed, so a failed write leaves it as it was. A link is followed and its
+// file replaced. kCannotOpen, with nothing written, when path names something that is not a
+// regular file (a named pipe, a device, a link to one) or a file that may not be written, or
+// when no file can be made in its folder. A new file is its owner's alone (0600) from its
+// creation; a file saved over keeps its mode. On kFailed error holds the system's reason
+// ("No space left on device", "File too large").
+FileResult WriteWholeFile(const QString& path, std::string_view bytes, QString* error);
