@@ -249,6 +249,7 @@ void COrvantaDlg::Disconnect() {
         ResetProgramModelToDefaults();
     m_bLimitedAccess = false;
     m_bConnected = false;
+    m_bConfigModeAsked = false;  // no answer comes over a closed link
     wait.Close();
     ShowCaption(QString());
     OnSetCursor();

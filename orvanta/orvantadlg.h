@@ -126,4 +126,6 @@ private:
     // the device lists it edits as they are; their reset to the defaults waits for its end.
     bool m_bWizardRunning = false;
     bool m_bModelResetPending = false;
+    // A configuration-mode request went out and the panel has not answered yet.
+    bool m_bConfigModeAsked = false;
 };
