@@ -73,14 +73,14 @@ bool IsRestartNetworkSet() {
 
 }  // namespace
 
-void SendConfigToPanel(QWidget* owner) {
+ConfigSend SendConfigToPanel(QWidget* owner) {
     if (g_sending || !IsConnected())
-        return;
+        return ConfigSend::kNotSent;
     SendingScope sending;
     const QString newLine = QStringLiteral("\r\n");
     if (ShowMessageBox(owner, InterfaceText(22) + newLine, InterfaceText(21),
                        MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
+        return ConfigSend::kNotSent;
     WaitCursor cursor;
     bool ok;
     {
@@ -108,4 +108,5 @@ void SendConfigToPanel(QWidget* owner) {
         if (ActiveConfigModeDlg)
             ActiveConfigModeDlg->OnCancel();
     }
+    return ok ? ConfigSend::kSent : ConfigSend::kFailed;
 }
