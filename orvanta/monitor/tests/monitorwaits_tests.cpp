@@ -90,6 +90,7 @@ TEST_F(MonitorBusyWaits, ReturnAndSpaceOnAFocusedButtonStartNothingDuringThePict
     InMonitor([&](CMonitorDlg& m) {
         WhenShown([] { return FindShown<CWaitDlg>(); },
                   [&](QWidget* box) {
+                      SavePicture(box, QStringLiteral("monitor_keys_picture_wait_box"));
                       // Tab from the grid to the information button, as a user goes there.
                       m.GetDlgItem(IDC_GRID_HOLDER)->setFocus();
                       for (int i = 0; i <= kInfoRow; ++i)
