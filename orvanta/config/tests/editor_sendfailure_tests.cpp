@@ -48,8 +48,7 @@ protected:
         panelsim::SimulatorOptions options;
         options.acknowledgeConfiguration = false;
         StartPanel(options);
-        pictures = std::make_unique<panelsim::PanelPictures>(*panel);
-        livedIn = std::make_unique<panelsim::LivedInPanel>(*panel, *commands, *pictures, 1h);
+        livedIn = std::make_unique<LivedIn>(*panel, *commands);
         // The failure box and the save question are real boxes, each read for a moment and
         // then answered with a click (OK, and No); the others go to the recorder.
         hook = [this](const MessageBoxRequest& r) {
@@ -73,11 +72,9 @@ protected:
         recorder = SetMessageBoxHook(hook);
     }
     void TearDown() override {
-        DropPendingWaits();
         SetMessageBoxHook(std::move(recorder));
         main.reset();
-        livedIn.reset();
-        pictures.reset();
+        livedIn.reset();  // before the panel and its commands
         MainWindowLinkTest::TearDown();
     }
     // Shows the box itself, and while it is up a box that comes on top is seen as well. A
@@ -108,8 +105,14 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<panelsim::PanelPictures> pictures;
-    std::unique_ptr<panelsim::LivedInPanel> livedIn;
+    // The lived-in panel's behaviours beside its commands.
+    struct LivedIn {
+        LivedIn(panelsim::PanelSimulator& panel, panelsim::PanelCommands& commands)
+            : pictures(panel), behaviour(panel, commands, pictures, 1h) {}
+        panelsim::PanelPictures pictures;
+        panelsim::LivedInPanel behaviour;
+    };
+    std::unique_ptr<LivedIn> livedIn;
     std::vector<BoxSeen> order;
     MessageBoxHook hook;
     MessageBoxHook recorder;
