@@ -62,7 +62,8 @@ protected:
             if (r.caption == InterfaceText(11))
                 id = ReadThenClick(r, QMessageBox::Ok, QStringLiteral("editor_sendfailure_error"));
             else if (r.caption == InterfaceText(97))
-                id = ReadThenClick(r, QMessageBox::No, QStringLiteral("editor_sendfailure_question"));
+                id = ReadThenClick(r, QMessageBox::No,
+                                   QStringLiteral("editor_sendfailure_question"));
             else
                 id = recorder(r);
             const QPointer<QWidget> owner = r.owner;

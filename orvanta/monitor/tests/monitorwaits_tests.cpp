@@ -40,7 +40,9 @@ protected:
             n += (mask >> ek::Chime_Request_Event_Bit & 1u) != 0;
         return n;
     }
-    size_t InfoRequests() const { return RequestsAt(ek::kNo, ek::Full_Panel_Info_Request_Event).size(); }
+    size_t InfoRequests() const {
+        return RequestsAt(ek::kNo, ek::Full_Panel_Info_Request_Event).size();
+    }
 };
 
 TEST_F(MonitorBusyWaits, ThePanelInformationRequestTakesNoInputUntilThePanelAnswers) {

@@ -99,11 +99,12 @@ TEST_F(WizardSendLostLink, TheEditsOfASendTheLinkCutShortAreOfferedToAFile) {
     EXPECT_EQ(commands->ConfigurationsStored(), 1u);
     EXPECT_FALSE(main->m_bConnected);
     // The send asked, the link went, the send failed; then the question, over the main window.
-    EXPECT_EQ(ShownTexts(),
-              "Do you wish to update control panel's configuration?\r\n | "
-              "Remote access disconnected | "
-              "Update configuration Critical Error!\nNow the control panel will disconnected...\r\n | "
-              "Do you wish to save your changes?\r\n | ");
+    EXPECT_EQ(
+        ShownTexts(),
+        "Do you wish to update control panel's configuration?\r\n | "
+        "Remote access disconnected | "
+        "Update configuration Critical Error!\nNow the control panel will disconnected...\r\n | "
+        "Do you wish to save your changes?\r\n | ");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().owner, main.get());
     EXPECT_EQ(shown.back().style & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_YESNO | MB_ICONQUESTION));
@@ -114,7 +115,8 @@ TEST_F(WizardSendLostLink, TheEditsOfASendTheLinkCutShortAreOfferedToAFile) {
     EXPECT_EQ(ModeOf(path), 0600);
     std::vector<uint8_t> image(paneldata::kCfgSize, 0);
     ReadConfigFile(FileBytes(path).toStdString(), image.data());
-    EXPECT_EQ(paneldata::Load32(image.data() + cfg::installer_code), PackDigitString("56789", TRUE));
+    EXPECT_EQ(paneldata::Load32(image.data() + cfg::installer_code),
+              PackDigitString("56789", TRUE));
     // The walk is over: the disconnect's reset of the model is done.
     EXPECT_EQ(paneldata::CurrentCfg, paneldata::CFG);
     EXPECT_NE(paneldata::Load32(paneldata::CurrentCfg + cfg::installer_code),
