@@ -38,7 +38,8 @@ void COrvantaDlg::OnConfig() {
         PostMessageTo(this, WM_CONFIG_MODE_ENTERED);
         return;
     }
-    if (m_bLimitedAccess)
+    // While the panel has not answered a request, another is not made.
+    if (m_bLimitedAccess || m_bConfigModeAsked)
         return;
     QString installer, user;
     if (!AskCode(this, 0, &installer))
@@ -48,17 +49,26 @@ void COrvantaDlg::OnConfig() {
         return;
     // The panel answers a request that went out with an event; a request that could not go
     // out gets its answer here.
-    if (!Link().EnterConfigMode(installer.toLatin1().constData(), user.toLatin1().constData()))
+    m_bConfigModeAsked = true;
+    if (!Link().EnterConfigMode(installer.toLatin1().constData(), user.toLatin1().constData())) {
+        m_bConfigModeAsked = false;
         OnConfigModeRefused(0, 0);
+    }
 }
 
 LRESULT COrvantaDlg::OnConfigModeRefused(WPARAM, LPARAM) {
+    m_bConfigModeAsked = false;
     ShowMessageBox(this, InterfaceText(66) + QStringLiteral("\r\n"), InterfaceText(12),
                    MB_OK | MB_ICONWARNING);
     return 1;
 }
 
 LRESULT COrvantaDlg::OnConfigModeEntered(WPARAM, LPARAM) {
+    m_bConfigModeAsked = false;
+    // One configuration window at a time: an answer that comes while one is open changes
+    // nothing, neither the model it edits nor the windows.
+    if (m_bWizardRunning || ActiveConfigModeDlg)
+        return 1;
     // With a link the panel's device lists (but the keypads') and configuration are read again.
     if (m_bConnected)
         ReadPanelDeviceListsAndConfiguration(false);

@@ -160,8 +160,8 @@ void ReadPanelDeviceListsAndConfiguration(bool withKeypadList) {
     Link().GetConfiguration(paneldata::CurrentCfg, paneldata::kCfgSize);
 }
 
-COrvantaDlg::LinkBusyScope::LinkBusyScope(COrvantaDlg* window)
-    : m_pWindow(window), m_bOuter(!window->m_bLinkBusy) {
+COrvantaDlg::LinkBusyScope::LinkBusyScope(COrvantaDlg* window, PendingDisconnect pending)
+    : m_pWindow(window), m_bOuter(!window->m_bLinkBusy), m_pending(pending) {
     window->m_bLinkBusy = true;
 }
 
@@ -169,7 +169,11 @@ COrvantaDlg::LinkBusyScope::~LinkBusyScope() {
     if (!m_bOuter)
         return;
     m_pWindow->m_bLinkBusy = false;
-    if (std::exchange(m_pWindow->m_bDisconnectPending, false) && m_pWindow->m_bConnected)
+    if (!std::exchange(m_pWindow->m_bDisconnectPending, false) || !m_pWindow->m_bConnected)
+        return;
+    if (m_pending == PendingDisconnect::kRunAtEnd)
+        SendCommand(m_pWindow, IDC_CONNECT);
+    else
         PostCommand(m_pWindow, IDC_CONNECT);
 }
 
@@ -249,6 +253,7 @@ void COrvantaDlg::Disconnect() {
         ResetProgramModelToDefaults();
     m_bLimitedAccess = false;
     m_bConnected = false;
+    m_bConfigModeAsked = false;  // no answer comes over a closed link
     wait.Close();
     ShowCaption(QString());
     OnSetCursor();

@@ -61,6 +61,27 @@ public:
     // while they wait).
     bool IsLinkBusy() const { return m_bLinkBusy; }
 
+    // What happens to a disconnect asked for while the window is busy with the link.
+    enum class PendingDisconnect {
+        kPosted,    // posted again when the busy time ends
+        kRunAtEnd,  // run at the end of the busy time, before the code after it
+    };
+    // Marks the window busy with the link for its life: no command runs meanwhile; when the
+    // outermost one ends, a disconnect asked for meanwhile follows.
+    class LinkBusyScope {
+    public:
+        explicit LinkBusyScope(COrvantaDlg* window,
+                               PendingDisconnect pending = PendingDisconnect::kPosted);
+        ~LinkBusyScope();
+        LinkBusyScope(const LinkBusyScope&) = delete;
+        LinkBusyScope& operator=(const LinkBusyScope&) = delete;
+
+    private:
+        COrvantaDlg* m_pWindow;
+        bool m_bOuter;
+        PendingDisconnect m_pending;
+    };
+
     QIcon m_hIcon;
     bool m_bConnected = false;
     bool m_bLimitedAccess = false;
@@ -105,20 +126,6 @@ private:
     // send the file anyway (true for Yes); any other failure is shown with OK.
     bool AskAfterFailedUpgrade(int result, bool mayForce);
 
-    // Marks the window busy with the link for its life; when the outermost one ends, a
-    // disconnect asked for meanwhile is posted again.
-    class LinkBusyScope {
-    public:
-        explicit LinkBusyScope(COrvantaDlg* window);
-        ~LinkBusyScope();
-        LinkBusyScope(const LinkBusyScope&) = delete;
-        LinkBusyScope& operator=(const LinkBusyScope&) = delete;
-
-    private:
-        COrvantaDlg* m_pWindow;
-        bool m_bOuter;
-    };
-
     bool m_bParked = false;
     bool m_bLinkBusy = false;
     bool m_bDisconnectPending = false;
@@ -126,4 +133,6 @@ private:
     // the device lists it edits as they are; their reset to the defaults waits for its end.
     bool m_bWizardRunning = false;
     bool m_bModelResetPending = false;
+    // A configuration-mode request went out and the panel has not answered yet.
+    bool m_bConfigModeAsked = false;
 };

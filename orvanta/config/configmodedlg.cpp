@@ -9,7 +9,7 @@
 #include <QScreen>
 
 #include "orvanta/config/configitemtable.h"
-#include "orvanta/config/devices/paneltext.h"
+#include "orvanta/configfile/saveconfigfile.h"
 #include "orvanta/configfile/sendconfig.h"
 #include "orvanta/controls/extlistctrl.h"
 #include "orvanta/interfacetexts.h"
@@ -33,9 +33,6 @@ constexpr int kMaxMinHeight = 810;
 constexpr unsigned kHebrew = 2;
 constexpr int kRedrawTimer = 1;
 constexpr int kRedrawMs = 15;
-// The question whether to save (panel text) and its caption "Save Configuration".
-constexpr int kSaveQuestionText = 663;
-constexpr int kSaveCaption = 97;
 const QString kPositionX = QStringLiteral("Config Position X");
 const QString kPositionY = QStringLiteral("Config Position Y");
 const QString kSizeX = QStringLiteral("Config Size X");
@@ -279,10 +276,7 @@ void CConfigModeDlg::OnSendConfig() {
 void CConfigModeDlg::OfferToSaveUnsentEdits() {
     if (m_configSent || IsEnded())
         return;
-    if (ShowMessageBox(this, PanelString(kSaveQuestionText) + QStringLiteral("\r\n"),
-                       InterfaceText(kSaveCaption),
-                       MB_YESNO | MB_ICONQUESTION) == IDYES)
-        OnFileSave();
+    OfferToSaveConfigFile(this);
 }
 
 void CConfigModeDlg::OnOK() {

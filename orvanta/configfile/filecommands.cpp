@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "orvanta/config/configmodedlg.h"
+#include "orvanta/config/devices/paneltext.h"
 #include "orvanta/configfile/configcodec.h"
 #include "orvanta/configfile/configfileio.h"
 #include "orvanta/configfile/loadchecks.h"
@@ -21,6 +22,7 @@
 #include "orvanta/platform/waitcursor.h"
 #include "orvanta/platform/wholefile.h"
 #include "orvanta/programmodel.h"
+#include "orvanta/uiservices.h"
 #include "paneldata/defaults.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -29,6 +31,10 @@ namespace cfg = paneldata::cfg;
 namespace st = paneldata::stat;
 
 namespace {
+
+// The question whether to save (panel text) and its caption "Save Configuration".
+constexpr int kSaveQuestionText = 663;
+constexpr int kSaveCaption = 97;
 
 using CfgCopy = std::array<uint8_t, paneldata::kCfgSize>;
 
@@ -200,6 +206,12 @@ void CConfigModeDlg::OnFileOpen() {
     UpdateTitle();
     ShowFirstPage(this);
     VerifyConfigFile(path, kDeviceListLineBytes);
+}
+
+void OfferToSaveConfigFile(QWidget* owner) {
+    if (ShowMessageBox(owner, PanelString(kSaveQuestionText) + QStringLiteral("\r\n"),
+                       InterfaceText(kSaveCaption), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        SaveConfigFile(owner);
 }
 
 void CConfigModeDlg::OnFileSave() {

@@ -5,3 +5,7 @@ class QWidget;
 
 // Asks for a file name and writes the configuration file; owner owns the message boxes.
 void SaveConfigFile(QWidget* owner);
+
+// Asks "Do you wish to save your changes?" and on Yes runs SaveConfigFile: the end of an
+// editing whose configuration cannot go to a panel.
+void OfferToSaveConfigFile(QWidget* owner);

@@ -3,12 +3,15 @@
 
 #include "orvanta/configfile/sendconfig.h"
 
+#include <QCoreApplication>
+
 #include "orvanta/config/configglobals.h"
 #include "orvanta/config/configmodedlg.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/mainbuttons.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
+#include "orvanta/panelevents.h"
 #include "orvanta/platform/inputblock.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/waitcursor.h"
@@ -73,32 +76,42 @@ bool IsRestartNetworkSet() {
 
 }  // namespace
 
-void SendConfigToPanel(QWidget* owner) {
+ConfigSend SendConfigToPanel(QWidget* owner) {
     if (g_sending || !IsConnected())
-        return;
+        return ConfigSend::kNotSent;
     SendingScope sending;
     const QString newLine = QStringLiteral("\r\n");
     if (ShowMessageBox(owner, InterfaceText(22) + newLine, InterfaceText(21),
                        MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
+        return ConfigSend::kNotSent;
     WaitCursor cursor;
     bool ok;
+    bool restart;
     {
-        // SetConfiguration may wait seconds for the panel after a network restart request;
-        // the windows must not act on a click or key meanwhile.
-        InputBlock noInput;
-        ok = SendListsAndImage();
+        // A disconnect asked for meanwhile (a lost link) waits until the report is closed, so
+        // that the user reads it over the window it belongs to before the disconnect asks
+        // anything or closes that window.
+        COrvantaDlg::LinkBusyScope busy(g_pMainDlg, COrvantaDlg::PendingDisconnect::kRunAtEnd);
+        {
+            // SetConfiguration may wait seconds for the panel after a network restart
+            // request; the windows must not act on a click or key meanwhile.
+            InputBlock noInput;
+            ok = SendListsAndImage();
+        }
+        // The library posts a lost link's event before its wait ends: its warning comes before
+        // the report, not over it.
+        QCoreApplication::sendPostedEvents(g_pMainDlg, PanelEventMessage::Type());
+        restart = IsRestartNetworkSet();
+        QString text = InterfaceText(ok ? 26 : 27);
+        if (restart)
+            text += InterfaceText(25);
+        ShowMessageBox(owner, text + newLine, InterfaceText(ok ? 21 : 11),
+                       ok ? MB_ICONINFORMATION : MB_ICONERROR);
+        // Only a configuration the panel took counts as sent: after a failure, closing the
+        // dialog offers the send again, and a disconnect offers to save it to a file.
+        if (ok && ActiveConfigModeDlg)
+            ActiveConfigModeDlg->m_configSent = 1;
     }
-    const bool restart = IsRestartNetworkSet();
-    QString text = InterfaceText(ok ? 26 : 27);
-    if (restart)
-        text += InterfaceText(25);
-    ShowMessageBox(owner, text + newLine, InterfaceText(ok ? 21 : 11),
-                   ok ? MB_ICONINFORMATION : MB_ICONERROR);
-    // Only a configuration the panel took counts as sent: after a failure, closing the
-    // dialog offers the send again, and a disconnect offers to save it to a file.
-    if (ok && ActiveConfigModeDlg)
-        ActiveConfigModeDlg->m_configSent = 1;
     if (restart) {
         paneldata::ClearBits(paneldata::kSTAT, st::Restart_Network, 1u << st::Restart_Network_Bit);
         // The library has ended the link; the main window's disconnect closes the windows
@@ -108,4 +121,5 @@ void SendConfigToPanel(QWidget* owner) {
         if (ActiveConfigModeDlg)
             ActiveConfigModeDlg->OnCancel();
     }
+    return ok ? ConfigSend::kSent : ConfigSend::kFailed;
 }

@@ -11,7 +11,9 @@
 #include "orvanta/monitor/panelinfotext.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
+#include "orvanta/platform/inputblock.h"
 #include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/waitcursor.h"
 #include "orvanta/uiservices.h"
 
 namespace {
@@ -58,7 +60,15 @@ void CMonitorDlg::OnRestartPanel() {
 
 void CMonitorDlg::OnFullPanelInfo() {
     uint8_t record[kPanelInfoRecordSize] = {};
-    if (Link().GetFullPanelInfo(record, kPanelInfoRecordSize, kPanelInfoTimeout) == 1) {
+    int answered;
+    {
+        // The request dispatches events for up to a minute: meanwhile no window takes a click,
+        // a key or a close, so no command runs inside it and the monitor stays until it ends.
+        WaitCursor cursor;
+        InputBlock noInput;
+        answered = Link().GetFullPanelInfo(record, kPanelInfoRecordSize, kPanelInfoTimeout);
+    }
+    if (answered == 1) {
         // The box is kept so that closing the monitor while it is up closes it too.
         MessageBoxRequest::ShownBox kept = [this](QWidget* box) { m_infoBox = box; };
         ShowMessageBoxKeeping(this, FormatPanelInfo(record), InterfaceText(162), MB_ICONINFORMATION,

@@ -216,6 +216,9 @@ void CMonitorDlg::FocusPlace(int place) {
 }
 
 bool CMonitorDlg::OnEnterKey(QObject* watched) {
+    // While the wait box is up a key starts nothing, as a click does not.
+    if (g_pMonitorWaitDlg)
+        return true;
     const int place = FocusPlaceOf(focusWidget() ? focusWidget() : watched);
     if (place == kGridPlace) {
         ShowFocusedCellTip(-1);

@@ -114,6 +114,8 @@ TEST_F(ConfigRoad, DirectProgramModeAsksOnlyTheInstallerCodeAndCancelEndsTheRoad
     dlg->OnConfig();
     ASSERT_TRUE(WaitFor([] { return g_enterCalls == 1; }));
     EXPECT_EQ(g_user, "");
+    // The panel answers (a refusal) before the next road: until then a request waits.
+    SendMessageTo(dlg.get(), WM_CONFIG_MODE_REFUSED);
     paneldata::Store32(paneldata::CurrentCfg + 8044, 0);
     AnswerCode("4321");
     AnswerCode(nullptr);

@@ -4,10 +4,8 @@
 #include "orvanta/config/configitemnumbers.h"
 #include "orvanta/configfile/saveconfigfile.h"
 #include "orvanta/configfile/sendconfig.h"
-#include "orvanta/interfacetexts.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/linklibrary.h"
-#include "orvanta/uiservices.h"
 #include "orvanta/wizard/wizardbasedlg.h"
 #include "orvanta/wizard/wizardtransfers.h"
 #include "paneldata/fields.h"
@@ -17,8 +15,6 @@ namespace {
 namespace cfg = paneldata::cfg;
 
 constexpr int kLastStep = kWizardStepCount - 1;
-constexpr int kSaveQuestionText = 663;
-constexpr int kSaveCaption = 97;
 
 bool UserCodesHidden() {
     const uint32_t options = paneldata::Load32(paneldata::CurrentCfg + cfg::Hide_user_codes_from_installer);
@@ -50,13 +46,10 @@ void RunEndStep(COrvantaDlg* main) {
     Link().SetRestartNetworkAfterConfig();
     paneldata::SetBits(paneldata::kSTAT, paneldata::stat::Restart_Network,
                        1u << paneldata::stat::Restart_Network_Bit);
-    if (main->m_bConnected) {
-        SendConfigToPanel(main);
-    } else if (ShowMessageBox(main, PanelTextString(kSaveQuestionText) + QStringLiteral("\r\n"),
-                              InterfaceText(kSaveCaption), MB_YESNO | MB_ICONQUESTION, 0) ==
-               IDYES) {
-        SaveConfigFile(main);
-    }
+    // Edits that cannot reach the panel, without a link or after a send that failed (which
+    // ends the link), may go to a file; the model still holds them until the walk is over.
+    if (!main->m_bConnected || SendConfigToPanel(main) == ConfigSend::kFailed)
+        OfferToSaveConfigFile(main);
     ConfigModified = 0;
 }
 

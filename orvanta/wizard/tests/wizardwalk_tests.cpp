@@ -78,6 +78,8 @@ protected:
         HalvoranLinkApi api = NoopLinkApi();
         api.ExitConfigMode = &RecordExit;
         api.SetRestartNetworkAfterConfig = &RecordRestart;
+        // The panel takes a configuration sent to it.
+        api.SetConfiguration = [](const void*) { return 1; };
         SetLinkApi(api);
     }
     void TearDown() override {
