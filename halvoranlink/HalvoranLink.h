@@ -105,7 +105,10 @@ HALVORANLINK_API int IsSomethigChanged(void);
 HALVORANLINK_API int GetErrorString(char* buffer, int size);
 // (5) Copies the description of the last frame received, as GetErrorString does.
 HALVORANLINK_API int GetLastMessage(char* buffer, int size);
-// (6) Keeps callback (NULL = none) for every later event.
+// (6) Keeps callback (NULL = none) for every later event. Once it returns, the callback it
+// replaced runs on no other thread and is never called again: it waits for a call in progress
+// on another thread, but not for one on its own (a callback may replace itself). A callback
+// must therefore not wait for the thread that replaces it.
 HALVORANLINK_API void SetCallbackFunction(PanelEventCallback callback);
 
 // ---- Memory log and states -----------------------------------------------------------------

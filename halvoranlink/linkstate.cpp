@@ -1,5 +1,6 @@
 #include "halvoranlink/linkstate.h"
 
+#include "halvoranlink/eventcallback.h"
 #include "halvoranlink/libraryobject.h"
 
 namespace halvoranlink {
@@ -10,8 +11,7 @@ LinkState& Link() {
 }
 
 void NotifyPanelEvent(unsigned type, const char* text, int value) {
-    if (PanelEventCallback callback = Link().callback.load())
-        callback(type, text, value);
+    CallEventCallback(type, text, value);
 }
 
 }  // namespace halvoranlink

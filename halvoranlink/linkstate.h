@@ -34,6 +34,7 @@ struct LinkState {
     std::atomic<bool> answerArrived{false};
     // The panel acknowledged a write (message 55).
     std::atomic<bool> writeAcknowledged{false};
+    // Replaced only through ReplaceEventCallback (eventcallback.h), which the calls wait for.
     std::atomic<PanelEventCallback> callback{nullptr};
 };
 
