@@ -2,12 +2,20 @@
 
 #include "halvoranlink/eventcallback.h"
 #include "halvoranlink/libraryobject.h"
+#include "halvoranlink/linkerror.h"
 
 namespace halvoranlink {
 
 LinkState& Link() {
     static LinkState& state = LibraryObject<LinkState>();
     return state;
+}
+
+bool RequireLink() {
+    if (Link().connected.load())
+        return true;
+    SetLinkError(LINK_ERROR_SEND, 3);
+    return false;
 }
 
 void NotifyPanelEvent(unsigned type, const char* text, int value) {
