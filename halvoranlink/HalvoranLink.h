@@ -195,6 +195,8 @@ HALVORANLINK_API int UpgradeRFModule(const char* file, int skipHeaderCheck, Upgr
 HALVORANLINK_API void ToggleChime(void);  // (54)
 
 // ---- Information requests: 1 when the answer came within timeoutSeconds --------------------
+// Without a link they return 0 at once with error 199; a link lost while they wait ends the
+// wait with 0 and error 208. On 0 the buffer is not written.
 
 HALVORANLINK_API int GetBatteryVoltage(char* buffer, int size, int timeoutSeconds);   // (55)
 HALVORANLINK_API int GetRFModuleVersion(char* buffer, int size, int timeoutSeconds);  // (56)
