@@ -113,8 +113,9 @@ HALVORANLINK_API void SetCallbackFunction(PanelEventCallback callback);
 
 // ---- Memory log and states -----------------------------------------------------------------
 
-// (7) Sets the event-text language and asks the panel for its event log; the lines arrive
-// through the callback as PANEL_EVENT_LOG_RECORD, newest first.
+// (7) Sets the event-text language (one outside the panel's tables is taken as English) and
+// asks the panel for its event log; the lines arrive through the callback as
+// PANEL_EVENT_LOG_RECORD, newest first.
 HALVORANLINK_API void GetMemoryLog(int language);
 // (8) to (15): state words from the mirror; 0 for a number out of range or limited access.
 HALVORANLINK_API int GetZoneState(int zone);          // (8) zone 0-31
