@@ -4,75 +4,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "halvoranlink/tests/eventually.h"
+#include "halvoranlink/tests/holdingcallback.h"
 #include "halvoranlink/tests/linkfixture.h"
 
 namespace linktest {
 namespace {
-
-// Holds the receive thread inside its first state event until released.
-class LatchedCallback {
-public:
-    static void Arm() {
-        std::lock_guard<std::mutex> guard(lock_);
-        armed_ = true;
-        inside_ = false;
-        released_ = false;
-        entered_ = 0;
-    }
-    static int Callback(unsigned type, const char*, int) {
-        std::unique_lock<std::mutex> guard(lock_);
-        ++entered_;
-        if (!armed_ || type != PANEL_EVENT_STATE_CHANGED)
-            return 0;
-        armed_ = false;
-        inside_ = true;
-        changed_.notify_all();
-        changed_.wait(guard, [] { return released_; });
-        inside_ = false;
-        return 0;
-    }
-    static bool WaitInside(std::chrono::milliseconds timeout) {
-        std::unique_lock<std::mutex> guard(lock_);
-        return changed_.wait_for(guard, timeout, [] { return inside_; });
-    }
-    static void Release() {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            released_ = true;
-        }
-        changed_.notify_all();
-    }
-    static bool Inside() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return inside_;
-    }
-    static bool Released() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return released_;
-    }
-    static int Entered() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return entered_;
-    }
-
-private:
-    static inline std::mutex lock_;  // guards the members below
-    static inline std::condition_variable changed_;
-    static inline bool armed_ = false;
-    static inline bool inside_ = false;
-    static inline bool released_ = false;
-    static inline int entered_ = 0;
-};
-
-// Lets a held thread go however the test ends, so none is left blocked.
-struct ReleaseAtEnd {
-    ~ReleaseAtEnd() { LatchedCallback::Release(); }
-};
 
 size_t StateEvents(const EventRecorder& recorder) {
     size_t n = 0;
@@ -81,42 +20,36 @@ size_t StateEvents(const EventRecorder& recorder) {
     return n;
 }
 
-class CallbackTest : public LinkTest {
+class CallbackTest : public ConnectedLinkTest {
 protected:
-    void SetUp() override {
-        LinkTest::SetUp();
-        StartPanel();
-        ASSERT_EQ(Connect(), 1);
-        ASSERT_TRUE(WaitForDeviceLists());
-    }
     // A frame the library does not apply but reports as a state event.
     bool SendMarker() { return panel_->SendWord(40, 0, panelsim::kSetBits, 4); }
 };
 
 TEST_F(CallbackTest, ReplacementReturnsOnlyOnceTheRunningCallbackHasReturned) {
     ReleaseAtEnd release;
-    LatchedCallback::Arm();
-    SetCallbackFunction(&LatchedCallback::Callback);
+    HoldingCallback::Arm(PANEL_EVENT_STATE_CHANGED);
+    SetCallbackFunction(&HoldingCallback::Callback);
     ASSERT_TRUE(SendMarker());
-    ASSERT_TRUE(LatchedCallback::WaitInside(5s)) << "the receive thread entered the callback";
+    ASSERT_NE(HoldingCallback::WaitHeld(5s), 0) << "the receive thread entered the callback";
 
     std::thread releaser([] {
         std::this_thread::sleep_for(300ms);
-        LatchedCallback::Release();
+        HoldingCallback::Release();
     });
     SetCallbackFunction(&EventRecorder::Callback);
-    EXPECT_TRUE(LatchedCallback::Released()) << "returned while the old callback was held";
-    EXPECT_FALSE(LatchedCallback::Inside()) << "returned while the old callback still ran";
+    EXPECT_TRUE(HoldingCallback::Released()) << "returned while the old callback was held";
+    EXPECT_FALSE(HoldingCallback::Inside()) << "returned while the old callback still ran";
     releaser.join();
 
     // The replaced callback is never entered again; the new one takes every event.
-    const int entered = LatchedCallback::Entered();
+    const int entered = HoldingCallback::Entered();
     events_.Clear();
     for (size_t n = 1; n <= 3; ++n) {
         ASSERT_TRUE(SendMarker());
         ASSERT_TRUE(Eventually([&] { return StateEvents(events_) >= n; })) << "frame " << n;
     }
-    EXPECT_EQ(LatchedCallback::Entered(), entered);
+    EXPECT_EQ(HoldingCallback::Entered(), entered);
 }
 
 // Replaces itself with the recorder on its first state event and times the replacement.

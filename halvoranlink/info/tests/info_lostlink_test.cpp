@@ -4,16 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
+#include "halvoranlink/info/tests/requestcalls.h"
 #include "halvoranlink/transport/tests/linefixture.h"
 #include "testing/panelsim/panelinfo.h"
 
@@ -34,11 +33,11 @@ struct RequestCase {
 };
 void PrintTo(const RequestCase& c, std::ostream* out) { *out << c.name; }
 
-int Battery(void* b, int size, int t) { return GetBatteryVoltage(static_cast<char*>(b), size, t); }
-int RfModule(void* b, int size, int t) { return GetRFModuleVersion(static_cast<char*>(b), size, t); }
-int Gsm(void* b, int size, int t) { return GetGSMModuleInfo(static_cast<char*>(b), size, t); }
-int Ethernet(void* b, int size, int t) { return GetEthernetInfo(static_cast<char*>(b), size, t); }
-int FullInfo(void* b, int size, int t) { return GetFullPanelInfo(b, unsigned(size), t); }
+using infotest::Battery;
+using infotest::Ethernet;
+using infotest::FullInfo;
+using infotest::Gsm;
+using infotest::RfModule;
 
 const RequestCase kRequests[] = {
     {"BatteryVoltage", 0, 0x2000, Battery},   {"RFModuleVersion", 0, 0x4000, RfModule},
@@ -56,7 +55,7 @@ void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 const LineCase kLines[] = {{"Serial", false}, {"Modem", true}};
 
-class InfoLinkGone : public LineTest {
+class InfoLineTest : public LineTest {
 protected:
     void TearDown() override {
         info_.reset();
@@ -98,7 +97,7 @@ protected:
     std::vector<uint8_t> buffer_;
 };
 
-class InfoWithoutLink : public InfoLinkGone, public testing::WithParamInterface<RequestCase> {};
+class InfoWithoutLink : public InfoLineTest, public testing::WithParamInterface<RequestCase> {};
 
 TEST_P(InfoWithoutLink, ReturnsAtOnceWithTheSendError) {
     const auto start = Clock::now();
@@ -112,7 +111,7 @@ TEST_P(InfoWithoutLink, ReturnsAtOnceWithTheSendError) {
 INSTANTIATE_TEST_SUITE_P(Table, InfoWithoutLink, testing::ValuesIn(kRequests),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class InfoOverALine : public InfoLinkGone,
+class InfoOverALine : public InfoLineTest,
                       public testing::WithParamInterface<std::tuple<RequestCase, LineCase>> {
 protected:
     const RequestCase& Request() const { return std::get<0>(GetParam()); }
@@ -155,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Table, InfoOverALine,
                                     std::get<1>(info.param).name;
                          });
 
-class InfoOnALine : public InfoLinkGone, public testing::WithParamInterface<LineCase> {};
+class InfoOnALine : public InfoLineTest, public testing::WithParamInterface<LineCase> {};
 
 TEST_P(InfoOnALine, AnsweredRequestsAreUnchanged) {
     ConnectOver(GetParam());
