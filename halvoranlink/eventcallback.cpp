@@ -49,13 +49,13 @@ bool InsideCallback(const CallbackCalls& calls, std::thread::id self) {
                        [&](const RunningCall* call) { return call->thread == self; });
 }
 
-// Whether a replacement that began generation on thread self has a call left to wait for.
-bool CallLeftToWaitFor(const CallbackCalls& calls, uint64_t generation, std::thread::id self,
-                       bool insideCallback) {
+// Whether a replacement that began generation has a call left to wait for: a call of an
+// earlier callback, except, for a replacement made inside a callback, one on a thread whose
+// callback waits in a replacement too (the replacement's own thread among them).
+bool CallLeftToWaitFor(const CallbackCalls& calls, uint64_t generation, bool insideCallback) {
     return std::any_of(calls.running.begin(), calls.running.end(), [&](const RunningCall* call) {
-        if (call->generation >= generation || call->thread == self)
-            return false;
-        return !(insideCallback && Contains(calls.replacingInCallback, call->thread));
+        return call->generation < generation &&
+               !(insideCallback && Contains(calls.replacingInCallback, call->thread));
     });
 }
 
@@ -94,8 +94,8 @@ void ReplaceEventCallback(PanelEventCallback callback) {
         calls.replacingInCallback.push_back(self);
         calls.changed.notify_all();
     }
-    calls.changed.wait(
-        guard, [&] { return !CallLeftToWaitFor(calls, generation, self, insideCallback); });
+    calls.changed.wait(guard,
+                       [&] { return !CallLeftToWaitFor(calls, generation, insideCallback); });
     if (insideCallback)
         calls.replacingInCallback.erase(std::find(calls.replacingInCallback.begin(),
                                                   calls.replacingInCallback.end(), self));
