@@ -107,13 +107,17 @@ HALVORANLINK_API int IsSomethigChanged(void);
 HALVORANLINK_API int GetErrorString(char* buffer, int size);
 // (5) Copies the description of the last frame received, as GetErrorString does.
 HALVORANLINK_API int GetLastMessage(char* buffer, int size);
-// (6) Keeps callback (NULL = none) for every later event.
+// (6) Keeps callback (NULL = none) for every later event. Once it returns, the callback it
+// replaced runs on no other thread and is never called again: it waits for a call in progress
+// on another thread, but not for one on its own (a callback may replace itself). A callback
+// must therefore not wait for the thread that replaces it.
 HALVORANLINK_API void SetCallbackFunction(PanelEventCallback callback);
 
 // ---- Memory log and states -----------------------------------------------------------------
 
-// (7) Sets the event-text language and asks the panel for its event log; the lines arrive
-// through the callback as PANEL_EVENT_LOG_RECORD, newest first.
+// (7) Sets the event-text language (one outside the panel's tables is taken as English) and
+// asks the panel for its event log; the lines arrive through the callback as
+// PANEL_EVENT_LOG_RECORD, newest first.
 HALVORANLINK_API void GetMemoryLog(int language);
 // (8) to (15): state words from the mirror; 0 for a number out of range or limited access.
 HALVORANLINK_API int GetZoneState(int zone);          // (8) zone 0-31
@@ -181,6 +185,7 @@ HALVORANLINK_API int ReqPictsFromCamPIR(int zone, const char* folder, const char
 HALVORANLINK_API int CancelPictsReqCPIR(int zone);
 
 // ---- Upgrades: 0 for success, 1 to 8 for failures (last error 92, 161, 182, 195, 196, 199) -
+// Without a link each returns 3 with error 199 before the file is read.
 
 HALVORANLINK_API int UpgradeCP(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);        // (47)
 HALVORANLINK_API int UpgradeWRKeypad(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);  // (48)
@@ -193,6 +198,8 @@ HALVORANLINK_API int UpgradeRFModule(const char* file, int skipHeaderCheck, Upgr
 HALVORANLINK_API void ToggleChime(void);  // (54)
 
 // ---- Information requests: 1 when the answer came within timeoutSeconds --------------------
+// Without a link they return 0 at once with error 199; a link lost while they wait ends the
+// wait with 0 and error 208. On 0 the buffer is not written.
 
 HALVORANLINK_API int GetBatteryVoltage(char* buffer, int size, int timeoutSeconds);   // (55)
 HALVORANLINK_API int GetRFModuleVersion(char* buffer, int size, int timeoutSeconds);  // (56)

@@ -4,6 +4,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/connectionlock.h"
+#include "halvoranlink/eventcallback.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
@@ -92,5 +93,5 @@ extern "C" int GetLastMessage(char* buffer, int size) {
 }
 
 extern "C" void SetCallbackFunction(PanelEventCallback callback) {
-    Link().callback.store(callback);
+    ReplaceEventCallback(callback);
 }

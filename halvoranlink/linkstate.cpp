@@ -1,6 +1,8 @@
 #include "halvoranlink/linkstate.h"
 
+#include "halvoranlink/eventcallback.h"
 #include "halvoranlink/libraryobject.h"
+#include "halvoranlink/linkerror.h"
 
 namespace halvoranlink {
 
@@ -9,9 +11,15 @@ LinkState& Link() {
     return state;
 }
 
+bool RequireLink() {
+    if (Link().connected.load())
+        return true;
+    SetLinkError(LINK_ERROR_SEND, 3);
+    return false;
+}
+
 void NotifyPanelEvent(unsigned type, const char* text, int value) {
-    if (PanelEventCallback callback = Link().callback.load())
-        callback(type, text, value);
+    CallEventCallback(type, text, value);
 }
 
 }  // namespace halvoranlink

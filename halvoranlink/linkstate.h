@@ -34,10 +34,19 @@ struct LinkState {
     std::atomic<bool> answerArrived{false};
     // The panel acknowledged a write (message 55).
     std::atomic<bool> writeAcknowledged{false};
+    // Replaced only through ReplaceEventCallback (eventcallback.h), which the calls wait for.
     std::atomic<PanelEventCallback> callback{nullptr};
 };
 
 LinkState& Link();
+
+// True once the receive thread found the link broken (or the modem's carrier gone): no answer
+// can come any more, so a wait for one ends.
+inline bool LinkLost() { return Link().answerState.load() == kAnswerLinkLost; }
+
+// True while a panel is connected; otherwise the last error becomes 199 "Communication error:
+// cannot send!", what a write without a link reports.
+bool RequireLink();
 
 // Calls the event callback when one is set.
 void NotifyPanelEvent(unsigned type, const char* text = nullptr, int value = 0);

@@ -112,13 +112,11 @@ void WaitForInput(const LinkTransport* transport, const WakeEvent& wake, int tim
     ::poll(fds, fd < 0 ? 1 : 2, fd < 0 ? 1 : timeoutMs);
 }
 
-// The link broke: tells the program, and a waiting caller, unless the connection was closed
-// meanwhile.
-void ReportLinkLost(bool answerWaiter) {
+// The link broke or the modem's carrier went: tells the program, and every wait for an answer
+// through the answer state, unless the connection was closed meanwhile.
+void ReportLinkLost() {
     if (ReceiveThreadCurrent())
         NotifyPanelEvent(PANEL_EVENT_CONNECTION_LOST);
-    if (!answerWaiter)
-        return;
     std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
     if (ReceiveThreadCurrent())
         Link().answerState.store(kAnswerLinkLost);
@@ -134,7 +132,7 @@ void ReceiveLoop(ThreadControl& self) {
             break;
         const int available = LinkAvailable();
         if (available < 0) {
-            ReportLinkLost(true);
+            ReportLinkLost();
             break;
         }
         const int got = available > 0 ? LinkRead(buffer.data(), buffer.size()) : 0;
@@ -145,7 +143,7 @@ void ReceiveLoop(ThreadControl& self) {
         } else
             pipeline.Idle();
         if (pipeline.carrierLost()) {
-            ReportLinkLost(false);
+            ReportLinkLost();
             break;
         }
     }

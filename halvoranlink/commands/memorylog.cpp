@@ -13,6 +13,7 @@
 #include "halvoranlink/commands/eventtext.h"
 #include "halvoranlink/linkstate.h"
 #include "paneldata/fields.h"
+#include "paneldata/languagetexts.h"
 
 namespace halvoranlink {
 
@@ -111,8 +112,8 @@ bool ReportLiveEvent(const EventLogRecord& record, PendingPanelEvents& events) {
 using namespace halvoranlink;
 
 extern "C" void GetMemoryLog(int language) {
-    // A language outside the panel's tables is refused before it can index them.
+    // A language outside the panel's tables is taken as English, so the log still comes.
     if (!SetEventTextLanguage(language))
-        return;
+        SetEventTextLanguage(paneldata::kLangEnglish);
     SendSetBitsRequest(ek::kNo, ek::First_Log_To_View_Event, kKeypad8Bit);
 }

@@ -158,7 +158,9 @@ bool EndsWait(const ParsedFrame& frame) {
     int32_t expected = kAnswerWaiting;
     if (!Link().answerState.compare_exchange_strong(expected, frame.answerCode))
         return false;
-    Trace("HalvoranLink: connection error #%d!\n", int(frame.answerCode));
+    // Only a refusal is an error; an acknowledgement (or a data frame) is the answer hoped for.
+    if (frame.kind == FrameKind::kNak)
+        Trace("HalvoranLink: connection error #%d!\n", int(frame.answerCode));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "halvoranlink/commands/commandwrite.h"
+#include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/messagepump.h"
 #include "paneldata/fields.h"
@@ -44,6 +45,9 @@ private:
 
 bool RunInfoRequest(const InfoRequest& request, int timeoutSeconds,
                     const std::function<void()>& readAnswer) {
+    // Without a link nothing can be sent, and no answer would come for the whole wait.
+    if (!RequireLink())
+        return false;
     WaitingRequest waiting;
     if (!waiting.owned())
         return false;
@@ -55,8 +59,13 @@ bool RunInfoRequest(const InfoRequest& request, int timeoutSeconds,
     // Sends only while Command_Channel is not 0; otherwise the wait runs out unanswered.
     SendSetBitsRequest(pd::evt_keypad::kNo, request.offset, request.mask);
     const auto timeout = std::chrono::milliseconds(int64_t(std::max(timeoutSeconds, 0)) * 1000);
-    if (!WaitWithPump(timeout, [] { return Link().answerArrived.load(); }, kPollStep))
+    // A link lost meanwhile ends the wait: its answer cannot come any more.
+    WaitWithPump(timeout, [] { return Link().answerArrived.load() || LinkLost(); }, kPollStep);
+    if (!Link().answerArrived.load()) {
+        if (LinkLost())
+            SetLinkError(LINK_ERROR_LINK_LOST);
         return false;
+    }
     std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     readAnswer();
     return true;

@@ -15,7 +15,8 @@ struct InfoRequest {
 
 // Runs the request; true when the answer arrived within timeoutSeconds, after readAnswer has
 // run under the model lock (so the answer fields are read whole). False at once, with nothing
-// sent, while another request waits: the requests share one answer flag.
+// sent, without a link (error 199) or while another request waits: the requests share one
+// answer flag. A link lost during the wait ends it with false and error 208.
 bool RunInfoRequest(const InfoRequest& request, int timeoutSeconds,
                     const std::function<void()>& readAnswer);
 

@@ -84,6 +84,14 @@ void LinkTest::SetUp() {
     SetCallbackFunction(&EventRecorder::Callback);
 }
 
+void ConnectedLinkTest::SetUp() {
+    LinkTest::SetUp();
+    StartPanel();
+    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(WaitForDeviceLists());
+    events_.Clear();
+}
+
 void LinkTest::TearDown() {
     DisconnectCP();
     SetCallbackFunction(nullptr);

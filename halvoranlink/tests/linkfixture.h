@@ -72,4 +72,11 @@ protected:
     EventRecorder& events_ = EventRecorder::Instance();
 };
 
+// Connected to a started panel once its device lists and states have arrived, with the events
+// of the connect forgotten.
+class ConnectedLinkTest : public LinkTest {
+protected:
+    void SetUp() override;
+};
+
 }  // namespace linktest

@@ -14,15 +14,8 @@ using panelsim::SimFrame;
 
 const char kMarkerText[] = "nStruct=40, offset=0x0, len=0, data=0x04";
 
-class ReceiveTest : public LinkTest {
+class ReceiveTest : public ConnectedLinkTest {
 protected:
-    void SetUp() override {
-        LinkTest::SetUp();
-        StartPanel();
-        ASSERT_EQ(Connect(), 1);
-        ASSERT_TRUE(WaitForDeviceLists());
-        events_.Clear();
-    }
     // A frame the library does not apply but describes: set bits 4 into structure 40.
     static std::vector<uint8_t> Marker() { return EncodeWord(40, 0, panelsim::kSetBits, 4); }
 };

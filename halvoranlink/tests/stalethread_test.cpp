@@ -5,70 +5,17 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "halvoranlink/tests/eventually.h"
+#include "halvoranlink/tests/holdingcallback.h"
 #include "halvoranlink/tests/linkfixture.h"
 #include "testing/panelsim/panelcommands.h"
 
 namespace linktest {
 namespace {
-
-// Holds the library's thread inside the first event of one type until released; every other
-// event goes to the recorder.
-class HoldingCallback {
-public:
-    static void Arm(unsigned type) {
-        std::lock_guard<std::mutex> guard(lock_);
-        holdType_ = type;
-        armed_ = true;
-        held_ = false;
-        released_ = false;
-    }
-    static int Callback(unsigned type, const char* text, int value) {
-        std::unique_lock<std::mutex> guard(lock_);
-        if (!armed_ || type != holdType_) {
-            guard.unlock();
-            return EventRecorder::Callback(type, text, value);
-        }
-        armed_ = false;
-        held_ = true;
-        heldThread_ = gettid();
-        changed_.notify_all();
-        changed_.wait(guard, [] { return released_; });
-        return 0;
-    }
-    // The id of the held thread, or 0 when none was held in time.
-    static pid_t WaitHeld(std::chrono::milliseconds timeout) {
-        std::unique_lock<std::mutex> guard(lock_);
-        return changed_.wait_for(guard, timeout, [] { return held_; }) ? heldThread_ : 0;
-    }
-    static void Release() {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            released_ = true;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    static inline std::mutex lock_;  // guards the members below
-    static inline std::condition_variable changed_;
-    static inline unsigned holdType_ = 0;
-    static inline bool armed_ = false;
-    static inline bool held_ = false;
-    static inline bool released_ = false;
-    static inline pid_t heldThread_ = 0;
-};
-
-// Lets a held thread go however the test ends, so none is left blocked.
-struct ReleaseAtEnd {
-    ~ReleaseAtEnd() { HoldingCallback::Release(); }
-};
 
 // Waits until the thread with this id has ended.
 bool WaitThreadGone(pid_t tid, std::chrono::milliseconds timeout) {

@@ -144,6 +144,9 @@ int UpgradeWorker(int type, const char* file, int skipHeaderCheck, UpgradeProgre
         SetLinkError(LINK_ERROR_UNKNOWN_UPGRADE);
         return kUpgradeNoAnswer;
     }
+    // Without a link no part could be sent: the file is not read at all.
+    if (!RequireLink())
+        return kUpgradeNoAnswer;
     UpgradeSession session;
     return CheckedUpgrade(*target, file, skipHeaderCheck, progress);
 }

@@ -10,7 +10,7 @@
 namespace halvoranlink {
 
 // Returns 0 when every part and the CRC were acknowledged, else 1 to 8 (upgradetargets.h),
-// with the last error set.
+// with the last error set. Without a link it returns 3 with error 199 before the file is read.
 int UpgradeWorker(int type, const char* file, int skipHeaderCheck, UpgradeProgressProc progress);
 
 // How long one part or the CRC waits for the panel's answer (20 s). Tests shorten it.

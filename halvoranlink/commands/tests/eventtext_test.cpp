@@ -160,15 +160,17 @@ TEST(EventTextLanguage, OnlyThePanelLanguagesAreKept) {
     halvoranlink::SetEventTextLanguage(0);
 }
 
-TEST(EventTextLanguage, GetMemoryLogRefusesALanguageOutsideTheTables) {
+TEST(EventTextLanguage, GetMemoryLogTakesALanguageOutsideTheTablesAsEnglish) {
     MemoryTransport link;
     GetMemoryLog(3);
     EXPECT_EQ(halvoranlink::GetEventTextLanguage(), 3);
-    link.ClearFrames();
-    for (int bad : {15, -1, 1000000, int(0x80000000u)})
+    for (int bad : {15, -1, 99, 1000000, int(0x80000000u)}) {
+        GetMemoryLog(3);
+        link.ClearFrames();
         GetMemoryLog(bad);
-    EXPECT_EQ(halvoranlink::GetEventTextLanguage(), 3);
-    EXPECT_TRUE(link.Frames().empty());
+        EXPECT_EQ(halvoranlink::GetEventTextLanguage(), 0) << bad;
+        EXPECT_EQ(link.Frames().size(), 1u) << bad << ": the log is asked for";
+    }
     GetMemoryLog(0);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/info/tests/requestcalls.h"
 #include "testing/panelsim/panelcommands.h"
 #include "testing/panelsim/panelinfo.h"
 #include "testing/panelsim/panelsimulator.h"
@@ -43,11 +44,11 @@ std::vector<uint8_t> RecordBytes(size_t count) {
     return std::vector<uint8_t>(record.begin(), record.begin() + count);
 }
 
-int Battery(void* b, int size, int t) { return GetBatteryVoltage(static_cast<char*>(b), size, t); }
-int RfModule(void* b, int size, int t) { return GetRFModuleVersion(static_cast<char*>(b), size, t); }
-int Gsm(void* b, int size, int t) { return GetGSMModuleInfo(static_cast<char*>(b), size, t); }
-int Ethernet(void* b, int size, int t) { return GetEthernetInfo(static_cast<char*>(b), size, t); }
-int FullInfo(void* b, int size, int t) { return GetFullPanelInfo(b, unsigned(size), t); }
+using infotest::Battery;
+using infotest::Ethernet;
+using infotest::FullInfo;
+using infotest::Gsm;
+using infotest::RfModule;
 
 const InfoCase kRequests[] = {
     {"BatteryVoltage", 0, 0x2000, Battery, 64, Text("12.04 V")},

@@ -248,13 +248,24 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const std::string&) { return std::string("/dev/null"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UpgradeLink, WithoutAConnectionTheHeaderIsStillCheckedAndNothingIsSent) {
+// Without a link nothing can be sent, so the file is not even read: a valid panel file, one
+// without a header and one that does not exist all fail alike, with the send error.
+TEST_F(UpgradeLink, WithoutAConnectionFailsBeforeReadingTheFileAndSendsNothing) {
     DisconnectCP();
-    const std::string good = folder_.Write("good.bin", RfFirmware());
-    EXPECT_EQ(UpgradeRFModule(good.c_str(), 0, nullptr), 3);
-    const std::string bad = folder_.Write("bad.bin", MakeFirmware(kRfSize, 0, {}));
-    EXPECT_EQ(UpgradeRFModule(bad.c_str(), 0, nullptr), 1);
-    EXPECT_EQ(ErrorCode(), LINK_ERROR_FIRMWARE_INVALID);
+    const std::string valid = folder_.Write("cp.bin", MakeFirmware(1048576, 1048448,
+                                                                   SuitingHeader(0)));
+    const std::string headerless = folder_.Write("bad.bin", MakeFirmware(kRfSize, 0, {}));
+    const std::string missing = folder_.path() + "/none";
+    for (int type = 0; type < 7; ++type) {
+        for (const std::string& path : {valid, headerless, missing}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", " << path);
+            ProgressCalls().clear();
+            EXPECT_EQ(ExportOf(type)(path.c_str(), 0, RecordProgress), 3);
+            EXPECT_EQ(ErrorCode(), LINK_ERROR_SEND);
+            EXPECT_EQ(ErrorText(), "Communication error: cannot send!");
+            EXPECT_TRUE(ProgressCalls().empty()) << "the file was searched";
+        }
+    }
     EXPECT_TRUE(upgrade_->Parts().empty());
 }
 
