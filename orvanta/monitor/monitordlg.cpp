@@ -98,17 +98,21 @@ BOOL CMonitorDlg::OnInitDialog() {
     return TRUE;
 }
 
-// The stored position, when it puts the window on a screen; otherwise the window is centred.
+// The stored position, when it puts the window on a screen, held wholly on it; otherwise the
+// window is centred.
 void CMonitorDlg::PlaceWindow() {
     m_bSkipFirstMove = false;  // the window exists: every later move is the user's
     const int x = GetProfileInt(kProfileSection, kPositionX, -1);
     const int y = GetProfileInt(kProfileSection, kPositionY, -1);
     // Some of the caption must lie on a screen for the window to be reachable.
     const QPoint caption(x + std::min(width(), 100) / 2, y + 10);
-    if ((x < 0 && y < 0) || QGuiApplication::screenAt(caption) == nullptr)
+    if ((x < 0 && y < 0) || QGuiApplication::screenAt(caption) == nullptr) {
         CenterWindow();
-    else
+    } else {
+        // A place saved on a larger screen may leave the buttons off this one.
         move(x, y);
+        KeepOnScreen();
+    }
 }
 
 void CMonitorDlg::PlaceControls() {

@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QTimerEvent>
 #include <cmath>
+#include <utility>
+
+#include "orvanta/platform/screenfit.h"
 
 namespace {
 
@@ -81,7 +84,7 @@ int CDialogEx::DoModal() {
     // A dialog that places itself nowhere opens centred over its owner.
     if (!testAttribute(Qt::WA_Moved))
         CenterWindow();
-    show();
+    ShowPlaced();
     QEventLoop loop;
     m_pLoop = &loop;
     loop.exec(QEventLoop::DialogExec);
@@ -94,7 +97,7 @@ int CDialogEx::DoModal() {
 bool CDialogEx::CreateModeless(bool showNow) {
     Initialise();
     if (showNow && !m_bEnded)
-        show();
+        ShowPlaced();
     return true;
 }
 
@@ -293,6 +296,25 @@ void CDialogEx::CenterWindow() {
     QRect frame = frameGeometry();
     frame.moveCenter(area.center());
     move(frame.topLeft());
+    KeepOnScreen();
+}
+
+void CDialogEx::KeepOnScreen() {
+    if (isMaximized() || isFullScreen())
+        return;
+    // Before the window shows, its frame may still lack the decorations.
+    if (!isVisible())
+        m_bKeepOnScreenWhenShown = true;
+    const QRect frame = frameGeometry();
+    const QRect kept = KeptOnArea(frame, AvailableAreaFor(frame, ProgramScreens()));
+    if (kept.topLeft() != frame.topLeft())
+        move(kept.topLeft());
+}
+
+void CDialogEx::ShowPlaced() {
+    show();
+    if (std::exchange(m_bKeepOnScreenWhenShown, false))
+        KeepOnScreen();
 }
 
 bool CDialogEx::IsWindowEnabled() const {
