@@ -172,8 +172,9 @@ TEST_F(MonitorOnAPanel, KeyboardRingMarkAndTips) {
 TEST_F(MonitorOnAPanel, PositionIsKeptAcrossOpenings) {
     StartOfficePanel();
     ConnectAsAdministrator();
-    InMonitor([&](CMonitorDlg& m) { m.move(150, 60); });
-    InMonitor([&](CMonitorDlg& m) { EXPECT_EQ(m.pos(), QPoint(150, 60)); });
+    // The monitor is as wide as the test screen: across, only its left edge keeps it on it.
+    InMonitor([&](CMonitorDlg& m) { m.move(0, 60); });
+    InMonitor([&](CMonitorDlg& m) { EXPECT_EQ(m.pos(), QPoint(0, 60)); });
 }
 
 class MonitorLog : public MonitorLinkTest {};
