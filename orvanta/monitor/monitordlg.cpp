@@ -235,8 +235,10 @@ void CMonitorDlg::OnCommand(int id) {
             break;
         case IDCANCEL:
             // The main window's disconnect: the link is going, so a tip does not keep the
-            // window open (Esc and the close box take two steps, OnCancel).
+            // window open (Esc and the close box take two steps, OnCancel), and a question or
+            // file dialog over the window ends as cancelled, with nothing sent or saved.
             m_tooltip.HideTip();
+            CancelOwnedWindows();
             OnCancel();
             break;
         default:

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBasicTimer>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -31,6 +32,14 @@ public:
     WPARAM wParam;
     LPARAM lParam;
 };
+
+// The window was opened over the owner, or over a window opened over it.
+bool IsOwnedBy(const QWidget* window, const QWidget* owner) {
+    for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
 
 int MulDiv(int value, int numerator, int denominator) {
     return int(std::lround(double(value) * numerator / denominator));
@@ -114,6 +123,18 @@ bool CDialogEx::DestroyWindow() {
     EndDialog(m_nResult);
     m_bCreated = false;
     return true;
+}
+
+void CDialogEx::CancelOwnedWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !IsOwnedBy(w, this))
+            continue;
+        // Each run ends its own loop, which returns once the runs inside it have returned.
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else if (auto* window = qobject_cast<CDialogEx*>(w); window && window->IsRunning())
+            window->EndDialog(IDCANCEL);
+    }
 }
 
 BOOL CDialogEx::OnInitDialog() {

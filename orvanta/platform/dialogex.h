@@ -31,6 +31,9 @@ public:
     void EndDialog(int result);
     // Hides the window for good; the owner deletes the object.
     virtual bool DestroyWindow();
+    // Ends the message boxes, file dialogs and modal windows shown over this window, and those
+    // shown over them, as if the user had cancelled each.
+    void CancelOwnedWindows();
     bool IsRunning() const { return m_pLoop != nullptr; }
     // True once EndDialog has been called for the current run.
     bool IsEnded() const { return m_bEnded; }

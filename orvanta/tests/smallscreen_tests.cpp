@@ -92,8 +92,7 @@ TEST_F(SmallScreen, PlacesStoredOnALargerScreenAreHeldOnThisOne) {
         [&](CMonitorDlg* monitor) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(monitor));
             EXPECT_TRUE(WaitFor(
-                [&] { return !monitor->IsTimerActive(3) && g_pMonitorWaitDlg == nullptr; },
-                20000));
+                [&] { return !monitor->IsTimerActive(3) && g_pMonitorWaitDlg == nullptr; }, 20000));
             monitor->repaint();
             SaveScreenPicture({monitor}, QStringLiteral("smallscreen_monitor"));
             EXPECT_TRUE(OnTheScreen(monitor));

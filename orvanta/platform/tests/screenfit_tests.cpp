@@ -27,8 +27,8 @@ TEST(KeptOnArea, MovesTheWindowOntoTheAreaOrCentresASideThatDoesNotFit) {
         {"wider_than_the_area", QRect(500, 10, 1200, 300), kSmall, QPoint(-88, 10)},
         {"taller_than_the_area", QRect(900, 300, 300, 900), kSmall, QPoint(724, -66)},
         {"under_a_top_panel", QRect(10, 0, 300, 200), belowAPanel, QPoint(10, 30)},
-        {"on_a_screen_right_of_the_primary", QRect(2000, 50, 800, 600),
-         QRect(1024, 0, 1280, 1024), QPoint(1504, 50)},
+        {"on_a_screen_right_of_the_primary", QRect(2000, 50, 800, 600), QRect(1024, 0, 1280, 1024),
+         QPoint(1504, 50)},
         {"no_area", QRect(5000, 5000, 10, 10), QRect(), QPoint(5000, 5000)},
     };
     for (const auto& c : cases) {
