@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,15 +122,7 @@ TEST_F(MonitorLostLink, TheMemoryLogSaveDialogEndsAsCancelled) {
         HangUpUnder(
             m, [] { return FindShown<QFileDialog>(); },
             QStringLiteral("monitor_lostlink_log_save_dialog"));
-        WhenShown([] { return FindShown<QMenu>(); },
-                  [](QWidget* w) {
-                      auto* menu = static_cast<QMenu*>(w);
-                      menu->actions().value(0)->trigger();
-                      menu->close();
-                  });
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(100, 10),
-                               m.mapToGlobal(QPoint(100, 10)));
-        QCoreApplication::sendEvent(&m, &menu);
+        ChooseSaveMemoryLog(m);
     });
     ExpectDisconnected();
 }
