@@ -100,10 +100,13 @@ void COrvantaDlg::RestorePosition() {
     const int y = GetProfileInt(kProfileSection, QStringLiteral("Position Y"), -1);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->virtualGeometry() : QRect(0, 0, 0, 0);
-    if (x < 0 || y < 0 || x > desk.width() || y > desk.height())
+    if (x < 0 || y < 0 || x > desk.width() || y > desk.height()) {
         CenterWindow();
-    else
+    } else {
+        // A place saved on a larger screen may leave the buttons off this one.
         move(x, y);
+        KeepOnScreen();
+    }
 }
 
 void COrvantaDlg::OnMove(const QPoint& topLeft) {
@@ -124,7 +127,7 @@ void COrvantaDlg::Unpark() {
     RestorePosition();
     // A window closed while the child ran stays hidden.
     if (!IsEnded()) {
-        show();
+        ShowPlaced();
         raise();
     }
     m_bParked = false;

@@ -37,7 +37,8 @@ public:
     LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     bool DestroyWindow() override;
 
-    // Places the window at the saved position, or centres it when there is none on screen.
+    // Places the window at the saved position held wholly on the screen, or centres it when
+    // there is none on screen.
     void RestorePosition();
     // Recomputes the button states and the hover text from the cursor position.
     BOOL OnSetCursor();

@@ -146,6 +146,8 @@ void CConfigModeDlg::PlaceWindow() {
     fit(y, cy, virt.height(), m_minTrackSize.height());
     resize(cx, cy);
     move(x, y);
+    // The virtual screen's size does not tell where its screens and panels are.
+    KeepOnScreen();
 }
 
 void CConfigModeDlg::FillSideBar() {

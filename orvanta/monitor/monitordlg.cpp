@@ -98,17 +98,21 @@ BOOL CMonitorDlg::OnInitDialog() {
     return TRUE;
 }
 
-// The stored position, when it puts the window on a screen; otherwise the window is centred.
+// The stored position, when it puts the window on a screen, held wholly on it; otherwise the
+// window is centred.
 void CMonitorDlg::PlaceWindow() {
     m_bSkipFirstMove = false;  // the window exists: every later move is the user's
     const int x = GetProfileInt(kProfileSection, kPositionX, -1);
     const int y = GetProfileInt(kProfileSection, kPositionY, -1);
     // Some of the caption must lie on a screen for the window to be reachable.
     const QPoint caption(x + std::min(width(), 100) / 2, y + 10);
-    if ((x < 0 && y < 0) || QGuiApplication::screenAt(caption) == nullptr)
+    if ((x < 0 && y < 0) || QGuiApplication::screenAt(caption) == nullptr) {
         CenterWindow();
-    else
+    } else {
+        // A place saved on a larger screen may leave the buttons off this one.
         move(x, y);
+        KeepOnScreen();
+    }
 }
 
 void CMonitorDlg::PlaceControls() {
@@ -231,8 +235,10 @@ void CMonitorDlg::OnCommand(int id) {
             break;
         case IDCANCEL:
             // The main window's disconnect: the link is going, so a tip does not keep the
-            // window open (Esc and the close box take two steps, OnCancel).
+            // window open (Esc and the close box take two steps, OnCancel), and a question or
+            // file dialog over the window ends as cancelled, with nothing sent or saved.
             m_tooltip.HideTip();
+            CancelOwnedWindows();
             OnCancel();
             break;
         default:

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBasicTimer>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -13,6 +14,9 @@
 #include <QScreen>
 #include <QTimerEvent>
 #include <cmath>
+#include <utility>
+
+#include "orvanta/platform/screenfit.h"
 
 namespace {
 
@@ -28,6 +32,14 @@ public:
     WPARAM wParam;
     LPARAM lParam;
 };
+
+// The window was opened over the owner, or over a window opened over it.
+bool IsOwnedBy(const QWidget* window, const QWidget* owner) {
+    for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
 
 int MulDiv(int value, int numerator, int denominator) {
     return int(std::lround(double(value) * numerator / denominator));
@@ -81,7 +93,7 @@ int CDialogEx::DoModal() {
     // A dialog that places itself nowhere opens centred over its owner.
     if (!testAttribute(Qt::WA_Moved))
         CenterWindow();
-    show();
+    ShowPlaced();
     QEventLoop loop;
     m_pLoop = &loop;
     loop.exec(QEventLoop::DialogExec);
@@ -94,7 +106,7 @@ int CDialogEx::DoModal() {
 bool CDialogEx::CreateModeless(bool showNow) {
     Initialise();
     if (showNow && !m_bEnded)
-        show();
+        ShowPlaced();
     return true;
 }
 
@@ -111,6 +123,18 @@ bool CDialogEx::DestroyWindow() {
     EndDialog(m_nResult);
     m_bCreated = false;
     return true;
+}
+
+void CDialogEx::CancelOwnedWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !IsOwnedBy(w, this))
+            continue;
+        // Each run ends its own loop, which returns once the runs inside it have returned.
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else if (auto* window = qobject_cast<CDialogEx*>(w); window && window->IsRunning())
+            window->EndDialog(IDCANCEL);
+    }
 }
 
 BOOL CDialogEx::OnInitDialog() {
@@ -293,6 +317,25 @@ void CDialogEx::CenterWindow() {
     QRect frame = frameGeometry();
     frame.moveCenter(area.center());
     move(frame.topLeft());
+    KeepOnScreen();
+}
+
+void CDialogEx::KeepOnScreen() {
+    if (isMaximized() || isFullScreen())
+        return;
+    // Before the window shows, its frame may still lack the decorations.
+    if (!isVisible())
+        m_bKeepOnScreenWhenShown = true;
+    const QRect frame = frameGeometry();
+    const QRect kept = KeptOnArea(frame, AvailableAreaFor(frame, ProgramScreens()));
+    if (kept.topLeft() != frame.topLeft())
+        move(kept.topLeft());
+}
+
+void CDialogEx::ShowPlaced() {
+    show();
+    if (std::exchange(m_bKeepOnScreenWhenShown, false))
+        KeepOnScreen();
 }
 
 bool CDialogEx::IsWindowEnabled() const {

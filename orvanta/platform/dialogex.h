@@ -31,6 +31,9 @@ public:
     void EndDialog(int result);
     // Hides the window for good; the owner deletes the object.
     virtual bool DestroyWindow();
+    // Ends the message boxes, file dialogs and modal windows shown over this window, and those
+    // shown over them, as if the user had cancelled each.
+    void CancelOwnedWindows();
     bool IsRunning() const { return m_pLoop != nullptr; }
     // True once EndDialog has been called for the current run.
     bool IsEnded() const { return m_bEnded; }
@@ -93,7 +96,13 @@ public:
     // Control rectangle in client coordinates; empty for an unknown id.
     CRect GetControlRect(int id) const;
     void MoveControl(int id, const CRect& rect);
+    // Centres the window over its owner when the owner shows, else on the screen; either way
+    // it is then kept on the screen.
     void CenterWindow();
+    // Moves the window so that it lies wholly on the available area of the screen that holds
+    // most of it (centred there along a side that does not fit). A window not shown yet is
+    // held there again when it shows, once its frame is known.
+    void KeepOnScreen();
     void SetWindowText(const QString& text) { setWindowTitle(text); }
     // True unless a modal window of the program runs on top of this one.
     bool IsWindowEnabled() const;
@@ -107,6 +116,9 @@ protected:
     virtual void OnMouseMove(const QPoint&) {}
     virtual void OnMouseLeave() {}
     virtual void OnMove(const QPoint&) {}
+    // Shows the window; a place given while it was hidden is held to the screen again, with
+    // the frame the window has now.
+    void ShowPlaced();
 
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -132,6 +144,7 @@ private:
     bool m_bEnded = false;
     bool m_bCreated = false;
     bool m_bExchangeFailed = false;
+    bool m_bKeepOnScreenWhenShown = false;
 };
 
 // Dialog base units of a font: average character width and character height in pixels.

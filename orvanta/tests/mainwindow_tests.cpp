@@ -178,10 +178,11 @@ TEST_F(MainWindow, ChangeUserSwitchesTheTypeAndTheUpgradeButton) {
 }
 
 TEST_F(MainWindow, TheMonitorRunsWhileTheWindowIsParkedAndThePositionIsKept) {
-    WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 40);
+    // A place where the window lies wholly on the 800-pixel test screen.
+    WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 10);
     WriteProfileInt(kProfileSection, QStringLiteral("Position Y"), 30);
     Open();
-    EXPECT_EQ(dlg->frameGeometry().topLeft(), QPoint(40, 30));
+    EXPECT_EQ(dlg->frameGeometry().topLeft(), QPoint(10, 30));
     dlg->m_bConnected = true;
     bool mainHidden = false;
     WhenShown([] { return FindShown<CMonitorDlg>(); },
@@ -193,9 +194,9 @@ TEST_F(MainWindow, TheMonitorRunsWhileTheWindowIsParkedAndThePositionIsKept) {
     Click(kButtonMonitor);
     ASSERT_TRUE(WaitFor([&] { return mainHidden && dlg->isVisible() && !dlg->IsParked(); }));
     EXPECT_EQ(g_pMonitorDlg, nullptr);
-    EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position X"), -1), 40);
+    EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position X"), -1), 10);
     EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position Y"), -1), 30);
-    EXPECT_EQ(dlg->frameGeometry().topLeft(), QPoint(40, 30));
+    EXPECT_EQ(dlg->frameGeometry().topLeft(), QPoint(10, 30));
     // Closing the main window closes the monitor first and disconnects.
     dlg->m_bConnected = false;
 }
@@ -206,8 +207,9 @@ TEST_F(MainWindow, PositionIsRestoredOrCentredAndLaterMovesAreSaved) {
         int x, y;
         bool centred;
     };
+    // 10, 80 keeps the window wholly on the 800-pixel test screen.
     const Case cases[] = {{-1, -1, true},
-                          {100, 80, false},
+                          {10, 80, false},
                           {desk.width() + 1, 10, true},
                           {10, desk.height() + 1, true},
                           {-5, 10, true}};

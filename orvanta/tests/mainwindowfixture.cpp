@@ -12,13 +12,16 @@ void MainWindowTest::TearDown() {
     ProgramTest::TearDown();
 }
 
-void MainWindowTest::OpenMainWindow(int row, const QString& password) {
+void MainWindowTest::OpenMainWindow(int row, const QString& password,
+                                    const std::function<void(CLogInDlg*)>& shown) {
     main = std::make_unique<COrvantaDlg>(nullptr);
     bool answered = false;
     WhenShown([] { return FindShown<CLogInDlg>(); },
               [&](QWidget* w) {
                   answered = true;
                   auto* login = static_cast<CLogInDlg*>(w);
+                  if (shown)
+                      shown(login);
                   login->m_cbUserType->setCurrentIndex(row);
                   QTest::keyClicks(login->GetDlgItem(IDC_LOGIN_PASSWORD), password);
                   QTest::mouseClick(login->GetDlgItem(IDOK), Qt::LeftButton);

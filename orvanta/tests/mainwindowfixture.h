@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "orvanta/connectdlg.h"
+#include "orvanta/logindlg.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/tests/testsupport.h"
@@ -27,8 +28,10 @@ struct ConnectDialogAnswer {
 class MainWindowTest : public ProgramTest {
 protected:
     void TearDown() override;
-    // Shows the main window and logs in as the user type row with the password.
-    void OpenMainWindow(int row = 0, const QString& password = QString());
+    // Shows the main window and logs in as the user type row with the password; shown, when
+    // given, runs first with the start-up log-in box up.
+    void OpenMainWindow(int row = 0, const QString& password = QString(),
+                        const std::function<void(CLogInDlg*)>& shown = {});
     // Moves the mouse onto a drawn button and clicks it.
     void ClickButton(int button);
     // Answers the next connection dialog as the user would.

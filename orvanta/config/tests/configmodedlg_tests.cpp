@@ -136,7 +136,10 @@ TEST_F(ConfigDialog, OpeningClearsTheFlagsAndSavesNothingUntilTheFirstResize) {
     EXPECT_EQ(ConfigModified, 0);
     EXPECT_EQ(editor->m_configSent, 1);
     EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Config Size X")));
-    EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Config Position X")));
+    // The default place leaves the window's frame past the edge of the 800-pixel test screen:
+    // once shown, the window is moved onto it, and that move is stored as every later one is.
+    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Config Position X"), -1),
+              editor->frameGeometry().left());
     editor->resize(editor->width() + 10, editor->height() + 5);
     RunEditorEvents();
     EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Config Size X"), 0), editor->width());

@@ -1,7 +1,9 @@
 #include "orvanta/monitor/tests/monitorlinkfixture.h"
 
 
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QMenu>
 #include <QTest>
 #include <cstring>
 #include <string>
@@ -99,6 +101,18 @@ void MonitorLinkTest::ClickMonitorButton(CMonitorDlg& m, int row) {
     QTest::mouseMove(&m, ButtonPoint(row));
     QTest::mouseClick(&m, Qt::LeftButton, {}, ButtonPoint(row));
     QCoreApplication::processEvents();
+}
+
+void MonitorLinkTest::ChooseSaveMemoryLog(CMonitorDlg& m) {
+    WhenShown([] { return FindShown<QMenu>(); },
+              [](QWidget* w) {
+                  auto* menu = static_cast<QMenu*>(w);
+                  menu->actions().value(0)->trigger();
+                  menu->close();
+              });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(100, 10),
+                           m.mapToGlobal(QPoint(100, 10)));
+    QCoreApplication::sendEvent(&m, &menu);
 }
 
 bool MonitorLinkTest::CellBecomes(CMonitorDlg& m, int n, const QByteArray& title) {

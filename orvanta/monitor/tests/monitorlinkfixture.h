@@ -37,6 +37,8 @@ protected:
 
     // Clicks a drawn button of the monitor.
     static void ClickMonitorButton(CMonitorDlg& m, int row);
+    // Chooses "Save memory log" in the window's menu, opened outside the log list.
+    static void ChooseSaveMemoryLog(CMonitorDlg& m);
     // Waits until cell n's title is the text.
     static bool CellBecomes(CMonitorDlg& m, int n, const QByteArray& title);
     // Set-bits requests of the panel's structure 27 or 17 at an offset received so far.

@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
@@ -172,8 +171,9 @@ TEST_F(MonitorOnAPanel, KeyboardRingMarkAndTips) {
 TEST_F(MonitorOnAPanel, PositionIsKeptAcrossOpenings) {
     StartOfficePanel();
     ConnectAsAdministrator();
-    InMonitor([&](CMonitorDlg& m) { m.move(150, 60); });
-    InMonitor([&](CMonitorDlg& m) { EXPECT_EQ(m.pos(), QPoint(150, 60)); });
+    // The monitor is as wide as the test screen: across, only its left edge keeps it on it.
+    InMonitor([&](CMonitorDlg& m) { m.move(0, 60); });
+    InMonitor([&](CMonitorDlg& m) { EXPECT_EQ(m.pos(), QPoint(0, 60)); });
 }
 
 class MonitorLog : public MonitorLinkTest {};
@@ -279,15 +279,7 @@ TEST_F(MonitorLog, SaveWritesTheShownLinesAnUnwritablePathIsReported) {
         ASSERT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 320; }, 20000));
         for (const QString& path : {good, bad}) {
             SetFileDialogHook([&](const FileDialogRequest&) { return path; });
-            WhenShown([] { return FindShown<QMenu>(); },
-                      [](QWidget* w) {
-                          auto* menu = static_cast<QMenu*>(w);
-                          menu->actions().value(0)->trigger();
-                          menu->close();
-                      });
-            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(100, 10),
-                                   m.mapToGlobal(QPoint(100, 10)));
-            QCoreApplication::sendEvent(&m, &menu);
+            ChooseSaveMemoryLog(m);
         }
         SetFileDialogHook({});
         QByteArray expected;

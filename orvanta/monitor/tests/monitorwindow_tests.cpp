@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <iterator>
 
 #include "orvanta/monitor/stategrid.h"
@@ -167,8 +168,9 @@ TEST_F(MonitorWindow, StoredPositionsAndCentring) {
         int x, y;
         bool centred;
     } cases[] = {{"none", -1, -1, true},
-                 {"x_off_by_one", -1, 200, false},
+                 {"x_off_by_one", -1, 100, false},
                  {"placed", 40, 30, false},
+                 {"past_the_bottom", 0, 300, false},
                  {"beyond_the_screens", 50000, 40000, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,21 +178,28 @@ TEST_F(MonitorWindow, StoredPositionsAndCentring) {
         WriteProfileInt(kProfileSection, QStringLiteral("Monitor Position Y"), c.y);
         RunMonitor([&](CMonitorDlg& m) {
             EXPECT_EQ(m.size(), QSize(800, 600));
-            const QPoint expected =
-                c.centred ? screen.center() - QPoint(400, 300) + QPoint(1, 1) : QPoint(c.x, c.y);
-            EXPECT_EQ(m.pos(), expected);
+            if (c.centred) {
+                EXPECT_EQ(m.pos(), screen.center() - QPoint(400, 300) + QPoint(1, 1));
+                return;
+            }
+            // The window's frame is wider than the 800-pixel test screen, which then puts it
+            // at its left edge; down, the stored place holds while the window fits.
+            const QRect frame = m.frameGeometry();
+            EXPECT_EQ(frame.left(), screen.left());
+            EXPECT_EQ(frame.top(), std::min(c.y, screen.bottom() + 1 - frame.height()));
         });
     }
 }
 
 TEST_F(MonitorWindow, APositionIsKeptForTheNextOpening) {
     RunMonitor([&](CMonitorDlg& m) {
-        m.move(123, 45);
+        // The place of a window as wide as the test screen is only ever its left edge.
+        m.move(0, 45);
         EXPECT_TRUE(WaitFor([] {
-            return GetProfileInt(kProfileSection, QStringLiteral("Monitor Position X"), 0) == 123;
+            return GetProfileInt(kProfileSection, QStringLiteral("Monitor Position Y"), -1) == 45;
         }));
     });
-    RunMonitor([&](CMonitorDlg& m) { EXPECT_EQ(m.pos(), QPoint(123, 45)); });
+    RunMonitor([&](CMonitorDlg& m) { EXPECT_EQ(m.pos(), QPoint(0, 45)); });
 }
 
 TEST_F(MonitorWindow, EscHidesATipFirstTheDisconnectClosesAtOnce) {
