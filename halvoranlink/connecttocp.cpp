@@ -158,8 +158,8 @@ bool OpenLink(int linkType, int port, const char* address, const char* mac, bool
 enum class StatesWait { kReceived, kConfigCrcError, kLinkLost, kTimedOut };
 
 // Waits for the panel's configuration and states. A configuration that failed its CRC, or a
-// link that broke (the receive thread ends only then, or when the link is closed), ends the
-// wait at once: the states cannot come any more.
+// link that broke (or lost the modem's carrier), ends the wait at once: the states cannot come
+// any more.
 StatesWait WaitForStates(int linkType) {
     StatesWait outcome = StatesWait::kTimedOut;
     WaitWithPump(AnswerTimeout(linkType), [&outcome] {
@@ -167,7 +167,7 @@ StatesWait WaitForStates(int linkType) {
             outcome = StatesWait::kReceived;
         else if (LastLinkError() == LINK_ERROR_CONFIG_CRC)
             outcome = StatesWait::kConfigCrcError;
-        else if (!ReceiveThreadRunning())
+        else if (LinkLost())
             outcome = StatesWait::kLinkLost;
         return outcome != StatesWait::kTimedOut;
     });

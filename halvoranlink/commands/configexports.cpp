@@ -84,11 +84,11 @@ Upload SendImage(const std::vector<uint8_t>& image) {
     if (!SendLinkFrame(cf::kNo, 0, uint16_t(image.size()), image.data(), uint16_t(image.size())))
         return Upload::kNotSent;
     WaitWithPump(kAcknowledgeTimeout, [] {
-        return Link().writeAcknowledged.load() || Link().answerState.load() == kAnswerLinkLost;
+        return Link().writeAcknowledged.load() || LinkLost();
     });
     if (Link().writeAcknowledged.load())
         return Upload::kConfirmed;
-    return Link().answerState.load() == kAnswerLinkLost ? Upload::kLinkLost : Upload::kNotConfirmed;
+    return LinkLost() ? Upload::kLinkLost : Upload::kNotConfirmed;
 }
 
 // After an upload that restarts the panel's network, taken or not: the panel drops the link.
