@@ -62,19 +62,21 @@ protected:
         dlg.reset();
         ProgramTest::TearDown();
     }
-    // Answers the next code prompt with the code, or cancels it when the code is null.
-    static void AnswerCode(const char* code) {
-        WhenShown([] { return FindShown<CEnterPass>(); },
-                  [code](QWidget* w) {
-                      auto* prompt = static_cast<CEnterPass*>(w);
-                      if (!code)
-                          return QTest::keyClick(w, Qt::Key_Escape);
-                      QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT),
-                                       QString::fromLatin1(code));
-                      QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
-                  });
+    // Answers the next code prompt, after those asked for before, with the code, or cancels
+    // it when the code is null.
+    void AnswerCode(const char* code) {
+        prompts.WhenShown(
+            [] { return FindShown<CEnterPass>(); },
+            [code](QWidget* w) {
+                auto* prompt = static_cast<CEnterPass*>(w);
+                if (!code)
+                    return QTest::keyClick(w, Qt::Key_Escape);
+                QTest::keyClicks(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), QString::fromLatin1(code));
+                QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
+            });
     }
     std::unique_ptr<COrvantaDlg> dlg;
+    ShownInTurn prompts;
 };
 
 }  // namespace

@@ -32,16 +32,17 @@ void LeaveRealLink() {
 
 void AnswerCodePrompts(const QStringList& codes,
                        const std::function<void(CEnterPass*, int)>& filled) {
+    ShownInTurn prompts;
     for (int n = 0; n < codes.size(); ++n)
-        WhenShown([] { return FindShown<CEnterPass>(); },
-                  [code = codes[n], n, filled](QWidget* w) {
-                      auto* prompt = static_cast<CEnterPass*>(w);
-                      QWidget* edit = prompt->GetDlgItem(IDC_ENTERPASS_EDIT);
-                      QTest::keyClicks(edit, code);
-                      if (filled)
-                          filled(prompt, n);
-                      QTest::keyClick(edit, Qt::Key_Return);
-                  });
+        prompts.WhenShown([] { return FindShown<CEnterPass>(); },
+                          [code = codes[n], n, filled](QWidget* w) {
+                              auto* prompt = static_cast<CEnterPass*>(w);
+                              QWidget* edit = prompt->GetDlgItem(IDC_ENTERPASS_EDIT);
+                              QTest::keyClicks(edit, code);
+                              if (filled)
+                                  filled(prompt, n);
+                              QTest::keyClick(edit, Qt::Key_Return);
+                          });
 }
 
 void MainWindowLinkTest::SetUp() {

@@ -113,6 +113,16 @@ void WhenShown(const std::function<QWidget*()>& find, const std::function<void(Q
     timer->start();
 }
 
+void ShownInTurn::WhenShown(const std::function<QWidget*()>& find,
+                            const std::function<void(QWidget*)>& action) {
+    const int turn = turns_->queued++;
+    ::WhenShown([turns = turns_, turn, find] { return turns->acted == turn ? find() : nullptr; },
+                [turns = turns_, action](QWidget* w) {
+                    ++turns->acted;
+                    action(w);
+                });
+}
+
 int ShowRealBox(const MessageBoxRequest& request) {
     MessageBoxHook hook = SetMessageBoxHook({});
     const int id = RunMessageBox(request);

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "orvanta/platform/filedialog.h"
@@ -68,6 +69,23 @@ T* FindShown() {
     return nullptr;
 }
 void WhenShown(const std::function<QWidget*()>& find, const std::function<void(QWidget*)>& action);
+
+// Waits for windows that come one after another and look alike, such as the code prompts of
+// one road: each acts only once the waits queued before it have acted. Waits queued on their
+// own fire in no set order (their timers can fall due in the same millisecond), so the second
+// answer could reach the first window.
+class ShownInTurn {
+public:
+    void WhenShown(const std::function<QWidget*()>& find,
+                   const std::function<void(QWidget*)>& action);
+
+private:
+    struct Turns {
+        int queued = 0;
+        int acted = 0;
+    };
+    std::shared_ptr<Turns> turns_ = std::make_shared<Turns>();
+};
 
 // Shows the box itself, with the hook that answers boxes set aside until it is closed.
 int ShowRealBox(const MessageBoxRequest& request);
