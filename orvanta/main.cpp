@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The desktop entry orvanta.desktop, whose icon the desktop shows for the program's windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvanta"));
     // The program ends when the main window's modal run ends, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     QString error;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need, when any is missing.
+# Installs the Debian packages the build, the program, the tests and the packaging need, when
+# any is missing.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libsodium-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth
+  dpkg-dev file binutils lintian desktop-file-utils
 )
 
 missing=()

@@ -1,5 +1,5 @@
 #pragma once
-// The binding of the link library libHalvoranLink.so: it is loaded at start-up and every
+// The binding of the link library libHalvoranLink.so.1: it is loaded at start-up and every
 // export the program calls is looked up by name into one table of function pointers. The
 // program calls the library only through Link().
 
@@ -50,10 +50,12 @@ HalvoranLinkApi NoopLinkApi();
 const HalvoranLinkApi& Link();
 void SetLinkApi(const HalvoranLinkApi& api);
 
-// The file name of the library.
-inline constexpr const char* kHalvoranLinkFile = "libHalvoranLink.so";
+// The file name of the library: its SONAME (halvoranlink/CMakeLists.txt, SOVERSION), which
+// the runtime package installs; the name without the version is the development link, which
+// only the development package provides.
+inline constexpr const char* kHalvoranLinkFile = "libHalvoranLink.so.1";
 
-// Loads the library (the file beside the executable first, then the system's search path,
+// Loads the library (the file beside the executable first, then the system's library path,
 // or only the path given) and binds every export. On failure returns false, leaves the table
 // as it was and puts a message for the user into *error.
 bool BindHalvoranLink(QString* error, const QString& path = QString());

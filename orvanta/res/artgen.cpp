@@ -1,5 +1,6 @@
 // Draws the program's artwork, one PNG per resource number, and the resource list that
-// compiles them into the program. Run at build time: artgen <output folder>.
+// compiles them into the program, and the program's icon for the desktop's icon theme. Run at
+// build time: artgen <output folder>.
 
 #include <QDir>
 #include <QFile>
@@ -467,6 +468,20 @@ std::vector<Resource> AllResources() {
     return all;
 }
 
+// The program's icon for the desktop's icon theme, at the sizes of the hicolor theme's folders
+// that desktops look in: <folder>/icons/hicolor/<size>x<size>/apps/orvanta.png.
+bool WriteThemeIcons(const QDir& out) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = out.filePath(QStringLiteral("icons/hicolor/%1x%1/apps").arg(size));
+        QDir().mkpath(folder);
+        if (!ShieldIcon(size, kSteel).save(folder + QStringLiteral("/orvanta.png"), "png")) {
+            std::fprintf(stderr, "artgen: cannot write the %d-pixel icon\n", size);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -491,5 +506,5 @@ int main(int argc, char** argv) {
         list << "    <file>" << name << "</file>\n";
     }
     list << "  </qresource>\n</RCC>\n";
-    return 0;
+    return WriteThemeIcons(out) ? 0 : 1;
 }

@@ -19,8 +19,8 @@ TEST(LinkBinding, TheTableBeforeBindingDoesNothing) {
 TEST(LinkBinding, AMissingLibraryIsReportedAndLeavesTheTable) {
     SetLinkApi(NoopLinkApi());
     QString error;
-    EXPECT_FALSE(BindHalvoranLink(&error, QStringLiteral("/nonexistent/libHalvoranLink.so")));
-    EXPECT_TRUE(error.contains(QStringLiteral("libHalvoranLink.so"))) << error.toStdString();
+    EXPECT_FALSE(BindHalvoranLink(&error, QStringLiteral("/nonexistent/libHalvoranLink.so.1")));
+    EXPECT_TRUE(error.contains(QStringLiteral("libHalvoranLink.so.1"))) << error.toStdString();
     EXPECT_EQ(Link().GetZoneState(0), 0);
 }
 

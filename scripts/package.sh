@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Makes the Debian packages libhalvoranlink1, libhalvoranlink-dev, orvanta and
+# halvoranlink-panelsim (CPack's DEB generator) and leaves them in build/package/.
+# Usage: scripts/package.sh [BUILD_FOLDER [OUTPUT_FOLDER]]
+#   Without a build folder it configures and builds a Release build in build/release; with one
+#   (a Release build without sanitizers, such as build/plain) it brings that build's packaged
+#   targets up to date and packages it. The packages go to OUTPUT_FOLDER (build/package).
+# Then: sudo apt install ./build/package/*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+build=${1:-}
+output=${2:-build/package}
+if [ -z "$build" ]; then
+  build=build/release
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cache=$build/CMakeCache.txt
+[ -f "$cache" ] || { echo "package.sh: $build is not a configured build folder" >&2; exit 1; }
+# Packages ship optimised binaries without the sanitizers' runtime.
+if ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$cache" \
+   || grep -Eq '^ORVANTA_(SANITIZE|TSAN|FUZZ):BOOL=ON$' "$cache"; then
+  echo "package.sh: $build is not a Release build without sanitizers" >&2
+  exit 1
+fi
+
+cmake --build "$build" -j "$(nproc)" --target package_contents
+mkdir -p "$output"
+rm -f "$output"/*.deb
+# cpack's own work folder goes with it into a temporary folder.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 \
+  || { cat "$work/cpack.log" >&2; exit 1; }
+mv "$work"/*.deb "$output"/
+ls -1 "$output"/*.deb
