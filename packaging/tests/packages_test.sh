@@ -18,7 +18,7 @@ closer=$4
 tmp=$(mktemp -d)
 sim_pid=
 cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null
+  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -117,10 +117,12 @@ if [ -f "$desktop" ]; then
   grep -qx 'Icon=orvanta' "$desktop" || fail "orvanta.desktop does not name the icon orvanta"
 fi
 
+format='Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
 for p in libhalvoranlink1 libhalvoranlink-dev orvanta halvoranlink-panelsim; do
   copyright=$each/$p/usr/share/doc/$p/copyright
-  [ -f "$copyright" ] && ! head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
-    && fail "the copyright file of $p is not in the machine-readable format"
+  if [ -f "$copyright" ] && [ "$(head -n 1 "$copyright")" != "$format" ]; then
+    fail "the copyright file of $p is not in the machine-readable format"
+  fi
   description=$(dpkg-deb -f "$(deb $p)" Description)
   [ "$(wc -l <<<"$description")" -ge 2 ] || fail "$p has no long description"
 done
