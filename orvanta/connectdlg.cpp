@@ -62,9 +62,13 @@ QString ReadRemoteAccessPassword() {
     return stored;
 }
 
-bool WriteRemoteAccessPassword(const QString& password) {
+bool WriteRemoteAccessPassword(const QString& password, QString* failedFile) {
     const QString sealed = ProtectSecret(password.toLatin1());
-    return !sealed.isEmpty() && WriteProfileString(kProfileSection, kPasswordEntry, sealed);
+    const bool stored =
+        !sealed.isEmpty() && WriteProfileString(kProfileSection, kPasswordEntry, sealed);
+    if (!stored && failedFile)
+        *failedFile = sealed.isEmpty() ? SecretKeyPath() : ProfileFilePath();
+    return stored;
 }
 
 CConnectDlg::CConnectDlg(QWidget* parent) : CCustomDlg(131, parent) {
@@ -244,11 +248,11 @@ void CConnectDlg::OnModemPortChanged() {
     WriteInt("PSTN modem port", m_nModemPort);
 }
 
-void CConnectDlg::ReportUnstored(bool written) {
+void CConnectDlg::ReportUnstored(bool written, const QString& file) {
     if (written || m_bUnstoredReported)
         return;
     m_bUnstoredReported = true;
-    ShowSettingsNotStored(this);
+    ShowSettingsNotStored(this, file);
 }
 
 void CConnectDlg::WriteInt(const char* entry, int value) {
@@ -286,6 +290,7 @@ void CConnectDlg::OnDefeatClicked() {
 
 void CConnectDlg::OnOK() {
     UpdateData(TRUE);
-    ReportUnstored(WriteRemoteAccessPassword(m_strPassword));
+    QString failed;
+    ReportUnstored(WriteRemoteAccessPassword(m_strPassword, &failed), failed);
     EndDialog(IDOK);
 }

@@ -45,8 +45,9 @@ inline constexpr ConnectLabel ConnectLabels[] = {
 // of an older build is taken as it stands and sealed in its place at once.
 QString ReadRemoteAccessPassword();
 // Seals the password into the profile; nothing is written when it cannot be sealed. False
-// when it was not stored.
-bool WriteRemoteAccessPassword(const QString& password);
+// when it was not stored; failedFile then names the file that could not be written (the
+// sealing key's or the settings file).
+bool WriteRemoteAccessPassword(const QString& password, QString* failedFile = nullptr);
 
 class CConnectDlg : public CCustomDlg {
     Q_OBJECT
@@ -88,7 +89,7 @@ private:
     // Writes one setting; the first that cannot be stored is reported, once per dialog.
     void WriteInt(const char* entry, int value);
     void WriteText(const char* entry, const QString& value);
-    void ReportUnstored(bool written);
+    void ReportUnstored(bool written, const QString& file = QString());
 
     bool m_bUnstoredReported = false;
 };
