@@ -279,6 +279,8 @@ TEST_F(ConnectDialog, SettingsThatCannotBeStoredAreReportedOncePerDialog) {
 // that could never be opened again, the box names the key's file, and the next OK seals and
 // keeps the password.
 TEST_F(ConnectDialog, AKeyThatCouldNotBeWrittenSealsNothingAndIsReportedByItsName) {
+    // No port whose device OK would keep in the settings file under the same limit.
+    Fake().serialPorts.clear();
     auto typeAndConfirm = [](CConnectDlg& dlg, rlim_t limit) {
         QTest::keyClicks(dlg.GetDlgItem(IDC_CONNECT_PASSWORD), QStringLiteral("2468"));
         const FileSizeLimit limited(limit);
@@ -295,12 +297,11 @@ TEST_F(ConnectDialog, AKeyThatCouldNotBeWrittenSealsNothingAndIsReportedByItsNam
         }
         {
             MessageBoxRecorder seen;
-            if (emptyKeyFile)
-                seen.onShow = [](const MessageBoxRequest& box) {
-                    SaveBoxPicture(box, QStringLiteral("connectdlg_key_not_stored"));
-                };
             EXPECT_EQ(Run([&](CConnectDlg& dlg) { typeAndConfirm(dlg, 16); }), IDOK);
             ASSERT_EQ(seen.Boxes().size(), 1u);
+            // Pictured once the limit, which would cut the picture too, is lifted.
+            if (emptyKeyFile)
+                SaveBoxPicture(seen.Boxes()[0], QStringLiteral("connectdlg_key_not_stored"));
             EXPECT_EQ(seen.Boxes()[0].text,
                       QStringLiteral("Cannot create file\n") + SecretKeyPath() + '!');
             EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Remote access pass")));
