@@ -23,6 +23,6 @@ void ShowFileFault(QWidget* owner, const QString& error) {
 
 void ShowSettingsNotStored(QWidget* owner, const QString& file) {
     const QString path = file.isEmpty() ? ProfileFilePath() : file;
-    ShowMessageBox(owner, FillTextArguments(InterfaceText(83), {path}),
-                   InterfaceText(11), MB_OK | MB_ICONERROR);
+    ShowMessageBox(owner, FillTextArguments(InterfaceText(83), {path}), InterfaceText(11),
+                   MB_OK | MB_ICONERROR);
 }

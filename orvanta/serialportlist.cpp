@@ -79,15 +79,6 @@ QString SerialPortText(const SerialPortEntry& entry) {
     return text + QLatin1Char(')');
 }
 
-int FindSerialDevice(const std::vector<SerialPortEntry>& entries, const QString& stableName) {
-    if (stableName.isEmpty())
-        return -1;
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].stableName == stableName)
-            return int(i);
-    return -1;
-}
-
 QString SerialDeviceName(const QString& stableName) {
     if (QFileInfo(stableName).absolutePath() == QDir(ByIdFolder()).absolutePath())
         return QFileInfo(stableName).fileName();

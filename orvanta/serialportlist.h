@@ -12,10 +12,10 @@
 #include <vector>
 
 struct SerialPortEntry {
-    int number = 0;      // the library's port number (the COM number)
-    QString path;        // the device's path as the table lists it
-    QString byIdName;    // file name of the by-id link pointing at the device; empty when none
-    QString stableName;  // full path of that link, else the path
+    int number = 0;          // the library's port number (the COM number)
+    QString path;            // the device's path as the table lists it
+    QString byIdName;        // file name of the by-id link pointing at the device; empty when none
+    QString stableName;      // full path of that link, else the path
     bool accessible = true;  // false: the user may not open the device to read and write it
 };
 
@@ -23,7 +23,5 @@ struct SerialPortEntry {
 std::vector<SerialPortEntry> ReadSerialPorts();
 // The entry's text in a port list: "COM<n> (<path>[, <by-id name>][, no access])".
 QString SerialPortText(const SerialPortEntry& entry);
-// The index of the entry whose device has the stable name; -1 when none has.
-int FindSerialDevice(const std::vector<SerialPortEntry>& entries, const QString& stableName);
 // How a device is named to the user: the by-id link's file name, else the path.
 QString SerialDeviceName(const QString& stableName);

@@ -79,8 +79,7 @@ private:
 // The adaptors as the port table's first entries, in this order.
 void Offer(const std::vector<const Adaptor*>& adaptors) {
     std::string ports;
-    for (const Adaptor* adaptor : adaptors)
-        ports += (ports.empty() ? "" : ":") + adaptor->Device();
+    for (const Adaptor* adaptor : adaptors) ports += (ports.empty() ? "" : ":") + adaptor->Device();
     setenv("HALVORANLINK_SERIAL_PORTS", ports.c_str(), 1);
 }
 
@@ -101,8 +100,8 @@ protected:
     const char* DeviceEntry() const { return Modem() ? "PSTN modem device" : "RS232 device"; }
     QString Name() const { return Modem() ? QStringLiteral("modem") : QStringLiteral("serial"); }
     QString Caption(const char* panel, int port) const {
-        const QString via = Modem() ? QStringLiteral("Modem (COM%1)").arg(port)
-                                    : QStringLiteral("COM%1").arg(port);
+        const QString via =
+            Modem() ? QStringLiteral("Modem (COM%1)").arg(port) : QStringLiteral("COM%1").arg(port);
         return QStringLiteral("Orvanta ver. %1 - connected to control panel <%2> via %3")
             .arg(GetVersionTexts(nullptr, nullptr), QLatin1String(panel), via);
     }
@@ -215,26 +214,27 @@ TEST_P(PortChoice, TheChosenAdaptorIsReachedAtItsNewNumberAndNothingOnceItIsGone
         SaveBoxPicture(box, QStringLiteral("portchoice_%1_missing_box").arg(Name()));
     };
     bool shown = false;
-    WhenShown([] { return FindShown<CConnectDlg>(); },
-              [&](QWidget* w) {
-                  shown = true;
-                  auto* dlg = static_cast<CConnectDlg*>(w);
-                  QTest::mouseClick(dlg->GetDlgItem(LinkButton()), Qt::LeftButton);
-                  QComboBox* ports = Ports(dlg);
-                  EXPECT_EQ(ports->itemText(0),
-                            QStringLiteral("COM1 (%1, usb-Maker_Adaptor_PANEL-A-if00-port0)")
-                                .arg(deviceA));
-                  EXPECT_EQ(ports->findText(QStringLiteral("PANEL-B"), Qt::MatchContains), -1);
-                  EXPECT_EQ(ports->currentIndex(), -1);
-                  EXPECT_EQ(ports->placeholderText(),
-                            QStringLiteral("Missing: usb-Maker_Adaptor_PANEL-B-if00-port0"));
-                  EXPECT_EQ(ports->toolTip(),
-                            QStringLiteral("usb-Maker_Adaptor_PANEL-B-if00-port0 is not connected"));
-                  SavePicture(dlg, QStringLiteral("portchoice_%1_missing").arg(Name()));
-                  QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
-                  EXPECT_TRUE(dlg->isVisible()) << "Connect without a port ended the dialog";
-                  QTest::mouseClick(dlg->GetDlgItem(IDCANCEL), Qt::LeftButton);
-              });
+    WhenShown(
+        [] { return FindShown<CConnectDlg>(); },
+        [&](QWidget* w) {
+            shown = true;
+            auto* dlg = static_cast<CConnectDlg*>(w);
+            QTest::mouseClick(dlg->GetDlgItem(LinkButton()), Qt::LeftButton);
+            QComboBox* ports = Ports(dlg);
+            EXPECT_EQ(
+                ports->itemText(0),
+                QStringLiteral("COM1 (%1, usb-Maker_Adaptor_PANEL-A-if00-port0)").arg(deviceA));
+            EXPECT_EQ(ports->findText(QStringLiteral("PANEL-B"), Qt::MatchContains), -1);
+            EXPECT_EQ(ports->currentIndex(), -1);
+            EXPECT_EQ(ports->placeholderText(),
+                      QStringLiteral("Missing: usb-Maker_Adaptor_PANEL-B-if00-port0"));
+            EXPECT_EQ(ports->toolTip(),
+                      QStringLiteral("usb-Maker_Adaptor_PANEL-B-if00-port0 is not connected"));
+            SavePicture(dlg, QStringLiteral("portchoice_%1_missing").arg(Name()));
+            QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+            EXPECT_TRUE(dlg->isVisible()) << "Connect without a port ended the dialog";
+            QTest::mouseClick(dlg->GetDlgItem(IDCANCEL), Qt::LeftButton);
+        });
     ClickButton(kButtonConnect);
     ASSERT_TRUE(WaitFor([&] { return shown && !FindShown<CConnectDlg>(); }, 10000));
     boxes.onShow = nullptr;
@@ -337,9 +337,8 @@ TEST_F(PortLists, ADeviceTheUserMayNotOpenIsMarked) {
     Run([&](CConnectDlg& dlg) {
         for (QComboBox* list : {dlg.m_cbComPort, dlg.m_cbModemPort}) {
             ASSERT_GE(list->count(), 2);
-            EXPECT_EQ(list->itemText(0),
-                      QStringLiteral("COM1 (%1, no access)")
-                          .arg(QString::fromStdString(locked.Device())));
+            EXPECT_EQ(list->itemText(0), QStringLiteral("COM1 (%1, no access)")
+                                             .arg(QString::fromStdString(locked.Device())));
             EXPECT_EQ(list->itemText(1),
                       QStringLiteral("COM2 (%1)").arg(QString::fromStdString(open.Device())));
         }
