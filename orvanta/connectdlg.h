@@ -7,7 +7,8 @@
 // A port is kept by its number and by its device's stable name (serialportlist.h), so that the
 // dialog offers the device chosen at whatever number it has now; one that is not there is
 // named and nothing is selected, and OK does not connect elsewhere. A setting that has only
-// the number (an older build) is read by the number and gains the device at the next choice.
+// the number (an older build) is read by the number and gains the device at the next choice
+// or Connect.
 // Each port list reads the port table again when it is opened.
 
 #include <QString>
