@@ -60,13 +60,15 @@ TEST_F(SerialPortFolder, ADeviceListedByHandIsNotListedAgainByTheScan) {
         std::vector<std::string> table;
     };
     const Case cases[] = {
-        {"by its path", Dev("ttyUSB0"),
+        {"by its path",
+         Dev("ttyUSB0"),
          {Dev("ttyUSB0"), Dev("ttyUSB1"), Dev("ttyUSB10"), Dev("ttyACM0")}},
-        {"through a by-id link", byId,
-         {byId, Dev("ttyUSB0"), Dev("ttyUSB10"), Dev("ttyACM0")}},
-        {"by another spelling of its path", dotted,
+        {"through a by-id link", byId, {byId, Dev("ttyUSB0"), Dev("ttyUSB10"), Dev("ttyACM0")}},
+        {"by another spelling of its path",
+         dotted,
          {dotted, Dev("ttyUSB0"), Dev("ttyUSB1"), Dev("ttyUSB10")}},
-        {"a missing device and one found", absent + ":" + Dev("ttyUSB10"),
+        {"a missing device and one found",
+         absent + ":" + Dev("ttyUSB10"),
          {absent, Dev("ttyUSB10"), Dev("ttyUSB0"), Dev("ttyUSB1"), Dev("ttyACM0")}},
     };
     for (const Case& c : cases) {
