@@ -1,11 +1,13 @@
 #include "orvanta/connectdlg.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 #include "orvanta/buildsettings.h"
 #include "orvanta/fileboxes.h"
@@ -14,13 +16,61 @@
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/secrets.h"
+#include "orvanta/serialportlist.h"
+#include "orvanta/uiservices.h"
 
 namespace {
 
 constexpr int kPasswordLimit = 8;
-// The serial port table is read until its first missing entry, at most this far.
-constexpr int kMaxSerialPorts = 255;
+// The item data of a port list entry beside its number: its device's stable name.
+constexpr int kDeviceRole = Qt::UserRole + 1;
 const QString kPasswordEntry = QStringLiteral("Remote access pass");
+
+// A port list that reads the port table again each time it is opened, so that an adaptor
+// plugged in while the dialog is up is offered. Its tip shows the entry whole (or the device
+// missing), which the closed list may cut.
+class PortList : public QComboBox {
+public:
+    PortList() {
+        connect(this, &QComboBox::currentIndexChanged, this, [this] { ShowTip(); });
+    }
+    std::function<void()> beforePopup;
+    void showPopup() override {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+    // The device chosen that is not there; empty when it is, or none was chosen.
+    void SetMissing(const QString& device) {
+        m_missing = device.isEmpty() ? QString() : SerialDeviceName(device);
+        setPlaceholderText(m_missing.isEmpty() ? QString()
+                                               : QStringLiteral("Missing: %1").arg(m_missing));
+        ShowTip();
+    }
+    const QString& Missing() const { return m_missing; }
+
+private:
+    void ShowTip() {
+        if (currentIndex() >= 0)
+            setToolTip(currentText());
+        else
+            setToolTip(m_missing.isEmpty() ? QString()
+                                           : QStringLiteral("%1 is not connected").arg(m_missing));
+    }
+    QString m_missing;
+};
+
+void FillPortList(QComboBox* box, const std::vector<SerialPortEntry>& entries) {
+    box->clear();
+    for (const SerialPortEntry& entry : entries) {
+        const QString text = SerialPortText(entry);
+        box->addItem(text, entry.number);
+        box->setItemData(box->count() - 1, entry.stableName, kDeviceRole);
+        box->setItemData(box->count() - 1, text, Qt::ToolTipRole);
+    }
+    // The opened list shows its entries whole, however long an adaptor's name is.
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 8);
+}
 
 QLineEdit* Edit(bool centred = false) {
     auto* edit = new QLineEdit;
@@ -62,9 +112,13 @@ QString ReadRemoteAccessPassword() {
     return stored;
 }
 
-bool WriteRemoteAccessPassword(const QString& password) {
+bool WriteRemoteAccessPassword(const QString& password, QString* failedFile) {
     const QString sealed = ProtectSecret(password.toLatin1());
-    return !sealed.isEmpty() && WriteProfileString(kProfileSection, kPasswordEntry, sealed);
+    const bool stored =
+        !sealed.isEmpty() && WriteProfileString(kProfileSection, kPasswordEntry, sealed);
+    if (!stored && failedFile)
+        *failedFile = sealed.isEmpty() ? SecretKeyPath() : ProfileFilePath();
+    return stored;
 }
 
 CConnectDlg::CConnectDlg(QWidget* parent) : CCustomDlg(131, parent) {
@@ -78,10 +132,14 @@ CConnectDlg::CConnectDlg(QWidget* parent) : CCustomDlg(131, parent) {
 
 void CConnectDlg::AddControls() {
     AddControl(IDC_CONNECT_SERIAL, new QRadioButton, 10, 12, 130, 12);
-    m_cbComPort = new QComboBox;
+    auto* comPorts = new PortList;
+    comPorts->beforePopup = [this] { ReadPortsAgain(); };
+    m_cbComPort = comPorts;
     AddControl(IDC_CONNECT_COMPORT, m_cbComPort, 144, 11, 108, 14);
     AddControl(IDC_CONNECT_MODEM, new QRadioButton, 10, 34, 130, 12);
-    m_cbModemPort = new QComboBox;
+    auto* modemPorts = new PortList;
+    modemPorts->beforePopup = [this] { ReadPortsAgain(); };
+    m_cbModemPort = modemPorts;
     AddControl(IDC_CONNECT_MODEMPORT, m_cbModemPort, 144, 33, 108, 14);
     AddControl(IDC_CONNECT_PHONELABEL, Label(), 22, 53, 118, 10);
     AddControl(IDC_CONNECT_PHONE, Edit(), 144, 51, 108, 13);
@@ -173,6 +231,8 @@ void CConnectDlg::ReadProfile() {
         m_nCommType = 1;
     m_nComPort = GetProfileInt(s, QStringLiteral("RS232 port"), 1);
     m_nModemPort = GetProfileInt(s, QStringLiteral("PSTN modem port"), 1);
+    m_strComDevice = GetProfileString(s, QStringLiteral("RS232 device"));
+    m_strModemDevice = GetProfileString(s, QStringLiteral("PSTN modem device"));
     m_nTcpPort = UINT(GetProfileInt(s, QStringLiteral("TCP port"), 4700));
     if (g_strRelayHost.isEmpty())
         g_strRelayHost = QString::fromLatin1(DefaultRelayHost);
@@ -184,24 +244,53 @@ void CConnectDlg::ReadProfile() {
     m_bDefeat = GetProfileInt(s, QStringLiteral("Answering System Defeat"), 0);
 }
 
+CConnectDlg::PortChoice CConnectDlg::ComChoice() {
+    return {m_cbComPort, &m_nComPort, &m_strComDevice, "RS232 port", "RS232 device"};
+}
+
+CConnectDlg::PortChoice CConnectDlg::ModemChoice() {
+    return {m_cbModemPort, &m_nModemPort, &m_strModemDevice, "PSTN modem port",
+            "PSTN modem device"};
+}
+
 // Both lists hold every entry of the library's serial port table, "COM<n>" with its device.
 void CConnectDlg::FillPortLists() {
-    char path[4096];
-    for (int port = 1; port <= kMaxSerialPorts; ++port) {
-        if (Link().GetSerialPortPath(port, path, int(sizeof path)) != 1)
-            break;
-        const QString text =
-            QStringLiteral("COM%1 (%2)").arg(port).arg(QString::fromLocal8Bit(path));
-        m_cbComPort->addItem(text, port);
-        m_cbModemPort->addItem(text, port);
-    }
+    const std::vector<SerialPortEntry> entries = ReadSerialPorts();
+    FillPortList(m_cbComPort, entries);
+    FillPortList(m_cbModemPort, entries);
 }
 
 void CConnectDlg::SelectPorts() {
-    const int com = m_cbComPort->findData(m_nComPort);
-    m_cbComPort->setCurrentIndex(com >= 0 ? com : 0);
-    const int modem = m_cbModemPort->findData(m_nModemPort);
-    m_cbModemPort->setCurrentIndex(modem >= 0 ? modem : 0);
+    SelectPort(ComChoice());
+    SelectPort(ModemChoice());
+}
+
+// The entry of the device chosen, at whatever number it has now; none when it is not there.
+// A setting of an older build selects by the number, else the first entry.
+void CConnectDlg::SelectPort(const PortChoice& choice) {
+    QComboBox* box = choice.box;
+    if (choice.device->isEmpty()) {
+        const int index = box->findData(*choice.number);
+        box->setCurrentIndex(index >= 0 ? index : 0);
+        return;
+    }
+    const int index = box->findData(*choice.device, kDeviceRole, Qt::MatchExactly);
+    box->setCurrentIndex(index);
+    if (index >= 0)
+        *choice.number = box->itemData(index).toInt();
+    static_cast<PortList*>(box)->SetMissing(index < 0 ? *choice.device : QString());
+}
+
+void CConnectDlg::ReadPortsAgain() {
+    for (const PortChoice& choice : {ComChoice(), ModemChoice()}) {
+        // The entry an older setting's number shows is the device chosen from now on.
+        const int shown = choice.box->currentIndex();
+        if (choice.device->isEmpty() && shown >= 0 &&
+            choice.box->itemData(shown).toInt() == *choice.number)
+            *choice.device = choice.box->itemData(shown, kDeviceRole).toString();
+    }
+    FillPortLists();
+    SelectPorts();
 }
 
 void CConnectDlg::OnCommand(int id) {
@@ -233,22 +322,27 @@ void CConnectDlg::OnCommType() {
 }
 
 void CConnectDlg::OnComPortChanged() {
-    if (const int port = ComNumberOf(m_cbComPort->currentText()); port > 0)
-        m_nComPort = port;
-    WriteInt("RS232 port", m_nComPort);
+    OnPortChosen(ComChoice());
 }
 
 void CConnectDlg::OnModemPortChanged() {
-    if (const int port = ComNumberOf(m_cbModemPort->currentText()); port > 0)
-        m_nModemPort = port;
-    WriteInt("PSTN modem port", m_nModemPort);
+    OnPortChosen(ModemChoice());
 }
 
-void CConnectDlg::ReportUnstored(bool written) {
+void CConnectDlg::OnPortChosen(const PortChoice& choice) {
+    if (const int port = ComNumberOf(choice.box->currentText()); port > 0)
+        *choice.number = port;
+    *choice.device = choice.box->currentData(kDeviceRole).toString();
+    static_cast<PortList*>(choice.box)->SetMissing(QString());
+    WriteInt(choice.numberEntry, *choice.number);
+    WriteText(choice.deviceEntry, *choice.device);
+}
+
+void CConnectDlg::ReportUnstored(bool written, const QString& file) {
     if (written || m_bUnstoredReported)
         return;
     m_bUnstoredReported = true;
-    ShowSettingsNotStored(this);
+    ShowSettingsNotStored(this, file);
 }
 
 void CConnectDlg::WriteInt(const char* entry, int value) {
@@ -284,8 +378,36 @@ void CConnectDlg::OnDefeatClicked() {
     WriteInt("Answering System Defeat", m_bDefeat);
 }
 
+bool CConnectDlg::TakeChosenPort() {
+    if (m_nCommType != LINK_SERIAL && m_nCommType != LINK_PSTN)
+        return true;
+    // The table as it is now: the device chosen at its number now, or not there.
+    ReadPortsAgain();
+    const PortChoice choice = m_nCommType == LINK_SERIAL ? ComChoice() : ModemChoice();
+    const int shown = choice.box->currentIndex();
+    if (!choice.device->isEmpty() && shown < 0) {
+        ShowMessageBox(this,
+                       QStringLiteral("The port chosen, %1, is not connected.\r\n"
+                                      "Plug it in, or choose another port.\r\n")
+                           .arg(static_cast<PortList*>(choice.box)->Missing()),
+                       InterfaceText(11), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (shown < 0 || choice.box->itemData(shown).toInt() != *choice.number)
+        return true;
+    const QString section = QLatin1String(kProfileSection);
+    if (GetProfileInt(section, QLatin1String(choice.numberEntry), 0) != *choice.number)
+        WriteInt(choice.numberEntry, *choice.number);
+    if (GetProfileString(section, QLatin1String(choice.deviceEntry)) != *choice.device)
+        WriteText(choice.deviceEntry, *choice.device);
+    return true;
+}
+
 void CConnectDlg::OnOK() {
     UpdateData(TRUE);
-    ReportUnstored(WriteRemoteAccessPassword(m_strPassword));
+    if (!TakeChosenPort())
+        return;
+    QString failed;
+    ReportUnstored(WriteRemoteAccessPassword(m_strPassword, &failed), failed);
     EndDialog(IDOK);
 }

@@ -3,6 +3,13 @@
 // and modem ports, the phone number, the panel's MAC address and the remote-access password.
 // Every setting the user changes is written to the profile at once; the password, sealed,
 // only at OK. A setting that cannot be stored is reported once per dialog.
+//
+// A port is kept by its number and by its device's stable name (serialportlist.h), so that the
+// dialog offers the device chosen at whatever number it has now; one that is not there is
+// named and nothing is selected, and OK does not connect elsewhere. A setting that has only
+// the number (an older build) is read by the number and gains the device at the next choice
+// or Connect.
+// Each port list reads the port table again when it is opened.
 
 #include <QString>
 
@@ -45,8 +52,9 @@ inline constexpr ConnectLabel ConnectLabels[] = {
 // of an older build is taken as it stands and sealed in its place at once.
 QString ReadRemoteAccessPassword();
 // Seals the password into the profile; nothing is written when it cannot be sealed. False
-// when it was not stored.
-bool WriteRemoteAccessPassword(const QString& password);
+// when it was not stored; failedFile then names the file that could not be written (the
+// sealing key's or the settings file).
+bool WriteRemoteAccessPassword(const QString& password, QString* failedFile = nullptr);
 
 class CConnectDlg : public CCustomDlg {
     Q_OBJECT
@@ -78,17 +86,38 @@ public:
     BOOL m_bDefeat = FALSE;
     QComboBox* m_cbComPort;
     QComboBox* m_cbModemPort;
+    // The stable names of the devices chosen ("RS232 device", "PSTN modem device"); empty for
+    // a setting of an older build.
+    QString m_strComDevice;
+    QString m_strModemDevice;
 
 private:
+    // One port list with the number and the device it was chosen by, and their profile entries.
+    struct PortChoice {
+        QComboBox* box;
+        int* number;
+        QString* device;
+        const char* numberEntry;
+        const char* deviceEntry;
+    };
+    PortChoice ComChoice();
+    PortChoice ModemChoice();
     void AddControls();
     void WireEdits();
     void ReadProfile();
     void FillPortLists();
     void SelectPorts();
+    void SelectPort(const PortChoice& choice);
+    // Reads the port table again into both lists, each keeping the device it shows.
+    void ReadPortsAgain();
+    void OnPortChosen(const PortChoice& choice);
+    // At OK: false, with a box, when the link's port is a device that is not there; else the
+    // port is kept by its device from now on.
+    bool TakeChosenPort();
     // Writes one setting; the first that cannot be stored is reported, once per dialog.
     void WriteInt(const char* entry, int value);
     void WriteText(const char* entry, const QString& value);
-    void ReportUnstored(bool written);
+    void ReportUnstored(bool written, const QString& file = QString());
 
     bool m_bUnstoredReported = false;
 };

@@ -21,7 +21,8 @@ void ShowFileFault(QWidget* owner, const QString& error) {
                    MB_ICONWARNING);
 }
 
-void ShowSettingsNotStored(QWidget* owner) {
-    ShowMessageBox(owner, FillTextArguments(InterfaceText(83), {ProfileFilePath()}),
-                   InterfaceText(11), MB_OK | MB_ICONERROR);
+void ShowSettingsNotStored(QWidget* owner, const QString& file) {
+    const QString path = file.isEmpty() ? ProfileFilePath() : file;
+    ShowMessageBox(owner, FillTextArguments(InterfaceText(83), {path}), InterfaceText(11),
+                   MB_OK | MB_ICONERROR);
 }

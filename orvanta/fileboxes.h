@@ -11,6 +11,6 @@ class QWidget;
 void ShowFileError(QWidget* owner, int text, const QString& path);
 // The system's reason of a failed read or write, caption text 11.
 void ShowFileFault(QWidget* owner, const QString& error);
-// Text 83 with the path of the settings file, caption text 11: what the user chose could not
-// be stored and does not take effect.
-void ShowSettingsNotStored(QWidget* owner);
+// Text 83 with the path of the settings file (or of the file given, one the setting is kept
+// with), caption text 11: what the user chose could not be stored and does not take effect.
+void ShowSettingsNotStored(QWidget* owner, const QString& file = QString());

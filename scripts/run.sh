@@ -52,6 +52,13 @@ if [ $sim -eq 1 ] && ! panel_attached && [ -x "$simulator" ]; then
   relay=$(sed -n 3p "$out")
   [ -n "$pty" ] && [ -n "$modem" ] || { echo "The panel simulator did not say its ports." >&2; exit 1; }
   export HALVORANLINK_SERIAL_PORTS=$pty:$modem
+  # The program keeps a chosen port by its device's stable name: links that stay the same from
+  # run to run stand for the simulator's terminals, whose numbers change.
+  by_id=$PWD/build/plain/panelsim-by-id
+  mkdir -p "$by_id"
+  ln -sfn "$pty" "$by_id/panelsim-panel"
+  ln -sfn "$modem" "$by_id/panelsim-modem"
+  export HALVORANLINK_SERIAL_BY_ID=$by_id
   echo "Panel simulator on $pty (serial port 1), its modem on $modem (serial port 2)"
   if [ "$relay" = "relay 127.0.0.1:$relay_port" ]; then
     echo "Its relay on 127.0.0.1:$relay_port (any MAC address)"

@@ -15,11 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The devices /dev/<prefix><number>, in numeric order.
-std::vector<std::string> DevicesOfFamily(const std::string& prefix) {
+// The devices <folder>/<prefix><number>, in numeric order.
+std::vector<std::string> DevicesOfFamily(const std::string& folder, const std::string& prefix) {
     std::vector<std::pair<long, std::string>> found;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/dev", error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
             continue;
@@ -43,9 +43,20 @@ bool HasRealUart(const std::string& path) {
     return static_cast<bool>(type >> value) && value != 0;
 }
 
+// The device a path names, links followed; the path itself when it names nothing.
+std::string CanonicalPath(const std::string& path) {
+    std::error_code error;
+    const fs::path canonical = fs::canonical(path, error);
+    return error ? path : canonical.string();
+}
+
 }  // namespace
 
 std::vector<std::string> SerialPortTable() {
+    return SerialPortTable("/dev");
+}
+
+std::vector<std::string> SerialPortTable(const std::string& deviceFolder) {
     std::vector<std::string> table;
     if (const char* fixed = std::getenv("HALVORANLINK_SERIAL_PORTS")) {
         std::string list = fixed;
@@ -57,12 +68,20 @@ std::vector<std::string> SerialPortTable() {
             start = end + 1;
         }
     }
+    // A device listed by hand (perhaps by another name, a by-id link) is not listed again.
+    std::vector<std::string> listed;
+    for (const std::string& path : table)
+        listed.push_back(CanonicalPath(path));
+    auto add = [&](std::string path) {
+        if (std::find(listed.begin(), listed.end(), CanonicalPath(path)) == listed.end())
+            table.push_back(std::move(path));
+    };
     for (const char* family : {"ttyUSB", "ttyACM"})
-        for (std::string& path : DevicesOfFamily(family))
-            table.push_back(std::move(path));
-    for (std::string& path : DevicesOfFamily("ttyS"))
+        for (std::string& path : DevicesOfFamily(deviceFolder, family))
+            add(std::move(path));
+    for (std::string& path : DevicesOfFamily(deviceFolder, "ttyS"))
         if (HasRealUart(path))
-            table.push_back(std::move(path));
+            add(std::move(path));
     return table;
 }
 

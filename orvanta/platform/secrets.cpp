@@ -20,16 +20,23 @@ bool SodiumReady() {
     return ready;
 }
 
-std::optional<SecretKey> ReadKey(const QString& path) {
+// What the key file held: a key, nothing (no file), or bytes that are no key (empty, of
+// another length), which can open nothing and may be replaced.
+struct StoredKey {
+    std::optional<SecretKey> key;
+    bool replaceable = false;
+};
+
+StoredKey ReadKey(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return {std::nullopt, !file.exists()};
     const QByteArray bytes = file.readAll();
     if (bytes.size() != qsizetype(crypto_secretbox_KEYBYTES))
-        return std::nullopt;
+        return {std::nullopt, true};
     SecretKey key;
     std::copy(bytes.begin(), bytes.end(), key.begin());
-    return key;
+    return {key, false};
 }
 
 // A key is used only once it is on disk whole (a new file is its owner's alone): one sealed
@@ -49,10 +56,10 @@ std::optional<SecretKey> UserKey(bool create) {
     if (!SodiumReady())
         return std::nullopt;
     const QString path = SecretKeyPath();
-    if (auto key = ReadKey(path))
-        return key;
-    if (!create || QFile::exists(path))
-        return std::nullopt;
+    StoredKey stored = ReadKey(path);
+    if (stored.key || !create || !stored.replaceable)
+        return stored.key;
+    // What a lost key sealed cannot be opened any more: a new key seals what comes next.
     return CreateKey(path);
 }
 

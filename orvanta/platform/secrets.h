@@ -9,10 +9,13 @@
 #include <QString>
 #include <optional>
 
-// Path of the per-user key file (created on first use).
+// Path of the per-user key file (created on first use). A key file that holds no key (empty,
+// of another length) is replaced by a new key at the next seal: what the lost key sealed
+// cannot be opened any more.
 QString SecretKeyPath();
 
-// Seals a secret: base64 of nonce and ciphertext. Empty on a failure to reach the key.
+// Seals a secret: base64 of nonce and ciphertext. Empty on a failure to read or write the key
+// file.
 QString ProtectSecret(const QByteArray& plain);
 // Opens a sealed secret; nothing when it was not sealed with this user's key or is damaged.
 std::optional<QByteArray> UnprotectSecret(const QString& sealed);

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -272,30 +274,87 @@ TEST_F(ConnectDialog, SettingsThatCannotBeStoredAreReportedOncePerDialog) {
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
 }
 
-// The key that seals the password could not be written whole (a full disk): it is not used, so
-// no password is kept that could never be opened again, and the next OK seals and keeps it.
-TEST_F(ConnectDialog, AKeyThatCouldNotBeWrittenSealsNothing) {
-    QFile::remove(SecretKeyPath());
+// The key that seals the password could not be written whole (a full disk), where there was
+// none or where one holding no key is to be replaced: it is not used, so no password is kept
+// that could never be opened again, the box names the key's file, and the next OK seals and
+// keeps the password.
+TEST_F(ConnectDialog, AKeyThatCouldNotBeWrittenSealsNothingAndIsReportedByItsName) {
+    // No port whose device OK would keep in the settings file under the same limit.
+    Fake().serialPorts.clear();
     auto typeAndConfirm = [](CConnectDlg& dlg, rlim_t limit) {
         QTest::keyClicks(dlg.GetDlgItem(IDC_CONNECT_PASSWORD), QStringLiteral("2468"));
         const FileSizeLimit limited(limit);
         EXPECT_TRUE(limited.IsSet());
         QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
     };
-    {
-        MessageBoxRecorder seen;
-        EXPECT_EQ(Run([&](CConnectDlg& dlg) { typeAndConfirm(dlg, 16); }), IDOK);
-        ASSERT_EQ(seen.Boxes().size(), 1u);
-        EXPECT_EQ(seen.Boxes()[0].text,
-                  QStringLiteral("Cannot create file\n") + ProfileFilePath() + '!');
-        EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Remote access pass")));
+    for (const bool emptyKeyFile : {false, true}) {
+        SCOPED_TRACE(emptyKeyFile ? "an empty key file" : "no key file");
+        RemoveProfileEntry(kSection, QStringLiteral("Remote access pass"));
+        QFile::remove(SecretKeyPath());
+        if (emptyKeyFile) {
+            QDir().mkpath(QFileInfo(SecretKeyPath()).absolutePath());
+            ASSERT_TRUE(QFile(SecretKeyPath()).open(QIODevice::WriteOnly));
+        }
+        {
+            MessageBoxRecorder seen;
+            EXPECT_EQ(Run([&](CConnectDlg& dlg) { typeAndConfirm(dlg, 16); }), IDOK);
+            ASSERT_EQ(seen.Boxes().size(), 1u);
+            // Pictured once the limit, which would cut the picture too, is lifted.
+            if (emptyKeyFile)
+                SaveBoxPicture(seen.Boxes()[0], QStringLiteral("connectdlg_key_not_stored"));
+            EXPECT_EQ(seen.Boxes()[0].text,
+                      QStringLiteral("Cannot create file\n") + SecretKeyPath() + '!');
+            EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Remote access pass")));
+        }
+        {
+            MessageBoxRecorder seen;
+            EXPECT_EQ(Run([&](CConnectDlg& dlg) { typeAndConfirm(dlg, 0); }), IDOK);
+            EXPECT_TRUE(seen.Boxes().empty()) << seen.Boxes().front().text.toStdString();
+        }
+        Run([](CConnectDlg& dlg) {
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PASSWORD), QStringLiteral("2468"));
+        });
     }
-    {
-        MessageBoxRecorder seen;
-        EXPECT_EQ(Run([&](CConnectDlg& dlg) { typeAndConfirm(dlg, 0); }), IDOK);
-        EXPECT_TRUE(seen.Boxes().empty()) << seen.Boxes().front().text.toStdString();
+}
+
+// A key file that holds no key (emptied, cut, or longer than a key) cannot open the password
+// it sealed: that password is not offered, the one typed once more is sealed with a new key,
+// and the next start offers it.
+TEST_F(ConnectDialog, AKeyFileThatHoldsNoKeyIsReplacedAndThePasswordTypedAgainIsKept) {
+    auto typeAndConfirm = [](CConnectDlg& dlg, const QString& password) {
+        auto* edit = dlg.DlgItem<QLineEdit>(IDC_CONNECT_PASSWORD);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, password);
+        QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"empty", QByteArray()},
+                 {"cut", QByteArray(31, 'k')},
+                 {"too long", QByteArray(33, 'k')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run([&](CConnectDlg& dlg) { typeAndConfirm(dlg, QStringLiteral("1234")); }),
+                  IDOK);
+        {
+            QFile key(SecretKeyPath());
+            ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(key.write(c.bytes), c.bytes.size());
+        }
+        EXPECT_EQ(Run([&](CConnectDlg& dlg) {
+                      EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PASSWORD), QString());
+                      if (c.bytes.isEmpty())
+                          SavePicture(&dlg, QStringLiteral("connectdlg_key_lost"));
+                      typeAndConfirm(dlg, QStringLiteral("4321"));
+                  }),
+                  IDOK);
+        EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text.toStdString();
+        EXPECT_EQ(QFileInfo(SecretKeyPath()).size(), 32);
+        EXPECT_NE(FileBytes(SecretKeyPath()), c.bytes);
+        Run([](CConnectDlg& dlg) {
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PASSWORD), QStringLiteral("4321"));
+        });
     }
-    Run([](CConnectDlg& dlg) {
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PASSWORD), QStringLiteral("2468"));
-    });
 }

@@ -9,6 +9,7 @@
 #include "orvanta/mainbuttons.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
+#include "orvanta/platform/profile.h"
 #include "orvanta/programmodel.h"
 
 using namespace std::chrono_literals;
@@ -23,6 +24,10 @@ using namespace std::chrono_literals;
 
 void OfferSerialPort(const panelsim::PanelSimulator& panel) {
     setenv("HALVORANLINK_SERIAL_PORTS", panel.devicePath().c_str(), 1);
+    // Each simulator is a device of its own (a new pseudo-terminal): the test means port 1,
+    // not the device an earlier connect chose, which the dialog would report as missing.
+    for (const char* entry : {"RS232 device", "PSTN modem device"})
+        RemoveProfileEntry(QLatin1String(kProfileSection), QLatin1String(entry));
 }
 
 void LeaveRealLink() {

@@ -21,7 +21,8 @@
 // Binds the link library of this build and hands it the program's message pump.
 ::testing::AssertionResult UseRealLink();
 
-// Offers the simulator's pseudo-terminal as serial port 1 (HALVORANLINK_SERIAL_PORTS).
+// Offers the simulator's pseudo-terminal as serial port 1 (HALVORANLINK_SERIAL_PORTS), the
+// port the connection dialog chooses from then on.
 void OfferSerialPort(const panelsim::PanelSimulator& panel);
 
 // Takes the message pump back from the library and the simulator's port off the port list.

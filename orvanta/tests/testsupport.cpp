@@ -201,6 +201,9 @@ int main(int argc, char** argv) {
             dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(var, dir.toLocal8Bit());
     }
+    // No adaptor of the machine's own is named in the port lists.
+    qputenv("HALVORANLINK_SERIAL_BY_ID",
+            home.filePath(QStringLiteral("serial-by-id")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
