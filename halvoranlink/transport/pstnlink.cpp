@@ -77,8 +77,9 @@ public:
         return TakeWholeResponse(Modem().responseText);
     }
     bool CommandMode() override { return Modem().state.load() == kModemCommandMode; }
-    // In command mode the receive thread reports no carrier, only a device gone; its report
-    // is waited for, so that the program has been told of the loss before the dial ends.
+    // In command mode the receive thread looks for no "NO CARRIER", so a loss it reports is the
+    // device gone. Its report is what ends the dial, so the program has been told of the loss
+    // before ConnectToCP returns.
     bool Gone() override { return LinkLost(); }
 
 private:
