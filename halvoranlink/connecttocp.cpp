@@ -131,6 +131,8 @@ bool OpenLink(int linkType, int port, const char* address, const char* mac, bool
         return false;
     }
     SetActiveTransport(transport);
+    // No loss of an earlier link is taken for this one's.
+    Link().answerState.store(0);
     if (!OpenTransport(*transport, port, address, mac)) {
         if (LastLinkError() == LINK_ERROR_NONE)
             SetLinkError(linkType == LINK_PSTN ? LINK_ERROR_MODEM_PORT : LINK_ERROR_SERIAL_OPEN, 0,
@@ -228,7 +230,9 @@ extern "C" int ConnectToCP(int linkType, int port, const char* address, const ch
     if (answer != 0 && answer != kNakLimitedAccess) {
         ReportLogInFailure(answer);
         Link().connected.store(false);
-        SleepWithPump(milliseconds(3000));
+        // A broken link has no panel left to wait for.
+        if (answer != kAnswerLinkLost)
+            SleepWithPump(milliseconds(3000));
         LinkClose();
         return 0;
     }

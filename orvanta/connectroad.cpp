@@ -211,8 +211,11 @@ void COrvantaDlg::Connect() {
                        MB_OK | MB_ICONWARNING);
     } else {
         wait.Close();
-        ShowMessageBox(this, LinkErrorMessage(129) + QStringLiteral("\r\n"), InterfaceText(11),
-                       MB_OK | MB_ICONERROR);
+        // A link lost on the way has its own box: the library reports the loss to the window
+        // before any of its waits ends on it.
+        if (Link().GetErrorString(nullptr, 0) != LINK_ERROR_LINK_LOST)
+            ShowMessageBox(this, LinkErrorMessage(129) + QStringLiteral("\r\n"),
+                           InterfaceText(11), MB_OK | MB_ICONERROR);
         m_bLimitedAccess = false;
         OnSetCursor();
         return;

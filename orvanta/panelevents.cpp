@@ -105,7 +105,10 @@ void COrvantaDlg::OnConnectionLost() {
     const QString text = DecodeCodePage(paneldata::LanguageText(language, kConnectionLostText),
                                         CodePageForLanguage(language));
     ShowMessageBox(nullptr, text, InterfaceText(12), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-    // While a connect is still finishing the link is not marked open yet.
-    if (m_bConnected || IsLinkBusy())
+    // While a connect is still finishing the link is not marked open yet: the connect's end
+    // closes it (a posted command could come only after a connect that failed, as a new one).
+    if (IsLinkBusy())
+        m_bDisconnectPending = true;
+    else if (m_bConnected)
         PostCommand(this, IDC_CONNECT);
 }

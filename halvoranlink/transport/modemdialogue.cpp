@@ -20,7 +20,7 @@ constexpr milliseconds kCallTimeout{60000};
 constexpr int kEscapes = 3;
 
 std::string TakeWithin(ModemChannel& modem, milliseconds timeout) {
-    for (milliseconds waited{0}; waited < timeout; waited += kResponseStep) {
+    for (milliseconds waited{0}; waited < timeout && !modem.Gone(); waited += kResponseStep) {
         modem.Wait(kResponseStep);
         if (std::optional<std::string> response = modem.TakeResponse())
             return *response;
@@ -28,18 +28,24 @@ std::string TakeWithin(ModemChannel& modem, milliseconds timeout) {
     return {};
 }
 
+// Nothing is written to a modem that is gone.
+void Send(ModemChannel& modem, const std::string& command) {
+    if (!modem.Gone())
+        modem.Command(command);
+}
+
 std::string Ask(ModemChannel& modem, const std::string& command, milliseconds timeout) {
-    modem.Command(command);
+    Send(modem, command);
     return WaitModemResponse(modem, timeout);
 }
 
 // The defeat's first call: dial, let it ring, escape if it connected, hang up.
 bool CallAndHangUp(ModemChannel& modem, const std::string& number) {
-    modem.Command("ATDT" + number + "\r");
+    Send(modem, "ATDT" + number + "\r");
     modem.Wait(LinkWait(kDefeatCallWait));
     if (BeginsWith(WaitModemResponse(modem, kShortResponse), "CONNECT")) {
         for (int i = 0; i < kEscapes; ++i) {
-            modem.Command("+");
+            Send(modem, "+");
             modem.Wait(LinkWait(kEscapePause));
         }
     }
@@ -57,23 +63,27 @@ std::string WaitModemResponse(ModemChannel& modem, milliseconds timeout) {
         std::string response = WithoutLineEnds(TakeWithin(modem, timeout));
         if (!modem.CommandMode() || !BeginsWith(response, "RING"))
             return response;
-        modem.Command("ATA\r");
+        Send(modem, "ATA\r");
         timeout = kShortResponse;
     }
 }
 
 DialFailure RunDialSteps(ModemChannel& modem, const std::string& number, bool defeat) {
+    // A step left unanswered because the modem went away fails as the loss it is.
+    const auto failed = [&modem](DialFailure failure) {
+        return modem.Gone() ? DialFailure::kLinkLost : failure;
+    };
     if (WithoutAll(Ask(modem, "AT\r", kShortResponse), "AT") != "OK")
-        return DialFailure::kModemSilent;
+        return failed(DialFailure::kModemSilent);
     if (WithoutAll(Ask(modem, "ATE0\r", kShortResponse), "ATE0") != "OK")
-        return DialFailure::kModemSilent;
+        return failed(DialFailure::kModemSilent);
     if (!BeginsWith(Ask(modem, "AT+MS=v32B\r", kLongResponse), "OK"))
-        return DialFailure::kNoModulation;
+        return failed(DialFailure::kNoModulation);
     Ask(modem, "ATH\r", kLongResponse);
     if (defeat && !CallAndHangUp(modem, number))
-        return DialFailure::kDefeatNotHungUp;
+        return failed(DialFailure::kDefeatNotHungUp);
     if (!BeginsWith(Ask(modem, "ATDT" + number + "\r", LinkWait(kCallTimeout)), "CONNECT"))
-        return DialFailure::kNoConnect;
+        return failed(DialFailure::kNoConnect);
     return DialFailure::kNone;
 }
 

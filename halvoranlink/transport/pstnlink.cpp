@@ -11,6 +11,7 @@
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
+#include "halvoranlink/linkstate.h"
 #include "halvoranlink/messagepump.h"
 #include "halvoranlink/transport/linkwaits.h"
 #include "halvoranlink/transport/modemdialogue.h"
@@ -59,20 +60,37 @@ void ClearResponseText() {
     Modem().responseText.clear();
 }
 
+// The device went away (unplugged, or the far end of its line closed).
+bool DeviceGone() {
+    return PstnLinkAvailable() < 0;
+}
+
 // The dialogue over this library's modem.
 class PortChannel : public ModemChannel {
 public:
     bool Command(const std::string& text) override { return ModemCommand(text); }
-    void Wait(milliseconds duration) override { SleepWithPump(duration); }
+    void Wait(milliseconds duration) override {
+        WaitWithPump(duration, [this] { return Gone(); }, kWaitStep);
+    }
     std::optional<std::string> TakeResponse() override {
         std::lock_guard<std::mutex> guard(Modem().textLock);
         return TakeWholeResponse(Modem().responseText);
     }
     bool CommandMode() override { return Modem().state.load() == kModemCommandMode; }
+    // In command mode the receive thread looks for no "NO CARRIER", so a loss it reports is the
+    // device gone. Its report is what ends the dial, so the program has been told of the loss
+    // before ConnectToCP returns.
+    bool Gone() override { return LinkLost(); }
+
+private:
+    static constexpr milliseconds kWaitStep{10};
 };
 
 void SetDialError(DialFailure failure, const char* number) {
     switch (failure) {
+        case DialFailure::kLinkLost:
+            SetLinkError(LINK_ERROR_LINK_LOST);
+            break;
         case DialFailure::kModemSilent:
             SetLinkError(LINK_ERROR_MODEM_NO_ANSWER);
             break;
@@ -89,12 +107,14 @@ void SetDialError(DialFailure failure, const char* number) {
 }
 
 // A failed dialogue ends the call without hanging up. The port itself is closed by the
-// link's close, once the receive thread that polls it has stopped.
+// link's close, once the receive thread that polls it has stopped. A device that is gone has
+// nothing to settle.
 void EndFailedDial() {
     if (Modem().state.load() == kModemClosed)
         return;
     SetState(kModemClosed, true);
-    PumpWait(int(LinkWait(kClosePause).count()));
+    if (!DeviceGone())
+        PumpWait(int(LinkWait(kClosePause).count()));
 }
 
 void HangUp() {
@@ -209,7 +229,9 @@ void PstnLinkClose(bool hangUp) {
         if (Modem().fd < 0)
             return;
     }
-    const bool inCall = Modem().state.load() != kModemClosed;
+    // A call on a device that is gone ends with the device: nothing can be written to it, and
+    // it has nothing to settle.
+    const bool inCall = Modem().state.load() != kModemClosed && !DeviceGone();
     if (inCall && hangUp)
         HangUp();
     {

@@ -19,8 +19,9 @@ inline constexpr int kModemOnline = 2;
 // Opens entry port of the serial port table at 19200 baud, 8N1, RTS/CTS flow control, DTR
 // and RTS raised; false with error 200 when that fails (port 0 fails with no error).
 bool PstnLinkOpen(int port);
-// The AT dialogue and the call; false with error 89, 90, 91 or 201 when it failed (the
-// receive thread must run, it collects the modem's responses).
+// The AT dialogue and the call; false with error 89, 90, 91 or 201 when it failed, 208 at once
+// when the receive thread (which must run: it collects the modem's responses) found the device
+// gone.
 bool PstnLinkDial(const char* number, bool defeat);
 // Bytes waiting; -1 when the device vanished.
 int PstnLinkAvailable();
@@ -28,7 +29,7 @@ int PstnLinkRead(uint8_t* buffer, unsigned size);
 // False without an error before the dialogue began; error 199 when the write failed.
 bool PstnLinkWrite(const uint8_t* data, unsigned size);
 // With hangUp escapes to command mode and hangs up first. Nothing to do when the port is
-// closed; a port open before the dialogue began is closed at once.
+// closed; a port open before the dialogue began, or whose device is gone, is closed at once.
 void PstnLinkClose(bool hangUp);
 void PstnLinkPurge();
 

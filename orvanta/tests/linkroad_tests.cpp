@@ -1,7 +1,7 @@
 // The program with the real link library against the panel simulator on a pseudo-terminal,
 // as a new user meets it: connecting through the connection dialog, the failures the panel
-// can give, a panel that goes away, the panel's events in the monitor, configuration mode and
-// a firmware upgrade.
+// can give, a panel or a modem that goes away, the panel's events in the monitor,
+// configuration mode and a firmware upgrade.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,10 +10,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "halvoranlink/upgrade/tests/firmwarebuilder.h"
 #include "orvanta/config/configmodedlg.h"
@@ -41,6 +44,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 const QString kSection = QLatin1String(kProfileSection);
 constexpr const char* kInstaller = "5555";
@@ -50,6 +54,7 @@ class LinkRoad : public MainWindowLinkTest {
 protected:
     void TearDown() override {
         main.reset();
+        modem.reset();
         pictures.reset();
         upgrade.reset();
         g_strRelayHost.clear();
@@ -62,6 +67,25 @@ protected:
         pictures = std::make_unique<panelsim::PanelPictures>(*panel);
     }
     QString Version() const { return GetVersionTexts(nullptr, nullptr); }
+    // A modem in front of the simulator, offered as serial port 2 (the simulator is port 1).
+    void StartModem(panelsim::ModemOptions options = {}) {
+        modem = std::make_unique<panelsim::ModemEmulator>(*panel, std::move(options));
+        const std::string ports = panel->devicePath() + ":" + modem->devicePath();
+        setenv("HALVORANLINK_SERIAL_PORTS", ports.c_str(), 1);
+    }
+    // The connection dialog answered for the modem on port 2, with the phone number typed.
+    static ConnectDialogAnswer ModemAnswer(const QString& phone) {
+        ConnectDialogAnswer answer;
+        answer.linkButton = IDC_CONNECT_MODEM;
+        answer.portSteps = 1;
+        answer.before = [phone](CConnectDlg* dlg) {
+            auto* edit = dlg->DlgItem<QLineEdit>(IDC_CONNECT_PHONE);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, phone);
+        };
+        return answer;
+    }
     // Clicks Upgrade and the menu's line; returns at once, while the command runs.
     void ChooseUpgrade(int line) {
         WhenShown([] { return FindShown<CMyMenu>(); },
@@ -76,6 +100,7 @@ protected:
 
     std::unique_ptr<panelsim::PanelUpgrade> upgrade;
     std::unique_ptr<panelsim::PanelPictures> pictures;
+    std::unique_ptr<panelsim::ModemEmulator> modem;
 };
 
 bool IsLogIn(const panelsim::SimFrame& f) {
@@ -96,6 +121,12 @@ public:
     ClickedBoxes& operator=(const ClickedBoxes&) = delete;
     const std::vector<MessageBoxRequest>& Boxes() const { return m_boxes; }
     int Questions() const { return m_questions; }
+    // The texts of the boxes, for a failure's message.
+    std::string Texts() const {
+        std::string texts;
+        for (const MessageBoxRequest& b : m_boxes) texts += b.text.toStdString() + " | ";
+        return texts;
+    }
 
 private:
     int Click(const MessageBoxRequest& r) {
@@ -171,32 +202,23 @@ TEST_F(LinkRoad, ANewUserConnectsOverTheSimulatorAsCom1AndDisconnects) {
 TEST_F(LinkRoad, ANewUserConnectsThroughTheSimulatorsModemAsCom2) {
     StartPanel();
     panel->model().SetPanelTitle("Farm");
-    panelsim::ModemEmulator modem(*panel);
-    const std::string ports = panel->devicePath() + ":" + modem.devicePath();
-    setenv("HALVORANLINK_SERIAL_PORTS", ports.c_str(), 1);
+    StartModem();
     OpenMainWindow();
-    ConnectDialogAnswer answer;
-    answer.linkButton = IDC_CONNECT_MODEM;
-    answer.portSteps = 1;
+    ConnectDialogAnswer answer = ModemAnswer(QStringLiteral("5551234"));
     answer.picture = QStringLiteral("connectdlg_simulator_modem");
-    answer.before = [](CConnectDlg* dlg) {
-        auto* phone = dlg->DlgItem<QLineEdit>(IDC_CONNECT_PHONE);
-        phone->selectAll();
-        QTest::keyClicks(phone, QStringLiteral("5551234"));
-    };
     ConnectThroughDialog(answer);
     ASSERT_TRUE(main->m_bConnected)
         << (boxes.Boxes().empty() ? std::string() : boxes.Boxes()[0].text.toStdString());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1 - connected to control panel "
                                                   "<Farm> via Modem (COM2)")
                                        .arg(Version()));
-    EXPECT_EQ(modem.Numbers(), std::vector<std::string>{"5551234"});
+    EXPECT_EQ(modem->Numbers(), std::vector<std::string>{"5551234"});
     EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Comm type"), -1), 2);
     EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("PSTN modem port"), -1), 2);
     SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_connected_modem"));
     ClickButton(kButtonConnect);
     ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected; }, 20000));
-    EXPECT_TRUE(modem.WaitForCommand("ATH", 5s, 2));
+    EXPECT_TRUE(modem->WaitForCommand("ATH", 5s, 2));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -321,9 +343,7 @@ class LinkRoadTypedFailure : public LinkRoad,
 TEST_P(LinkRoadTypedFailure, ShowsTheLibrarysReason) {
     const TypedFailureCase& c = GetParam();
     StartPanel();
-    panelsim::ModemEmulator modem(*panel);
-    const std::string ports = panel->devicePath() + ":" + modem.devicePath();
-    setenv("HALVORANLINK_SERIAL_PORTS", ports.c_str(), 1);
+    StartModem();
     OpenMainWindow();
     ConnectDialogAnswer answer;
     answer.linkButton = c.linkButton;
@@ -349,7 +369,7 @@ TEST_P(LinkRoadTypedFailure, ShowsTheLibrarysReason) {
     EXPECT_EQ(box.style & MB_ICONMASK, MB_ICONERROR);
     EXPECT_FALSE(main->m_bConnected);
     // Nothing was dialled: the command in the number never reached the modem.
-    EXPECT_TRUE(modem.Numbers().empty());
+    EXPECT_TRUE(modem->Numbers().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -393,6 +413,120 @@ TEST_F(LinkRoad, APanelThatHangsUpClosesTheMonitorAndDisconnects) {
     EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Warning!"));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1").arg(Version()));
     EXPECT_TRUE(main->isVisible());
+}
+
+namespace {
+
+// A modem that vanishes (unplugged, or the simulator's program ended) while the connect runs.
+struct VanishCase {
+    const char* name;
+    panelsim::CallAnswer call;
+    panelsim::LogInAnswer logIn;
+    bool atLogIn;  // once the log-in reached the panel, else once the number was dialled
+};
+
+void PrintTo(const VanishCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LinkRoadModemVanishes : public LinkRoad, public testing::WithParamInterface<VanishCase> {};
+
+// Far below the minute a call waited for CONNECT, the seconds a log-in took over a line gone,
+// and the seconds of a hang-up written to it.
+constexpr auto kPromptly = 3s;
+
+}  // namespace
+
+TEST_P(LinkRoadModemVanishes, ShowsOneBoxAndEndsTheConnectAtOnce) {
+    const VanishCase& c = GetParam();
+    panelsim::SimulatorOptions options;
+    options.logInAnswer = c.logIn;
+    StartPanel(options);
+    panelsim::ModemOptions modemOptions;
+    modemOptions.call = c.call;
+    StartModem(modemOptions);
+    OpenMainWindow();
+    const QString caption = main->windowTitle();
+    WhenShown([] { return FindShown<CWaitDlg>(); },
+              [&c](QWidget* w) {
+                  SavePicture(w, QStringLiteral("waitbox_modem_vanishes_%1").arg(c.name));
+              });
+    Clock::time_point vanished{};
+    std::thread line([&] {
+        const bool reached = c.atLogIn ? panel->WaitForFrame(IsLogIn, 20s)
+                                       : modem->WaitForCommand("ATDT5551234", 20s);
+        vanished = Clock::now();
+        if (reached)
+            modem->Hangup();
+    });
+    // A connection dialog that opens after the one answered is cancelled, and noted.
+    bool typed = false;
+    QPointer<CConnectDlg> answered;  // null again once that dialog is gone
+    bool reopened = false;
+    WhenShown(
+        [&typed, &answered]() -> QWidget* {
+            CConnectDlg* dlg = FindShown<CConnectDlg>();
+            return typed && dlg != answered.data() ? dlg : nullptr;
+        },
+        [&reopened](QWidget* w) {
+            reopened = true;
+            QTest::mouseClick(static_cast<CConnectDlg*>(w)->GetDlgItem(IDCANCEL), Qt::LeftButton);
+        });
+    ConnectDialogAnswer answer = ModemAnswer(QStringLiteral("5551234"));
+    answer.before = [&typed, &answered, type = answer.before](CConnectDlg* dlg) {
+        answered = dlg;
+        typed = true;
+        type(dlg);
+    };
+    ClickedBoxes shown({QStringLiteral("box_modem_vanishes_%1").arg(c.name)});
+    ConnectThroughDialog(answer);
+    const Clock::time_point ended = Clock::now();
+    line.join();
+    EXPECT_LT(ended - vanished, kPromptly);
+    // The loss's box may come once the connect has ended; no other follows it.
+    EXPECT_TRUE(WaitFor([&] { return !shown.Boxes().empty(); }));
+    QTest::qWait(100);
+    ASSERT_EQ(shown.Boxes().size(), 1u) << shown.Texts();
+    EXPECT_EQ(shown.Boxes()[0].text, QStringLiteral("Remote access disconnected"));
+    EXPECT_EQ(shown.Boxes()[0].caption, QStringLiteral("Warning!"));
+    EXPECT_FALSE(main->m_bConnected);
+    EXPECT_FALSE(main->m_bLimitedAccess);
+    EXPECT_EQ(main->windowTitle(), caption);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(reopened) << "the loss asks for no new connect";
+    EXPECT_EQ(DropPendingWaits(), reopened ? 0 : 1);
+    SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_modem_vanished_%1").arg(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modem, LinkRoadModemVanishes,
+    testing::Values(VanishCase{"while_the_call_rings", panelsim::CallAnswer::kSilent,
+                               panelsim::LogInAnswer::kAccept, false},
+                    VanishCase{"while_the_log_in_waits", panelsim::CallAnswer::kConnect,
+                               panelsim::LogInAnswer::kSilent, true}),
+    [](const testing::TestParamInfo<VanishCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LinkRoad, AModemThatVanishesClosesTheMonitorAndTheWindowIsBackAtOnce) {
+    StartPanel();
+    StartModem();
+    OpenMainWindow(1, QStringLiteral("admin"));
+    ConnectThroughDialog(ModemAnswer(QStringLiteral("5551234")));
+    ASSERT_TRUE(main->m_bConnected) << BoxTexts();
+    ClickedBoxes shown({QStringLiteral("box_modem_vanished_in_monitor")});
+    Clock::time_point vanished{};
+    InMonitor([&](CMonitorDlg* monitor) {
+        SavePictureWithCaption(monitor, QStringLiteral("monitor_over_modem"));
+        vanished = Clock::now();
+        modem->Hangup();
+        EXPECT_TRUE(WaitFor([&] { return !monitor->isVisible(); }, 10000));
+    });
+    ASSERT_TRUE(WaitFor([&] { return main->isVisible(); }, 10000));
+    EXPECT_LT(Clock::now() - vanished, kPromptly);
+    EXPECT_FALSE(main->m_bConnected);
+    ASSERT_EQ(shown.Boxes().size(), 1u) << shown.Texts();
+    EXPECT_EQ(shown.Boxes()[0].text, QStringLiteral("Remote access disconnected"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1").arg(Version()));
+    SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_modem_vanished_in_monitor"));
 }
 
 TEST_F(LinkRoad, TheMonitorGetsALiveEventThenTheLogDumpInOrderAndThePictureEvents) {

@@ -63,7 +63,8 @@ ModemEmulator::~ModemEmulator() {
     server_.join();
     panel_.DetachLine(this);
     std::lock_guard<std::mutex> guard(writeLock_);
-    ::close(master_);
+    if (master_ >= 0)
+        ::close(master_);
     ::close(wakePipe_[0]);
     ::close(wakePipe_[1]);
 }
@@ -108,12 +109,21 @@ void ModemEmulator::DropCarrier() {
     WriteRaw("\r\nNO CARRIER\r\n", 14);
 }
 
+void ModemEmulator::Hangup() {
+    std::unique_lock<std::mutex> guard(stateLock_);
+    hangup_ = true;
+    [[maybe_unused]] ssize_t n = ::write(wakePipe_[1], "x", 1);
+    changed_.wait(guard, [this] { return !hangup_ || stop_; });
+}
+
 bool ModemEmulator::Write(const uint8_t* bytes, size_t size) {
     return WriteRaw(reinterpret_cast<const char*>(bytes), size);
 }
 
 bool ModemEmulator::WriteRaw(const char* bytes, size_t size) {
     std::lock_guard<std::mutex> guard(writeLock_);
+    if (master_ < 0)
+        return false;
     size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(master_, bytes + done, size - done);
@@ -137,11 +147,15 @@ void ModemEmulator::Serve() {
 
 // One turn: waits for bytes, a wake-up or the device's close, and handles what came.
 bool ModemEmulator::ServeOnce() {
+    bool hangup;
     {
         std::lock_guard<std::mutex> guard(stateLock_);
         if (stop_)
             return false;
+        hangup = hangup_;
     }
+    if (hangup)
+        CloseDevice();
     pollfd p[2] = {{wakePipe_[0], POLLIN, 0}, {master_, POLLIN, 0}};
     ::poll(p, 2, 1000);
     if (p[0].revents & POLLIN) {
@@ -164,6 +178,22 @@ bool ModemEmulator::ServeOnce() {
         ::poll(&wake, 1, kClosedPollMs);
     }
     return true;
+}
+
+// The serving thread's: closes the master for good (poll then skips it).
+void ModemEmulator::CloseDevice() {
+    EndCall();
+    {
+        std::lock_guard<std::mutex> guard(writeLock_);
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
+    }
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        hangup_ = false;
+    }
+    changed_.notify_all();
 }
 
 void ModemEmulator::OnBytes(const uint8_t* bytes, size_t size) {

@@ -4,7 +4,8 @@
 // answers "AT", "AT+MS=...", "ATH" and "ATA", and answers "ATDT<number>" with a call that
 // connects (then it carries the panel's frames), is busy, finds no carrier, rings, or stays
 // silent. Three lone "+" escape back to command mode; DropCarrier() ends a call with
-// "NO CARRIER". It records every command and every number dialled.
+// "NO CARRIER"; Hangup() makes the device vanish. It records every command and every number
+// dialled.
 //
 //   panelsim::PanelSimulator panel;
 //   panelsim::ModemEmulator modem(panel);
@@ -67,6 +68,9 @@ public:
     bool InCall() const;
     // Ends the call as a lost carrier does: "NO CARRIER" and back to command mode.
     void DropCarrier();
+    // The device vanishes (the modem unplugged, or its program ended): the master side is
+    // closed, the library reads a hang-up, and nothing is answered any more.
+    void Hangup();
 
     bool Write(const uint8_t* bytes, size_t size) override;
 
@@ -81,13 +85,14 @@ private:
     std::string Call(const std::string& number);
     void GoOnline();
     void EndCall();
+    void CloseDevice();
     void Reset();
     void Reply(const std::string& echo, const std::string& answer);
     bool WriteRaw(const char* bytes, size_t size);
 
     PanelSimulator& panel_;
     std::string devicePath_;
-    int master_ = -1;
+    int master_ = -1;  // -1 once the device vanished; changed by the serving thread alone
     int wakePipe_[2] = {-1, -1};
 
     mutable std::mutex stateLock_;  // guards the members below
@@ -100,6 +105,7 @@ private:
     bool inCall_ = false;   // a call stands (online, or escaped to command mode)
     bool ringing_ = false;  // "RING" was sent; "ATA" connects
     bool stop_ = false;
+    bool hangup_ = false;  // Hangup() asks the serving thread to close the master
 
     // The serving thread's alone.
     std::string line_;

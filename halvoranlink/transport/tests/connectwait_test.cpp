@@ -1,5 +1,6 @@
-// The connection's wait for the panel's configuration and states, over each link: a link cut
-// during it, or a configuration with a wrong CRC, ends the connect at once.
+// The connection's waits for the panel's answer to the log-in and for its configuration and
+// states, over each link: a link cut during them, or a configuration with a wrong CRC, ends the
+// connect at once.
 
 #include <chrono>
 #include <string>
@@ -66,23 +67,46 @@ protected:
         }
     }
 
-    // Connects while a second thread waits for keypad 8's registration, after which the
-    // library waits for the configuration and states, notes its time and, with cut, cuts the
-    // link. Returns ConnectToCP's result; registered holds the registration's time.
-    int ConnectWatchingRegistration(bool cut, Clock::time_point& registered) {
+    // Connects while a second thread waits for the frame, after which the library waits for
+    // the panel, notes its time and, with cut, cuts the link. Returns ConnectToCP's result;
+    // seenAt holds the frame's time.
+    int ConnectWatching(bool (*frame)(const panelsim::SimFrame&), bool cut,
+                        Clock::time_point& seenAt) {
         bool seen = false;
         std::thread watcher([&] {
-            seen = panel_->WaitForFrame(panelsim::IsRegistration, 10s);
-            registered = Clock::now();
+            seen = panel_->WaitForFrame(frame, 10s);
+            seenAt = Clock::now();
             if (seen && cut)
                 Cut();
         });
         const int result = ConnectVia();
         watcher.join();
-        EXPECT_TRUE(seen) << "keypad 8 registered";
+        EXPECT_TRUE(seen) << "the panel received the frame watched for";
         return result;
     }
+    // After keypad 8's registration the library waits for the configuration and states.
+    int ConnectWatchingRegistration(bool cut, Clock::time_point& registered) {
+        return ConnectWatching(panelsim::IsRegistration, cut, registered);
+    }
 };
+
+bool IsLogIn(const panelsim::SimFrame& f) {
+    return f.structure == 55 && f.value() != 0;
+}
+
+// A log-in left unanswered by a link gone has no panel to wait for: no pause before the close.
+TEST_P(StatesWait, LinkCutDuringTheLogInEndsTheConnectAtOnceWith208) {
+    SimulatorOptions options;
+    options.logInAnswer = panelsim::LogInAnswer::kSilent;
+    Start(options);
+    Clock::time_point cut;
+    EXPECT_EQ(ConnectWatching(IsLogIn, true, cut), 0);
+    EXPECT_LT(Clock::now() - cut, 2500ms);
+    std::string text;
+    EXPECT_EQ(LastError(&text), 208);
+    EXPECT_EQ(text, "Connection to control panel was lost!");
+    EXPECT_EQ(DisconnectCP(), 0) << "the failed connect closed the link";
+}
 
 TEST_P(StatesWait, LinkCutDuringTheWaitEndsTheConnectAtOnceWith208) {
     SimulatorOptions options;

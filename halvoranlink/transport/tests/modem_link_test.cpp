@@ -1,13 +1,16 @@
 // The modem link through the exports against the simulator's modem emulator: the AT
 // dialogue and its failures, the answering-machine defeat, a ringing panel, the end of a call,
-// and the modem transport's own rules before a call stands.
+// a modem that vanishes, and the modem transport's own rules before a call stands.
 
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "halvoranlink/linkerror.h"
@@ -18,6 +21,7 @@
 namespace linktest {
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using panelsim::CallAnswer;
 using panelsim::ModemOptions;
 using Commands = std::vector<std::string>;
@@ -158,6 +162,94 @@ TEST_F(ModemLink, NoCarrierDuringTheCallIsALostLink) {
     modem_->DropCarrier();
     EXPECT_TRUE(events_.WaitFor(PANEL_EVENT_CONNECTION_LOST, 5s));
     EXPECT_EQ(DisconnectCP(), 1);
+}
+
+// A modem that vanishes (unplugged, or the simulator's program ended) while the call is being
+// made or the panel's log-in answer awaited, at the real waits of the dialogue.
+struct VanishCase {
+    const char* name;
+    ModemOptions modem;
+    panelsim::LogInAnswer logIn;
+    bool defeat;
+    bool atLogIn;  // the device vanishes once the log-in reached the panel, else once dialled
+};
+void PrintTo(const VanishCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+ModemOptions FirstCallSilent() {
+    ModemOptions o;
+    o.script = {CallAnswer::kSilent};
+    return o;
+}
+
+const VanishCase kVanishings[] = {
+    {"while_the_call_rings", Answering(CallAnswer::kSilent), panelsim::LogInAnswer::kAccept,
+     false, false},
+    {"while_the_defeats_first_call_rings", FirstCallSilent(), panelsim::LogInAnswer::kAccept, true,
+     false},
+    {"while_the_log_in_waits", {}, panelsim::LogInAnswer::kSilent, false, true},
+};
+
+// Far below the minute of the call's wait, and the seconds of a hang-up and of the pause after
+// a refused log-in, which a vanished device took before.
+constexpr auto kPromptly = 2500ms;
+
+bool IsLogIn(const panelsim::SimFrame& f) {
+    return f.structure == 55 && f.value() != 0;
+}
+
+class ModemVanishes : public ModemLink, public testing::WithParamInterface<VanishCase> {};
+
+TEST_P(ModemVanishes, EndsTheConnectAtOnceWith208) {
+    const VanishCase& c = GetParam();
+    halvoranlink::SetLinkWaitScale(1);
+    panelsim::SimulatorOptions panel;
+    panel.logInAnswer = c.logIn;
+    StartModem(c.modem, panel);
+    Clock::time_point vanished{};
+    std::thread line([&] {
+        const bool reached = c.atLogIn ? panel_->WaitForFrame(IsLogIn, 20s)
+                                       : modem_->WaitForCommand("ATDT5551234", 20s);
+        vanished = Clock::now();
+        if (reached)
+            modem_->Hangup();
+    });
+    EXPECT_EQ(ConnectModem(kNumber, c.defeat), 0);
+    const Clock::time_point ended = Clock::now();
+    line.join();
+    EXPECT_LT(ended - vanished, kPromptly);
+    EXPECT_EQ(LastError(), 208);
+    EXPECT_EQ(Error(), "Connection to control panel was lost!");
+    const std::vector<unsigned> types = events_.Types();
+    EXPECT_EQ(std::count(types.begin(), types.end(), unsigned(PANEL_EVENT_CONNECTION_LOST)), 1)
+        << "the loss is reported once";
+    EXPECT_EQ(halvoranlink::ModemState(), halvoranlink::kModemClosed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, ModemVanishes, testing::ValuesIn(kVanishings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModemLink, ADeviceThatVanishedIsNotHungUp) {
+    halvoranlink::SetLinkWaitScale(1);
+    StartModem();
+    ASSERT_EQ(ConnectModem(), 1);
+    modem_->Hangup();
+    ASSERT_TRUE(events_.WaitFor(PANEL_EVENT_CONNECTION_LOST, 5s));
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(DisconnectCP(), 1);
+    EXPECT_LT(Clock::now() - start, kPromptly);
+    EXPECT_EQ(halvoranlink::ModemState(), halvoranlink::kModemClosed);
+}
+
+TEST_F(ModemLink, ACallAfterALostLinkIsMadeAgain) {
+    StartModem();
+    ASSERT_EQ(ConnectModem(), 1);
+    modem_->DropCarrier();
+    ASSERT_TRUE(events_.WaitFor(PANEL_EVENT_CONNECTION_LOST, 5s));
+    EXPECT_EQ(DisconnectCP(), 1);
+    EXPECT_EQ(ConnectModem(), 1) << "the last call's loss is not this one's";
+    EXPECT_EQ(modem_->Numbers(), (Commands{kNumber, kNumber}));
 }
 
 TEST_F(ModemLink, DisconnectEscapesAndHangsUp) {

@@ -36,6 +36,7 @@ public:
         return halvoranlink::TakeWholeResponse(text_);
     }
     bool CommandMode() override { return true; }
+    bool Gone() override { return false; }
 
 private:
     const uint8_t* data_;

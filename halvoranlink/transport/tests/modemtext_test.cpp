@@ -72,15 +72,21 @@ TEST(ModemText, TextKeepsOnlyTheNewestBytes) {
     EXPECT_EQ(text, std::string(kModemTextLimit, 'z'));
 }
 
-// A modem that answers each command from a table at once; waits pass no time.
+// A modem that answers each command from a table at once; waits pass no time. It vanishes
+// on the command vanishesAt, which it leaves unanswered.
 class ScriptedModem : public ModemChannel {
 public:
     std::map<std::string, std::deque<std::string>> answers;
     std::vector<std::string> sent;
+    std::string vanishesAt;
 
     bool Command(const std::string& text) override {
         sent.push_back(text);
         pending_.clear();
+        if (text == vanishesAt) {
+            gone_ = true;
+            return false;
+        }
         auto it = answers.find(text);
         if (it != answers.end() && !it->second.empty()) {
             pending_ = it->second.front();
@@ -91,9 +97,11 @@ public:
     void Wait(milliseconds) override {}
     std::optional<std::string> TakeResponse() override { return TakeWholeResponse(pending_); }
     bool CommandMode() override { return true; }
+    bool Gone() override { return gone_; }
 
 private:
     std::string pending_;
+    bool gone_ = false;
 };
 
 TEST(ModemDialogue, EchoedAnswersPassAndRingIsAnswered) {
@@ -110,6 +118,22 @@ TEST(ModemDialogue, ResponseWithoutCarriageReturnNeverCounts) {
     ScriptedModem modem;
     modem.answers = {{"AT\r", {"OK"}}};
     EXPECT_EQ(RunDialSteps(modem, "1", false), DialFailure::kModemSilent);
+}
+
+TEST(ModemDialogue, AModemThatVanishesIsSentNothingMoreAndEndsTheDialAsALoss) {
+    const std::vector<std::string> steps = {"AT\r", "ATE0\r", "AT+MS=v32B\r", "ATH\r",
+                                            "ATDT1\r"};
+    for (size_t at = 0; at < steps.size(); ++at) {
+        SCOPED_TRACE(steps[at]);
+        ScriptedModem modem;
+        modem.answers = {{"AT\r", {"\r\nOK\r\n"}},
+                         {"ATE0\r", {"\r\nOK\r\n"}},
+                         {"AT+MS=v32B\r", {"\r\nOK\r\n"}},
+                         {"ATH\r", {"\r\nOK\r\n"}}};
+        modem.vanishesAt = steps[at];
+        EXPECT_EQ(RunDialSteps(modem, "1", false), DialFailure::kLinkLost);
+        EXPECT_EQ(modem.sent, std::vector<std::string>(steps.begin(), steps.begin() + at + 1));
+    }
 }
 
 TEST(ModemDialogue, DefeatEscapesAConnectedFirstCall) {
