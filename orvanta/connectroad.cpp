@@ -114,19 +114,6 @@ QString PanelDescription(const uint8_t* cfg, int language) {
     return QStringLiteral(" <%1>").arg(DecodeCodePage(name, CodePageForLanguage(language)));
 }
 
-QString FillTextArguments(const QString& format, const QStringList& arguments) {
-    QString text = format;
-    qsizetype from = 0;
-    for (const QString& argument : arguments) {
-        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, argument);
-        from = at + argument.size();
-    }
-    return text;
-}
-
 QString ConnectedCaption(const QString& version, const QString& panel, const QString& link) {
     return QStringLiteral("Orvanta ver. %1 - ").arg(version) +
            FillTextArguments(InterfaceText(134), {panel, link});
