@@ -128,6 +128,32 @@ Attempt ConnectUnprivileged(int linkType) {
     return ParseAttempt(text);
 }
 
+// The error number with which a user without privileges fails to open path, 0 when it opens:
+// as root in a child that gives up root first (it only opens and closes the device, so the
+// threads of a connected library here do not matter), else in this process.
+int OpenErrorUnprivileged(const std::string& path) {
+    auto openError = [&path] {
+        const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        close(fd);
+        return 0;
+    };
+    if (geteuid() != 0)
+        return openError();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 ||
+            setuid(kUnprivileged) != 0)
+            _exit(255);
+        _exit(openError());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 // A pseudo-terminal of the test's own, its slave side standing in for a serial adaptor.
 class Terminal {
 public:
@@ -339,6 +365,18 @@ TEST_F(LinkTest, SecondProgramIsRefusedWhileTheFirstsLinkWorksOn) {
     EXPECT_STREQ(voltage, "12.04 V");
     for (unsigned type : events_.Types())
         EXPECT_NE(type, unsigned(PANEL_EVENT_CONNECTION_LOST));
+}
+
+TEST_F(LinkTest, ConnectedPortCannotBeOpenedByAnotherProgramUntilTheDisconnect) {
+    StartPanel();
+    const std::string path = panel_->devicePath();
+    // Open to everyone, so that only the exclusive mode refuses.
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(OpenErrorUnprivileged(path), 0);
+    ASSERT_EQ(Connect(), 1);
+    EXPECT_EQ(OpenErrorUnprivileged(path), EBUSY);
+    DisconnectCP();
+    EXPECT_EQ(OpenErrorUnprivileged(path), 0);
 }
 
 TEST_F(LinkTest, PortAnotherProcessHoldsALockOnIsRefusedUntouched) {
