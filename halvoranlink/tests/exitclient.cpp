@@ -45,8 +45,7 @@ bool WaitForLostLink(std::chrono::seconds timeout) {
 using ConnectFunction = int (*)(int, int, const char*, const char*, const char*);
 
 int TryConnect(void* library, ConnectFunction connect) {
-    auto errorString =
-        reinterpret_cast<int (*)(char*, int)>(dlsym(library, "GetErrorString"));
+    auto errorString = reinterpret_cast<int (*)(char*, int)>(dlsym(library, "GetErrorString"));
     if (errorString == nullptr)
         return 3;
     const auto start = std::chrono::steady_clock::now();

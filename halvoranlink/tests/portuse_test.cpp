@@ -111,10 +111,9 @@ Attempt ConnectUnprivileged(int linkType) {
             _exit(3);
         const Attempt attempt = ConnectOnce(linkType);
         char line[700];
-        const int length = std::snprintf(line, sizeof line, "result=%d error=%d ms=%lld\n%s\n",
-                                         attempt.result, attempt.code,
-                                         static_cast<long long>(attempt.took.count()),
-                                         attempt.text.c_str());
+        const int length = std::snprintf(
+            line, sizeof line, "result=%d error=%d ms=%lld\n%s\n", attempt.result, attempt.code,
+            static_cast<long long>(attempt.took.count()), attempt.text.c_str());
         [[maybe_unused]] ssize_t n = write(report[1], line, size_t(length));
         _exit(0);
     }
@@ -143,8 +142,7 @@ int OpenErrorUnprivileged(const std::string& path) {
         return openError();
     const pid_t child = fork();
     if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 ||
-            setuid(kUnprivileged) != 0)
+        if (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0)
             _exit(255);
         _exit(openError());
     }
@@ -268,12 +266,8 @@ const PortLink kPortLinks[] = {
 
 class FailedOpen : public LinkTest, public testing::WithParamInterface<PortLink> {
 protected:
-    void Offer(const std::string& path) {
-        setenv("HALVORANLINK_SERIAL_PORTS", path.c_str(), 1);
-    }
-    std::string Expected(const std::string& cause) const {
-        return GetParam().text + cause + ")";
-    }
+    void Offer(const std::string& path) { setenv("HALVORANLINK_SERIAL_PORTS", path.c_str(), 1); }
+    std::string Expected(const std::string& cause) const { return GetParam().text + cause + ")"; }
 };
 
 TEST_P(FailedOpen, PermissionDeniedNamesTheDevicesGroupAndEndsTheAttemptsAtOnce) {
@@ -286,9 +280,11 @@ TEST_P(FailedOpen, PermissionDeniedNamesTheDevicesGroupAndEndsTheAttemptsAtOnce)
     const Attempt attempt = ConnectUnprivileged(GetParam().linkType);
     EXPECT_EQ(attempt.result, 0);
     EXPECT_EQ(attempt.code, GetParam().code);
-    EXPECT_EQ(attempt.text, Expected(terminal.path() + ": Permission denied; you must belong to "
-                                     "the group " + OwningGroup(terminal.path()) +
-                                     ", which owns the device, and log in again"));
+    EXPECT_EQ(attempt.text,
+              Expected(terminal.path() +
+                       ": Permission denied; you must belong to "
+                       "the group " +
+                       OwningGroup(terminal.path()) + ", which owns the device, and log in again"));
     EXPECT_LT(attempt.took, kOneAttempt) << "one attempt only";
 }
 
@@ -349,8 +345,7 @@ TEST_F(LinkTest, SecondProgramIsRefusedWhileTheFirstsLinkWorksOn) {
     // exclusive mode refuses the open itself.
     const std::string start = "Cannot open serial port 1! (" + panel_->devicePath() + ": ";
     EXPECT_EQ(attempt.text.rfind(start, 0), 0u) << attempt.text;
-    EXPECT_NE(attempt.text.find("in use by another program)"), std::string::npos)
-        << attempt.text;
+    EXPECT_NE(attempt.text.find("in use by another program)"), std::string::npos) << attempt.text;
     EXPECT_GE(attempt.took, kThreeAttempts) << "three attempts, one second apart";
 
     // Nothing of the second program reached the panel, and the first link works on.
@@ -363,8 +358,7 @@ TEST_F(LinkTest, SecondProgramIsRefusedWhileTheFirstsLinkWorksOn) {
     char voltage[64];
     ASSERT_EQ(GetBatteryVoltage(voltage, sizeof voltage, 5), 1);
     EXPECT_STREQ(voltage, "12.04 V");
-    for (unsigned type : events_.Types())
-        EXPECT_NE(type, unsigned(PANEL_EVENT_CONNECTION_LOST));
+    for (unsigned type : events_.Types()) EXPECT_NE(type, unsigned(PANEL_EVENT_CONNECTION_LOST));
 }
 
 TEST_F(LinkTest, ConnectedPortCannotBeOpenedByAnotherProgramUntilTheDisconnect) {

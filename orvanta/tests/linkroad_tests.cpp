@@ -3,8 +3,8 @@
 // can give, a panel that goes away, the panel's events in the monitor, configuration mode and
 // a firmware upgrade.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
