@@ -96,6 +96,10 @@ typedef int (*UpgradeProgressProc)(int position, int total, int phase);
 // access (error 13). Errors: 191, 192, 193, 194, 198, 199 and the LAN and modem codes; 205 at
 // once for a password the panel cannot hold (more than eight keys, a character other than
 // 0-9 and B-E, or 00000000); 208 when the link broke while waiting for the states.
+// A serial or modem port is used alone (an exclusive flock and TIOCEXCL) until the link
+// closes, which puts back the line settings found at open. The texts of 198 and 200 name the
+// device and the cause, e.g. "Cannot open serial port 1! (/dev/ttyUSB0: in use by another
+// program)"; no permission, not a terminal and no such port end the attempts at once.
 HALVORANLINK_API int ConnectToCP(int linkType, int port, const char* address, const char* password,
                                  const char* mac);
 // (2) Logs out and closes the link; 0 at once when not connected.

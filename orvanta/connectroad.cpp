@@ -80,6 +80,12 @@ bool HasSeveralFailures(int code) {
            code == LINK_ERROR_LAN;
 }
 
+// Codes of a port that did not open: only the library's text names the port's device and the
+// system's cause (its permissions, another program holding it, a missing device).
+bool NamesTheCause(int code) {
+    return code == LINK_ERROR_SERIAL_OPEN || code == LINK_ERROR_MODEM_PORT;
+}
+
 // A printf conversion in a text ("%s", "%d", "%0X", ...), which only the library can fill.
 const QRegularExpression& Placeholder() {
     static const QRegularExpression conversion(
@@ -114,19 +120,6 @@ QString PanelDescription(const uint8_t* cfg, int language) {
     return QStringLiteral(" <%1>").arg(DecodeCodePage(name, CodePageForLanguage(language)));
 }
 
-QString FillTextArguments(const QString& format, const QStringList& arguments) {
-    QString text = format;
-    qsizetype from = 0;
-    for (const QString& argument : arguments) {
-        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, argument);
-        from = at + argument.size();
-    }
-    return text;
-}
-
 QString ConnectedCaption(const QString& version, const QString& panel, const QString& link) {
     return QStringLiteral("Orvanta ver. %1 - ").arg(version) +
            FillTextArguments(InterfaceText(134), {panel, link});
@@ -141,7 +134,7 @@ QString LinkErrorMessage(int fallbackText) {
     if (!IsInterfaceErrorText(code))
         return filled.isEmpty() ? InterfaceText(code) : filled;
     QString own = InterfaceText(code);
-    if (!HasSeveralFailures(code) && !own.contains(Placeholder()))
+    if (!HasSeveralFailures(code) && !NamesTheCause(code) && !own.contains(Placeholder()))
         return own;
     // Never shown with a placeholder unfilled: without the library's text it is left out.
     return filled.isEmpty() ? own.remove(Placeholder()) : filled;

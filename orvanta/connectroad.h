@@ -22,14 +22,11 @@ QString PanelDescription(const uint8_t* cfg, int language);
 // The caption of a connected main window.
 QString ConnectedCaption(const QString& version, const QString& panel, const QString& link);
 
-// "%s" placeholders of a text filled in order; placeholders beyond the arguments stay as
-// they are, so a translated text can never read an argument it was not given.
-QString FillTextArguments(const QString& format, const QStringList& arguments);
-
 // The message for the library's last error: the interface text of its code where the code is
 // one of the program's error texts with one meaning and no placeholder; the library's own
 // (filled) text where the program's text has a placeholder, where the code stands for several
-// failures, and for the codes beyond the program's error texts (the numbers 205 to 209 name
+// failures, where it names the cause of a port that did not open (198, 200), and for the codes
+// beyond the program's error texts (the numbers 205 to 209 name
 // other things in the program's table); fallbackText when the library reports no error. A
 // placeholder the library left no text for is dropped, never shown.
 QString LinkErrorMessage(int fallbackText);

@@ -1,6 +1,5 @@
 #include "orvanta/fileboxes.h"
 
-#include "orvanta/connectroad.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/uiservices.h"

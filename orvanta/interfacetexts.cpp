@@ -260,3 +260,16 @@ QString InterfaceText(int number) {
     return DecodeCodePage(GetInterfaceText(number),
                           CodePageForLanguage(int(GetInterfaceLanguage())));
 }
+
+QString FillTextArguments(const QString& format, const QStringList& arguments) {
+    QString text = format;
+    qsizetype from = 0;
+    for (const QString& argument : arguments) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, argument);
+        from = at + argument.size();
+    }
+    return text;
+}

@@ -1,8 +1,10 @@
 #pragma once
 // The program's own interface texts: one table of 211 texts per interface language, each text
-// 8-bit in the code page of its language, and the interface language itself.
+// 8-bit in the code page of its language, the interface language itself, and the filling of
+// a text's placeholders.
 
 #include <QString>
+#include <QStringList>
 
 inline constexpr int kInterfaceLanguageCount = 15;
 inline constexpr int kInterfaceTextCount = 211;
@@ -21,3 +23,7 @@ unsigned ReadInterfaceLanguage();
 const char* GetInterfaceText(int number);
 // The same text decoded from its code page.
 QString InterfaceText(int number);
+
+// "%s" placeholders of a text filled in order; placeholders beyond the arguments stay as
+// they are, so a translated text can never read an argument it was not given.
+QString FillTextArguments(const QString& format, const QStringList& arguments);

@@ -137,7 +137,9 @@ TEST_F(LinkTest, PortThatCannotBeOpenedFailsWith198) {
     EXPECT_EQ(Connect(), 0);
     std::string text;
     EXPECT_EQ(LastError(&text), 198);
-    EXPECT_EQ(text, "Cannot open serial port 1!");
+    EXPECT_EQ(text,
+              "Cannot open serial port 1! (/dev/halvoranlink-no-such-port: No such file or "
+              "directory)");
 }
 
 TEST_F(LinkTest, SerialPortPathsListTheTableInOrderAndCutLikeErrorTexts) {

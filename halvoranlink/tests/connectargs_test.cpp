@@ -1,6 +1,7 @@
 // ConnectToCP with arguments that cannot succeed: a password the panel cannot hold, and a port,
-// address or link type no attempt can open, are refused at once; a port that exists but does
-// not open, and a relay that does not answer, are still tried three times one second apart.
+// address or link type no attempt can open, are refused at once; a port whose device is
+// missing (it may be back in a moment), and a relay that does not answer, are still tried three
+// times one second apart.
 
 #include <stdlib.h>
 
@@ -82,20 +83,36 @@ struct ArgumentCase {
     const char* address;
     const char* mac;
     int error;
-    const char* text;
+    std::string text;
 };
 
+// What a port number outside the serial port table gives as its cause: the table's size,
+// which on this machine also counts the serial devices present.
+std::string NoSuchPort() {
+    int ports = 0;
+    while (GetSerialPortPath(ports + 1, nullptr, 0) == 1)
+        ++ports;
+    if (ports == 0)
+        return " (no such port: no serial port found)";
+    return " (no such port: " + std::to_string(ports) +
+           (ports == 1 ? " serial port found)" : " serial ports found)");
+}
+
 TEST_F(LinkTest, ArgumentsNoAttemptCanOpenEndTheAttemptsAtOnce) {
+    setenv("HALVORANLINK_SERIAL_PORTS", "/dev/halvoranlink-first:/dev/halvoranlink-second", 1);
+    const std::string noSuchPort = NoSuchPort();
     const ArgumentCase cases[] = {
-        {"serial port 0", LINK_SERIAL, 0, "", "", 198, "Cannot open serial port 0!"},
-        {"serial port -1", LINK_SERIAL, -1, "", "", 198, "Cannot open serial port -1!"},
-        {"serial port 99", LINK_SERIAL, 99, "", "", 198, "Cannot open serial port 99!"},
+        {"serial port 0", LINK_SERIAL, 0, "", "", 198, "Cannot open serial port 0!" + noSuchPort},
+        {"serial port -1", LINK_SERIAL, -1, "", "", 198,
+         "Cannot open serial port -1!" + noSuchPort},
+        {"serial port 99", LINK_SERIAL, 99, "", "", 198,
+         "Cannot open serial port 99!" + noSuchPort},
         {"modem port 0", LINK_PSTN, 0, "5551234", "", 200,
-         "Cannot connect via modem on serial port 0!"},
+         "Cannot connect via modem on serial port 0!" + noSuchPort},
         {"modem port -1", LINK_PSTN, -1, "5551234", "", 200,
-         "Cannot connect via modem on serial port -1!"},
+         "Cannot connect via modem on serial port -1!" + noSuchPort},
         {"modem port 99", LINK_PSTN, 99, "5551234", "", 200,
-         "Cannot connect via modem on serial port 99!"},
+         "Cannot connect via modem on serial port 99!" + noSuchPort},
         {"LAN port 0", LINK_LAN, 0, "127.0.0.1", kMac, 204, "IP Port undefined!"},
         {"LAN port -1", LINK_LAN, -1, "127.0.0.1", kMac, 204, "IP Port undefined!"},
         {"LAN port 70000", LINK_LAN, 70000, "127.0.0.1", kMac, 204, "IP Port undefined!"},
@@ -123,6 +140,7 @@ struct RetriedCase {
     const char* name;
     int linkType;
     int error;
+    const char* text;
 };
 
 void PrintTo(const RetriedCase& c, std::ostream* out) { *out << c.name; }
@@ -141,13 +159,24 @@ TEST_P(RetriedOpen, IsTriedThreeTimes) {
     const Clock::duration took = Clock::now() - start;
     EXPECT_GE(took, 1900ms) << "three attempts, one second apart";
     EXPECT_LT(took, 5s);
-    EXPECT_EQ(LastError(), c.error);
+    std::string text;
+    EXPECT_EQ(LastError(&text), c.error);
+    if (c.text != nullptr) {
+        EXPECT_EQ(text, c.text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, RetriedOpen,
-                         testing::Values(RetriedCase{"serial_port_not_opening", LINK_SERIAL, 198},
-                                         RetriedCase{"modem_port_not_opening", LINK_PSTN, 200},
-                                         RetriedCase{"relay_not_listening", LINK_LAN, 202}),
+                         testing::Values(RetriedCase{"serial_device_missing", LINK_SERIAL, 198,
+                                                     "Cannot open serial port 1! "
+                                                     "(/dev/halvoranlink-no-such-port: No such "
+                                                     "file or directory)"},
+                                         RetriedCase{"modem_device_missing", LINK_PSTN, 200,
+                                                     "Cannot connect via modem on serial port "
+                                                     "1! (/dev/halvoranlink-no-such-port: No "
+                                                     "such file or directory)"},
+                                         RetriedCase{"relay_not_listening", LINK_LAN, 202,
+                                                     nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

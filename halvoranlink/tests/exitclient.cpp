@@ -1,12 +1,15 @@
 // A client of the link library that ends while a panel is connected, without DisconnectCP, as
 // a program may: it returns from main, calls exit(), ends after the link was lost, or unloads
-// the library. The library's unload must disconnect and end cleanly.
+// the library. The library's unload must disconnect and end cleanly. In mode try it is a
+// second program that uses the library: it connects once and reports what that gave.
 //
-//   halvoranlink_exit_client MODE LIBRARY   (MODE: return, exit, lost, unload)
+//   halvoranlink_exit_client MODE LIBRARY   (MODE: return, exit, lost, unload, try)
 //
 // The panel is serial port 1 (HALVORANLINK_SERIAL_PORTS). The client loads LIBRARY as the
 // program does (dlopen), prints "connected" once ConnectToCP succeeded and, in mode lost,
-// waits for PANEL_EVENT_CONNECTION_LOST. Exit status 0, or 2 to 5 for what went wrong.
+// waits for PANEL_EVENT_CONNECTION_LOST. Mode try prints "result=R error=E ms=T" (ConnectToCP's
+// result, the last error's code and the milliseconds the call took) and the error's text on
+// the next line. Exit status 0, or 2 to 5 for what went wrong.
 
 #include <dlfcn.h>
 
@@ -39,6 +42,24 @@ bool WaitForLostLink(std::chrono::seconds timeout) {
     return true;
 }
 
+using ConnectFunction = int (*)(int, int, const char*, const char*, const char*);
+
+int TryConnect(void* library, ConnectFunction connect) {
+    auto errorString = reinterpret_cast<int (*)(char*, int)>(dlsym(library, "GetErrorString"));
+    if (errorString == nullptr)
+        return 3;
+    const auto start = std::chrono::steady_clock::now();
+    const int result = connect(LINK_SERIAL, 1, "", "1234", "");
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    char text[512];
+    const int code = errorString(text, int(sizeof text));
+    std::printf("result=%d error=%d ms=%lld\n%s\n", result, code,
+                static_cast<long long>(took.count()), text);
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,11 +73,12 @@ int main(int argc, char** argv) {
     }
     auto setCallback =
         reinterpret_cast<void (*)(PanelEventCallback)>(dlsym(library, "SetCallbackFunction"));
-    auto connect = reinterpret_cast<int (*)(int, int, const char*, const char*, const char*)>(
-        dlsym(library, "ConnectToCP"));
+    auto connect = reinterpret_cast<ConnectFunction>(dlsym(library, "ConnectToCP"));
     if (setCallback == nullptr || connect == nullptr)
         return 3;
     setCallback(&OnPanelEvent);
+    if (std::strcmp(mode, "try") == 0)
+        return TryConnect(library, connect);
     if (connect(LINK_SERIAL, 1, "", "1234", "") != 1)
         return 4;
     std::printf("connected\n");

@@ -1,12 +1,12 @@
 #include "halvoranlink/transport/pstnlink.h"
 
 #include <termios.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/libraryobject.h"
@@ -32,9 +32,9 @@ constexpr int kEscapes = 3;
 constexpr int kCannotSend = 3;  // text of code 199
 
 struct ModemLink {
-    // Guards fd: read, write and poll share it; open and close own it. Taken before textLock.
+    // Guards line: read, write and poll share it; open and close own it. Taken before textLock.
     std::shared_mutex lifetime;
-    int fd = -1;
+    SerialLine line;
     // Guards responseText, and the change of state into and out of command mode, so that no
     // byte read in command mode lands after the text was emptied for going online.
     std::mutex textLock;
@@ -126,19 +126,37 @@ void HangUp() {
     ModemResponse(int(kHangUpResponse.count()));
 }
 
+// The LinkTransport::open result; error 200 with the device and the cause when it failed.
+int OpenModemPort(int port) {
+    SerialLineSettings settings;
+    settings.speed = B19200;
+    settings.hardwareFlow = true;
+    settings.raiseModemLines = true;
+    std::unique_lock<std::shared_mutex> guard(Modem().lifetime);
+    Modem().line.Close();
+    SerialOpening opening = OpenSerialLine(port, settings);
+    Modem().line = std::move(opening.line);
+    SetState(kModemClosed, true);
+    if (opening.result != kOpenConnected) {
+        guard.unlock();
+        SetLinkError(LINK_ERROR_MODEM_PORT, 1, port, opening.cause.c_str());
+    }
+    return opening.result;
+}
+
 int TransportOpen(int& port, const char*, const char*) {
-    return SerialOpenResult(PstnLinkOpen(port), port);
+    return OpenModemPort(port);
 }
 
 void TransportWait(int timeoutMs) {
     std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
-    if (Modem().fd >= 0)
-        WaitForSerialInput(Modem().fd, timeoutMs);
+    if (Modem().line.fd() >= 0)
+        WaitForSerialInput(Modem().line.fd(), timeoutMs);
 }
 
 int TransportDescriptor() {
     std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
-    return Modem().fd;
+    return Modem().line.fd();
 }
 
 void TransportClose() {
@@ -162,21 +180,7 @@ const LinkTransport kModemTransport = {
 bool PstnLinkOpen(int port) {
     if (port == 0)
         return false;
-    SerialLineSettings settings;
-    settings.speed = B19200;
-    settings.hardwareFlow = true;
-    settings.raiseModemLines = true;
-    std::unique_lock<std::shared_mutex> guard(Modem().lifetime);
-    if (Modem().fd >= 0)
-        ::close(Modem().fd);
-    Modem().fd = OpenSerialLine(port, settings);
-    SetState(kModemClosed, true);
-    if (Modem().fd < 0) {
-        guard.unlock();
-        SetLinkError(LINK_ERROR_MODEM_PORT, 0, port);
-        return false;
-    }
-    return true;
+    return OpenModemPort(port) == kOpenConnected;
 }
 
 bool PstnLinkDial(const char* number, bool defeat) {
@@ -202,21 +206,21 @@ bool PstnLinkDial(const char* number, bool defeat) {
 
 int PstnLinkAvailable() {
     std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
-    return Modem().fd < 0 ? 0 : SerialLineAvailable(Modem().fd);
+    return Modem().line.fd() < 0 ? 0 : SerialLineAvailable(Modem().line.fd());
 }
 
 int PstnLinkRead(uint8_t* buffer, unsigned size) {
     std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
-    return Modem().fd < 0 ? 0 : ReadSerialLine(Modem().fd, buffer, size);
+    return Modem().line.fd() < 0 ? 0 : ReadSerialLine(Modem().line.fd(), buffer, size);
 }
 
 bool PstnLinkWrite(const uint8_t* data, unsigned size) {
     bool ok;
     {
         std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
-        if (Modem().fd < 0 || Modem().state.load() == kModemClosed)
+        if (Modem().line.fd() < 0 || Modem().state.load() == kModemClosed)
             return false;
-        ok = WriteSerialPieces(Modem().fd, data, size, false);
+        ok = WriteSerialPieces(Modem().line.fd(), data, size, false);
     }
     if (!ok)
         SetLinkError(LINK_ERROR_SEND, kCannotSend);
@@ -226,7 +230,7 @@ bool PstnLinkWrite(const uint8_t* data, unsigned size) {
 void PstnLinkClose(bool hangUp) {
     {
         std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
-        if (Modem().fd < 0)
+        if (Modem().line.fd() < 0)
             return;
     }
     // A call on a device that is gone ends with the device: nothing can be written to it, and
@@ -236,9 +240,7 @@ void PstnLinkClose(bool hangUp) {
         HangUp();
     {
         std::unique_lock<std::shared_mutex> guard(Modem().lifetime);
-        if (Modem().fd >= 0)
-            ::close(Modem().fd);
-        Modem().fd = -1;
+        Modem().line.Close();
         SetState(kModemClosed, true);
     }
     if (inCall)
@@ -247,8 +249,8 @@ void PstnLinkClose(bool hangUp) {
 
 void PstnLinkPurge() {
     std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
-    if (Modem().fd >= 0)
-        tcflush(Modem().fd, TCIOFLUSH);
+    if (Modem().line.fd() >= 0)
+        tcflush(Modem().line.fd(), TCIOFLUSH);
 }
 
 bool ModemCommand(const std::string& command) {

@@ -16,8 +16,9 @@ inline constexpr int kModemClosed = 0;
 inline constexpr int kModemCommandMode = 1;
 inline constexpr int kModemOnline = 2;
 
-// Opens entry port of the serial port table at 19200 baud, 8N1, RTS/CTS flow control, DTR
-// and RTS raised; false with error 200 when that fails (port 0 fails with no error).
+// Opens entry port of the serial port table for exclusive use at 19200 baud, 8N1, RTS/CTS
+// flow control, DTR and RTS raised; false with error 200, its text naming the device and the
+// cause, when that fails (port 0 fails with no error).
 bool PstnLinkOpen(int port);
 // The AT dialogue and the call; false with error 89, 90, 91 or 201 when it failed, 208 at once
 // when the receive thread (which must run: it collects the modem's responses) found the device

@@ -1,12 +1,12 @@
 #include "halvoranlink/transport/rs232link.h"
 
 #include <termios.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
+#include <utility>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/libraryobject.h"
@@ -19,21 +19,41 @@ namespace {
 
 constexpr auto kCloseSettle = std::chrono::milliseconds(100);
 
-// Guards the descriptor's lifetime: read, write and poll share it, open and close own it.
-std::shared_mutex& PortLock() {
-    static std::shared_mutex& lock = LibraryObject<std::shared_mutex>();
-    return lock;
+struct SerialPort {
+    // Guards the line's lifetime: read, write and poll share it, open and close own it.
+    std::shared_mutex lock;
+    SerialLine line;
+    bool writePacing = false;
+};
+
+// Kept until the library's unload has closed the port.
+SerialPort& Port() {
+    static SerialPort& port = LibraryObject<SerialPort>();
+    return port;
 }
-int portFd = -1;
-bool writePacing = false;
+
+// The LinkTransport::open result; error 198 with the device and the cause when it failed.
+int OpenPort(int port) {
+    std::unique_lock<std::shared_mutex> guard(Port().lock);
+    Port().line.Close();
+    SerialOpening opening = OpenSerialLine(port, SerialLineSettings{});
+    if (opening.result != kOpenConnected) {
+        guard.unlock();
+        SetLinkError(LINK_ERROR_SERIAL_OPEN, 1, port, opening.cause.c_str());
+        return opening.result;
+    }
+    Port().line = std::move(opening.line);
+    Port().writePacing = NeedsWritePacing();
+    return kOpenConnected;
+}
 
 int TransportOpen(int& port, const char*, const char*) {
-    return SerialOpenResult(Rs232LinkOpen(port), port);
+    return OpenPort(port);
 }
 
 int TransportDescriptor() {
-    std::shared_lock<std::shared_mutex> guard(PortLock());
-    return portFd;
+    std::shared_lock<std::shared_mutex> guard(Port().lock);
+    return Port().line.fd();
 }
 
 const LinkTransport kSerialTransport = {
@@ -53,36 +73,29 @@ const LinkTransport kSerialTransport = {
 bool Rs232LinkOpen(int port) {
     if (port == 0)
         return false;
-    std::unique_lock<std::shared_mutex> guard(PortLock());
-    if (portFd >= 0)
-        ::close(portFd);
-    portFd = OpenSerialLine(port, SerialLineSettings{});
-    if (portFd < 0) {
-        guard.unlock();
-        SetLinkError(LINK_ERROR_SERIAL_OPEN, 0, port);
-        return false;
-    }
-    writePacing = NeedsWritePacing();
-    return true;
+    return OpenPort(port) == kOpenConnected;
 }
 
 int Rs232LinkAvailable() {
-    std::shared_lock<std::shared_mutex> guard(PortLock());
-    return portFd < 0 ? 0 : SerialLineAvailable(portFd);
+    std::shared_lock<std::shared_mutex> guard(Port().lock);
+    const int fd = Port().line.fd();
+    return fd < 0 ? 0 : SerialLineAvailable(fd);
 }
 
 int Rs232LinkRead(uint8_t* buffer, unsigned size) {
-    std::shared_lock<std::shared_mutex> guard(PortLock());
-    return portFd < 0 ? 0 : ReadSerialLine(portFd, buffer, size);
+    std::shared_lock<std::shared_mutex> guard(Port().lock);
+    const int fd = Port().line.fd();
+    return fd < 0 ? 0 : ReadSerialLine(fd, buffer, size);
 }
 
 bool Rs232LinkWrite(const uint8_t* data, unsigned size) {
     bool ok;
     {
-        std::shared_lock<std::shared_mutex> guard(PortLock());
-        if (portFd < 0)
+        std::shared_lock<std::shared_mutex> guard(Port().lock);
+        const int fd = Port().line.fd();
+        if (fd < 0)
             return false;
-        ok = WriteSerialPieces(portFd, data, size, writePacing);
+        ok = WriteSerialPieces(fd, data, size, Port().writePacing);
     }
     if (!ok)
         SetLinkError(LINK_ERROR_SEND, 3);
@@ -91,19 +104,18 @@ bool Rs232LinkWrite(const uint8_t* data, unsigned size) {
 
 void Rs232LinkClose() {
     {
-        std::unique_lock<std::shared_mutex> guard(PortLock());
-        if (portFd < 0)
+        std::unique_lock<std::shared_mutex> guard(Port().lock);
+        if (Port().line.fd() < 0)
             return;
-        ::close(portFd);
-        portFd = -1;
+        Port().line.Close();
     }
     std::this_thread::sleep_for(kCloseSettle);
 }
 
 void Rs232LinkPurge() {
-    std::shared_lock<std::shared_mutex> guard(PortLock());
-    if (portFd >= 0)
-        tcflush(portFd, TCIOFLUSH);
+    std::shared_lock<std::shared_mutex> guard(Port().lock);
+    if (Port().line.fd() >= 0)
+        tcflush(Port().line.fd(), TCIOFLUSH);
 }
 
 bool NeedsWritePacing() {

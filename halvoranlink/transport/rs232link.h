@@ -8,8 +8,8 @@
 
 namespace halvoranlink {
 
-// Opens entry port of the serial port table; false with error 198 when that fails (port 0
-// fails with no error).
+// Opens entry port of the serial port table for exclusive use; false with error 198, its text
+// naming the device and the cause, when that fails (port 0 fails with no error).
 bool Rs232LinkOpen(int port);
 // Bytes waiting; -1 when the device vanished or hung up.
 int Rs232LinkAvailable();

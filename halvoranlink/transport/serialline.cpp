@@ -1,15 +1,21 @@
 #include "halvoranlink/transport/serialline.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "halvoranlink/transport/serialports.h"
 #include "halvoranlink/transport/transport.h"
@@ -22,10 +28,9 @@ constexpr unsigned kPieceSize = 64;
 constexpr auto kPacingPause = std::chrono::milliseconds(3);
 constexpr int kWriteTimeoutMs = 1000;  // for each piece
 
-bool ConfigureLine(int fd, const SerialLineSettings& line) {
-    termios settings{};
-    if (tcgetattr(fd, &settings) != 0)
-        return false;
+// Sets the line raw from the settings found at open; only the line's own values change.
+bool ConfigureLine(int fd, const termios& found, const SerialLineSettings& line) {
+    termios settings = found;
     cfmakeraw(&settings);
     settings.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
     settings.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -63,29 +68,129 @@ bool WritePiece(int fd, const uint8_t* data, unsigned size) {
     return true;
 }
 
+// A refusal by the lock: another holder of the device (not a system error number).
+constexpr int kHeldByAnother = -1;
+
+std::string NoSuchPortCause() {
+    const size_t ports = SerialPortTable().size();
+    if (ports == 0)
+        return "no such port: no serial port found";
+    return "no such port: " + std::to_string(ports) +
+           (ports == 1 ? " serial port found" : " serial ports found");
+}
+
+// The name of the group that owns the device node; its number when it has no name; empty
+// when the node cannot be looked at.
+std::string OwningGroup(const std::string& path) {
+    struct stat node {};
+    if (::stat(path.c_str(), &node) != 0)
+        return {};
+    group entry{};
+    group* found = nullptr;
+    std::vector<char> buffer(4096);
+    while (getgrgid_r(node.st_gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < 65536)
+        buffer.resize(buffer.size() * 2);
+    return found != nullptr ? std::string(found->gr_name) : std::to_string(node.st_gid);
+}
+
+// Fills in why path cannot be used (error: a system error number, or kHeldByAnother) and
+// whether another attempt may change that.
+SerialOpening Refused(SerialOpening opening, const std::string& path, int error) {
+    opening.result = kOpenFailed;
+    switch (error) {
+        case kHeldByAnother:
+            opening.cause = path + ": in use by another program";
+            break;
+        case EBUSY:
+            opening.cause = path + ": " + std::strerror(error) + "; in use by another program";
+            break;
+        case EACCES:
+        case EPERM: {
+            const std::string group = OwningGroup(path);
+            opening.cause = path + ": " + std::strerror(error) + "; you must belong to " +
+                            (group.empty() ? std::string("the group that owns the device")
+                                           : "the group " + group + ", which owns the device") +
+                            ", and log in again";
+            opening.result = kOpenInvalid;
+            break;
+        }
+        case ENOTTY:
+            opening.cause = path + ": not a serial device";
+            opening.result = kOpenInvalid;
+            break;
+        default:
+            opening.cause = path + ": " + std::strerror(error);
+            break;
+    }
+    return opening;
+}
+
 }  // namespace
 
-int OpenSerialLine(int port, const SerialLineSettings& settings) {
+SerialLine::SerialLine(SerialLine&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), found_(other.found_) {}
+
+SerialLine& SerialLine::operator=(SerialLine&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        found_ = other.found_;
+    }
+    return *this;
+}
+
+void SerialLine::Close() {
+    if (fd_ < 0)
+        return;
+    tcsetattr(fd_, TCSANOW, &found_);
+    ::ioctl(fd_, TIOCNXCL);
+    ::close(fd_);  // which ends the lock too
+    fd_ = -1;
+}
+
+SerialOpening OpenSerialLine(int port, const SerialLineSettings& settings) {
+    SerialOpening opening;
     const std::string path = SerialPortPath(port);
-    if (path.empty())
-        return -1;
+    if (path.empty()) {
+        opening.result = kOpenInvalid;
+        opening.cause = NoSuchPortCause();
+        return opening;
+    }
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return -1;
-    if (!isatty(fd) || !ConfigureLine(fd, settings)) {
+        return Refused(std::move(opening), path, errno);
+    // Reading the settings changes nothing; it also tells a terminal from anything else.
+    termios found{};
+    if (tcgetattr(fd, &found) != 0) {
+        const int error = errno;
         ::close(fd);
-        return -1;
+        return Refused(std::move(opening), path, error == EINVAL ? ENOTTY : error);
+    }
+    // Exclusive use before the line is touched: a device another program holds is left as it
+    // was found.
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Refused(std::move(opening), path, error == EWOULDBLOCK ? kHeldByAnother : error);
+    }
+    SerialLine& line = opening.line;
+    line.fd_ = fd;
+    line.found_ = found;
+    if (::ioctl(fd, TIOCEXCL) != 0 || !ConfigureLine(fd, found, settings)) {
+        const int error = errno;
+        line.Close();
+        return Refused(std::move(opening), path, error);
     }
     if (settings.raiseModemLines)
         RaiseModemLines(fd);
     tcflush(fd, TCIOFLUSH);
-    return fd;
-}
-
-int SerialOpenResult(bool opened, int port) {
-    if (opened)
-        return kOpenConnected;
-    return SerialPortPath(port).empty() ? kOpenInvalid : kOpenFailed;
+    opening.result = kOpenConnected;
+    return opening;
 }
 
 int SerialLineAvailable(int fd) {

@@ -5,6 +5,9 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <string>
+
+#include "halvoranlink/transport/transport.h"
 
 namespace halvoranlink {
 
@@ -16,12 +19,42 @@ struct SerialLineSettings {
     bool raiseModemLines = false;
 };
 
-// Opens entry port of the serial port table, non-blocking, 8N1 raw at the given speed;
-// -1 when there is no such entry or it cannot be opened or set up.
-int OpenSerialLine(int port, const SerialLineSettings& settings);
-// The LinkTransport::open result of a serial or modem port: kOpenConnected when it opened,
-// kOpenInvalid when the port table has no such entry, else kOpenFailed.
-int SerialOpenResult(bool opened, int port);
+struct SerialOpening;
+
+// An open serial device, used by this library alone: it holds an exclusive lock on the device
+// and has set TIOCEXCL, so another program (or another user of the library) can neither open
+// nor use it meanwhile. Close (or the destructor) puts back the line settings found at open,
+// ends the exclusive use and closes the device.
+class SerialLine {
+public:
+    SerialLine() = default;
+    ~SerialLine() { Close(); }
+    SerialLine(SerialLine&& other) noexcept;
+    SerialLine& operator=(SerialLine&& other) noexcept;
+
+    // The descriptor; -1 while closed.
+    int fd() const { return fd_; }
+    void Close();
+
+private:
+    friend SerialOpening OpenSerialLine(int port, const SerialLineSettings& settings);
+
+    int fd_ = -1;
+    termios found_{};  // the settings found at open
+};
+
+struct SerialOpening {
+    SerialLine line;           // open when result is kOpenConnected
+    int result = kOpenFailed;  // kOpenConnected, kOpenFailed or kOpenInvalid (LinkTransport)
+    std::string cause;         // why it failed: the device and the system's cause
+};
+
+// Opens entry port of the serial port table, non-blocking, takes it for exclusive use and
+// then sets it 8N1 raw at the given speed and empties it. A device another program holds is
+// left as it was found, nothing read, written or changed on it. The result is kOpenInvalid
+// when another attempt cannot change the outcome (no such entry, no permission, not a
+// terminal) and kOpenFailed when it may (busy, in use by another program, vanished).
+SerialOpening OpenSerialLine(int port, const SerialLineSettings& settings);
 // Bytes waiting; -1 when the device vanished or hung up.
 int SerialLineAvailable(int fd);
 // Reads what waits, at most size bytes; 0 when nothing does.

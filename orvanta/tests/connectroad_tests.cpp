@@ -193,7 +193,9 @@ TEST_F(ConnectRoad, FailuresShowTheTextOfTheirCode) {
         {-1, "", "Connection error! Is remote access password correct?"},
         {192, "x", "Cannot connect to control panel at ARM or STAY state!"},
         {193, "x", "Cannot connect when the control panel is in Programming Mode!"},
-        {198, "Cannot open serial port 1!", "Cannot open serial port!"},
+        // A port the library says nothing about: the program's own text.
+        {198, "", "Cannot open serial port!"},
+        {200, "", "Cannot connect via modem!"},
         // The numbers beyond the library's texts in the program's table name other things.
         {205, "The password cannot be used!", "The password cannot be used!"},
         {206, "Control panel does not answer!", "Control panel does not answer!"},
@@ -223,8 +225,9 @@ TEST_F(ConnectRoad, FailuresShowTheTextOfTheirCode) {
     EXPECT_EQ(Fake().disconnects, 0);
 }
 
-// A code whose program text has a placeholder, or that the library sets for several failures:
-// the box shows the library's filled text, and never a placeholder of its own.
+// A code whose program text has a placeholder, that the library sets for several failures, or
+// whose library text names the cause of a port that did not open: the box shows the library's
+// filled text, and never a placeholder of its own.
 TEST_F(ConnectRoad, FailuresTheLibraryDescribesShowItsFilledText) {
     struct Case {
         int code;
@@ -236,6 +239,13 @@ TEST_F(ConnectRoad, FailuresTheLibraryDescribesShowItsFilledText) {
     };
     std::vector<Case> cases = {
         same(91, "Cannot connect to unit via phone number <555;ATZ>!"),
+        same(198,
+             "Cannot open serial port 1! (/dev/ttyUSB0: Permission denied; you must belong to "
+             "the group dialout, which owns the device, and log in again)"),
+        same(198, "Cannot open serial port 2! (/dev/ttyACM0: in use by another program)"),
+        same(200,
+             "Cannot connect via modem on serial port 3! (/dev/ttyUSB1: No such file or "
+             "directory)"),
         same(11, "Fail to connect to panel: (recevied BUSY)!"),
         same(11, "Port was changed to: 4710, try again..."),
         same(187, "Cannot write file: /tmp/pictures/Zone3.jpg"),

@@ -3,8 +3,11 @@
 // can give, a panel or a modem that goes away, the panel's events in the monitor,
 // configuration mode and a firmware upgrade.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -277,7 +280,7 @@ namespace {
 struct FailureCase {
     const char* name;
     panelsim::LogInAnswer answer;
-    bool missingPort;
+    const char* port;  // the device offered as port 1 in place of the panel's, unless null
     const char* text;
 };
 
@@ -294,8 +297,8 @@ TEST_P(LinkRoadFailure, IsShownAsABoxAndLeavesTheWindowDisconnected) {
     panelsim::SimulatorOptions options;
     options.logInAnswer = c.answer;
     StartPanel(options);
-    if (c.missingPort)
-        setenv("HALVORANLINK_SERIAL_PORTS", "/dev/orvanta-no-such-port", 1);
+    if (c.port)
+        setenv("HALVORANLINK_SERIAL_PORTS", c.port, 1);
     OpenMainWindow();
     const QString caption = main->windowTitle();
     ConnectThroughDialog();
@@ -309,15 +312,41 @@ TEST_P(LinkRoadFailure, IsShownAsABoxAndLeavesTheWindowDisconnected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Panel, LinkRoadFailure,
-    testing::Values(FailureCase{"Armed", panelsim::LogInAnswer::kArmed, false,
+    testing::Values(FailureCase{"Armed", panelsim::LogInAnswer::kArmed, nullptr,
                                 "Cannot connect to control panel at ARM or STAY state!"},
-                    FailureCase{"Programming", panelsim::LogInAnswer::kProgrammingMode, false,
+                    FailureCase{"Programming", panelsim::LogInAnswer::kProgrammingMode, nullptr,
                                 "Cannot connect when the control panel is in Programming Mode!"},
-                    FailureCase{"Silent", panelsim::LogInAnswer::kSilent, false,
+                    FailureCase{"Silent", panelsim::LogInAnswer::kSilent, nullptr,
                                 "Control panel does not answer!"},
-                    FailureCase{"MissingPort", panelsim::LogInAnswer::kAccept, true,
-                                "Cannot open serial port!"}),
+                    // The library's text names the device and the cause.
+                    FailureCase{"MissingPort", panelsim::LogInAnswer::kAccept,
+                                "/dev/orvanta-no-such-port",
+                                "Cannot open serial port 1! (/dev/orvanta-no-such-port: No such "
+                                "file or directory)"},
+                    FailureCase{"NotASerialDevice", panelsim::LogInAnswer::kAccept, "/dev/null",
+                                "Cannot open serial port 1! (/dev/null: not a serial device)"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// A port another program holds (here a lock of its own on the panel's device): the box names
+// the device and says it is in use, and nothing reached the panel.
+TEST_F(LinkRoad, PortHeldByAnotherProgramIsNamedInTheBox) {
+    StartPanel();
+    const int holder =
+        open(panel->devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    OpenMainWindow();
+    ClickedBoxes shown({QStringLiteral("connect_error_port_in_use")});
+    ConnectThroughDialog();
+    close(holder);
+    ASSERT_EQ(shown.Boxes().size(), 1u);
+    EXPECT_EQ(shown.Boxes()[0].text,
+              QStringLiteral("Cannot open serial port 1! (%1: in use by another program)\r\n")
+                  .arg(QString::fromStdString(panel->devicePath())));
+    EXPECT_EQ(shown.Boxes()[0].caption, QStringLiteral("Error!"));
+    EXPECT_FALSE(main->m_bConnected);
+    EXPECT_TRUE(panel->Received().empty()) << "nothing was sent to the panel";
+}
 
 namespace {
 

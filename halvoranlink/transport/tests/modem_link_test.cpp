@@ -300,21 +300,35 @@ TEST_F(ModemLink, PortThatCannotBeOpenedFailsWith200) {
     setenv("HALVORANLINK_SERIAL_PORTS", "/dev/halvoranlink-no-such-modem", 1);
     EXPECT_EQ(ConnectModem(), 0);
     EXPECT_EQ(LastError(), 200);
-    EXPECT_EQ(Error(), "Cannot connect via modem on serial port 1!");
+    EXPECT_EQ(Error(),
+              "Cannot connect via modem on serial port 1! (/dev/halvoranlink-no-such-modem: No "
+              "such file or directory)");
     EXPECT_EQ(ConnectToCP(LINK_PSTN, 0, kNumber, "1234", ""), 0);
-    EXPECT_EQ(LastError(), 200) << "port 0 sets no text of its own; the fallback is the modem's";
-    EXPECT_EQ(Error(), "Cannot connect via modem on serial port 0!");
+    EXPECT_EQ(LastError(), 200);
+    EXPECT_EQ(Error().rfind("Cannot connect via modem on serial port 0! (no such port: ", 0), 0u)
+        << Error();
 }
 
-TEST_F(ModemLink, LineIs19200Baud8N1WithHardwareFlowControl) {
+TEST_F(ModemLink, LineIs19200Baud8N1WithHardwareFlowControlAndIsPutBackAtTheClose) {
     StartModem();
-    ASSERT_TRUE(halvoranlink::PstnLinkOpen(1));
+    // Opened before the library takes the port for its own use.
     const int fd = ::open(modem_->devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(fd, &before), 0);
+    ASSERT_TRUE(halvoranlink::PstnLinkOpen(1));
     termios line{};
     ASSERT_EQ(tcgetattr(fd, &line), 0);
-    ::close(fd);
     halvoranlink::PstnLinkClose(true);
+    termios after{};
+    ASSERT_EQ(tcgetattr(fd, &after), 0);
+    ::close(fd);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_NE(cfgetospeed(&before), speed_t(B19200)) << "the close had something to put back";
     EXPECT_EQ(cfgetospeed(&line), speed_t(B19200));
     EXPECT_EQ(cfgetispeed(&line), speed_t(B19200));
     EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t(CS8));
