@@ -104,11 +104,22 @@ TEST_P(ConfigRequestWait, ASecondPressWhileTheRequestWaitsAsksNothingAndALateAns
     EXPECT_EQ(boxes.Boxes()[0].text,
               QStringLiteral("System cannot enter to the programming mode now!\r\n"));
 
-    // The panel's grant comes after that: it opens no window, and the mode is left.
+    // The panel's grant comes after that: it opens no window (one that opens is closed at
+    // once, so that the test goes on), and the mode is left.
+    bool lateWindow = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* w : ConfigWindows()) {
+            lateWindow = true;
+            QTest::keyClick(w, Qt::Key_Escape);
+        }
+    });
+    closer.start(5);
     panel->ClearReceived();
     held.Release();
-    EXPECT_TRUE(WaitFor([&] { return Received(IsConfigExit) == 1; }));
-    EXPECT_TRUE(ConfigWindows().empty());
+    EXPECT_TRUE(WaitFor([&] { return Received(IsConfigExit) == 1 && ConfigWindows().empty(); }));
+    closer.stop();
+    ASSERT_FALSE(lateWindow) << "the late grant opened a window";
     EXPECT_EQ(boxes.Boxes().size(), 1u) << BoxTexts();
 
     // Configuration works again. Once the panel answers, the windows are counted all the

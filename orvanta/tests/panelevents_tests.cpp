@@ -135,7 +135,11 @@ TEST_F(PanelEvents, ConfigurationModeGrantedOpensTheEditorAndRefusedSaysSo) {
 
     // Answers once no request waits for them (it has ended): no window, no box.
     opened = false;
-    WhenShown([] { return FindShown<CConfigModeDlg>(); }, [&](QWidget*) { opened = true; });
+    WhenShown([] { return FindShown<CConfigModeDlg>(); },
+              [&](QWidget* w) {
+                  opened = true;
+                  QTest::keyClick(w, Qt::Key_Escape);
+              });
     OnPanelEvent(PANEL_EVENT_CONFIG_REJECTED, nullptr, 0);
     OnPanelEvent(PANEL_EVENT_CONFIG_ENABLED, nullptr, 0);
     QTest::qWait(100);
