@@ -190,7 +190,8 @@ TEST_F(ConfigRequest, ARequestThePanelNeverAnswersIsToldAndConfigurationWorksAga
     ASSERT_TRUE(WaitFor([] { return !FindShown<QMessageBox>(); }));
     SetMessageBoxHook(std::move(recorder));
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, QStringLiteral("System cannot enter to the programming mode now!\r\n"));
+    EXPECT_EQ(shown[0].text,
+              QStringLiteral("System cannot enter to the programming mode now!\r\n"));
     EXPECT_EQ(shown[0].caption, QStringLiteral("Warning!"));
     EXPECT_EQ(shown[0].owner, main.get());
     EXPECT_TRUE(ConfigWindows().empty());

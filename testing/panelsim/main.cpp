@@ -60,8 +60,9 @@ bool ParseAnswer(const std::string& text, panelsim::LogInAnswer& answer) {
 
 int Usage() {
     std::cerr << "usage: panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc]"
-                 " [--title TEXT] [--no-config-ack] [--no-config-answer] [--baud N] [--receive-baud N]"
-                 " [--camera ZONE]... [--lived-in] [--modem] [--relay PORT] [--device ID:TYPE]...\n";
+                 " [--title TEXT] [--no-config-ack] [--no-config-answer] [--baud N]"
+                 " [--receive-baud N] [--camera ZONE]... [--lived-in] [--modem] [--relay PORT]"
+                 " [--device ID:TYPE]...\n";
     return 2;
 }
 

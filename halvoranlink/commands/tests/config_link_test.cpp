@@ -98,8 +98,9 @@ TEST_F(ConfigLink, ARequestThePanelNeverAnswersEndsAsRefusedWhenTheKeypadsWaitRu
     EXPECT_EQ(recorder_.OfType(PANEL_EVENT_CONFIG_REJECTED).size(), 2u) << "one for each";
 
     // The panel grants late, after the wait: the grant is reported as it comes.
-    panel_->SendWord(paneldata::evt_panel::kNo, uint16_t(paneldata::evt_panel::Remote_Config_Enable_Event),
-                     panelsim::kSetBits, 1u << paneldata::evt_panel::Remote_Config_Enable_Event_Bit);
+    namespace ep = paneldata::evt_panel;
+    panel_->SendWord(ep::kNo, uint16_t(ep::Remote_Config_Enable_Event), panelsim::kSetBits,
+                     1u << ep::Remote_Config_Enable_Event_Bit);
     ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_ENABLED, 1, 5s));
     EXPECT_EQ(recorder_.OfType(PANEL_EVENT_CONFIG_REJECTED).size(), 2u);
 }

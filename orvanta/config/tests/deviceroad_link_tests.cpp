@@ -384,9 +384,8 @@ TEST_P(DeviceSwap, ADeviceLearntWhereADeletedOneWasHasNoSettingsUntilThePanelRep
         for (const auto& place : places) {
             const std::string title = place.title;
             EXPECT_EQ(Locked(user, place.col), title.empty()) << "place " << place.which;
-            EXPECT_EQ(PressSettings(user, place.col, picture + QStringLiteral("_settings") + place.which),
-                      title)
-                << "place " << place.which;
+            const QString settings = picture + QStringLiteral("_settings") + place.which;
+            EXPECT_EQ(PressSettings(user, place.col, settings), title) << "place " << place.which;
         }
     });
 }
@@ -395,11 +394,12 @@ INSTANTIATE_TEST_SUITE_P(
     Places, DeviceSwap,
     ::testing::Values(
         // Zones 1 and 5: a magnet and a PIR.
-        SwapCase{"radiozones", kItemNoLearnRadioZone, 179, kItemNoZoneDevice, 0, 4, {1002, '2'}, {1001, '1'},
-                 "Wireless PIR Configuration", "Wireless Magnet Configuration"},
+        SwapCase{"radiozones", kItemNoLearnRadioZone, 179, kItemNoZoneDevice, 0, 4,
+                 {1002, '2'}, {1001, '1'}, "Wireless PIR Configuration",
+                 "Wireless Magnet Configuration"},
         // Outputs 1 and 3: a relay board and an output without settings.
-        SwapCase{"radiooutputs", kItemNoLearnRadioOutput, 66, kItemNoOutputDevice, 0, 2, {kRelay, 'W'}, {2002, 'E'},
-                 "", "Wireless Relay Board Configuration"}),
+        SwapCase{"radiooutputs", kItemNoLearnRadioOutput, 66, kItemNoOutputDevice, 0, 2,
+                 {kRelay, 'W'}, {2002, 'E'}, "", "Wireless Relay Board Configuration"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
