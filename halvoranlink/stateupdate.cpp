@@ -4,6 +4,7 @@
 
 #include "halvoranlink/keypad/keypadlogic.h"
 #include "halvoranlink/keypad/outgoingevents.h"
+#include "halvoranlink/linkstate.h"
 #include "paneldata/elements.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -16,6 +17,11 @@ namespace {
 
 constexpr uint32_t kWorkMode = 1;
 constexpr uint32_t kAreaCount = paneldata::kAreaCount;
+
+// Keypad 8 enters the waiting mode only when it asks the panel for configuration mode.
+bool WaitingForConfigAnswer() {
+    return pd::ReadU32(pd::kstat::kNo, pd::kstat::Menu_Mode) == 1u << pd::kstat::Waiting_Mode_Bit;
+}
 
 // One pass; false when nothing was pending.
 bool RunOnePass() {
@@ -33,16 +39,7 @@ bool RunOnePass() {
     return true;
 }
 
-}  // namespace
-
-void RunStateUpdate() {
-    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
-    while (RunOnePass()) {
-    }
-}
-
-void LinkTimerProc(int timerId) {
-    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+void RaiseTimerEvent(int timerId) {
     const int system = pd::evt_system::kNo;
     switch (timerId) {
         case kSystemTimer:
@@ -60,7 +57,31 @@ void LinkTimerProc(int timerId) {
         default:
             break;
     }
-    RunStateUpdate();
+}
+
+}  // namespace
+
+void RunStateUpdate() {
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    while (RunOnePass()) {
+    }
+}
+
+void LinkTimerProc(int timerId) {
+    bool waitRanOut = false;
+    {
+        std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+        const bool waiting = WaitingForConfigAnswer();
+        RaiseTimerEvent(timerId);
+        RunStateUpdate();
+        // The panel's answer ends the wait on the receive thread; on a tick only its countdown
+        // does.
+        waitRanOut = waiting && !WaitingForConfigAnswer();
+    }
+    // No answer came within the keypad's wait: the request ends as refused, so that the
+    // program is not left waiting for an answer that may never come.
+    if (waitRanOut)
+        NotifyPanelEvent(PANEL_EVENT_CONFIG_REJECTED);
 }
 
 }  // namespace halvoranlink

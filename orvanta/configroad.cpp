@@ -47,28 +47,36 @@ void COrvantaDlg::OnConfig() {
     const uint32_t options = paneldata::Load32(paneldata::CurrentCfg + kOptionFlagsOffset);
     if (!(options >> kDirectProgramModeBit & 1u) && !AskCode(this, 1, &user))
         return;
-    // The panel answers a request that went out with an event; a request that could not go
-    // out gets its answer here.
+    // The panel answers a request that went out with an event, and the library ends one the
+    // panel has not answered within its keypad's wait the same way as a refusal; a request
+    // that could not go out gets its answer here.
     m_bConfigModeAsked = true;
-    if (!Link().EnterConfigMode(installer.toLatin1().constData(), user.toLatin1().constData())) {
-        m_bConfigModeAsked = false;
+    if (!Link().EnterConfigMode(installer.toLatin1().constData(), user.toLatin1().constData()))
         OnConfigModeRefused(0, 0);
-    }
 }
 
 LRESULT COrvantaDlg::OnConfigModeRefused(WPARAM, LPARAM) {
-    m_bConfigModeAsked = false;
+    // The user has been told already when the request has ended: a refusal that comes after
+    // the wait for the answer ran out says nothing new.
+    if (!std::exchange(m_bConfigModeAsked, false))
+        return 1;
     ShowMessageBox(this, InterfaceText(66) + QStringLiteral("\r\n"), InterfaceText(12),
                    MB_OK | MB_ICONWARNING);
     return 1;
 }
 
 LRESULT COrvantaDlg::OnConfigModeEntered(WPARAM, LPARAM) {
-    m_bConfigModeAsked = false;
+    const bool asked = std::exchange(m_bConfigModeAsked, false);
     // One configuration window at a time: an answer that comes while one is open changes
     // nothing, neither the model it edits nor the windows.
     if (m_bWizardRunning || ActiveConfigModeDlg)
         return 1;
+    // A grant that comes after its request has ended (the user was told the panel did not
+    // answer) opens no window on its own: the mode it granted is left at once.
+    if (m_bConnected && !asked) {
+        Link().ExitConfigMode();
+        return 1;
+    }
     // With a link the panel's device lists (but the keypads') and configuration are read again.
     if (m_bConnected)
         ReadPanelDeviceListsAndConfiguration(false);

@@ -86,6 +86,9 @@ public:
     QIcon m_hIcon;
     bool m_bConnected = false;
     bool m_bLimitedAccess = false;
+    // A configuration-mode request went out and has not ended yet: the panel has not answered
+    // it, and the library's keypad still waits for the answer.
+    bool m_bConfigModeAsked = false;
     QCursor m_hCursorArrow{Qt::ArrowCursor};
     QCursor m_hCursorHand{Qt::PointingHandCursor};
     QImage m_background;
@@ -134,6 +137,4 @@ private:
     // the device lists it edits as they are; their reset to the defaults waits for its end.
     bool m_bWizardRunning = false;
     bool m_bModelResetPending = false;
-    // A configuration-mode request went out and the panel has not answered yet.
-    bool m_bConfigModeAsked = false;
 };

@@ -192,6 +192,9 @@ int DeleteRadioZone(int zone) {
         !Delete(zone, kTargetRadioZone, 178, 39, 267))
         return 1;
     ZoneIds().ids[zone] = DeviceId{};
+    // The place holds no device any more, nor its type and settings: a device learnt there
+    // later has settings only once the panel has reported its type.
+    ZonesConfig().zones[zone] = paneldata::RadioDeviceRecord{};
     Flag(kRadioZoneIDsListChanged);
     SetCfgBit(cfg::Zone_is_Active, zone, false);
     // Zones 31 and 32 are wired when they have no radio device.
@@ -216,6 +219,7 @@ int DeleteRadioOutput(int output) {
         !Delete(output, kTargetRadioOutput, 179, 40, 275))
         return 1;
     OutputIds().ids[output] = DeviceId{};
+    OutputsConfig().outputs[output] = paneldata::RadioDeviceRecord{};
     Flag(kRadioOutputIDsListChanged);
     SetCfgBit(cfg::Radio_Output, output, false);
     // Outputs 1 to 3 are monitored only as radio outputs.

@@ -130,10 +130,15 @@ TEST_F(ConfigRoad, DirectProgramModeAsksOnlyTheInstallerCodeAndCancelEndsTheRoad
 
 TEST_F(ConfigRoad, TheEditorLeavesConfigurationModeAndARefusalIsShown) {
     dlg->m_bConnected = true;
+    paneldata::Store32(paneldata::CurrentCfg + 8044, 1u << 21);
     WhenShown([] { return FindShown<CConfigModeDlg>(); },
               [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    AnswerCode("4321");
+    dlg->OnConfig();
     PostMessageTo(dlg.get(), WM_CONFIG_MODE_ENTERED);
     ASSERT_TRUE(WaitFor([] { return g_exitCalls == 1; }));
+    AnswerCode("4321");
+    dlg->OnConfig();
     SendMessageTo(dlg.get(), WM_CONFIG_MODE_REFUSED);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text,

@@ -123,12 +123,29 @@ TEST_F(PanelEvents, ConfigurationModeGrantedOpensTheEditorAndRefusedSaysSo) {
                   opened = true;
                   QTest::keyClick(w, Qt::Key_Escape);
               });
+    main->m_bConfigModeAsked = true;  // as the Configuration button leaves it
     OnPanelEvent(PANEL_EVENT_CONFIG_ENABLED, nullptr, 0);
     ASSERT_TRUE(WaitFor([&] { return opened && ActiveConfigModeDlg == nullptr; }));
+    main->m_bConfigModeAsked = true;
     OnPanelEvent(PANEL_EVENT_CONFIG_REJECTED, nullptr, 0);
     ASSERT_TRUE(WaitFor([&] { return boxes.Boxes().size() == 1; }));
     EXPECT_EQ(boxes.Boxes()[0].text,
               QStringLiteral("System cannot enter to the programming mode now!\r\n"));
+    EXPECT_FALSE(main->m_bConfigModeAsked) << "the refusal ended the request";
+
+    // Answers once no request waits for them (it has ended): no window, no box.
+    opened = false;
+    WhenShown([] { return FindShown<CConfigModeDlg>(); },
+              [&](QWidget* w) {
+                  opened = true;
+                  QTest::keyClick(w, Qt::Key_Escape);
+              });
+    OnPanelEvent(PANEL_EVENT_CONFIG_REJECTED, nullptr, 0);
+    OnPanelEvent(PANEL_EVENT_CONFIG_ENABLED, nullptr, 0);
+    QTest::qWait(100);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    DropPendingWaits();
 }
 
 TEST_F(PanelEvents, ALostLinkWarnsAndDisconnects) {

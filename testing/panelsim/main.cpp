@@ -7,6 +7,7 @@
 //
 //   panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc] [--title TEXT]
 //           [--no-config-ack]   (store a written configuration without acknowledging it)
+//           [--no-config-answer]   (take a request for configuration mode and never answer it)
 //           [--baud N]   (pace what the panel sends to N baud)
 //           [--receive-baud N]   (take what the library sends no faster than N baud)
 //           [--camera ZONE]...   (zone index 0 to 31 is a camera PIR with a picture)
@@ -59,8 +60,9 @@ bool ParseAnswer(const std::string& text, panelsim::LogInAnswer& answer) {
 
 int Usage() {
     std::cerr << "usage: panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc]"
-                 " [--title TEXT] [--no-config-ack] [--baud N] [--receive-baud N]"
-                 " [--camera ZONE]... [--lived-in] [--modem] [--relay PORT] [--device ID:TYPE]...\n";
+                 " [--title TEXT] [--no-config-ack] [--no-config-answer] [--baud N]"
+                 " [--receive-baud N] [--camera ZONE]... [--lived-in] [--modem] [--relay PORT]"
+                 " [--device ID:TYPE]...\n";
     return 2;
 }
 
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
             options.corruptConfigCrc = true;
         } else if (arg == "--no-config-ack") {
             options.acknowledgeConfiguration = false;
+        } else if (arg == "--no-config-answer") {
+            options.answerConfigurationRequests = false;
         } else if (arg == "--title" && i + 1 < argc) {
             title = argv[++i];
         } else {

@@ -286,6 +286,8 @@ void PanelCommands::SendEventLog() {
 }
 
 void PanelCommands::AnswerConfigurationRequest() {
+    if (!panel_.options().answerConfigurationRequests)
+        return;
     bool grant;
     {
         std::lock_guard<std::mutex> guard(lock_);

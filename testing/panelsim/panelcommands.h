@@ -3,8 +3,9 @@
 // road: it carries out arm, disarm, bypass, output, alarm-reset and chime requests on its own
 // states, reports them back as a panel does and logs each with its event (stored in its event
 // log and sent live); answers the log request with a dump of message 62 from its stored event
-// log; grants or refuses configuration mode; and acknowledges a written configuration with
-// message 55 after storing it (unless the simulator's options withhold it).
+// log; grants or refuses configuration mode (or, when the simulator's options say so, never
+// answers the request); and acknowledges a written configuration with message 55 after storing
+// it (unless the simulator's options withhold it).
 //
 //   panelsim::PanelSimulator panel;
 //   panelsim::PanelCommands commands(panel);   // installs itself as the frame hook

@@ -58,6 +58,9 @@ struct SimulatorOptions {
     // Acknowledge a stored configuration image with message 55 (PanelCommands); false: the
     // panel stores it and stays silent.
     bool acknowledgeConfiguration = true;
+    // Answer a request for configuration mode with a grant or a refusal (PanelCommands);
+    // false: the panel takes the request and never answers it.
+    bool answerConfigurationRequests = true;
     // Paces what the panel sends to this line speed (ten bits a byte, as 8N1 takes); 0 sends
     // as fast as the pseudo-terminal goes.
     unsigned baud = 0;

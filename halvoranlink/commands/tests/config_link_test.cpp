@@ -76,6 +76,35 @@ TEST_F(ConfigLink, CodesCanBeKeyedInAgainAtOnceAfterThePanelsAnswer) {
     ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_ENABLED, 2, 5s));
 }
 
+// A panel that never answers the request: once the keypad's wait has run out the request ends
+// as refused, once, and the codes can be keyed in again; the next request reaches the panel.
+// An answer that comes after the wait is still reported.
+TEST_F(ConfigLink, ARequestThePanelNeverAnswersEndsAsRefusedWhenTheKeypadsWaitRunsOut) {
+    panelsim::SimulatorOptions options;
+    options.answerConfigurationRequests = false;
+    StartPanel(options);
+    commands_->SetCodes(kInstaller, kUser);
+    ASSERT_EQ(Connect(), 1);
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_EQ(EnterConfigMode(kInstaller, kUser), 1);
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_REJECTED, 1, 5s));
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, 900ms) << "the keypad's wait of 1 s";
+    EXPECT_TRUE(recorder_.OfType(PANEL_EVENT_CONFIG_ENABLED).empty());
+
+    panel_->ClearReceived();
+    ASSERT_EQ(EnterConfigMode(kInstaller, kUser), 1) << "keyed in again";
+    ASSERT_TRUE(panel_->WaitForFrame(IsConfigRequest, 5s)) << "the second request";
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_REJECTED, 2, 5s));
+    EXPECT_EQ(recorder_.OfType(PANEL_EVENT_CONFIG_REJECTED).size(), 2u) << "one for each";
+
+    // The panel grants late, after the wait: the grant is reported as it comes.
+    namespace ep = paneldata::evt_panel;
+    panel_->SendWord(ep::kNo, uint16_t(ep::Remote_Config_Enable_Event), panelsim::kSetBits,
+                     1u << ep::Remote_Config_Enable_Event_Bit);
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_ENABLED, 1, 5s));
+    EXPECT_EQ(recorder_.OfType(PANEL_EVENT_CONFIG_REJECTED).size(), 2u);
+}
+
 TEST_F(ConfigLink, WrongCodesNeverReachThePanel) {
     Start();
     ASSERT_EQ(Connect(), 1);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "orvanta/config/configitemnumbers.h"
 #include "orvanta/config/configmodedlg.h"
@@ -293,6 +294,113 @@ TEST_F(DeviceRoad, DeletingZone5AndKeypad3TalksToThePanelAndTheNextSendWritesThe
         EXPECT_EQ(Bytes(PanelStat(), st::RadioZonesConfig + 20, 5), noRecord) << "zone 5";
     });
 }
+
+// Two devices swapped between two places of a page: learnt and sent, read back, both deleted,
+// then each learnt at the other's place. Until the panel has reported the new devices' types
+// (configuration mode entered again after the send) neither settings button opens anything;
+// afterwards each opens the settings of the device now there.
+struct SwapCase {
+    const char* name;
+    int learn, remove, settings;
+    int colA, colB;                      // the first places of devices A and B
+    panelsim::DeviceInAir a, b;
+    // The settings dialog each place opens at the end (B now at colA, A at colB); an empty
+    // title: a device without settings, whose button stays grey.
+    const char* titleAtA;
+    const char* titleAtB;
+};
+void PrintTo(const SwapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DeviceSwap : public DeviceRoad, public ::testing::WithParamInterface<SwapCase> {
+protected:
+    static void Show(EditorDriver& user, int number) {
+        const PlacedItem place = PlaceOf(number);
+        user.SelectPage(place.section, place.page);
+    }
+    bool Locked(EditorDriver& user, int col) const {
+        const int row = user.RowOf(GetParam().settings, col);
+        return row >= 0 && user.Table().IsCellReadOnly(row, col);
+    }
+    // Presses the settings button of the place; the title of the dialog it opened (closed with
+    // Esc after its picture), empty when none opened.
+    std::string PressSettings(EditorDriver& user, int col, const QString& picture) {
+        std::string title;
+        WhenShown([] { return FindShown<CRadioDeviceDlg>(); },
+                  [&](QWidget* w) {
+                      title = w->windowTitle().toStdString();
+                      SavePictureWithCaption(w, picture);
+                      QTest::keyClick(w, Qt::Key_Escape);
+                  });
+        Press(user, GetParam().settings, col);
+        RunEditorEvents();
+        DropPendingWaits();
+        return title;
+    }
+};
+
+TEST_P(DeviceSwap, ADeviceLearntWhereADeletedOneWasHasNoSettingsUntilThePanelReportsIt) {
+    const SwapCase& c = GetParam();
+    devices->AddDeviceInAir(c.a.id, c.a.type);
+    devices->AddDeviceInAir(c.b.id, c.b.type);
+    const QString picture = QStringLiteral("deviceswap_%1").arg(QLatin1String(c.name));
+    ConnectAsAdministrator();
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        Learn(user, c.learn, c.colA, c.a.id);
+        Learn(user, c.learn, c.colB, c.b.id);
+        Send(editor);
+    });
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        EditorDriver::SizeForUse(editor);
+        Show(user, c.learn);
+        ASSERT_FALSE(Locked(user, c.colA)) << "the panel reported device A";
+        for (int col : {c.colA, c.colB}) {
+            boxes.Answer(IDYES);
+            Press(user, c.remove, col);
+        }
+        ASSERT_TRUE(WaitFor([&] { return devices->DeletionsDone() == 2; }));
+        Learn(user, c.learn, c.colA, c.b.id);
+        Learn(user, c.learn, c.colB, c.a.id);
+        SavePictureWithCaption(editor, picture + QStringLiteral("_swapped"));
+        const size_t shown = boxes.Boxes().size();
+        for (int col : {c.colA, c.colB}) {
+            EXPECT_TRUE(Locked(user, col)) << "column " << col;
+            EXPECT_EQ(PressSettings(user, col, picture + QStringLiteral("_wrongdevice")), "")
+                << "column " << col;
+        }
+        EXPECT_EQ(boxes.Boxes().size(), shown) << BoxTexts();
+        Send(editor);
+    });
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        EditorDriver::SizeForUse(editor);
+        Show(user, c.learn);
+        SavePictureWithCaption(editor, picture + QStringLiteral("_reported"));
+        const struct {
+            int col;
+            const char* title;
+            const char* which;
+        } places[] = {{c.colA, c.titleAtA, "A"}, {c.colB, c.titleAtB, "B"}};
+        for (const auto& place : places) {
+            const std::string title = place.title;
+            EXPECT_EQ(Locked(user, place.col), title.empty()) << "place " << place.which;
+            const QString settings = picture + QStringLiteral("_settings") + place.which;
+            EXPECT_EQ(PressSettings(user, place.col, settings), title) << "place " << place.which;
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, DeviceSwap,
+    ::testing::Values(
+        // Zones 1 and 5: a magnet and a PIR.
+        SwapCase{"radiozones", kItemNoLearnRadioZone, 179, kItemNoZoneDevice, 0, 4,
+                 {1002, '2'}, {1001, '1'}, "Wireless PIR Configuration",
+                 "Wireless Magnet Configuration"},
+        // Outputs 1 and 3: a relay board and an output without settings.
+        SwapCase{"radiooutputs", kItemNoLearnRadioOutput, 66, kItemNoOutputDevice, 0, 2,
+                 {kRelay, 'W'}, {2002, 'E'}, "", "Wireless Relay Board Configuration"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -122,6 +122,7 @@ protected:
             boxes.Answer(IDNO);
         if (c.connected) {
             main->m_bConnected = true;
+            main->m_bConfigModeAsked = true;  // the panel grants the request of the button
             PostMessageTo(main.get(), WM_CONFIG_MODE_ENTERED);
         } else {
             ClickButton(kButtonConfig);
