@@ -18,8 +18,8 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <cerrno>
 #include <cstring>
@@ -42,8 +42,9 @@ public:
         const QString mountError = m_why;
         if (UseSystemReadOnly(folder, oldName))
             return;
-        m_why = QStringLiteral("no read-only file system: %1; /sys is not read-only or has no "
-                               "file that suits")
+        m_why = QStringLiteral(
+                    "no read-only file system: %1; /sys is not read-only or has no "
+                    "file that suits")
                     .arg(mountError);
     }
     ~ReadOnlyFolder() {
@@ -73,8 +74,8 @@ private:
     }
 
     bool Fail(const char* step) {
-        m_why = QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(
-                                                                      std::strerror(errno)));
+        m_why = QStringLiteral("%1: %2").arg(QLatin1String(step),
+                                             QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
 

@@ -252,8 +252,8 @@ TEST_P(MonitorSaveReadOnly, NamesTheCauseAndKeepsTheOldFile) {
     const QByteArray old = "the old content\r\n";
     const ReadOnlyFolder readOnly(folder.path(), QStringLiteral("old.txt"), old);
     ASSERT_TRUE(readOnly.IsReady()) << readOnly.Why().toStdString();
-    const QString path = overOld ? readOnly.OldFile()
-                                 : QDir(readOnly.Path()).filePath(QStringLiteral("new.txt"));
+    const QString path =
+        overOld ? readOnly.OldFile() : QDir(readOnly.Path()).filePath(QStringLiteral("new.txt"));
     const QByteArray before = overOld ? FileBytes(path) : QByteArray();
     const QStringList entries = Entries(readOnly.Path());
     const QString name = QStringLiteral("monitor_save_%1_read_only_%2")
