@@ -400,6 +400,7 @@ TEST_F(LinkRoad, ReturnOnTheConnectedWindowDoesNothingAFocusedDrawnButtonActsEsc
     EXPECT_TRUE(main->m_bConnected);
     EXPECT_TRUE(panel->LoggedIn());
     EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
+    SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_connected_after_return"));
     // In the monitor a drawn button with the focus acts on Return as on a click: its panel.
     InMonitor([](CMonitorDlg* m) {
         // Once the log is in (the monitor takes no command while busy).

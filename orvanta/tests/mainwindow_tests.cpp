@@ -189,6 +189,7 @@ TEST_F(MainWindow, ReturnDoesNothingEscEndsTheProgram) {
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_FALSE(dlg->IsEnded());
     EXPECT_TRUE(boxes.Boxes().empty());
+    SavePictureWithCaption(dlg.get(), QStringLiteral("mainwindow_after_return"));
     // The log-in box (Change user) still takes Return as its OK.
     WhenShown([] { return FindShown<CLogInDlg>(); },
               [](QWidget* w) {
