@@ -56,6 +56,9 @@ COrvantaDlg::COrvantaDlg(QWidget* parent) : CDialogEx(parent) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(kMainClientWidth, kMainClientHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window has no push button: Return (a habit after a box just closed) does nothing;
+    // Esc or the close box ends the program.
+    SetDefaultButton(0);
     m_hIcon = LoadResourceIcon(128);
     m_background = LoadResourceImage(100);
     m_nCharset = CharsetOfLanguage(GetInterfaceLanguage());

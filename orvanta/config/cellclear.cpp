@@ -3,6 +3,7 @@
 // mouse, the item's name filled in for the element the cell shows.
 
 #include <QCursor>
+#include <array>
 #include <cstring>
 
 #include "orvanta/config/configitemnumbers.h"
@@ -103,7 +104,16 @@ LRESULT CConfigModeDlg::OnCellToolTip(WPARAM size, LPARAM buffer) {
         return 0;
     QByteArray tip(PanelText(item->name));
     const int rowData = int(m_table.GetRowData(row));
-    if (item->kind == kItemBits) {
+    if (item->kind == kItemInformation) {
+        // The row's heading stands beside it; its tip shows the panel's answer, which can be
+        // wider than the cell and the table (the Ethernet module's).
+        if (const ConfigInfoGetter getter = GetItemInfoGetter(item)) {
+            std::array<char, kConfigInfoTextSize> text{};
+            getter(text.data());
+            if (text[0] != '\0')
+                tip = QByteArray(text.data());
+        }
+    } else if (item->kind == kItemBits) {
         const bool swapped = item->swap && ItemDimension(item->r) >= 2;
         const QByteArray part0 = TipPart(item, rowData + 1);
         const QByteArray part1 = TipPart(item, col + 1);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <array>
+#include <cstring>
 
 #include "orvanta/config/cellbuttons.h"
 #include "orvanta/config/configitemnumbers.h"
@@ -15,8 +17,10 @@
 #include "orvanta/controls/listconstants.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitortexts.h"
+#include "orvanta/platform/codepage.h"
 #include "orvanta/platform/inputblock.h"
 #include "orvanta/platform/waitcursor.h"
+#include "orvanta/sharedfonts.h"
 
 namespace {
 
@@ -27,6 +31,7 @@ constexpr int kHideUserCodesBit = 6;
 constexpr uint32_t kActiveChannels = 5728;
 constexpr uint32_t kChannelTypes = 452;
 constexpr uint32_t kTypeGprs = 2, kTypeCidGsm = 8, kTypeVoiceGsm = 0x80;
+constexpr int kInformationMargin = 10;
 
 const CFG_PAGE* PageAt(int section, int page) {
     if (section < 0 || section >= kConfigSectionCount || page < 0)
@@ -63,6 +68,21 @@ bool BackupLocked(int j, int i) {
     const uint32_t a = CfgWord(kChannelTypes + 4u * uint32_t(i));
     const uint32_t b = CfgWord(kChannelTypes + 4u * uint32_t(j));
     return (Gprs(a) && GsmVoiceOrCid(b)) || (Gprs(b) && GsmVoiceOrCid(a));
+}
+
+// Width an information row's text takes in its cell (the cells' font, a margin each side).
+// The panel's answers can be longer than the row's width: the Ethernet module's, with every
+// part of each address three digits long.
+int InformationTextWidth(const CFG_ITEM* item, int codePage) {
+    const ConfigInfoGetter getter = GetItemInfoGetter(item);
+    if (!getter)
+        return 0;
+    std::array<char, kConfigInfoTextSize> text{};
+    getter(text.data());
+    const QByteArrayView bytes(text.data(), qsizetype(strnlen(text.data(), text.size())));
+    return QFontMetrics(GetSharedFont(SharedFont::Normal12))
+               .horizontalAdvance(DecodeCodePage(bytes, codePage)) +
+           kInformationMargin;
 }
 
 bool HasInformationRows(const CFG_PAGE* page) {
@@ -167,6 +187,12 @@ void CConfigModeDlg::LayOutNormal(const CFG_ITEM* item, const ItemCellSettings& 
             MakeCell(item, s, row, i, j, i);
             m_table.SetCellData(row, i, item);
             SetCellStates(item, row, i, j, i, false);
+            // The column holds an information text whole.
+            if (item->kind == kItemInformation) {
+                const int width = InformationTextWidth(item, m_table.GetCodePage());
+                if (m_table.GetColumnWidth(i) < width)
+                    m_table.SetColumnWidth(i, width);
+            }
         }
         ++*r0;
     }

@@ -19,8 +19,9 @@ constexpr UINT TTDT_INITIAL = 3;
 class CExtToolTipCtrl : public QWidget {
     Q_OBJECT
 public:
-    // At most this many characters of a tip text are used.
-    static constexpr int kMaxTipChars = 79;
+    // At most this many characters of a tip text are used: the whole of the owner's answer
+    // (a buffer of 256), so that a value too wide for its cell can be read in its tip.
+    static constexpr int kMaxTipChars = 255;
     // Asks the text of the tool under the pointer; false gives no tip.
     using TextRequest = std::function<bool(QByteArray* text)>;
 
@@ -42,7 +43,7 @@ public:
     void RelayHide();
     // A request for the current tool's text is on its way (the initial delay runs).
     bool IsPending() const { return m_initialTimer.isActive(); }
-    // The text handed over by the last request, cut to 79 characters.
+    // The text handed over by the last request, cut to kMaxTipChars characters.
     const QByteArray& RequestedText() const { return m_requested; }
 
     // The text the window paints; the owner of the table sets it while it answers.

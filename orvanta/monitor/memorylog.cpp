@@ -1,7 +1,14 @@
 #include "orvanta/monitor/memorylog.h"
 
+#include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitortexts.h"
 #include "paneldata/eventcategories.h"
+
+namespace {
+
+constexpr unsigned kHebrewLanguage = 2;
+
+}  // namespace
 
 void LogLines::Add(const QString& line, int category, bool isNew) {
     const qsizetype dash = line.indexOf(QStringLiteral(" - "));
@@ -71,11 +78,40 @@ QByteArray BuildLogFilterMarkup() {
     return m + "</table>";
 }
 
+QString NameBracketsAsWritten(const QString& text) {
+    QString out = text;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = out.indexOf(QStringLiteral(" )"), from);
+        if (open < 0)
+            return out;
+        // The name ends at the first "(" that ends the line or stands before a space: a name
+        // may hold brackets of its own.
+        qsizetype close = open + 2;
+        while ((close = out.indexOf(QLatin1Char('('), close)) >= 0 && close + 1 < out.size() &&
+               out.at(close + 1) != QLatin1Char(' '))
+            ++close;
+        if (close < 0)
+            return out;
+        // The library brackets no empty name.
+        if (close > open + 2) {
+            out[open + 1] = QLatin1Char('(');
+            out[close] = QLatin1Char(')');
+        }
+        from = close + 1;
+    }
+}
+
 QByteArray MemoryLogFileText(const LogLines& lines, const std::vector<int>& shown) {
+    // The file holds the lines in their logical order, which a reader of Hebrew text shows with
+    // its own mirroring of brackets: the names' brackets as in English.
+    const bool hebrew = GetInterfaceLanguage() == kHebrewLanguage;
     QByteArray text;
     for (int number : shown) {
-        if (const LOG_LINE* line = lines.Line(number))
-            text += EncodeUi(line->time + QStringLiteral(" : ") + line->text) + "\r\n";
+        if (const LOG_LINE* line = lines.Line(number)) {
+            const QString lineText = hebrew ? NameBracketsAsWritten(line->text) : line->text;
+            text += EncodeUi(line->time + QStringLiteral(" : ") + lineText) + "\r\n";
+        }
     }
     return text;
 }

@@ -48,6 +48,11 @@ bool LogFilterShows(int filter, int category);
 int LogIconIndex(int category);
 // The filter panel's markup.
 QByteArray BuildLogFilterMarkup();
+// For the Hebrew interface the library brackets an element's name mirrored, "Zone 5 )Door(",
+// which reads right only in a line drawn reversed as a whole. The text with those brackets as
+// an English line has them, "Zone 5 (Door)": each " )" with the first "(" after it that ends
+// the text or stands before a space. Other brackets are left as they are.
+QString NameBracketsAsWritten(const QString& text);
 // The bytes of the saved file: one "time : text" CR LF line per shown line, in the interface
-// language's code page.
+// language's code page; in Hebrew with the names' brackets as written (NameBracketsAsWritten).
 QByteArray MemoryLogFileText(const LogLines& lines, const std::vector<int>& shown);

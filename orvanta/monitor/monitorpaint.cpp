@@ -9,6 +9,7 @@
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/monitortexts.h"
 #include "orvanta/monitor/panelmarkup.h"
+#include "orvanta/platform/codepage.h"
 #include "orvanta/platform/colorref.h"
 #include "orvanta/sharedfonts.h"
 
@@ -138,8 +139,12 @@ void CMonitorDlg::DrawLogText(const ListBoxDrawItem& item, const LOG_LINE& line)
     const QFontMetrics fm(dc.font());
     const int top = r.top + (r.Height() - fm.height()) / 2;
     if (GetInterfaceLanguage() == kHebrew) {
-        // Hebrew runs right to left, right-aligned in the text column.
-        DrawRightToLeftText(EncodeUi(line.text), &dc, column, TA_RIGHT);
+        // Hebrew runs right to left, right-aligned in the text column. A line without a Hebrew
+        // letter is drawn as written: its names' brackets as in English.
+        QByteArray text = EncodeUi(line.text);
+        if (!HoldsRightToLeftLetter(text))
+            text = EncodeUi(NameBracketsAsWritten(line.text));
+        DrawRightToLeftText(text, &dc, column, TA_RIGHT);
         return;
     }
     dc.setClipRect(column.ToQRect());

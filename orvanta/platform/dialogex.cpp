@@ -378,7 +378,7 @@ void CDialogEx::keyPressEvent(QKeyEvent* e) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
         if (focused && focused->isEnabled())
             focused->click();
-        else
+        else if (m_nDefaultButton != 0)
             OnCommand(m_nDefaultButton);
     } else {
         QWidget::keyPressEvent(e);

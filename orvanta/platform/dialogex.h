@@ -89,6 +89,7 @@ public:
     QWidget* AddControl(int id, QWidget* control, int x, int y, int cx, int cy);
     // The same in pixels of the client area.
     QWidget* AddControlPixels(int id, QWidget* control, const CRect& rect);
+    // The command Return runs when no push button has the focus (IDOK unless set); 0 for none.
     int DefaultButton() const { return m_nDefaultButton; }
     void SetDefaultButton(int id) { m_nDefaultButton = id; }
 

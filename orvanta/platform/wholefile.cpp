@@ -80,26 +80,51 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// A save that cannot start: the place itself refuses it (no such folder, not permitted), or
+// the system gives a cause of its own to name ("Read-only file system").
+constexpr int kRefused = -1;
+
+int RefusedOrCause(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case ELOOP:
+        case ENAMETOOLONG:
+            return kRefused;
+        default:
+            return error;
+    }
+}
+
 // Where a save of name goes, and with which mode: a link's file, keeping its mode, or a new
-// file of the owner's alone. False when name stands for something that is not a regular file
-// or that may not be written: nothing may be put in its place.
-bool SaveTarget(const QByteArray& name, std::string* target, mode_t* mode) {
+// file of the owner's alone. 0, or kRefused when name stands for something that is not a
+// regular file or that may not be written (nothing may be put in its place), or the system's
+// error that keeps it from being written.
+int SaveTarget(const QByteArray& name, std::string* target, mode_t* mode) {
     char resolved[PATH_MAX];
     if (!::realpath(name.constData(), resolved)) {
         *target = name.toStdString();
         *mode = 0600;
-        return errno == ENOENT;
+        return errno == ENOENT ? 0 : kRefused;
     }
     // The file itself is not opened for this: a device's open may act, a pipe's would wait.
     const Descriptor existing(::open(resolved, O_PATH | O_CLOEXEC));
     struct stat info {};
     if (existing.get() < 0 || !IsRegularFile(existing.get(), &info))
-        return false;
+        return kRefused;
     if (::access(resolved, W_OK) != 0)
-        return false;
+        return RefusedOrCause(errno);
     *target = resolved;
     *mode = info.st_mode & 0777;
-    return true;
+    return 0;
+}
+
+FileResult Failed(int error, QString* message) {
+    *message = SystemReason(error);
+    return FileResult::kFailed;
 }
 
 }  // namespace
@@ -141,12 +166,14 @@ FileResult WriteWholeFile(const QString& path, std::string_view bytes, QString* 
     // its creation, and takes the mode of the file it replaces only then.
     std::string target;
     mode_t mode = 0600;
-    if (!SaveTarget(QFile::encodeName(path), &target, &mode))
-        return FileResult::kCannotOpen;
+    if (const int refusal = SaveTarget(QFile::encodeName(path), &target, &mode); refusal != 0)
+        return refusal == kRefused ? FileResult::kCannotOpen : Failed(refusal, error);
     std::string pattern = target + ".XXXXXX";
     Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (file.get() < 0)
-        return FileResult::kCannotOpen;
+    if (file.get() < 0) {
+        const int refusal = RefusedOrCause(errno);
+        return refusal == kRefused ? FileResult::kCannotOpen : Failed(refusal, error);
+    }
     TemporaryName temporary(pattern);
     int failure = ::fchmod(file.get(), mode) == 0 ? 0 : errno;
     if (!failure)
@@ -157,10 +184,8 @@ FileResult WriteWholeFile(const QString& path, std::string_view bytes, QString* 
         failure = closed;
     if (!failure && ::rename(temporary.name().c_str(), target.c_str()) != 0)
         failure = errno;
-    if (failure) {
-        *error = SystemReason(failure);
-        return FileResult::kFailed;
-    }
+    if (failure)
+        return Failed(failure, error);
     temporary.Keep();
     return FileResult::kDone;
 }

@@ -21,7 +21,8 @@ FileResult ReadWholeFile(const QString& path, qint64 limit, std::string* bytes, 
 // written and committed, so a failed write leaves it as it was. A link is followed and its
 // file replaced. kCannotOpen, with nothing written, when path names something that is not a
 // regular file (a named pipe, a device, a link to one) or a file that may not be written, or
-// when no file can be made in its folder. A new file is its owner's alone (0600) from its
-// creation; a file saved over keeps its mode. On kFailed error holds the system's reason
-// ("No space left on device", "File too large").
+// when its folder does not exist or may not be written. A new file is its owner's alone
+// (0600) from its creation; a file saved over keeps its mode. On kFailed error holds the
+// system's reason ("No space left on device", "File too large", "Read-only file system"),
+// also when that reason kept the file from being made at all.
 FileResult WriteWholeFile(const QString& path, std::string_view bytes, QString* error);

@@ -26,6 +26,7 @@
 #include "orvanta/connectdlg.h"
 #include "orvanta/connectroad.h"
 #include "orvanta/enterpass.h"
+#include "orvanta/monitor/monitorbuttons.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/mymenu.h"
 #include "orvanta/orvanta.h"
@@ -427,6 +428,52 @@ TEST_F(LinkRoad, LimitedAccessWarnsAndKeepsMonitorAndConfigurationOff) {
     EXPECT_EQ(main->m_nButtonState[kButtonMonitor], kButtonOff);
     EXPECT_EQ(main->m_nButtonState[kButtonConfig], kButtonOff);
     EXPECT_EQ(main->m_nButtonState[kButtonUpgrade], kButtonNormal);
+}
+
+TEST_F(LinkRoad, ReturnOnTheConnectedWindowDoesNothingAFocusedDrawnButtonActsEscEnds) {
+    StartPanel();
+    commands->SetEventLog({{1710000000u, 1130, 1, 3}}, 0);
+    ConnectAsAdministrator();
+    const auto loggedOut = [](const panelsim::SimFrame& f) {
+        return f.structure == 55 && f.value() == 0;
+    };
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_EQ(main->focusWidget(), nullptr);
+    QTest::mouseMove(main.get(), QPoint(200, 520));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(main.get(), key);
+    QTest::qWait(100);
+    EXPECT_FALSE(panel->WaitForFrame(loggedOut, 0ms));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->IsEnded());
+    EXPECT_TRUE(main->m_bConnected);
+    EXPECT_TRUE(panel->LoggedIn());
+    EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
+    SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_connected_after_return"));
+    // In the monitor a drawn button with the focus acts on Return as on a click: its panel.
+    InMonitor([](CMonitorDlg* m) {
+        // Once the log is in (the monitor takes no command while busy).
+        ASSERT_TRUE(WaitFor([&] { return m->GetLogLineCount() == 1 && !m->IsBusy(); }, 10000));
+        m->GetDlgItem(IDC_GRID_HOLDER)->setFocus();
+        QTest::keyClick(m->focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(m->focusWidget(), m->GetDlgItem(IDC_BYPASS_BUTTON));
+        m->Tip().HideTip();
+        ASSERT_FALSE(m->Tip().IsVisible());
+        QTest::keyClick(m->focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(WaitFor([&] { return m->Tip().IsVisible(); }));
+        EXPECT_TRUE(m->isVisible());
+        // Esc hides the panel first; the fixture's Esc then closes the monitor.
+        QTest::keyClick(m->focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(m->Tip().IsVisible());
+    });
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->m_bConnected);
+    // Esc ends the program, as documented; the window's end logs out.
+    main->activateWindow();
+    QTest::keyClick(main.get(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return main->IsEnded() && !main->isVisible(); }));
+    main->DestroyWindow();
+    EXPECT_TRUE(panel->WaitForFrame(loggedOut, 2s));
 }
 
 TEST_F(LinkRoad, APanelThatHangsUpClosesTheMonitorAndDisconnects) {

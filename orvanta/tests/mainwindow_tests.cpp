@@ -177,6 +177,38 @@ TEST_F(MainWindow, ChangeUserSwitchesTheTypeAndTheUpgradeButton) {
     dlg->m_bConnected = false;
 }
 
+TEST_F(MainWindow, ReturnDoesNothingEscEndsTheProgram) {
+    Open();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    ASSERT_EQ(dlg->focusWidget(), nullptr);
+    // Return by habit, on the keyboard's two keys, with the pointer over the window.
+    QTest::mouseMove(dlg.get(), QPoint(200, 520));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(dlg.get(), key);
+    QTest::qWait(50);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->IsEnded());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    SavePictureWithCaption(dlg.get(), QStringLiteral("mainwindow_after_return"));
+    // The log-in box (Change user) still takes Return as its OK.
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [](QWidget* w) {
+                  auto* login = static_cast<CLogInDlg*>(w);
+                  login->m_cbUserType->setCurrentIndex(1);
+                  QWidget* password = login->GetDlgItem(IDC_LOGIN_PASSWORD);
+                  QTest::keyClicks(password, QStringLiteral("admin"));
+                  QTest::keyClick(password, Qt::Key_Return);
+              });
+    Click(kButtonChangeUser);
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_nUserType == 1 && !FindShown<CLogInDlg>(); }));
+    EXPECT_TRUE(dlg->isVisible());
+    // Esc ends the program, as documented.
+    dlg->activateWindow();
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return dlg->IsEnded() && !dlg->isVisible(); }));
+    EXPECT_EQ(dlg->GetResult(), IDCANCEL);
+}
+
 TEST_F(MainWindow, TheMonitorRunsWhileTheWindowIsParkedAndThePositionIsKept) {
     // A place where the window lies wholly on the 800-pixel test screen.
     WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 10);

@@ -13,18 +13,21 @@
 #include "orvanta/config/tests/editorfixture.h"
 #include "orvanta/config/tests/itemtablewalk.h"
 #include "orvanta/controls/extlistctrl.h"
+#include "orvanta/controls/listconstants.h"
 #include "orvanta/controls/packdigitstring.h"
 #include "orvanta/enterpass.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/messagebox.h"
+#include "orvanta/tests/drawntexts.h"
 #include "orvanta/tests/linkfixture.h"
 #include "paneldata/crc.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 #include "testing/panelsim/livedinpanel.h"
 #include "testing/panelsim/panelcommands.h"
+#include "testing/panelsim/panelinfo.h"
 #include "testing/panelsim/panelpictures.h"
 #include "testing/panelsim/panelsimulator.h"
 
@@ -346,4 +349,77 @@ TEST_F(EditorRoad, SessionTwoChangesTheNetworkAndTheSendDisconnects) {
             QTest::keyClick(editor->m_table.DataList(), Qt::Key_Escape);
         },
         false);
+}
+
+// The Diagnostic page with the longest information the panel gives: every address part three
+// digits long. In a roomy window each value is drawn whole in its cell; in the window as it
+// opens, narrower than the Ethernet module's value, the value is read whole in the cell's tip.
+TEST_F(EditorRoad, DiagnosticValuesCanBeReadWhole) {
+    panelsim::SimPanelInfo longest = panelsim::PanelInfo::DefaultInfo();
+    longest.ip = 0xFFFFFFFF;
+    longest.mask = 0xFFFFFFFF;
+    longest.gateway = 0xFFFFFFFF;
+    longest.mac = {0xDD, 0xDD, 0xDD, 0xDD, 0xDD, 0xDD};
+    panelsim::PanelInfo info(*panel, longest);
+    const QString ethernet = QStringLiteral(
+        "IP  :255.255.255.255, Mask:255.255.255.255, Gatw:255.255.255.255, MAC :DD-DD-DD-DD-DD-DD");
+    ConnectAsAdministrator();
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        int row = -1;
+        Go(user, 347, kItemInformation, &row);
+        CExtListCtrl* data = user.Table().DataList();
+        // The text drawn in the row's value cell, in the data list's coordinates, and where the
+        // list shows it.
+        struct Drawn {
+            QString text;
+            QRectF box;
+            QRectF shown;
+        };
+        const auto drawnIn = [&](int r, Drawn* out) {
+            RunEditorEvents();
+            CRect cell;
+            data->GetSubItemRect(r, 0, LVIR_LABEL, &cell);
+            const QPoint origin = data->viewport()->mapTo(editor, QPoint(0, 0));
+            const QRectF inEditor(cell.ToQRect().translated(origin));
+            for (const DrawnText& t : RecordDrawnTexts(editor)) {
+                if (!inEditor.contains(t.box.center()))
+                    continue;
+                out->text = t.text;
+                out->box = t.box.translated(-origin);
+                const QRectF shown = t.clip.isNull() ? t.box : t.box.intersected(t.clip);
+                out->shown = shown.translated(-origin);
+                ASSERT_TRUE(inEditor.contains(t.box))
+                    << "cut by its cell: " << t.text.toStdString();
+                return;
+            }
+            ADD_FAILURE() << "nothing drawn in row " << r;
+        };
+        Drawn drawn;
+        ASSERT_NO_FATAL_FAILURE(drawnIn(row, &drawn));
+        EXPECT_EQ(drawn.text.toStdString(), ethernet.toStdString());
+        EXPECT_EQ(drawn.shown, drawn.box);
+        SavePictureWithCaption(editor, QStringLiteral("configmode_diagnostic_roomy"));
+        for (const auto& [number, text] : {std::pair{342, "12.04 V"},
+                                           {345, "ver. 2.5  868.30 MHz  38400 baud"},
+                                           {346, "RSSI:-71, Prov:Simnet, Stat:All OK"}}) {
+            ASSERT_NO_FATAL_FAILURE(drawnIn(user.RowOf(number), &drawn));
+            EXPECT_EQ(drawn.text.toStdString(), text) << number;
+        }
+        // The window as it opens, narrower than the value (its bar scrolls by whole columns):
+        // the value's start shows in the cell, the whole value in the cell's tip.
+        editor->resize(834, 601);
+        ASSERT_NO_FATAL_FAILURE(drawnIn(row, &drawn));
+        EXPECT_EQ(drawn.text.toStdString(), ethernet.toStdString());
+        EXPECT_EQ(drawn.shown.left(), drawn.box.left());
+        EXPECT_LT(drawn.shown.right(), drawn.box.right());
+        user.HoverCell(row, 0);
+        CExtToolTipCtrl& tip = data->m_tip;
+        ASSERT_TRUE(WaitFor([&] { return tip.isVisible(); }, 3000));
+        EXPECT_EQ(tip.RequestedText().toStdString(), ethernet.toStdString());
+        const std::vector<DrawnText> tipTexts = RecordDrawnTexts(&tip);
+        EXPECT_EQ(ReadLeftToRight(tipTexts, tip.rect()).toStdString(), ethernet.toStdString());
+        SavePictureWithCaption(editor, QStringLiteral("configmode_diagnostic"));
+        SavePicture(&tip, QStringLiteral("configmode_diagnostic_tip"));
+        QTest::keyClick(data, Qt::Key_Escape);
+    });
 }

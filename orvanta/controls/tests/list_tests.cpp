@@ -61,15 +61,15 @@ TEST_F(ListTest, PlainListDividerMoves) {
     EXPECT_EQ(list.GetColumnWidth(0), 110);
 }
 
-TEST_F(ListTest, TipShowsTheFirst79Characters) {
+TEST_F(ListTest, TipShowsTheFirst255Characters) {
     Fill(3, 2);
     table->SetCellText(0, 0, "cell");
-    owner->tipText = QByteArray(60, 'a') + QByteArray(40, 'b');
+    owner->tipText = QByteArray(200, 'a') + QByteArray(100, 'b');
     Show();
     Hover(0, 0);
     ASSERT_TRUE(WaitFor([&] { return Tip().isVisible(); }));
     EXPECT_EQ(owner->tipRequests, 1);
-    EXPECT_EQ(Tip().RequestedText(), QByteArray(60, 'a') + QByteArray(19, 'b'));
+    EXPECT_EQ(Tip().RequestedText(), QByteArray(200, 'a') + QByteArray(55, 'b'));
     SavePicture(&Tip(), QStringLiteral("list_tip"));
     // Moving inside the cell asks nothing more.
     Hover(0, 0, QPoint(5, 2));

@@ -85,4 +85,44 @@ TEST_F(MemoryLogLines, SavedTextHoldsTheShownLinesWithCrLf) {
     EXPECT_EQ(MemoryLogFileText(hebrew, hebrew.Filtered(64)), "t : \xF9\xEC\xE5\xED\r\n");
 }
 
+// The library's mirrored brackets around names, and only those, as an English line has them.
+TEST(NameBrackets, AreTurnedAsWritten) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Zone 5 )Back door( Near Alarm in Area 1 )House(",
+         "Zone 5 (Back door) Near Alarm in Area 1 (House)"},
+        {"Area 1 )House( Armed by User 3 )Lior(", "Area 1 (House) Armed by User 3 (Lior)"},
+        // A name with brackets of its own keeps them.
+        {"Zone 2 )Door (A)( Tamper", "Zone 2 (Door (A)) Tamper"},
+        {"Zone 2 )x(y( Bypass", "Zone 2 (x(y) Bypass"},
+        // The panel's own brackets, and texts with no name, stay.
+        {"Communication (Ethernet) Fail", "Communication (Ethernet) Fail"},
+        {"Zone 5 Alarm in Area 1", "Zone 5 Alarm in Area 1"},
+        {"Zone 5 )( Alarm", "Zone 5 )( Alarm"},
+        {"Zone 5 )open", "Zone 5 )open"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NameBracketsAsWritten(QString::fromLatin1(c.text)).toStdString(), c.written)
+            << c.text;
+}
+
+TEST_F(MemoryLogLines, SavedHebrewTextHasTheNamesBracketsAsWritten) {
+    UseInterfaceLanguage(2);
+    LogLines lines;
+    lines.Add(QStringLiteral("t1 - Zone 5 )Back door( Alarm in Area 1 )House("), 1, false);
+    lines.Add(QString::fromUtf8("t2 - Zone 3 )\xD7\x93\xD7\x9C\xD7\xAA( Alarm"), 1, false);
+    EXPECT_EQ(MemoryLogFileText(lines, lines.Filtered(64)),
+              "t1 : Zone 5 (Back door) Alarm in Area 1 (House)\r\n"
+              "t2 : Zone 3 (\xE3\xEC\xFA) Alarm\r\n");
+    // In English the text is written as it came.
+    UseInterfaceLanguage(0);
+    LogLines english;
+    english.Add(QStringLiteral("t - Zone 5 )x( Alarm"), 1, false);
+    EXPECT_EQ(MemoryLogFileText(english, english.Filtered(64)), "t : Zone 5 )x( Alarm\r\n");
+}
+
 }  // namespace

@@ -15,8 +15,10 @@
 #include "orvanta/monitor/showpicturesdlg.h"
 #include "orvanta/monitor/tests/monitorlinkfixture.h"
 #include "orvanta/orvanta.h"
+#include "orvanta/platform/codepage.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
+#include "orvanta/tests/drawntexts.h"
 #include "orvanta/utilitydialogs.h"
 #include "paneldata/fields.h"
 #include "testing/panelsim/livedinpanel.h"
@@ -331,6 +333,73 @@ TEST_F(MonitorLog, HebrewInterfaceAndZoneNameRunRightToLeft) {
                     rightmost = x;
         EXPECT_GT(rightmost, row.right - 15);
     });
+}
+
+// The Hebrew interface with the panel's English texts: a line of Latin names is drawn as
+// written, its names' brackets as in English; a line with a Hebrew name is drawn reversed as a
+// whole, as before. The saved file holds every line in its logical order, brackets as written.
+TEST_F(MonitorLog, HebrewLinesShowTheirNamesBracketsTheWayTheyAreDrawn) {
+    UseInterfaceLanguage(2);
+    StartPanel();
+    SetPanelName(cf::area_name, "House");
+    SetPanelName(cf::zone_name + 4 * 16, "Back door");
+    SetPanelName(cf::zone_name + 2 * 16, "\xE3\xEC\xFA");  // "door" in code page 1255
+    SetPanelName(cf::user_name + 2 * 16, "Lior");
+    commands->SetEventLog({{1710000000u, 1130, 1, 3},   // zone 3 with its Hebrew name
+                           {1710000600u, 1401, 1, 3},   // area 1 disarmed by user 3
+                           {1710001200u, 1130, 1, 5}},  // zone 5 in area 1
+                          0);
+    ConnectAsAdministrator();
+    const QString door = QString::fromUtf8("\xD7\x93\xD7\x9C\xD7\xAA");
+    const QString doorReversed = QString::fromUtf8("\xD7\xAA\xD7\x9C\xD7\x93");
+    struct Line {
+        QString text;  // as GetMemoryLog gives it
+        QString read;  // on the screen, left to right
+        QString file;  // in the saved file
+    };
+    const Line lines[] = {
+        {QStringLiteral("Zone 5 )Back door( Alarm in Area 1 )House("),
+         QStringLiteral("Zone 5 (Back door) Alarm in Area 1 (House)"),
+         QStringLiteral("Zone 5 (Back door) Alarm in Area 1 (House)")},
+        {QStringLiteral("Area 1 )House( Disarmed by User 3 )Lior("),
+         QStringLiteral("Area 1 (House) Disarmed by User 3 (Lior)"),
+         QStringLiteral("Area 1 (House) Disarmed by User 3 (Lior)")},
+        {QStringLiteral("Zone 3 )") + door + QStringLiteral("( Alarm in Area 1 )House("),
+         QStringLiteral(")House( 1 Area in Alarm (") + doorReversed + QStringLiteral(") 3 Zone"),
+         QStringLiteral("Zone 3 (") + door + QStringLiteral(") Alarm in Area 1 (House)")},
+    };
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("memory.txt"));
+    InMonitor([&](CMonitorDlg& m) {
+        ASSERT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 3; }, 10000));
+        m.LogList().viewport()->repaint();
+        SavePicture(&m, QStringLiteral("monitor_link_log_hebrew_brackets"));
+        const std::vector<DrawnText> drawn = RecordDrawnTexts(&m);
+        QWidget* list = m.LogList().viewport();
+        QByteArray file;
+        for (int i = 0; i < 3; ++i) {
+            const LOG_LINE* line = m.GetLogLines().Line(m.LogList().GetItemData(i));
+            ASSERT_NE(line, nullptr);
+            // What the library delivers is left as it is.
+            const Line* expected = nullptr;
+            for (const Line& l : lines)
+                if (l.text == line->text)
+                    expected = &l;
+            ASSERT_NE(expected, nullptr) << line->text.toStdString();
+            const CRect row = m.LogList().GetItemRect(i);
+            const int left = row.left + m.LogList().GetTimeWidth() + 30;
+            const QRect column(list->mapTo(&m, QPoint(left, row.top)),
+                               QSize(row.right - left, row.Height()));
+            EXPECT_EQ(ReadLeftToRight(drawn, column).toStdString(), expected->read.toStdString());
+            file +=
+                EncodeCodePage(line->time + QStringLiteral(" : ") + expected->file, 1255) + "\r\n";
+        }
+        SetFileDialogHook([&](const FileDialogRequest&) { return saved; });
+        ChooseSaveMemoryLog(m);
+        SetFileDialogHook({});
+        EXPECT_EQ(FileBytes(saved).toStdString(), file.toStdString());
+    });
+    EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
 }
 
 class MonitorPictures : public MonitorLinkTest {

@@ -1,8 +1,9 @@
 // The monitor's two saves as a user makes them: the memory log from the window's menu and a
 // camera picture from the viewer's save button, each through the platform's save dialog with
 // the name typed. A plain save writes the file; one that fails midway keeps the old file byte
-// for byte and names the system's cause; a link to a named pipe is refused and stays as it
-// was; and both dialogs open in the user's Documents folder, else in the home folder.
+// for byte and names the system's cause, as does one onto a read-only file system; a link to
+// a named pipe is refused and stays as it was; and both dialogs open in the user's Documents
+// folder, else in the home folder.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include "orvanta/monitor/tests/monitorfixture.h"
 #include "orvanta/tests/boxpicture.h"
 #include "orvanta/tests/filesizelimit.h"
+#include "orvanta/tests/readonlyfolder.h"
 #include "orvanta/tests/scopedenvironment.h"
 #include "testing/fifowatchdog.h"
 
@@ -237,6 +239,51 @@ INSTANTIATE_TEST_SUITE_P(, MonitorSave,
                          [](const auto& info) {
                              return std::string(NameOf(std::get<0>(info.param))) + "_" +
                                     std::get<1>(info.param).name;
+                         });
+
+class MonitorSaveReadOnly : public MonitorSaves,
+                            public ::testing::WithParamInterface<std::tuple<Saved, bool>> {};
+
+// A save onto a read-only file system, as a new file or over an old one there: the box names
+// the system's cause, and the old file stays as it was.
+TEST_P(MonitorSaveReadOnly, NamesTheCauseAndKeepsTheOldFile) {
+    const Saved saved = std::get<0>(GetParam());
+    const bool overOld = std::get<1>(GetParam());
+    const QByteArray old = "the old content\r\n";
+    const ReadOnlyFolder readOnly(folder.path(), QStringLiteral("old.txt"), old);
+    ASSERT_TRUE(readOnly.IsReady()) << readOnly.Why().toStdString();
+    const QString path =
+        overOld ? readOnly.OldFile() : QDir(readOnly.Path()).filePath(QStringLiteral("new.txt"));
+    const QByteArray before = overOld ? FileBytes(path) : QByteArray();
+    const QStringList entries = Entries(readOnly.Path());
+    const QString name = QStringLiteral("monitor_save_%1_read_only_%2")
+                             .arg(QLatin1String(NameOf(saved)),
+                                  overOld ? QStringLiteral("old") : QStringLiteral("new"));
+    bool seen = false;
+    Save(saved, [&] { TypeIntoNextFileDialog(path, QString(), overOld, &seen); }, 0);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const MessageBoxRequest& box = boxes.Boxes()[0];
+    EXPECT_EQ(box.text.toStdString(), "Read-only file system\r\n");
+    EXPECT_EQ(box.caption, QStringLiteral("Error!"));
+    EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONWARNING));
+    EXPECT_EQ(box.owner, window);
+    SaveBoxPicture(box, name + QStringLiteral("_box"));
+    if (overOld) {
+        if (readOnly.IsOwnFolder()) {
+            EXPECT_EQ(before, old);
+        }
+        EXPECT_TRUE(FileBytes(path) == before) << "the old file was changed";
+    }
+    EXPECT_EQ(Entries(readOnly.Path()), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(, MonitorSaveReadOnly,
+                         ::testing::Combine(::testing::Values(Saved::kMemoryLog, Saved::kPicture),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(NameOf(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) ? "_over_an_old_file" : "_new_file");
                          });
 
 class MonitorSaveFolder : public MonitorSaves,

@@ -1,4 +1,5 @@
-// The profile, the single-instance lock, protected secrets, password hashes and images.
+// The profile, the single-instance lock, protected secrets, password hashes, images and whole
+// files on a read-only file system.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include "orvanta/platform/instancelock.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/resources.h"
 #include "orvanta/platform/secrets.h"
+#include "orvanta/platform/wholefile.h"
 #include "orvanta/tests/filesizelimit.h"
+#include "orvanta/tests/readonlyfolder.h"
 #include "orvanta/tests/testsupport.h"
 
 class Storage : public ProgramTest {};
@@ -73,6 +77,25 @@ TEST_F(Storage, AProfileThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 5));
     ASSERT_TRUE(QDir(file).removeRecursively());
     EXPECT_TRUE(WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 5));
+}
+
+// Every save of the program (configuration files, the memory log, pictures, the key) names the
+// cause; the old file stays.
+TEST(WholeFiles, ASaveOntoAReadOnlyFileSystemNamesTheCause) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const ReadOnlyFolder readOnly(folder.path(), QStringLiteral("old.txt"), "old\n");
+    ASSERT_TRUE(readOnly.IsReady()) << readOnly.Why().toStdString();
+    const QByteArray before = FileBytes(readOnly.OldFile());
+    for (const QString& path :
+         {readOnly.OldFile(), QDir(readOnly.Path()).filePath(QStringLiteral("new.txt"))}) {
+        QString error;
+        EXPECT_EQ(WriteWholeFile(path, "new content", &error), FileResult::kFailed)
+            << path.toStdString();
+        EXPECT_EQ(error, QStringLiteral("Read-only file system"));
+    }
+    EXPECT_EQ(FileBytes(readOnly.OldFile()), before);
+    EXPECT_FALSE(QFile::exists(QDir(readOnly.Path()).filePath(QStringLiteral("new.txt"))));
 }
 
 TEST(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstEnds) {
