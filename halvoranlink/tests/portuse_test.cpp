@@ -346,7 +346,10 @@ TEST_F(LinkTest, SecondProgramIsRefusedWhileTheFirstsLinkWorksOn) {
     const std::string start = "Cannot open serial port 1! (" + panel_->devicePath() + ": ";
     EXPECT_EQ(attempt.text.rfind(start, 0), 0u) << attempt.text;
     EXPECT_NE(attempt.text.find("in use by another program)"), std::string::npos) << attempt.text;
-    EXPECT_GE(attempt.took, kThreeAttempts) << "three attempts, one second apart";
+    if (geteuid() == 0)
+        EXPECT_LT(attempt.took, kOneAttempt) << "a lock another program holds: refused at once";
+    else
+        EXPECT_GE(attempt.took, kThreeAttempts) << "a busy device: three attempts";
 
     // Nothing of the second program reached the panel, and the first link works on.
     EXPECT_EQ(panel_->DroppedBytes(), dropped);
@@ -393,7 +396,7 @@ TEST_F(LinkTest, PortAnotherProcessHoldsALockOnIsRefusedUntouched) {
         EXPECT_EQ(attempt.code, 198);
         EXPECT_EQ(attempt.text,
                   "Cannot open serial port 1! (" + path + ": in use by another program)");
-        EXPECT_GE(attempt.took, kThreeAttempts) << "three attempts, one second apart";
+        EXPECT_LT(attempt.took, kOneAttempt) << "refused at once";
         EXPECT_EQ(BytesWaiting(look), waiting);
         termios after{};
         ASSERT_EQ(tcgetattr(look, &after), 0);

@@ -100,7 +100,10 @@ SerialOpening Refused(SerialOpening opening, const std::string& path, int error)
     opening.result = kOpenFailed;
     switch (error) {
         case kHeldByAnother:
+            // Another program (this library in another process, a terminal program) has the
+            // line for as long as its link lasts: refused at once.
             opening.cause = path + ": in use by another program";
+            opening.result = kOpenInvalid;
             break;
         case EBUSY:
             opening.cause = path + ": " + std::strerror(error) + "; in use by another program";

@@ -53,7 +53,7 @@ struct SerialOpening {
 // then sets it 8N1 raw at the given speed and empties it. A device another program holds is
 // left as it was found, nothing read, written or changed on it. The result is kOpenInvalid
 // when another attempt cannot change the outcome (no such entry, no permission, not a
-// terminal) and kOpenFailed when it may (busy, in use by another program, vanished).
+// terminal, locked by another program) and kOpenFailed when it may (busy, vanished).
 SerialOpening OpenSerialLine(int port, const SerialLineSettings& settings);
 // Bytes waiting; -1 when the device vanished or hung up.
 int SerialLineAvailable(int fd);
