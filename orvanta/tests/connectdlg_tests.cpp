@@ -17,6 +17,7 @@
 
 #include "orvanta/buildsettings.h"
 #include "orvanta/connectdlg.h"
+#include "orvanta/tests/connectdlgrun.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/secrets.h"
@@ -39,14 +40,7 @@ protected:
     }
     // Runs the dialog; action works in it while it is shown. Returns its result.
     int Run(const std::function<void(CConnectDlg&)>& action) {
-        CConnectDlg dlg(nullptr);
-        WhenShown([] { return FindShown<CConnectDlg>(); },
-                  [&](QWidget*) {
-                      action(dlg);
-                      if (dlg.isVisible())
-                          QTest::mouseClick(dlg.GetDlgItem(IDCANCEL), Qt::LeftButton);
-                  });
-        return dlg.DoModal();
+        return RunConnectDialog(action);
     }
     static QStringList Items(const QComboBox* box) {
         QStringList items;

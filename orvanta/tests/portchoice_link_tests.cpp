@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "orvanta/connectdlg.h"
+#include "orvanta/tests/connectdlgrun.h"
 #include "orvanta/mainbuttons.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/tests/boxpicture.h"
@@ -128,14 +129,7 @@ protected:
     // Runs the dialog; action works in it while it is shown, and Cancel ends it unless the
     // action did.
     static int Run(const std::function<void(CConnectDlg&)>& action) {
-        CConnectDlg dlg(nullptr);
-        WhenShown([] { return FindShown<CConnectDlg>(); },
-                  [&](QWidget*) {
-                      action(dlg);
-                      if (dlg.isVisible())
-                          QTest::mouseClick(dlg.GetDlgItem(IDCANCEL), Qt::LeftButton);
-                  });
-        return dlg.DoModal();
+        return RunConnectDialog(action);
     }
     // Opens the list with a click, as the user does, and runs seen while it is open.
     static void OpenList(QComboBox* list, const QString& picture,
