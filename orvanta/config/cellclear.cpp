@@ -3,7 +3,6 @@
 // mouse, the item's name filled in for the element the cell shows.
 
 #include <QCursor>
-#include <array>
 #include <cstring>
 
 #include "orvanta/config/configitemnumbers.h"
@@ -107,12 +106,8 @@ LRESULT CConfigModeDlg::OnCellToolTip(WPARAM size, LPARAM buffer) {
     if (item->kind == kItemInformation) {
         // The row's heading stands beside it; its tip shows the panel's answer, which can be
         // wider than the cell and the table (the Ethernet module's).
-        if (const ConfigInfoGetter getter = GetItemInfoGetter(item)) {
-            std::array<char, kConfigInfoTextSize> text{};
-            getter(text.data());
-            if (text[0] != '\0')
-                tip = QByteArray(text.data());
-        }
+        if (const std::string answer = ItemInformationText(item); !answer.empty())
+            tip = QByteArray::fromStdString(answer);
     } else if (item->kind == kItemBits) {
         const bool swapped = item->swap && ItemDimension(item->r) >= 2;
         const QByteArray part0 = TipPart(item, rowData + 1);

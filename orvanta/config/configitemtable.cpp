@@ -1,5 +1,8 @@
 #include "orvanta/config/configitemtable.h"
 
+#include <array>
+#include <cstring>
+
 const CFG_ITEM* CurrentConfigItem = nullptr;
 
 namespace {
@@ -32,6 +35,15 @@ ConfigItemHook GetItemHook(const CFG_ITEM* item, uint32_t key) {
 ConfigInfoGetter GetItemInfoGetter(const CFG_ITEM* item) {
     const CFG_ITEM_ATTR* a = FindAttribute(item, CFG_ATTR_INFO);
     return a ? a->info : nullptr;
+}
+
+std::string ItemInformationText(const CFG_ITEM* item) {
+    const ConfigInfoGetter getter = GetItemInfoGetter(item);
+    if (!getter)
+        return {};
+    std::array<char, kConfigInfoTextSize> text{};
+    getter(text.data());
+    return std::string(text.data(), strnlen(text.data(), text.size()));
 }
 
 const CFG_ITEM* FindConfigItem(int32_t number, int kind) {

@@ -9,6 +9,7 @@
 // time. Every array of the tree is an array of pointers ended by a null pointer.
 
 #include <cstdint>
+#include <string>
 
 // The hook an item names: a change check, a button action or a label number, by kind.
 using ConfigItemHook = int (*)(int argument);
@@ -129,6 +130,9 @@ uint32_t GetItemAttribute(const CFG_ITEM* item, uint32_t key);
 ConfigItemHook GetItemHook(const CFG_ITEM* item, uint32_t key);
 // The getter of the first CFG_ATTR_INFO record, or nullptr.
 ConfigInfoGetter GetItemInfoGetter(const CFG_ITEM* item);
+// The text an information row's getter gives now (the panel's last answer); empty when the
+// item has no getter or there is no answer.
+std::string ItemInformationText(const CFG_ITEM* item);
 
 // The first item of ConfigItemTable, in side-bar and display order, with this number and
 // kind; nullptr when there is none.

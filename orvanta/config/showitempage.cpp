@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <array>
-#include <cstring>
 
 #include "orvanta/config/cellbuttons.h"
 #include "orvanta/config/configitemnumbers.h"
@@ -74,14 +72,11 @@ bool BackupLocked(int j, int i) {
 // The panel's answers can be longer than the row's width: the Ethernet module's, with every
 // part of each address three digits long.
 int InformationTextWidth(const CFG_ITEM* item, int codePage) {
-    const ConfigInfoGetter getter = GetItemInfoGetter(item);
-    if (!getter)
+    if (!GetItemInfoGetter(item))
         return 0;
-    std::array<char, kConfigInfoTextSize> text{};
-    getter(text.data());
-    const QByteArrayView bytes(text.data(), qsizetype(strnlen(text.data(), text.size())));
+    const QByteArray text = QByteArray::fromStdString(ItemInformationText(item));
     return QFontMetrics(GetSharedFont(SharedFont::Normal12))
-               .horizontalAdvance(DecodeCodePage(bytes, codePage)) +
+               .horizontalAdvance(DecodeCodePage(text, codePage)) +
            kInformationMargin;
 }
 

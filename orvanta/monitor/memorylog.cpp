@@ -3,12 +3,7 @@
 #include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitortexts.h"
 #include "paneldata/eventcategories.h"
-
-namespace {
-
-constexpr unsigned kHebrewLanguage = 2;
-
-}  // namespace
+#include "paneldata/languagetexts.h"
 
 void LogLines::Add(const QString& line, int category, bool isNew) {
     const qsizetype dash = line.indexOf(QStringLiteral(" - "));
@@ -105,7 +100,7 @@ QString NameBracketsAsWritten(const QString& text) {
 QByteArray MemoryLogFileText(const LogLines& lines, const std::vector<int>& shown) {
     // The file holds the lines in their logical order, which a reader of Hebrew text shows with
     // its own mirroring of brackets: the names' brackets as in English.
-    const bool hebrew = GetInterfaceLanguage() == kHebrewLanguage;
+    const bool hebrew = GetInterfaceLanguage() == paneldata::kLangHebrew;
     QByteArray text;
     for (int number : shown) {
         if (const LOG_LINE* line = lines.Line(number)) {
