@@ -112,12 +112,15 @@ QString ReadRemoteAccessPassword() {
     return stored;
 }
 
-bool WriteRemoteAccessPassword(const QString& password, QString* failedFile) {
-    const QString sealed = ProtectSecret(password.toLatin1());
+bool WriteRemoteAccessPassword(const QString& password, QString* failedFile, QString* cause) {
+    QString error;
+    const QString sealed = ProtectSecret(password.toLatin1(), &error);
     const bool stored =
-        !sealed.isEmpty() && WriteProfileString(kProfileSection, kPasswordEntry, sealed);
+        !sealed.isEmpty() && WriteProfileString(kProfileSection, kPasswordEntry, sealed, &error);
     if (!stored && failedFile)
         *failedFile = sealed.isEmpty() ? SecretKeyPath() : ProfileFilePath();
+    if (!stored && cause)
+        *cause = error;
     return stored;
 }
 
@@ -338,19 +341,21 @@ void CConnectDlg::OnPortChosen(const PortChoice& choice) {
     WriteText(choice.deviceEntry, *choice.device);
 }
 
-void CConnectDlg::ReportUnstored(bool written, const QString& file) {
+void CConnectDlg::ReportUnstored(bool written, const QString& cause, const QString& file) {
     if (written || m_bUnstoredReported)
         return;
     m_bUnstoredReported = true;
-    ShowSettingsNotStored(this, file);
+    ShowSettingsNotStored(this, cause, file);
 }
 
 void CConnectDlg::WriteInt(const char* entry, int value) {
-    ReportUnstored(WriteProfileInt(kProfileSection, QLatin1String(entry), value));
+    QString cause;
+    ReportUnstored(WriteProfileInt(kProfileSection, QLatin1String(entry), value, &cause), cause);
 }
 
 void CConnectDlg::WriteText(const char* entry, const QString& value) {
-    ReportUnstored(WriteProfileString(kProfileSection, QLatin1String(entry), value));
+    QString cause;
+    ReportUnstored(WriteProfileString(kProfileSection, QLatin1String(entry), value, &cause), cause);
 }
 
 void CConnectDlg::OnMacChanged() {
@@ -407,7 +412,7 @@ void CConnectDlg::OnOK() {
     UpdateData(TRUE);
     if (!TakeChosenPort())
         return;
-    QString failed;
-    ReportUnstored(WriteRemoteAccessPassword(m_strPassword, &failed), failed);
+    QString failed, cause;
+    ReportUnstored(WriteRemoteAccessPassword(m_strPassword, &failed, &cause), cause, failed);
     EndDialog(IDOK);
 }

@@ -53,8 +53,9 @@ inline constexpr ConnectLabel ConnectLabels[] = {
 QString ReadRemoteAccessPassword();
 // Seals the password into the profile; nothing is written when it cannot be sealed. False
 // when it was not stored; failedFile then names the file that could not be written (the
-// sealing key's or the settings file).
-bool WriteRemoteAccessPassword(const QString& password, QString* failedFile = nullptr);
+// sealing key's or the settings file), and cause why.
+bool WriteRemoteAccessPassword(const QString& password, QString* failedFile = nullptr,
+                               QString* cause = nullptr);
 
 class CConnectDlg : public CCustomDlg {
     Q_OBJECT
@@ -117,7 +118,7 @@ private:
     // Writes one setting; the first that cannot be stored is reported, once per dialog.
     void WriteInt(const char* entry, int value);
     void WriteText(const char* entry, const QString& value);
-    void ReportUnstored(bool written, const QString& file = QString());
+    void ReportUnstored(bool written, const QString& cause, const QString& file = QString());
 
     bool m_bUnstoredReported = false;
 };

@@ -20,8 +20,16 @@ void ShowFileFault(QWidget* owner, const QString& error) {
                    MB_ICONWARNING);
 }
 
-void ShowSettingsNotStored(QWidget* owner, const QString& file) {
+QString CannotCreateText(const QString& path, const QString& cause) {
+    return FillTextArguments(InterfaceText(83), {path}) + QStringLiteral("\r\n") +
+           cause.left(kErrorTextMax) + QStringLiteral("\r\n");
+}
+
+void ShowCannotCreate(QWidget* owner, const QString& path, const QString& cause) {
+    ShowMessageBox(owner, CannotCreateText(path, cause), InterfaceText(11), MB_ICONWARNING);
+}
+
+void ShowSettingsNotStored(QWidget* owner, const QString& cause, const QString& file) {
     const QString path = file.isEmpty() ? ProfileFilePath() : file;
-    ShowMessageBox(owner, FillTextArguments(InterfaceText(83), {path}), InterfaceText(11),
-                   MB_OK | MB_ICONERROR);
+    ShowMessageBox(owner, CannotCreateText(path, cause), InterfaceText(11), MB_OK | MB_ICONERROR);
 }

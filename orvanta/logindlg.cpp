@@ -146,8 +146,8 @@ void CLogInDlg::RefuseNewPassword(int text, UINT icon) {
     FocusNewPassword();
 }
 
-void CLogInDlg::ReportUnstoredPassword() {
-    ShowSettingsNotStored(this);
+void CLogInDlg::ReportUnstoredPassword(const QString& cause) {
+    ShowSettingsNotStored(this, cause);
     FocusNewPassword();
 }
 
@@ -167,8 +167,8 @@ void CLogInDlg::OnOK() {
         // A new password must hold at least one character, and letters and digits only.
         if (m_strNewPassword.isEmpty() || !IsAlphanumeric(m_strNewPassword))
             return RefuseNewPassword(180, MB_ICONERROR);
-        if (!StoreLogInPassword(valueName, m_strNewPassword))
-            return ReportUnstoredPassword();
+        if (QString cause; !StoreLogInPassword(valueName, m_strNewPassword, &cause))
+            return ReportUnstoredPassword(cause);
     }
     EndDialog(IDOK);
 }

@@ -54,6 +54,6 @@ public:
 private:
     void RefuseNewPassword(int text, UINT icon);
     // The new password could not be stored: the old one stays in force and the user is told.
-    void ReportUnstoredPassword();
+    void ReportUnstoredPassword(const QString& cause);
     void FocusNewPassword();
 };

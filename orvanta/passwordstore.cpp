@@ -45,9 +45,12 @@ bool CheckLogInPassword(const QString& valueName, int mode, const QString& passw
     return true;
 }
 
-bool StoreLogInPassword(const QString& valueName, const QString& password) {
+bool StoreLogInPassword(const QString& valueName, const QString& password, QString* cause) {
     const QString hash = HashPassword(password);
-    if (hash.isEmpty())
+    if (hash.isEmpty()) {
+        if (cause)
+            *cause = QStringLiteral("The password could not be hashed");
         return false;
-    return WriteProfileString(kProfileSection, valueName, hash);
+    }
+    return WriteProfileString(kProfileSection, valueName, hash, cause);
 }

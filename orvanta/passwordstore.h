@@ -18,6 +18,7 @@ QString AdministratorDefaultPasswordHash();
 // A matching value of the old scrambled form is rewritten as a hash at once.
 bool CheckLogInPassword(const QString& valueName, int mode, const QString& password);
 
-// Stores the password for the value name as a hash; false when it could not be hashed or the
-// profile could not be written.
-bool StoreLogInPassword(const QString& valueName, const QString& password);
+// Stores the password for the value name as a hash; false, with the cause when asked, when it
+// could not be hashed or the profile could not be written.
+bool StoreLogInPassword(const QString& valueName, const QString& password,
+                        QString* cause = nullptr);

@@ -99,10 +99,12 @@ void CPropertiesDlg::OnOK() {
     UpdateData(TRUE);
     const int language = int(GetInterfaceLanguage());
     const int stored = GetProfileInt(kProfileSection, QStringLiteral("Language"), language);
-    const bool written = WriteProfileInt(kProfileSection, QStringLiteral("Language"), m_nLanguage);
+    QString cause;
+    const bool written =
+        WriteProfileInt(kProfileSection, QStringLiteral("Language"), m_nLanguage, &cause);
     // A choice that could not be stored is not promised for the next start.
     if (stored != m_nLanguage && !written) {
-        ShowSettingsNotStored(this);
+        ShowSettingsNotStored(this, cause);
     } else if (stored != m_nLanguage) {
         MessageBoxRequest box;
         box.owner = this;

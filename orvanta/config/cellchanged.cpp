@@ -144,8 +144,9 @@ void CConfigModeDlg::OnCellChanged(const NMHDR* notify, LRESULT* result) {
             StoreTimeOrDate(item, row, col);
             break;
         default:
-            // Buttons and information rows store nothing; a press still marks a change.
-            break;
+            // Buttons and information rows store nothing. A button's action marks what it
+            // changes itself: a dialog it opens may yet be left without OK.
+            return;
     }
     if (!commonEnd)
         return;

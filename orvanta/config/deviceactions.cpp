@@ -122,8 +122,16 @@ bool Delete(int index, uint32_t target, int targetHookField, int prompt, int tit
     return ConfirmDeviceDelete(index, prompt, title) == 1;
 }
 
+// The configuration changed and waits to be sent and saved.
+void MarkChanged() {
+    ConfigModified = 1;
+    if (ActiveConfigModeDlg)
+        ActiveConfigModeDlg->m_configSent = 0;
+}
+
 void Flag(DeviceListIndex list) {
     DeviceListChanged[list] = 1;
+    MarkChanged();
 }
 
 }  // namespace
@@ -269,14 +277,18 @@ int RemoveKeypad(int keypad) {
 }
 
 int LearnAccessTag(int user) {
-    if (InRange(user, 32))
+    if (InRange(user, 32)) {
         SetCfgBit(cfg::Access_Tag_User, user, true);
+        MarkChanged();
+    }
     return 1;
 }
 
 int DeleteAccessTag(int user) {
-    if (InRange(user, 32))
+    if (InRange(user, 32)) {
         SetCfgBit(cfg::Access_Tag_User, user, false);
+        MarkChanged();
+    }
     return 1;
 }
 
@@ -372,7 +384,8 @@ int EditControlMenu(int keypad) {
     CCmdsMenuDlg dlg(ActiveConfigModeDlg);
     dlg.m_keypadIndex = keypad;
     dlg.m_header = InterfaceTextWithNumber(43, keypad + 1);
-    dlg.DoModal();
+    if (dlg.DoModal() == IDOK)
+        MarkChanged();
     return 1;
 }
 
@@ -382,7 +395,8 @@ int EditFunctionButtons(int keypad) {
     CFuncButtonsDlg dlg(ActiveConfigModeDlg);
     dlg.m_keypadIndex = keypad;
     dlg.m_header = InterfaceTextWithNumber(44, keypad + 1);
-    dlg.DoModal();
+    if (dlg.DoModal() == IDOK)
+        MarkChanged();
     return 1;
 }
 
@@ -392,7 +406,8 @@ int EditPendantButtons(int user) {
     CPendantButtonsDlg dlg(ActiveConfigModeDlg);
     dlg.m_userIndex = user;
     dlg.m_header = InterfaceTextWithNumber(34, user + 1);
-    dlg.DoModal();
+    if (dlg.DoModal() == IDOK)
+        MarkChanged();
     return 1;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The actions behind the editor's device buttons: the table editor calls one with the column
 // index of the pressed button, counted from 0, when the button is released. Each returns 1 to
-// the table, whatever happened.
+// the table, whatever happened. An action marks the configuration changed and not sent when it
+// changed the model; one left with Cancel, Esc or No changes and marks nothing.
 //
 // A learn asks for the device's identifier, refuses one that another column of the learn row
 // shows already, and changes only the program's model: the panel learns the identifier when

@@ -152,13 +152,11 @@ void SaveConfigFile(QWidget* owner) {
         WriteDeviceListLines(ProgramDeviceLists(), bytes);
         result = WriteWholeFile(path, bytes, &error);
     }
-    if (result == FileResult::kCannotOpen) {
-        ShowFileError(owner, 83, path);
+    if (result != FileResult::kDone)
+        ShowCannotCreate(owner, path, error);
+    if (result == FileResult::kCannotOpen)
         return;
-    }
-    if (result == FileResult::kFailed) {
-        ShowFileFault(owner, error);
-    } else {
+    if (result == FileResult::kDone) {
         ConfigModified = 0;
         QApplication::beep();
     }

@@ -86,9 +86,12 @@ void CExtToolTipCtrl::ShowTip() {
     if (!m_request || !m_request(&text) || text.isEmpty())
         return;
     m_requested = text.left(kMaxTipChars);
-    const QFontMetrics fm(font());
-    const QString shown = DecodeCodePage(m_requested, m_codePage);
-    const QSize client(fm.horizontalAdvance(shown) + m_margins.left + m_margins.right,
+    // Measured as it is painted: in the shared Text font, right to left glyph by glyph.
+    const QFontMetrics fm(GetSharedFont(SharedFont::Text), this);
+    const int textWidth = m_rightToLeft
+                              ? RightToLeftTextWidth(m_requested, fm)
+                              : fm.horizontalAdvance(DecodeCodePage(m_requested, m_codePage));
+    const QSize client(textWidth + m_margins.left + m_margins.right,
                        fm.height() + m_margins.top + m_margins.bottom);
     resize(client + QSize(2, 2));
     move(m_lastPos + QPoint(0, kCursorHeight));

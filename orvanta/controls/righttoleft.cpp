@@ -57,6 +57,10 @@ QChar Cp1255Char(unsigned char byte) {
     return Cp1255Table()[byte];
 }
 
+int RightToLeftTextWidth(const QByteArray& text, const QFontMetrics& fm) {
+    return GlyphByGlyphWidth(fm, RightToLeftVisualOrder(text));
+}
+
 QByteArray RightToLeftVisualOrder(const QByteArray& text) {
     qsizetype n = text.indexOf('\0');
     if (n < 0)

@@ -7,6 +7,7 @@
 
 #include "orvanta/platform/crect.h"
 
+class QFontMetrics;
 class QPainter;
 
 // At most this many bytes of a text are reordered and drawn.
@@ -21,6 +22,10 @@ inline constexpr int TA_CENTER = 6;
 // above and spaces are reversed, every run of other bytes keeps its own order. A line without
 // a byte of 0x80 or more (no Hebrew letter) keeps its own order, spaces included.
 QByteArray RightToLeftVisualOrder(const QByteArray& text);
+
+// Width of the line as DrawRightToLeftText lays it out with these metrics, glyph by glyph:
+// often wider than the line measured whole. A box sized by it shows every glyph.
+int RightToLeftTextWidth(const QByteArray& text, const QFontMetrics& fm);
 
 // Draws the line into rect with the painter's font, pen and background mode, the right end
 // 2 pixels inside the right edge (align 2), the left end 2 pixels inside the left edge (align

@@ -6,9 +6,7 @@
 bool SaveWholeFile(QWidget* owner, const QString& path, std::string_view bytes) {
     QString error;
     const FileResult result = WriteWholeFile(path, bytes, &error);
-    if (result == FileResult::kCannotOpen)
-        ShowFileError(owner, 83, path);
-    else if (result != FileResult::kDone)
-        ShowFileFault(owner, error);
+    if (result != FileResult::kDone)
+        ShowCannotCreate(owner, path, error);
     return result == FileResult::kDone;
 }

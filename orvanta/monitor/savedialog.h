@@ -10,8 +10,8 @@
 class QWidget;
 
 // Writes bytes as the whole new content of path, replacing a file there only once every byte
-// is written. On failure a box owned by owner says why: text 83 "Cannot create file\n<path>!"
-// when nothing can be written there (a named pipe, a device, no such folder), else the
-// system's reason ("No space left on device", "Read-only file system"). False when it was not
+// is written. On failure a box owned by owner names the file and the cause: text 83 "Cannot
+// create file\n<path>!", then "Not a regular file" (a named pipe, a device), "No such file or
+// directory", "No space left on device", "Read-only file system". False when it was not
 // written.
 bool SaveWholeFile(QWidget* owner, const QString& path, std::string_view bytes);

@@ -201,7 +201,7 @@ void CShowPicruresDlg::OnSave() {
         return;
     QFile picture(source);
     if (!picture.open(QIODevice::ReadOnly)) {
-        ShowFileError(this, 83, path);
+        ShowCannotCreate(this, path, QStringLiteral("%1: %2").arg(source, picture.errorString()));
         return;
     }
     const QByteArray bytes = picture.readAll();

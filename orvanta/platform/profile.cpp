@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <optional>
+
+#include "orvanta/platform/wholefile.h"
 
 namespace {
 
@@ -54,21 +59,41 @@ void Put(QSettings& profile, const QString& key, const std::optional<QVariant>& 
         profile.remove(key);
 }
 
-// Sets the value at key (removes it for none) and writes the profile out; false when the
-// profile could not be written.
-bool Store(const QString& key, const std::optional<QVariant>& value) {
+QString SystemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why the file could not be written: Qt tells no cause, so a write of the file's present
+// size and more is tried beside it, which meets what Qt met (a read-only file system, a full
+// disk, a file too large).
+QString WriteCause(const QString& file) {
+    const QString cause = SaveAttemptCause(file, QFileInfo(file).size() + 1);
+    return cause.isEmpty() ? QStringLiteral("The file could not be written") : cause;
+}
+
+void SetCause(QString* cause, const QString& text) {
+    if (cause)
+        *cause = text;
+}
+
+// Sets the value at key (removes it for none) and writes the profile out; false, with the
+// cause, when the profile could not be written.
+bool Store(const QString& key, const std::optional<QVariant>& value, QString* cause) {
     Profile profile;
     const QString file = profile.fileName();
     PrepareFolder(file);
     // A file its owner made read-only is not written: as the superuser the write would go
     // through, and the file would lose its mode.
-    if (KindOf(file) == FileKind::kReadOnly)
+    if (KindOf(file) == FileKind::kReadOnly) {
+        SetCause(cause, SystemText(EACCES));
         return false;
+    }
     const std::optional<QVariant> before =
         profile.contains(key) ? std::optional(profile.value(key)) : std::nullopt;
     Put(profile, key, value);
     profile.sync();
     if (profile.status() != QSettings::NoError) {
+        SetCause(cause, WriteCause(file));
         // Qt keeps a change it could not write for every later read of this run: the old
         // value is put back, so that what is read is what the file holds.
         Put(profile, key, before);
@@ -87,8 +112,8 @@ int GetProfileInt(const QString& section, const QString& entry, int defaultValue
     return ok ? value : defaultValue;
 }
 
-bool WriteProfileInt(const QString& section, const QString& entry, int value) {
-    return Store(Key(section, entry), QVariant(value));
+bool WriteProfileInt(const QString& section, const QString& entry, int value, QString* cause) {
+    return Store(Key(section, entry), QVariant(value), cause);
 }
 
 QString GetProfileString(const QString& section, const QString& entry,
@@ -96,8 +121,9 @@ QString GetProfileString(const QString& section, const QString& entry,
     return Profile().value(Key(section, entry), defaultValue).toString();
 }
 
-bool WriteProfileString(const QString& section, const QString& entry, const QString& value) {
-    return Store(Key(section, entry), QVariant(value));
+bool WriteProfileString(const QString& section, const QString& entry, const QString& value,
+                        QString* cause) {
+    return Store(Key(section, entry), QVariant(value), cause);
 }
 
 bool ProfileHasEntry(const QString& section, const QString& entry) {
@@ -105,7 +131,7 @@ bool ProfileHasEntry(const QString& section, const QString& entry) {
 }
 
 bool RemoveProfileEntry(const QString& section, const QString& entry) {
-    return Store(Key(section, entry), std::nullopt);
+    return Store(Key(section, entry), std::nullopt, nullptr);
 }
 
 QString ProfileFilePath() {

@@ -25,42 +25,47 @@ bool SodiumReady() {
 struct StoredKey {
     std::optional<SecretKey> key;
     bool replaceable = false;
+    QString error;  // why a file there could not be read
 };
 
 StoredKey ReadKey(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, !file.exists()};
+        return {std::nullopt, !file.exists(), file.errorString()};
     const QByteArray bytes = file.readAll();
     if (bytes.size() != qsizetype(crypto_secretbox_KEYBYTES))
-        return {std::nullopt, true};
+        return {std::nullopt, true, QString()};
     SecretKey key;
     std::copy(bytes.begin(), bytes.end(), key.begin());
-    return {key, false};
+    return {key, false, QString()};
 }
 
 // A key is used only once it is on disk whole (a new file is its owner's alone): one sealed
 // with a key that was not stored could never be opened again.
-std::optional<SecretKey> CreateKey(const QString& path) {
+std::optional<SecretKey> CreateKey(const QString& path, QString* error) {
     SecretKey key;
     crypto_secretbox_keygen(key.data());
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
     const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
-    if (WriteWholeFile(path, bytes, &error) != FileResult::kDone)
+    if (WriteWholeFile(path, bytes, error) != FileResult::kDone)
         return std::nullopt;
     return key;
 }
 
-std::optional<SecretKey> UserKey(bool create) {
-    if (!SodiumReady())
+// The key; without one, error says why the key file gave none.
+std::optional<SecretKey> UserKey(bool create, QString* error) {
+    if (!SodiumReady()) {
+        *error = QStringLiteral("The cryptography library could not be started");
         return std::nullopt;
+    }
     const QString path = SecretKeyPath();
     StoredKey stored = ReadKey(path);
+    if (!stored.key && !stored.replaceable)
+        *error = stored.error;
     if (stored.key || !create || !stored.replaceable)
         return stored.key;
     // What a lost key sealed cannot be opened any more: a new key seals what comes next.
-    return CreateKey(path);
+    return CreateKey(path, error);
 }
 
 }  // namespace
@@ -70,10 +75,14 @@ QString SecretKeyPath() {
     return QDir(folder).filePath(QStringLiteral("Mivotech/Orvanta/secret.key"));
 }
 
-QString ProtectSecret(const QByteArray& plain) {
-    const auto key = UserKey(true);
-    if (!key)
+QString ProtectSecret(const QByteArray& plain, QString* keyError) {
+    QString error;
+    const auto key = UserKey(true, &error);
+    if (!key) {
+        if (keyError)
+            *keyError = error;
         return {};
+    }
     QByteArray out(
         qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
@@ -90,7 +99,8 @@ std::optional<QByteArray> UnprotectSecret(const QString& sealed) {
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (!decoded || decoded.decoded.size() < overhead)
         return std::nullopt;
-    const auto key = UserKey(false);
+    QString error;
+    const auto key = UserKey(false, &error);
     if (!key)
         return std::nullopt;
     const auto* nonce = reinterpret_cast<const unsigned char*>(decoded.decoded.constData());

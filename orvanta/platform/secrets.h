@@ -15,8 +15,8 @@
 QString SecretKeyPath();
 
 // Seals a secret: base64 of nonce and ciphertext. Empty on a failure to read or write the key
-// file.
-QString ProtectSecret(const QByteArray& plain);
+// file; keyError, when given, then holds its cause ("Permission denied", "File too large").
+QString ProtectSecret(const QByteArray& plain, QString* keyError = nullptr);
 // Opens a sealed secret; nothing when it was not sealed with this user's key or is damaged.
 std::optional<QByteArray> UnprotectSecret(const QString& sealed);
 

@@ -56,7 +56,12 @@ private:
     bool m_kept = false;
 };
 
+// Not an error of the system's: the place holds something other than a regular file.
+constexpr int kNotRegularFile = -1;
+
 QString SystemReason(int error) {
+    if (error == kNotRegularFile)
+        return QStringLiteral("Not a regular file");
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -80,12 +85,13 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-// A save that cannot start: the place itself refuses it (no such folder, not permitted), or
-// the system gives a cause of its own to name ("Read-only file system").
-constexpr int kRefused = -1;
-
-int RefusedOrCause(int error) {
+// A save that cannot start: the place itself refuses it (no such folder, not permitted, not a
+// regular file), or the system gives a cause of its own ("Read-only file system"). Either way
+// the cause is named.
+FileResult Refused(int error, QString* message) {
+    *message = SystemReason(error);
     switch (error) {
+        case kNotRegularFile:
         case ENOENT:
         case ENOTDIR:
         case EACCES:
@@ -93,33 +99,70 @@ int RefusedOrCause(int error) {
         case EISDIR:
         case ELOOP:
         case ENAMETOOLONG:
-            return kRefused;
+            return FileResult::kCannotOpen;
         default:
-            return error;
+            return FileResult::kFailed;
     }
 }
 
 // Where a save of name goes, and with which mode: a link's file, keeping its mode, or a new
-// file of the owner's alone. 0, or kRefused when name stands for something that is not a
-// regular file or that may not be written (nothing may be put in its place), or the system's
-// error that keeps it from being written.
+// file of the owner's alone. 0, or the error that keeps name from being written:
+// kNotRegularFile for something that is not a regular file (nothing may be put in its place).
 int SaveTarget(const QByteArray& name, std::string* target, mode_t* mode) {
     char resolved[PATH_MAX];
     if (!::realpath(name.constData(), resolved)) {
         *target = name.toStdString();
         *mode = 0600;
-        return errno == ENOENT ? 0 : kRefused;
+        return errno == ENOENT ? 0 : errno;
     }
     // The file itself is not opened for this: a device's open may act, a pipe's would wait.
     const Descriptor existing(::open(resolved, O_PATH | O_CLOEXEC));
+    if (existing.get() < 0)
+        return errno;
     struct stat info {};
-    if (existing.get() < 0 || !IsRegularFile(existing.get(), &info))
-        return kRefused;
+    if (!IsRegularFile(existing.get(), &info))
+        return S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
     if (::access(resolved, W_OK) != 0)
-        return RefusedOrCause(errno);
+        return errno;
     *target = resolved;
     *mode = info.st_mode & 0777;
     return 0;
+}
+
+// A new temporary file beside where a save of path goes, its owner's alone from its creation
+// (a file may hold codes, passwords or a key): its descriptor and name, the file it is to
+// replace and that file's mode; or the error that keeps the save from starting.
+struct Beside {
+    int fd = -1;
+    int error = 0;
+    std::string name;
+    std::string target;
+    mode_t mode = 0600;
+};
+
+Beside CreateBeside(const QString& path) {
+    Beside beside;
+    beside.error = SaveTarget(QFile::encodeName(path), &beside.target, &beside.mode);
+    if (beside.error)
+        return beside;
+    beside.name = beside.target + ".XXXXXX";
+    beside.fd = ::mkostemp(beside.name.data(), O_CLOEXEC);
+    if (beside.fd < 0)
+        beside.error = errno;
+    return beside;
+}
+
+// Gives the file its mode (only now: it replaces a file of that mode), writes every byte,
+// commits them to disk and closes it; 0 or the error of the step that failed.
+int FillAndCommit(Descriptor* file, mode_t mode, std::string_view bytes) {
+    int failure = ::fchmod(file->get(), mode) == 0 ? 0 : errno;
+    if (!failure)
+        failure = WriteAll(file->get(), bytes);
+    if (!failure && ::fsync(file->get()) != 0)
+        failure = errno;
+    if (const int closed = file->Close(); !failure)
+        failure = closed;
+    return failure;
 }
 
 FileResult Failed(int error, QString* message) {
@@ -162,30 +205,27 @@ FileResult ReadWholeFile(const QString& path, qint64 limit, std::string* bytes, 
 }
 
 FileResult WriteWholeFile(const QString& path, std::string_view bytes, QString* error) {
-    // A file may hold codes, passwords or a key: the temporary file is its owner's alone from
-    // its creation, and takes the mode of the file it replaces only then.
-    std::string target;
-    mode_t mode = 0600;
-    if (const int refusal = SaveTarget(QFile::encodeName(path), &target, &mode); refusal != 0)
-        return refusal == kRefused ? FileResult::kCannotOpen : Failed(refusal, error);
-    std::string pattern = target + ".XXXXXX";
-    Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (file.get() < 0) {
-        const int refusal = RefusedOrCause(errno);
-        return refusal == kRefused ? FileResult::kCannotOpen : Failed(refusal, error);
-    }
-    TemporaryName temporary(pattern);
-    int failure = ::fchmod(file.get(), mode) == 0 ? 0 : errno;
-    if (!failure)
-        failure = WriteAll(file.get(), bytes);
-    if (!failure && ::fsync(file.get()) != 0)
-        failure = errno;
-    if (const int closed = file.Close(); !failure)
-        failure = closed;
-    if (!failure && ::rename(temporary.name().c_str(), target.c_str()) != 0)
+    Beside beside = CreateBeside(path);
+    if (beside.error)
+        return Refused(beside.error, error);
+    Descriptor file(beside.fd);
+    TemporaryName temporary(beside.name);
+    int failure = FillAndCommit(&file, beside.mode, bytes);
+    if (!failure && ::rename(temporary.name().c_str(), beside.target.c_str()) != 0)
         failure = errno;
     if (failure)
         return Failed(failure, error);
     temporary.Keep();
     return FileResult::kDone;
+}
+
+QString SaveAttemptCause(const QString& path, qint64 size) {
+    Beside beside = CreateBeside(path);
+    if (beside.error)
+        return SystemReason(beside.error);
+    Descriptor file(beside.fd);
+    const TemporaryName temporary(beside.name);
+    if (const int failure = FillAndCommit(&file, beside.mode, std::string(size_t(size), '\0')))
+        return SystemReason(failure);
+    return {};
 }

@@ -22,7 +22,12 @@ FileResult ReadWholeFile(const QString& path, qint64 limit, std::string* bytes, 
 // file replaced. kCannotOpen, with nothing written, when path names something that is not a
 // regular file (a named pipe, a device, a link to one) or a file that may not be written, or
 // when its folder does not exist or may not be written. A new file is its owner's alone
-// (0600) from its creation; a file saved over keeps its mode. On kFailed error holds the
-// system's reason ("No space left on device", "File too large", "Read-only file system"),
-// also when that reason kept the file from being made at all.
+// (0600) from its creation; a file saved over keeps its mode. On every failure error holds
+// the cause: the system's reason ("Permission denied", "No space left on device", "File too
+// large", "Read-only file system"), or "Not a regular file".
 FileResult WriteWholeFile(const QString& path, std::string_view bytes, QString* error);
+
+// Why a save of size bytes at path fails now, named as WriteWholeFile names it: tried as a
+// save is, in a temporary file beside it that is removed again. Empty when that write
+// succeeds. For a writer that tells no cause of its own.
+QString SaveAttemptCause(const QString& path, qint64 size);

@@ -197,6 +197,7 @@ struct UnwritableSettings {
     std::function<bool(const QString& file)> make;
     rlim_t limit;  // file-size limit while OK is pressed; 0: none
     int mode;      // of what stands where the settings file belongs, before and after
+    const char* cause;
 };
 
 void PrintTo(const UnwritableSettings& c, std::ostream* out) {
@@ -209,14 +210,15 @@ bool MakeMode(const QString& path, int mode) {
 
 const UnwritableSettings kUnwritableSettings[] = {
     // A file the user made read-only keeps its mode and is not written, as the superuser too.
-    {"read_only_file", [](const QString& file) { return MakeMode(file, 0444); }, 0, 0444},
+    {"read_only_file", [](const QString& file) { return MakeMode(file, 0444); }, 0, 0444,
+     "Permission denied"},
     // A folder where the file belongs stays a folder others may enter.
     {"folder",
      [](const QString& file) {
          return QFile::remove(file) && QDir().mkdir(file) && MakeMode(file, 0755);
      },
-     0, 0755},
-    {"full_disk", [](const QString&) { return true; }, 16, 0600},
+     0, 0755, "Is a directory"},
+    {"full_disk", [](const QString&) { return true; }, 16, 0600, "File too large"},
 };
 
 class OptionsNotStored : public AboutAndOptions,
@@ -241,7 +243,8 @@ TEST_P(OptionsNotStored, TheLanguageChangeIsReportedAndNotPromised) {
     }));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     const MessageBoxRequest& box = boxes.Boxes()[0];
-    EXPECT_EQ(box.text, QStringLiteral("Cannot create file\n") + file + '!');
+    EXPECT_EQ(box.text.toStdString(),
+              QStringLiteral("Cannot create file\n%1!\r\n%2\r\n").arg(file, c.cause).toStdString());
     EXPECT_EQ(box.caption, QStringLiteral("Error!"));
     EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONERROR));
     EXPECT_EQ(box.owner, options);

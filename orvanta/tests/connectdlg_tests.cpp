@@ -243,7 +243,8 @@ TEST_F(ConnectDialog, SettingsThatCannotBeStoredAreReportedOncePerDialog) {
             QTest::mouseClick(dlg.GetDlgItem(IDC_CONNECT_MODEM), Qt::LeftButton);
             ASSERT_EQ(seen.Boxes().size(), 1u);
             const MessageBoxRequest& box = seen.Boxes()[0];
-            EXPECT_EQ(box.text, QStringLiteral("Cannot create file\n") + file + '!');
+            EXPECT_EQ(box.text,
+                      QStringLiteral("Cannot create file\n%1!\r\nPermission denied\r\n").arg(file));
             EXPECT_EQ(box.caption, QStringLiteral("Error!"));
             EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONERROR));
             EXPECT_EQ(box.owner, &dlg);
@@ -297,7 +298,8 @@ TEST_F(ConnectDialog, AKeyThatCouldNotBeWrittenSealsNothingAndIsReportedByItsNam
             if (emptyKeyFile)
                 SaveBoxPicture(seen.Boxes()[0], QStringLiteral("connectdlg_key_not_stored"));
             EXPECT_EQ(seen.Boxes()[0].text,
-                      QStringLiteral("Cannot create file\n") + SecretKeyPath() + '!');
+                      QStringLiteral("Cannot create file\n%1!\r\nFile too large\r\n")
+                          .arg(SecretKeyPath()));
             EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Remote access pass")));
         }
         {

@@ -194,7 +194,8 @@ TEST_F(LogIn, NewPasswordThatCannotBeStoredIsReportedAndTheOldOneStays) {
               IDCANCEL);
     EXPECT_TRUE(stayed) << "the dialog stays open";
     ASSERT_EQ(seen.Boxes().size(), 1u);
-    EXPECT_EQ(seen.Boxes()[0].text, QStringLiteral("Cannot create file\n") + file + '!');
+    EXPECT_EQ(seen.Boxes()[0].text,
+              QStringLiteral("Cannot create file\n%1!\r\nIs a directory\r\n").arg(file));
     EXPECT_EQ(seen.Boxes()[0].caption, QStringLiteral("Error!"));
     EXPECT_EQ(seen.Boxes()[0].style & MB_ICONMASK, UINT(MB_ICONERROR));
     ASSERT_TRUE(QDir(file).removeRecursively());
@@ -206,6 +207,7 @@ struct UnwritableCase {
     const char* name;
     mode_t mode;   // of the settings file while the change is tried
     rlim_t limit;  // file-size limit while OK is pressed; 0: none
+    const char* cause;
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* out) {
@@ -240,7 +242,8 @@ TEST_P(UnstoredPasswordChange, TheOldPasswordKeepsWorkingAndTheNewOneDoesNot) {
         IDCANCEL);
     EXPECT_TRUE(stayed) << "the dialog stays open";
     ASSERT_EQ(seen.Boxes().size(), 1u);
-    EXPECT_EQ(seen.Boxes()[0].text, QStringLiteral("Cannot create file\n") + file + '!');
+    EXPECT_EQ(seen.Boxes()[0].text.toStdString(),
+              QStringLiteral("Cannot create file\n%1!\r\n%2\r\n").arg(file, c.cause).toStdString());
     EXPECT_EQ(seen.Boxes()[0].style & MB_ICONMASK, UINT(MB_ICONERROR));
 
     EXPECT_EQ(RunLogIn({1, QStringLiteral("abc1")}), IDOK) << "the old password";
@@ -251,8 +254,9 @@ TEST_P(UnstoredPasswordChange, TheOldPasswordKeepsWorkingAndTheNewOneDoesNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, UnstoredPasswordChange,
-                         ::testing::Values(UnwritableCase{"read_only_file", 0444, 0},
-                                           UnwritableCase{"full_disk", 0600, 16}),
+                         ::testing::Values(UnwritableCase{"read_only_file", 0444, 0,
+                                                          "Permission denied"},
+                                           UnwritableCase{"full_disk", 0600, 16, "File too large"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogIn, OldScrambledPasswordIsAcceptedOnceAndRewrittenAsAHash) {

@@ -484,10 +484,12 @@ TEST_F(DeviceActions, EscInADeviceDialogFlagsNothing) {
     WhenShown(FindShown<CRadioDeviceDlg>, [](QWidget* w) { PressEsc(*static_cast<CRadioDeviceDlg*>(w)); });
     EXPECT_EQ(EditZoneDevice(0), 1);
     EXPECT_EQ(FlagCount(), 0);
+    EXPECT_EQ(ConfigModified, 0);
+    EXPECT_EQ(editor->m_configSent, 1);
     EXPECT_EQ(ZoneRecord(0), (Record{'1', 0x12, 0x34, 0x56, 0x78}));
 }
 
-// The keypad and pendant dialogs write the image and nothing else.
+// The keypad and pendant dialogs write the image and mark it changed, but flag no device list.
 struct MenuDialogCase {
     const char* name;
     int (*edit)(int);
@@ -498,7 +500,7 @@ struct MenuDialogCase {
 
 class MenuDialogs : public DeviceActions, public ::testing::WithParamInterface<MenuDialogCase> {};
 
-TEST_P(MenuDialogs, OkChangesTheImageButNoFlag) {
+TEST_P(MenuDialogs, OkChangesTheImageAndMarksItButFlagsNoList) {
     const MenuDialogCase& c = GetParam();
     SetCfgWord(c.changedOffset, 0xFFFFFFF0);
     QString header;
@@ -511,7 +513,8 @@ TEST_P(MenuDialogs, OkChangesTheImageButNoFlag) {
     EXPECT_EQ(c.edit(c.index), 1);
     EXPECT_EQ(header, QString::fromLatin1(c.header));
     EXPECT_NE(CfgWord(c.changedOffset), 0xFFFFFFF0u);
-    EXPECT_EQ(ConfigModified, 0);
+    EXPECT_EQ(ConfigModified, 1);
+    EXPECT_EQ(editor->m_configSent, 0);
     EXPECT_EQ(FlagCount(), 0);
 }
 

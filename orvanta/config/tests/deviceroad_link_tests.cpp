@@ -197,6 +197,8 @@ TEST_F(DeviceRoad, RelayBoardPulseTimesRoundTrip) {
         const std::vector<uint8_t> s = PanelStat();
         return s[st::RadioOutputsConfig + 13] == 30 && s[st::RadioOutputsConfig + 14] == 40;
     }));
+    // Read back and left with Esc, the dialog marks nothing: the editor's close asks nothing.
+    const size_t asked = boxes.Boxes().size();
     InEditor([&](CConfigModeDlg*, EditorDriver& user) {
         QString on, off;
         WhenShown(FindShown<COutputCfgDlg>, [&](QWidget* w) {
@@ -209,6 +211,7 @@ TEST_F(DeviceRoad, RelayBoardPulseTimesRoundTrip) {
         EXPECT_EQ(on, QStringLiteral("30"));
         EXPECT_EQ(off, QStringLiteral("40"));
     });
+    EXPECT_EQ(boxes.Boxes().size(), asked) << BoxTexts();
 }
 
 TEST_F(DeviceRoad, KeypadPairedOnTheCanBusReachesTheKeypadList) {

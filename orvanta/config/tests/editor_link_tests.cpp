@@ -20,6 +20,7 @@
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/messagebox.h"
+#include "orvanta/sharedfonts.h"
 #include "orvanta/tests/drawntexts.h"
 #include "orvanta/tests/linkfixture.h"
 #include "paneldata/crc.h"
@@ -351,18 +352,29 @@ TEST_F(EditorRoad, SessionTwoChangesTheNetworkAndTheSendDisconnects) {
         false);
 }
 
-// The Diagnostic page with the longest information the panel gives: every address part three
-// digits long. In a roomy window each value is drawn whole in its cell; in the window as it
-// opens, narrower than the Ethernet module's value, the value is read whole in the cell's tip.
-TEST_F(EditorRoad, DiagnosticValuesCanBeReadWhole) {
+namespace {
+
+// The longest information the panel gives: every address part three digits long; and the
+// Ethernet module's value it makes.
+panelsim::SimPanelInfo LongestInformation() {
     panelsim::SimPanelInfo longest = panelsim::PanelInfo::DefaultInfo();
     longest.ip = 0xFFFFFFFF;
     longest.mask = 0xFFFFFFFF;
     longest.gateway = 0xFFFFFFFF;
     longest.mac = {0xDD, 0xDD, 0xDD, 0xDD, 0xDD, 0xDD};
-    panelsim::PanelInfo info(*panel, longest);
-    const QString ethernet = QStringLiteral(
-        "IP  :255.255.255.255, Mask:255.255.255.255, Gatw:255.255.255.255, MAC :DD-DD-DD-DD-DD-DD");
+    return longest;
+}
+const char* const kLongestEthernet =
+    "IP  :255.255.255.255, Mask:255.255.255.255, Gatw:255.255.255.255, MAC :DD-DD-DD-DD-DD-DD";
+
+}  // namespace
+
+// The Diagnostic page with the longest information. In a roomy window each value is drawn
+// whole in its cell; in the window as it opens, narrower than the Ethernet module's value, the
+// value is read whole in the cell's tip.
+TEST_F(EditorRoad, DiagnosticValuesCanBeReadWhole) {
+    panelsim::PanelInfo info(*panel, LongestInformation());
+    const QString ethernet = QLatin1String(kLongestEthernet);
     ConnectAsAdministrator();
     InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
         int row = -1;
@@ -420,6 +432,33 @@ TEST_F(EditorRoad, DiagnosticValuesCanBeReadWhole) {
         EXPECT_EQ(ReadLeftToRight(tipTexts, tip.rect()).toStdString(), ethernet.toStdString());
         SavePictureWithCaption(editor, QStringLiteral("configmode_diagnostic"));
         SavePicture(&tip, QStringLiteral("configmode_diagnostic_tip"));
+        QTest::keyClick(data, Qt::Key_Escape);
+    });
+}
+
+// In Hebrew the tip lays its text out right to left, glyph by glyph, which is wider than the
+// text measured whole: the tip of the longest Ethernet value still shows every glyph of it.
+TEST_F(EditorRoad, HebrewDiagnosticTipShowsTheWholeValue) {
+    UseInterfaceLanguage(2);
+    CreateSharedFonts(177);
+    panelsim::PanelInfo info(*panel, LongestInformation());
+    ConnectAsAdministrator();
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        editor->resize(834, 811);
+        int row = -1;
+        Go(user, 347, kItemInformation, &row);
+        CExtListCtrl* data = user.Table().DataList();
+        user.HoverCell(row, 0);
+        CExtToolTipCtrl& tip = data->m_tip;
+        ASSERT_TRUE(WaitFor([&] { return tip.isVisible(); }, 3000));
+        ASSERT_TRUE(tip.IsRightToLeft());
+        EXPECT_EQ(tip.RequestedText().toStdString(), kLongestEthernet);
+        const std::vector<DrawnText> glyphs = RecordDrawnTexts(&tip);
+        EXPECT_EQ(ReadLeftToRight(glyphs, tip.rect()).toStdString(), kLongestEthernet);
+        for (const DrawnText& g : glyphs)
+            EXPECT_TRUE(QRectF(tip.rect()).contains(g.box)) << "cut: " << g.text.toStdString();
+        SavePictureWithCaption(editor, QStringLiteral("configmode_diagnostic_hebrew"));
+        SavePicture(&tip, QStringLiteral("configmode_diagnostic_hebrew_tip"));
         QTest::keyClick(data, Qt::Key_Escape);
     });
 }

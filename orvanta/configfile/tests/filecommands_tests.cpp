@@ -322,11 +322,8 @@ TEST_F(FileCommands, ASaveThatFailsMidwayShowsTheErrorAndKeepsTheOldFileAndTheFl
     }
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     const MessageBoxRequest& box = boxes.Boxes()[0];
-    EXPECT_FALSE(box.text.startsWith(QStringLiteral("Cannot create file")));
-    EXPECT_FALSE(box.text.trimmed().isEmpty());
-    // The system's cause, not Qt's "Unknown error".
-    EXPECT_EQ(box.text, QStringLiteral("File too large\r\n"));
-    EXPECT_TRUE(box.text.endsWith(QStringLiteral("\r\n")));
+    // The file and the system's cause, not Qt's "Unknown error".
+    EXPECT_EQ(box.text, QStringLiteral("Cannot create file\n%1!\r\nFile too large\r\n").arg(path));
     EXPECT_EQ(box.caption, QStringLiteral("Error!"));
     EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONWARNING));
     EXPECT_EQ(FileBytes(path), QByteArray::fromStdString(old));
@@ -340,15 +337,16 @@ TEST_F(FileCommands, ANewFileWhoseSaveFailsMidwayIsNotLeftBehind) {
     ConfigModified = 1;
 
     bool seen = false;
-    TypeIntoNextFileDialog(Path("new.vdg"), {}, false, &seen);
+    const QString path = Path("new.vdg");
+    TypeIntoNextFileDialog(path, {}, false, &seen);
     {
         const FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.IsSet());
         Run(kSaveButton, &seen);
     }
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_FALSE(boxes.Boxes()[0].text.startsWith(QStringLiteral("Cannot create file")));
-    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("File too large\r\n"));
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("Cannot create file\n%1!\r\nFile too large\r\n").arg(path));
     EXPECT_EQ(ConfigModified, 1);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

@@ -189,7 +189,7 @@ TEST_P(SaveOntoNotAFile, ShowsCannotCreateAndLeavesItAsItWas) {
                            true, &seen);
     Run(kSaveButton, &seen);
     EXPECT_FALSE(watchdog.Stop()) << "the save waited on the file";
-    ExpectOneBox(QStringLiteral("Cannot create file\n%1!\r\n").arg(path));
+    ExpectOneBox(QStringLiteral("Cannot create file\n%1!\r\nNot a regular file\r\n").arg(path));
     EXPECT_EQ(ConfigModified, 1);
     EXPECT_TRUE(IsFifo(fifo));
     if (path != fifo) {

@@ -153,7 +153,8 @@ TEST_F(MonitorLog, SaveWritesTheShownLinesAndReportsAnUnwritablePath) {
     RunMonitor([&](CMonitorDlg& m) { m.SaveMemoryLog(); });
     SetFileDialogHook({});
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "Cannot create file\n" + bad + "!\r\n");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "Cannot create file\n" + bad + "!\r\nNo such file or directory\r\n");
 }
 
 TEST_F(MonitorLog, HebrewTextRunsRightToLeftTheTimeColumnStays) {

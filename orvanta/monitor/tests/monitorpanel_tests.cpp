@@ -294,7 +294,8 @@ TEST_F(MonitorLog, SaveWritesTheShownLinesAnUnwritablePathIsReported) {
         EXPECT_EQ(saved.readAll(), expected);
     });
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "Cannot create file\n" + bad + "!\r\n");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "Cannot create file\n" + bad + "!\r\nNo such file or directory\r\n");
 }
 
 TEST_F(MonitorLog, AnEmptyLogEndsTheWaitAtTheTimeOut) {

@@ -212,11 +212,12 @@ TEST_P(MonitorSave, WritesTheFileOrKeepsTheOldOneAndSaysWhy) {
     } else {
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         const MessageBoxRequest& box = boxes.Boxes()[0];
-        // The system's cause of a failed write, or the path that cannot be written.
-        EXPECT_EQ(box.text.toStdString(),
-                  c.outcome == Outcome::kFault
-                      ? "File too large\r\n"
-                      : QStringLiteral("Cannot create file\n%1!\r\n").arg(path).toStdString());
+        // The file and the cause: the system's of a failed write, or that it is no file.
+        EXPECT_EQ(box.text.toStdString(), QStringLiteral("Cannot create file\n%1!\r\n%2\r\n")
+                                              .arg(path, c.outcome == Outcome::kFault
+                                                             ? QStringLiteral("File too large")
+                                                             : QStringLiteral("Not a regular file"))
+                                              .toStdString());
         EXPECT_EQ(box.caption, QStringLiteral("Error!"));
         EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONWARNING));
         EXPECT_EQ(box.owner, window);
@@ -264,7 +265,10 @@ TEST_P(MonitorSaveReadOnly, NamesTheCauseAndKeepsTheOldFile) {
     EXPECT_TRUE(seen);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     const MessageBoxRequest& box = boxes.Boxes()[0];
-    EXPECT_EQ(box.text.toStdString(), "Read-only file system\r\n");
+    EXPECT_EQ(box.text.toStdString(),
+              QStringLiteral("Cannot create file\n%1!\r\nRead-only file system\r\n")
+                  .arg(path)
+                  .toStdString());
     EXPECT_EQ(box.caption, QStringLiteral("Error!"));
     EXPECT_EQ(box.style & MB_ICONMASK, UINT(MB_ICONWARNING));
     EXPECT_EQ(box.owner, window);

@@ -229,7 +229,8 @@ TEST_F(PictureViewer, AFailedSaveIsReported) {
     });
     SetFileDialogHook({});
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "Cannot create file\n" + target + "!\r\n");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "Cannot create file\n" + target + "!\r\nNo such file or directory\r\n");
     EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Error!"));
 }
 
