@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -156,6 +157,19 @@ void EscapeInNextQuestion(const QString& picture) {
                   SavePictureWithCaption(w, picture);
                   QTest::keyClick(w, Qt::Key_Escape);
               });
+}
+
+void CloseNextQuestion(const QString& picture) {
+    WhenShown([] { return FindShown<QMessageBox>(); },
+              [picture](QWidget* w) {
+                  SavePictureWithCaption(w, picture);
+                  SendCloseRequest(w);
+              });
+}
+
+void SendCloseRequest(QWidget* window) {
+    QCloseEvent close;
+    QApplication::sendEvent(window->windowHandle(), &close);
 }
 
 void SavePicture(QWidget* window, const QString& name) {

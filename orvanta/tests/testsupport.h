@@ -98,6 +98,11 @@ QByteArray FileBytes(const QString& path);
 // Once the next message box shows: a picture of it, then a click on its button (or Esc).
 void ClickInNextQuestion(QMessageBox::StandardButton button, const QString& picture);
 void EscapeInNextQuestion(const QString& picture);
+// The same with the close request on the box's window (its title bar's close button).
+void CloseNextQuestion(const QString& picture);
+// The close request a window manager sends when the user clicks a window's close button: a
+// close event delivered to the window's platform window.
+void SendCloseRequest(QWidget* window);
 
 // Stops the waits of WhenShown that are still pending; returns how many there were.
 int DropPendingWaits();
