@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -26,36 +25,6 @@
 #include "orvanta/wizard/wizardbasedlg.h"
 
 namespace {
-
-QString SizeText(const QSize& s) {
-    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
-}
-
-// The window's limits are its size, its platform window passes them on, and a resize asked
-// of it (larger, the size of a maximised window, smaller) leaves its size. A picture of it first.
-::testing::AssertionResult KeepsItsSize(QWidget* window, const QString& picture) {
-    if (window->windowFlags() & Qt::FramelessWindowHint)
-        SavePicture(window, picture);
-    else
-        SavePictureWithCaption(window, picture);
-    const QSize size = window->size();
-    if (window->minimumSize() != size || window->maximumSize() != size)
-        return ::testing::AssertionFailure()
-               << picture.toStdString() << ": " << SizeText(size).toStdString() << " within "
-               << SizeText(window->minimumSize()).toStdString() << " to "
-               << SizeText(window->maximumSize()).toStdString();
-    const QWindow* platform = window->windowHandle();
-    if (!platform || platform->minimumSize() != size || platform->maximumSize() != size)
-        return ::testing::AssertionFailure()
-               << picture.toStdString() << ": the window manager is given no fixed size";
-    for (const QSize asked : {size * 2, QSize(1600, 981), size / 2}) {
-        window->resize(asked);
-        if (window->size() != size)
-            return ::testing::AssertionFailure() << picture.toStdString() << ": resized to "
-                                                 << SizeText(window->size()).toStdString();
-    }
-    return ::testing::AssertionSuccess();
-}
 
 class FixedDialogs : public MainWindowTest {
 protected:

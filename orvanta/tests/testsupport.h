@@ -107,6 +107,11 @@ void SendCloseRequest(QWidget* window);
 // Stops the waits of WhenShown that are still pending; returns how many there were.
 int DropPendingWaits();
 
+// Whether a shown window keeps its size: its size limits are its size, its platform window
+// gives them to the window manager, and a resize asked of it (larger, to the size of a
+// maximised window, smaller) leaves its size. A picture of the window is saved first.
+::testing::AssertionResult KeepsItsSize(QWidget* window, const QString& picture);
+
 // Saves a picture of the window into $ORVANTA_TEST_PICTURES/<name>.png.
 void SavePicture(QWidget* window, const QString& name);
 
