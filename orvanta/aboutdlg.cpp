@@ -44,7 +44,7 @@ void CAboutDlg::DoDataExchange(bool save) {
 BOOL CAboutDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
     // The box is frameless here, so it is exactly the picture's size.
-    resize(m_picture.width(), m_picture.height());
+    setFixedSize(m_picture.width(), m_picture.height());
     CenterWindow();
     MoveControl(IDC_ABOUT_TEXT,
                 CRect(10, m_picture.height() - 50, m_picture.width() * 3 / 4, m_picture.height()));

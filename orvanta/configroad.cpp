@@ -91,6 +91,7 @@ LRESULT COrvantaDlg::OnConfigModeEntered(WPARAM, LPARAM) {
     dlg.DoModal();
     Unpark();
     ActiveConfigModeDlg = nullptr;
+    FinishPendingModelReset();
     return 1;
 }
 
@@ -100,6 +101,10 @@ void COrvantaDlg::RunQuickConfigWizard() {
     m_bWizardRunning = true;
     RunQuickConfigWalk(this);
     m_bWizardRunning = false;
+    FinishPendingModelReset();
+}
+
+void COrvantaDlg::FinishPendingModelReset() {
     if (std::exchange(m_bModelResetPending, false))
         ResetProgramModelToDefaults();
 }

@@ -230,20 +230,20 @@ void COrvantaDlg::CancelUntilEnded(CDialogEx* window) {
 void COrvantaDlg::Disconnect() {
     LinkBusyScope busy(this);
     // Edits the panel has not taken may go to a file first, while the editor still shows them.
-    if (ActiveConfigModeDlg)
-        ActiveConfigModeDlg->OfferToSaveUnsentEdits();
+    // That question closed without an answer keeps the editor open on them, without the link.
+    const bool editorKept = ActiveConfigModeDlg && !ActiveConfigModeDlg->OfferToSaveUnsentEdits();
     WaitCursor cursor;
     WaitBox wait(this, 148);
     if (g_pMonitorDlg)
         CancelUntilEnded(g_pMonitorDlg);
-    if (ActiveConfigModeDlg) {
+    if (ActiveConfigModeDlg && !editorKept) {
         ActiveConfigModeDlg->m_configSent = 1;
         CancelUntilEnded(ActiveConfigModeDlg);
     }
     Link().DisconnectCP();
-    // The wizard's pages and its end, which offers to save the edits to a file without the
-    // link, still work on the model.
-    if (m_bWizardRunning)
+    // The wizard's pages and its end, and an editor kept open, which offer to save the edits
+    // to a file without the link, still work on the model.
+    if (m_bWizardRunning || editorKept)
         m_bModelResetPending = true;
     else
         ResetProgramModelToDefaults();

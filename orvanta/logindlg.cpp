@@ -117,7 +117,7 @@ void CLogInDlg::OnChangePassword() {
     UpdateData(TRUE);
     const bool on = m_bChangePassword != FALSE;
     const int delta = on ? kFoldHeight : -kFoldHeight;
-    resize(width(), height() + delta);
+    setFixedSize(width(), height() + delta);
     for (int id : {IDC_LOGIN_NEWLABEL, IDC_LOGIN_RETYPELABEL, IDC_LOGIN_NEWPASS, IDC_LOGIN_RETYPE})
         ShowDlgItem(id, on);
     for (int id : {IDOK, IDCANCEL}) {

@@ -133,8 +133,10 @@ private:
     bool m_bParked = false;
     bool m_bLinkBusy = false;
     bool m_bDisconnectPending = false;
-    // While the wizard runs, a disconnect closes the link but leaves the configuration and
-    // the device lists it edits as they are; their reset to the defaults waits for its end.
+    // While the wizard runs, or an editor stays open on edits after the link went, a
+    // disconnect closes the link but leaves the configuration and the device lists they edit
+    // as they are; their reset to the defaults waits for their end.
+    void FinishPendingModelReset();
     bool m_bWizardRunning = false;
     bool m_bModelResetPending = false;
 };

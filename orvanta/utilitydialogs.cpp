@@ -38,7 +38,7 @@ BOOL CWaitDlg::OnInitDialog() {
     CenterWindow();
     if (!m_bCancel)
         return TRUE;
-    resize(width(), height() + 50);
+    setFixedSize(width(), height() + 50);
     CenterWindow();
     PlaceCancel();
     EnableDlgItem(IDCANCEL, false);
@@ -73,7 +73,7 @@ void CWaitDlg::DoDataExchange(bool save) {
 void CWaitDlg::ShowPicture(const QString& path) {
     if (!m_bPictureShown) {
         const int w = std::max(width(), m_nPictureWidth + 20);
-        resize(w, height() + m_nPictureHeight + 10);
+        setFixedSize(w, height() + m_nPictureHeight + 10);
         CenterWindow();
         m_bPictureShown = true;
         update();

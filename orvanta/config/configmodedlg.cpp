@@ -271,14 +271,15 @@ void CConfigModeDlg::OnCommand(int id) {
     }
 }
 
-void CConfigModeDlg::OnSendConfig() {
-    SendConfigToPanel(this);
+ConfigSend CConfigModeDlg::OnSendConfig() {
+    return SendConfigToPanel(this);
 }
 
-void CConfigModeDlg::OfferToSaveUnsentEdits() {
+bool CConfigModeDlg::OfferToSaveUnsentEdits() {
     if (m_configSent || IsEnded())
-        return;
-    OfferToSaveConfigFile(this);
+        return true;
+    m_bKeptAfterDisconnect = !OfferToSaveConfigFile(this);
+    return !m_bKeptAfterDisconnect;
 }
 
 void CConfigModeDlg::OnOK() {
@@ -298,9 +299,15 @@ void CConfigModeDlg::OnCancel() {
     if (IsEnded() || m_closing)
         return;
     m_closing = true;
-    if (!m_configSent)
-        OnSendConfig();
-    if (!IsEnded()) {
+    // A question about the unsent edits closed without an answer leaves the dialog open on
+    // them; the next close asks again. Without the link the question is whether to save them.
+    bool answered;
+    if (m_bKeptAfterDisconnect)
+        answered = OfferToSaveUnsentEdits();
+    else
+        answered = m_configSent || OnSendConfig() != ConfigSend::kUnanswered;
+    // A send that lost the link may have kept the dialog open as well.
+    if (answered && !m_bKeptAfterDisconnect && !IsEnded()) {
         if (g_pMainDlg && g_pMainDlg->m_bConnected)
             Link().ExitConfigMode();
         m_buttonTips.HideTip();

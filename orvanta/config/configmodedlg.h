@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "orvanta/config/configglobals.h"
+#include "orvanta/configfile/sendconfig.h"
 #include "orvanta/controls/sidebarmenuctrl.h"
 #include "orvanta/controls/smarttable.h"
 #include "orvanta/customdlg.h"
@@ -70,10 +71,14 @@ public:
     bool IsCanBusConfigChanged();
     void ApplyDelinquencyChanges();
     // Drawn button 4: the configuration to the panel.
-    void OnSendConfig();
+    ConfigSend OnSendConfig();
     // Before a disconnect closes the dialog: when edits wait to be sent, which can no longer
-    // happen, asks whether to save the configuration to a file and on Yes runs Save.
-    void OfferToSaveUnsentEdits();
+    // happen, asks whether to save the configuration to a file and on Yes runs Save. False
+    // when that question was closed without an answer: the dialog then stays open on its
+    // edits without the link, and its close asks again.
+    bool OfferToSaveUnsentEdits();
+    // True while the dialog stays open on edits a closed question kept after the link went.
+    bool IsKeptAfterDisconnect() const { return m_bKeptAfterDisconnect; }
 
     // What tests and the other pieces read.
     int GetButtonState(int i) const { return m_buttonStates[i]; }
@@ -143,4 +148,7 @@ private:
     QByteArray m_pageTitle;
     // The first close is under way (a send it offers may close the dialog itself).
     bool m_closing = false;
+    // The link went while edits waited to be sent, and the question to save them was closed
+    // without an answer.
+    bool m_bKeptAfterDisconnect = false;
 };

@@ -206,10 +206,13 @@ void CConfigModeDlg::OnFileOpen() {
     VerifyConfigFile(path, kDeviceListLineBytes);
 }
 
-void OfferToSaveConfigFile(QWidget* owner) {
-    if (ShowMessageBox(owner, PanelString(kSaveQuestionText) + QStringLiteral("\r\n"),
-                       InterfaceText(kSaveCaption), MB_YESNO | MB_ICONQUESTION) == IDYES)
+bool OfferToSaveConfigFile(QWidget* owner) {
+    const int answer =
+        ShowMessageBox(owner, PanelString(kSaveQuestionText) + QStringLiteral("\r\n"),
+                       InterfaceText(kSaveCaption), MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDYES)
         SaveConfigFile(owner);
+    return answer != IDCANCEL;
 }
 
 void CConfigModeDlg::OnFileSave() {

@@ -7,5 +7,6 @@ class QWidget;
 void SaveConfigFile(QWidget* owner);
 
 // Asks "Do you wish to save your changes?" and on Yes runs SaveConfigFile: the end of an
-// editing whose configuration cannot go to a panel.
-void OfferToSaveConfigFile(QWidget* owner);
+// editing whose configuration cannot go to a panel. False when the question was closed
+// without an answer: the edits are neither saved nor given up.
+bool OfferToSaveConfigFile(QWidget* owner);

@@ -81,9 +81,10 @@ ConfigSend SendConfigToPanel(QWidget* owner) {
         return ConfigSend::kNotSent;
     SendingScope sending;
     const QString newLine = QStringLiteral("\r\n");
-    if (ShowMessageBox(owner, InterfaceText(22) + newLine, InterfaceText(21),
-                       MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return ConfigSend::kNotSent;
+    const int answer = ShowMessageBox(owner, InterfaceText(22) + newLine, InterfaceText(21),
+                                      MB_YESNO | MB_ICONQUESTION);
+    if (answer != IDYES)
+        return answer == IDCANCEL ? ConfigSend::kUnanswered : ConfigSend::kNotSent;
     WaitCursor cursor;
     bool ok;
     bool restart;
@@ -118,7 +119,9 @@ ConfigSend SendConfigToPanel(QWidget* owner) {
         // on the panel and resets the model.
         if (IsConnected())
             SendCommand(g_pMainDlg, IDC_CONNECT);
-        if (ActiveConfigModeDlg)
+        // The dialog closes with the link, unless it stays open on edits that the question
+        // to save them, closed without an answer, kept.
+        if (ActiveConfigModeDlg && !ActiveConfigModeDlg->IsKeptAfterDisconnect())
             ActiveConfigModeDlg->OnCancel();
     }
     return ok ? ConfigSend::kSent : ConfigSend::kFailed;

@@ -5,9 +5,10 @@ class QWidget;
 
 // How a call of SendConfigToPanel ended.
 enum class ConfigSend {
-    kNotSent,  // no panel connected, a send already running, or the question not answered Yes
-    kSent,     // the panel took the lists and the image
-    kFailed,   // sent, and the panel did not take it all
+    kNotSent,     // no panel connected, a send already running, or the question answered No
+    kUnanswered,  // the question was closed without an answer: nothing sent, nothing decided
+    kSent,        // the panel took the lists and the image
+    kFailed,      // sent, and the panel did not take it all
 };
 
 // Asks first, then sends the changed device lists and the configuration image; owner owns the

@@ -39,7 +39,8 @@ QLabel* Label(Qt::Alignment align) {
 
 CShowPicruresDlg::CShowPicruresDlg(QWidget* parent) : CCustomDlg(1114, parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(kTemplateWidth, kTemplateHeight);
+    // The layout is made once for the window's size (LayOut), so the window keeps that size.
+    setFixedSize(kTemplateWidth, kTemplateHeight);
     AddControlPixels(IDC_ZONE_WORD, Label(Qt::AlignRight), CRect(10, 0, 70, kLabelHeight));
     AddControlPixels(IDC_ZONE_NUMBER, Label(Qt::AlignHCenter), CRect(72, 0, 100, kLabelHeight));
     AddControlPixels(IDC_PICTURE_WORD, Label(Qt::AlignRight), CRect(104, 0, 164, kLabelHeight));
@@ -55,7 +56,7 @@ BOOL CShowPicruresDlg::OnInitDialog() {
     setWindowTitle(DecodeUi(UiText(178)).replace(QStringLiteral("%s"), name));
     SetDlgItemText(IDC_ZONE_WORD, DecodeUi(Without(PanelText(95), "%d").trimmed()));
     if (width() < m_nPictureWidth + 2 + 20) {
-        resize(m_nPictureWidth + 2 + 20, m_nPictureHeight + 2 + 80);
+        setFixedSize(m_nPictureWidth + 2 + 20, m_nPictureHeight + 2 + 80);
         CenterWindow();
     }
     LayOut();

@@ -273,7 +273,8 @@ CRect CDialogEx::MapDialogRect(const CRect& dialogUnits) const {
 
 void CDialogEx::SetTemplateSize(int cx, int cy) {
     const CRect r = MapDialogRect(CRect(0, 0, cx, cy));
-    resize(r.Width(), r.Height());
+    // The controls stand where the template puts them: a larger window would only be empty.
+    setFixedSize(r.Width(), r.Height());
 }
 
 QWidget* CDialogEx::AddControl(int id, QWidget* control, int x, int y, int cx, int cy) {

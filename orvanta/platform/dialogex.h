@@ -82,7 +82,8 @@ public:
     void SetDialogFont(const QString& face, int points);
     QSize DialogBaseUnits() const { return m_baseUnits; }
     CRect MapDialogRect(const CRect& dialogUnits) const;
-    // Client size of the template, in dialog units.
+    // Client size of the template, in dialog units. The window keeps that size: the user can
+    // neither resize nor maximise it; a dialog that grows sets its new size with setFixedSize.
     void SetTemplateSize(int cx, int cy);
     // Places a control of the template, rectangle in dialog units; clicks of a button become
     // OnCommand(id). The widget becomes a child of the window.

@@ -1,5 +1,7 @@
 #include "orvanta/platform/messagebox.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -52,6 +54,34 @@ QMessageBox::Icon IconOf(UINT style) {
     }
 }
 
+// QMessageBox takes the window's close request and Esc for No when a box has Yes and No. For
+// a question they are no answer: the box ends with no button pressed, and its caller can tell
+// a close from a No. Other boxes keep QMessageBox's handling.
+class ProgramMessageBox : public QMessageBox {
+public:
+    ProgramMessageBox(Icon icon, const QString& caption, const QString& text, QWidget* owner,
+                      bool closeAnswersNothing)
+        : QMessageBox(icon, caption, text, NoButton, owner),
+          m_closeAnswersNothing(closeAnswersNothing) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (m_closeAnswersNothing)
+            QDialog::closeEvent(e);
+        else
+            QMessageBox::closeEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (m_closeAnswersNothing && e->matches(QKeySequence::Cancel))
+            reject();
+        else
+            QMessageBox::keyPressEvent(e);
+    }
+
+private:
+    bool m_closeAnswersNothing;
+};
+
 void ApplyColours(QMessageBox& box, const MessageBoxRequest& r) {
     if (!r.backgroundColor.isValid() && !r.textColor.isValid())
         return;
@@ -73,7 +103,8 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
 int RunMessageBox(const MessageBoxRequest& r) {
     if (Hook())
         return Hook()(r);
-    QMessageBox box(IconOf(r.style), r.caption, r.text, QMessageBox::NoButton, r.owner);
+    ProgramMessageBox box(IconOf(r.style), r.caption, r.text, r.owner,
+                          (r.style & MB_TYPEMASK) == MB_YESNO);
     if (r.style & MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (r.iconResource != 0) {
@@ -93,7 +124,8 @@ int RunMessageBox(const MessageBoxRequest& r) {
     for (const ButtonSpec& b : buttons)
         if (b.button == pressed)
             return b.id;
-    // Closed without a button: Cancel where there is one, else the only button.
+    // Closed without a button: Cancel where there is one, and for a question with Yes and No;
+    // else the only button.
     for (const ButtonSpec& b : buttons)
         if (b.id == IDCANCEL)
             return IDCANCEL;

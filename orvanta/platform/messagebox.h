@@ -29,5 +29,7 @@ using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 // again); returns the hook it replaces.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 
-// Shows the box modally (or asks the hook) and returns IDOK, IDCANCEL, IDYES, IDNO, ...
+// Shows the box modally (or asks the hook) and returns IDOK, IDCANCEL, IDYES, IDNO, ... A
+// Yes/No question closed without an answer (its window's close request, or Esc) returns
+// IDCANCEL.
 int RunMessageBox(const MessageBoxRequest& request);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 
 #include "orvanta/interfacetexts.h"
@@ -156,6 +158,51 @@ void EscapeInNextQuestion(const QString& picture) {
                   SavePictureWithCaption(w, picture);
                   QTest::keyClick(w, Qt::Key_Escape);
               });
+}
+
+void CloseNextQuestion(const QString& picture) {
+    WhenShown([] { return FindShown<QMessageBox>(); },
+              [picture](QWidget* w) {
+                  SavePictureWithCaption(w, picture);
+                  SendCloseRequest(w);
+              });
+}
+
+void SendCloseRequest(QWidget* window) {
+    QCloseEvent close;
+    QApplication::sendEvent(window->windowHandle(), &close);
+}
+
+namespace {
+
+QString SizeText(const QSize& s) {
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+}  // namespace
+
+::testing::AssertionResult KeepsItsSize(QWidget* window, const QString& picture) {
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        SavePicture(window, picture);
+    else
+        SavePictureWithCaption(window, picture);
+    const QSize size = window->size();
+    if (window->minimumSize() != size || window->maximumSize() != size)
+        return ::testing::AssertionFailure()
+               << picture.toStdString() << ": " << SizeText(size).toStdString() << " within "
+               << SizeText(window->minimumSize()).toStdString() << " to "
+               << SizeText(window->maximumSize()).toStdString();
+    const QWindow* platform = window->windowHandle();
+    if (!platform || platform->minimumSize() != size || platform->maximumSize() != size)
+        return ::testing::AssertionFailure()
+               << picture.toStdString() << ": the window manager is given no fixed size";
+    for (const QSize asked : {size * 2, QSize(1600, 981), size / 2}) {
+        window->resize(asked);
+        if (window->size() != size)
+            return ::testing::AssertionFailure() << picture.toStdString() << ": resized to "
+                                                 << SizeText(window->size()).toStdString();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 void SavePicture(QWidget* window, const QString& name) {

@@ -98,9 +98,19 @@ QByteArray FileBytes(const QString& path);
 // Once the next message box shows: a picture of it, then a click on its button (or Esc).
 void ClickInNextQuestion(QMessageBox::StandardButton button, const QString& picture);
 void EscapeInNextQuestion(const QString& picture);
+// The same with the close request on the box's window (its title bar's close button).
+void CloseNextQuestion(const QString& picture);
+// The close request a window manager sends when the user clicks a window's close button: a
+// close event delivered to the window's platform window.
+void SendCloseRequest(QWidget* window);
 
 // Stops the waits of WhenShown that are still pending; returns how many there were.
 int DropPendingWaits();
+
+// Whether a shown window keeps its size: its size limits are its size, its platform window
+// gives them to the window manager, and a resize asked of it (larger, to the size of a
+// maximised window, smaller) leaves its size. A picture of the window is saved first.
+::testing::AssertionResult KeepsItsSize(QWidget* window, const QString& picture);
 
 // Saves a picture of the window into $ORVANTA_TEST_PICTURES/<name>.png.
 void SavePicture(QWidget* window, const QString& name);

@@ -41,24 +41,33 @@ int RunStep(COrvantaDlg* main, int step, int last) {
     return result;
 }
 
-void RunEndStep(COrvantaDlg* main) {
+// The end step; false when its question was closed without an answer, which decides nothing
+// about the edits.
+bool RunEndStep(COrvantaDlg* main) {
     ApplyModuleOptions(paneldata::CurrentCfg);
     Link().SetRestartNetworkAfterConfig();
     paneldata::SetBits(paneldata::kSTAT, paneldata::stat::Restart_Network,
                        1u << paneldata::stat::Restart_Network_Bit);
     // Edits that cannot reach the panel, without a link or after a send that failed (which
     // ends the link), may go to a file; the model still holds them until the walk is over.
-    if (!main->m_bConnected || SendConfigToPanel(main) == ConfigSend::kFailed)
-        OfferToSaveConfigFile(main);
+    bool toFile = !main->m_bConnected;
+    if (!toFile) {
+        const ConfigSend sent = SendConfigToPanel(main);
+        if (sent == ConfigSend::kUnanswered)
+            return false;
+        toFile = sent == ConfigSend::kFailed;
+    }
+    if (toFile && !OfferToSaveConfigFile(main))
+        return false;
     ConfigModified = 0;
+    return true;
 }
 
-}  // namespace
-
-void RunQuickConfigWalk(COrvantaDlg* main) {
-    ConfigModified = 0;
+// The pages from step *at on, until DONE, Cancel or the last step; the last result, with *at
+// the step whose page gave it.
+int WalkSteps(COrvantaDlg* main, int* at) {
     int last = 0;
-    for (int step = 0; step < kWizardStepCount; ++step) {
+    for (int step = *at; step < kWizardStepCount; ++step) {
         if (last == IDOK || last == IDCANCEL)
             break;
         const CFG_ITEM* item = WizardSteps()[step]->item;
@@ -69,11 +78,24 @@ void RunQuickConfigWalk(COrvantaDlg* main) {
             continue;
         }
         last = RunStep(main, step, last);
+        *at = step;
         if (last == kWizardPrev && step > 0)
             step -= 2;
     }
-    if (last == IDOK || ConfigModified)
-        RunEndStep(main);
+    return last;
+}
+
+}  // namespace
+
+void RunQuickConfigWalk(COrvantaDlg* main) {
+    ConfigModified = 0;
+    // An end question closed without an answer takes the user back to the page the walk
+    // ended on, with the edits as they were; the question comes again at the next end.
+    int step = 0;
+    while (WalkSteps(main, &step) == IDOK || ConfigModified) {
+        if (RunEndStep(main))
+            break;
+    }
     // A send that restarted the network has disconnected already.
     if (main->m_bConnected)
         Link().ExitConfigMode();

@@ -302,6 +302,62 @@ TEST_F(EditorRoad, ASendThePanelDoesNotConfirmShowsTheFailureBox) {
     EXPECT_EQ(commands->ConfigurationsStored(), 1u);
 }
 
+// The question whether to send, asked when the editor closes, closed without an answer: by
+// the close request a window manager sends (its title bar's X) and by Esc. Each time the user
+// is back in the editor with the edit as it was, and the next close asks again; Yes sends it.
+TEST_F(EditorRoad, ClosingTheSendQuestionLeavesTheEditorOpenOnItsEdit) {
+    ConnectAsAdministrator();
+    const QString name = QStringLiteral("Robin");
+    auto secondUserName = [](const uint8_t* image) {
+        const char* text = reinterpret_cast<const char*>(image + cf::user_name + 16);
+        return QString::fromLatin1(text, qsizetype(strnlen(text, 16)));
+    };
+    std::vector<MessageBoxRequest> questions;
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        user.TypeIntoCell(1, 1, name);  // user 2's name, on the first page
+        ASSERT_EQ(editor->m_configSent, 0);
+        // The question is a real box; the report after the send goes to the recorder.
+        MessageBoxHook recorder = SetMessageBoxHook([&](const MessageBoxRequest& r) {
+            if ((r.style & MB_TYPEMASK) != MB_YESNO)
+                return recorder(r);
+            questions.push_back(r);
+            return ShowRealBox(r);
+        });
+        auto backInTheEditor = [&](const QString& picture) {
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_FALSE(editor->IsEnded());
+            EXPECT_EQ(editor->m_configSent, 0);
+            EXPECT_EQ(QString::fromLatin1(user.Table().GetCellText(1, 1)), name);
+            EXPECT_EQ(secondUserName(paneldata::CurrentCfg), name);
+            EXPECT_EQ(commands->ConfigurationsStored(), 0u);
+            SavePictureWithCaption(editor, picture);
+        };
+        // Esc in the table closes the editor; the question's close button answers nothing.
+        CloseNextQuestion(QStringLiteral("editor_send_question_closed"));
+        QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
+        ASSERT_EQ(questions.size(), 1u);
+        backInTheEditor(QStringLiteral("editor_send_question_closed_editor"));
+        // The editor's own close button: asked again, and Esc answers nothing either.
+        EscapeInNextQuestion(QStringLiteral("editor_send_question_escape"));
+        SendCloseRequest(editor);
+        ASSERT_EQ(questions.size(), 2u);
+        backInTheEditor(QStringLiteral("editor_send_question_escape_editor"));
+        // Asked a third time: Yes sends the edit and the editor closes.
+        ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("editor_send_question_yes"));
+        QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
+        ASSERT_TRUE(WaitFor([&] { return editor->IsEnded(); }, 15000)) << BoxTexts();
+        SetMessageBoxHook(std::move(recorder));
+    });
+    ASSERT_EQ(questions.size(), 3u);
+    for (const MessageBoxRequest& q : questions) {
+        EXPECT_EQ(q.text, InterfaceText(22) + QStringLiteral("\r\n"));
+        EXPECT_EQ(q.caption, InterfaceText(21));
+    }
+    EXPECT_EQ(commands->ConfigurationsStored(), 1u);
+    EXPECT_EQ(secondUserName(PanelImage().data()), name);
+    EXPECT_TRUE(main->m_bConnected);
+}
+
 TEST_F(EditorRoad, SessionTwoChangesTheNetworkAndTheSendDisconnects) {
     ConnectAsAdministrator();
     InEditor([this](CConfigModeDlg* editor, EditorDriver& user) {

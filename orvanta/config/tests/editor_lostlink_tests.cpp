@@ -2,9 +2,10 @@
 // lived-in simulator, a user name typed into the table, then the panel's line hangs up. An
 // editor that holds edits the panel has not taken asks whether to save them before it closes:
 // Yes opens the file dialog, and the file written holds the edit, which the editor's Open
-// reads back; No, Esc or a cancelled file dialog write nothing. An editor with nothing unsent
-// asks nothing. However it closes, the program then holds the defaults, as after any
-// disconnect.
+// reads back; No or a cancelled file dialog write nothing. The question closed without an
+// answer keeps the editor open on the edit, without the link, and its next close asks again.
+// An editor with nothing unsent asks nothing. However it closes, the program then holds the
+// defaults, as after any disconnect.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/messagebox.h"
+#include "orvanta/tests/hangupwhenstored.h"
 #include "orvanta/tests/linkfixture.h"
 #include "orvanta/utilitydialogs.h"
 #include "paneldata/fields.h"
@@ -270,8 +272,8 @@ TEST_F(EditorLostLink, ALinkLostDuringASendOffersTheEditsItDidNotDeliver) {
     EXPECT_EQ(SecondUserName(image.data()), kTypedName);
 }
 
-// Answers that save nothing: No, Esc, or Yes and then Cancel in the file dialog.
-enum class Answer { No, Escape, CancelFileDialog };
+// Answers that save nothing: No, or Yes and then Cancel in the file dialog.
+enum class Answer { No, CancelFileDialog };
 
 struct UnsavedCase {
     const char* name;
@@ -284,11 +286,8 @@ class EditorLostLinkUnsaved : public EditorLostLink,
 TEST_P(EditorLostLinkUnsaved, ClosesWritingNothing) {
     const UnsavedCase& c = GetParam();
     const QString prefix = QStringLiteral("editor_lostlink_%1").arg(QLatin1String(c.name));
-    if (c.answer == Answer::Escape)
-        EscapeInNextQuestion(prefix + QStringLiteral("_question"));
-    else
-        ClickInNextQuestion(c.answer == Answer::No ? QMessageBox::No : QMessageBox::Yes,
-                            prefix + QStringLiteral("_question"));
+    ClickInNextQuestion(c.answer == Answer::No ? QMessageBox::No : QMessageBox::Yes,
+                        prefix + QStringLiteral("_question"));
     bool dialogSeen = false;
     CancelNextFileDialog(prefix + QStringLiteral("_save_dialog"), &dialogSeen);
     LoseLinkInEditor(kTypedName, prefix);
@@ -301,8 +300,62 @@ TEST_P(EditorLostLinkUnsaved, ClosesWritingNothing) {
     ExpectDisconnectedWithTheDefaults();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AtALostLink, EditorLostLinkUnsaved,
-    ::testing::Values(UnsavedCase{"no", Answer::No}, UnsavedCase{"escape", Answer::Escape},
-                      UnsavedCase{"cancel_file_dialog", Answer::CancelFileDialog}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AtALostLink, EditorLostLinkUnsaved,
+                         ::testing::Values(UnsavedCase{"no", Answer::No},
+                                           UnsavedCase{"cancel_file_dialog",
+                                                       Answer::CancelFileDialog}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The question to save after a send that the lost link cut short, closed without an answer by
+// the close request a window manager sends and then by Esc: each time the editor stays open
+// on the edit, without the link, and its next close asks again. Yes then saves the edit, and
+// once the editor has closed the program holds the defaults.
+TEST_F(EditorLostLink, AClosedSaveQuestionKeepsTheEditorOpenOnTheEditsAndAsksAgain) {
+    panelsim::SimulatorOptions options;
+    options.acknowledgeConfiguration = false;
+    StartLivedInPanel(options);
+    const QString path = folder.filePath(QStringLiteral("kept.vdg"));
+    bool saveDialog = false;
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        user.TypeIntoCell(kUserRow, kNameCol, QString::fromLatin1(kTypedName));
+        ASSERT_EQ(editor->m_configSent, 0);
+        auto keptOnTheEdit = [&](size_t asked, const QString& picture) {
+            ASSERT_EQ(questions.size(), asked) << "boxes: " << BoxTexts();
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_FALSE(editor->IsEnded());
+            EXPECT_EQ(ActiveConfigModeDlg, editor);
+            EXPECT_FALSE(main->m_bConnected);
+            EXPECT_EQ(editor->m_table.GetCellText(kUserRow, kNameCol), kTypedName);
+            EXPECT_EQ(SecondUserName(paneldata::CurrentCfg), kTypedName);
+            SavePictureWithCaption(editor, picture);
+        };
+        {
+            const HangUpWhenStored hangUp(*panel, *commands);
+            CloseNextQuestion(QStringLiteral("editor_kept_question_closed"));
+            boxes.Answer(IDYES);  // "update the panel?"
+            ClickConfigButton(editor, kSendButton);
+            ASSERT_TRUE(WaitFor([&] { return hangUp.HungUp(); }, 20000));
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return !questions.empty() && !FindShown<QMessageBox>() && !main->IsLinkBusy();
+                },
+                20000))
+                << "boxes: " << BoxTexts();
+        }
+        keptOnTheEdit(1, QStringLiteral("editor_kept_after_close"));
+        EscapeInNextQuestion(QStringLiteral("editor_kept_question_escape"));
+        QTest::keyClick(editor->m_table.DataList(), Qt::Key_Escape);
+        keptOnTheEdit(2, QStringLiteral("editor_kept_after_escape"));
+        ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("editor_kept_question_yes"));
+        TypeIntoNextFileDialog(path, QStringLiteral("editor_kept_save_dialog"), false, &saveDialog);
+        SendCloseRequest(editor);
+        ASSERT_TRUE(WaitFor([&] { return editor->IsEnded(); }, 20000)) << "boxes: " << BoxTexts();
+    });
+    ASSERT_EQ(questions.size(), 3u);
+    for (const SaveQuestion& q : questions) ExpectTheQuestionBeforeTheClose(q);
+    EXPECT_TRUE(saveDialog);
+    ExpectDisconnectedWithTheDefaults();
+    std::vector<uint8_t> image(paneldata::kCfgSize, 0);
+    ReadConfigFile(FileBytes(path).toStdString(), image.data());
+    EXPECT_EQ(SecondUserName(image.data()), kTypedName);
+}

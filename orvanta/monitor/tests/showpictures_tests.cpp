@@ -68,7 +68,8 @@ protected:
 
 TEST_F(PictureViewer, ShowsThePicturePixelForPixel) {
     RunViewer(640, 480, [&](CShowPicruresDlg& v) {
-        SavePicture(&v, QStringLiteral("monitor_viewer"));
+        // Laid out once for the picture's size, which it keeps.
+        EXPECT_TRUE(KeepsItsSize(&v, QStringLiteral("monitor_viewer")));
         EXPECT_EQ(v.windowTitle(), QStringLiteral("Pictures from Camera PIR (Yard)"));
         EXPECT_EQ(v.GetDlgItemText(IDC_ZONE_WORD), QStringLiteral("Zone"));
         EXPECT_EQ(v.GetDlgItemText(IDC_ZONE_NUMBER), QStringLiteral("03"));
@@ -87,7 +88,7 @@ TEST_F(PictureViewer, ShowsThePicturePixelForPixel) {
 
 TEST_F(PictureViewer, SmallPicturesKeepTheWindowsWidth) {
     RunViewer(320, 240, [&](CShowPicruresDlg& v) {
-        SavePicture(&v, QStringLiteral("monitor_viewer_small"));
+        EXPECT_TRUE(KeepsItsSize(&v, QStringLiteral("monitor_viewer_small")));
         EXPECT_EQ(v.width(), 346);
         EXPECT_EQ(v.GetPictureRect(), CRect(13, 15, 333, 255));
     });

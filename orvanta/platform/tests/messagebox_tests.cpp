@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "orvanta/platform/messagebox.h"
@@ -55,5 +56,47 @@ TEST(RealMessageBox, ShowsTheButtonsOfTheStyleAndReturnsThePressedOne) {
         r.backgroundColor = QColor(128, 160, 208);
         EXPECT_EQ(RunMessageBox(r), c.expect);
         EXPECT_EQ(seen, c.buttons);
+    }
+}
+
+// A box closed without a button, by the close request a window manager sends or by Esc: a
+// question with Yes and No ends unanswered (IDCANCEL), never as No; the other boxes end as
+// Qt's box ends them, with their Cancel or their only button.
+TEST(RealMessageBox, AClosedQuestionIsNoAnswerAndOtherBoxesCloseAsTheyDid) {
+    SetMessageBoxHook({});
+    enum class Close { kRequest, kEscape };
+    struct Case {
+        UINT style;
+        Close close;
+        int expect;
+    };
+    const Case cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, Close::kRequest, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, Close::kEscape, IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, Close::kRequest, IDCANCEL},
+        {MB_OKCANCEL | MB_ICONWARNING, Close::kEscape, IDCANCEL},
+        {MB_OK | MB_ICONERROR, Close::kRequest, IDOK},
+        {MB_OK | MB_ICONERROR, Close::kEscape, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "style " << c.style << ", Esc " << (c.close == Close::kEscape));
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            SavePictureWithCaption(box, QStringLiteral("messagebox_closed_%1").arg(c.style));
+            closed = true;
+            if (c.close == Close::kRequest)
+                SendCloseRequest(box);
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        MessageBoxRequest r;
+        r.text = QStringLiteral("Do you wish to update control panel's configuration?\r\n");
+        r.caption = QStringLiteral("Send config");
+        r.style = c.style;
+        EXPECT_EQ(RunMessageBox(r), c.expect);
+        EXPECT_TRUE(closed);
     }
 }

@@ -1,7 +1,10 @@
 #include "orvanta/wizard/tests/wizardlinkfixture.h"
 
+#include <QFileDialog>
+#include <QMessageBox>
 #include <functional>
 
+#include "orvanta/wizard/tests/pagefixture.h"
 #include "paneldata/structures.h"
 
 void WizardLink::SetUp() {
@@ -25,4 +28,27 @@ void WizardLink::AnswerCodes(const QString& picture) {
 
 uint32_t WizardLink::PanelWord(uint32_t offset) const {
     return panel->model().ReadU32(paneldata::kCFG, offset);
+}
+
+void WizardLink::StartWalk(PageScript& script, const QString& picture) {
+    OpenMainWindow(0);
+    ConnectDialogAnswer answer;
+    if (!picture.isEmpty())
+        answer.picture = picture + QStringLiteral("_connect");
+    ConnectThroughDialog(answer);
+    ASSERT_TRUE(main->m_bConnected);
+    script.Start();
+    AnswerCodes(picture.isEmpty() ? QString() : picture + QStringLiteral("_code"));
+    ClickButton(kButtonConfig);
+}
+
+void WizardLink::WaitForWalkEnd(const PageScript& script, int milliseconds) {
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return script.Done() && !FindShown<CWizardBaseDlg>() && !FindShown<QMessageBox>() &&
+                   !FindShown<QFileDialog>() && !main->IsLinkBusy();
+        },
+        milliseconds))
+        << "boxes: " << BoxTexts();
+    RunEvents();
 }

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -72,33 +71,10 @@ protected:
         SetMessageBoxHook(std::move(recorder));
         WizardLink::TearDown();
     }
-    // Connects through the dialog, clicks Configuration and types the two codes; the walk's
-    // pages then come up one by one for the script.
-    void StartWalk(PageScript& script, const QString& picture) {
-        OpenMainWindow(0);
-        ConnectDialogAnswer answer;
-        answer.picture = picture + QStringLiteral("_connect");
-        ConnectThroughDialog(answer);
-        ASSERT_TRUE(main->m_bConnected);
-        script.Start();
-        AnswerCodes(picture + QStringLiteral("_code"));
-        ClickButton(kButtonConfig);
-    }
     // The panel hangs up while a page is shown; returns once the program has disconnected.
     void DropLink() {
         panel->Hangup();
         ASSERT_TRUE(WaitFor([this] { return !main->m_bConnected && !main->IsLinkBusy(); }, 15000));
-    }
-    // Waits until the walk has ended: every scripted page done and no page, box or file
-    // dialog shown any more.
-    void WaitForWalkEnd(const PageScript& script) {
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                return script.Done() && !FindShown<CWizardBaseDlg>() && !FindShown<QMessageBox>() &&
-                       !FindShown<QFileDialog>();
-            },
-            90000));
-        RunEvents();
     }
 
     QTemporaryDir folder;
@@ -192,7 +168,7 @@ TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
     TypeIntoNextFileDialog(folder.filePath(QStringLiteral("house one")),
                            QStringLiteral("wizard_offline_save_dialog"), false, &dialogSeen);
     StartWalk(script, QStringLiteral("wizard_offline"));
-    WaitForWalkEnd(script);
+    WaitForWalkEnd(script, 90000);
     SavePictureWithCaption(main.get(), QStringLiteral("wizard_offline_main_window"));
     EXPECT_EQ(page, 21);
     EXPECT_FALSE(main->m_bConnected);
@@ -238,9 +214,9 @@ TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
     EXPECT_EQ(paneldata::DeviceIdValue(lists.radioZones.ids[4]), 1193046u);
 }
 
-// A walk after the drop that saves nothing: the question answered No or with Esc, or a walk
-// cancelled without an edit, which asks nothing.
-enum class UnsavedAnswer { No, Escape, NotAsked };
+// A walk after the drop that saves nothing: the question answered No, or a walk cancelled
+// without an edit, which asks nothing.
+enum class UnsavedAnswer { No, NotAsked };
 
 struct UnsavedEnd {
     const char* name;
@@ -272,14 +248,11 @@ TEST_P(WizardUnsavedEnd, WritesNothingAndEndsWithTheDefaults) {
         PagePicture(p, prefix + QStringLiteral("_02"));
         PageKey(p, Qt::Key_Escape);
     });
-    if (c.answer == UnsavedAnswer::Escape)
-        EscapeInNextQuestion(prefix + QStringLiteral("_question"));
-    else
-        ClickInNextQuestion(QMessageBox::No, prefix + QStringLiteral("_question"));
+    ClickInNextQuestion(QMessageBox::No, prefix + QStringLiteral("_question"));
     bool dialogSeen = false;
     CancelNextFileDialog(prefix + QStringLiteral("_unexpected_dialog"), &dialogSeen);
     StartWalk(script, prefix);
-    WaitForWalkEnd(script);
+    WaitForWalkEnd(script, 90000);
     if (edit) {
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0].text, QStringLiteral("Do you wish to save your changes?\r\n"));
@@ -296,7 +269,6 @@ TEST_P(WizardUnsavedEnd, WritesNothingAndEndsWithTheDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(AfterTheLinkDropped, WizardUnsavedEnd,
                          ::testing::Values(UnsavedEnd{"no", UnsavedAnswer::No},
-                                           UnsavedEnd{"escape", UnsavedAnswer::Escape},
                                            UnsavedEnd{"cancel_unedited", UnsavedAnswer::NotAsked}),
                          [](const auto& info) { return std::string(info.param.name); });
 

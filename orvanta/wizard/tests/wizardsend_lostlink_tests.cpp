@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <string>
@@ -81,20 +80,8 @@ TEST_F(WizardSendLostLink, TheEditsOfASendTheLinkCutShortAreOfferedToAFile) {
     ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("wizard_send_lostlink_question"));
     TypeIntoNextFileDialog(path, QStringLiteral("wizard_send_lostlink_save_dialog"), false,
                            &dialogSeen);
-    OpenMainWindow(0);
-    ConnectThroughDialog();
-    ASSERT_TRUE(main->m_bConnected);
-    script.Start();
-    AnswerCodes();
-    ClickButton(kButtonConfig);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return script.Done() && !FindShown<CWizardBaseDlg>() && !FindShown<QMessageBox>() &&
-                   !FindShown<QFileDialog>() && !main->IsLinkBusy();
-        },
-        60000))
-        << ShownTexts();
-    RunEvents();
+    StartWalk(script);
+    WaitForWalkEnd(script);
     EXPECT_TRUE(hangUp.HungUp());
     EXPECT_EQ(commands->ConfigurationsStored(), 1u);
     EXPECT_FALSE(main->m_bConnected);
