@@ -293,21 +293,24 @@ void CConnectDlg::SelectPorts() {
     SelectPort(ModemChoice());
 }
 
-// The entry of the device chosen, at whatever number it has now; none when it is not there.
-// A setting of an older build selects by the number, else the first entry.
+// The entry of the device chosen, at whatever number it has now; a setting of an older build
+// chooses by the number. When that is not there, nothing is selected and the list names it.
 void CConnectDlg::SelectPort(const PortChoice& choice) {
-    QComboBox* box = choice.box;
-    if (choice.device->isEmpty()) {
-        const int index = box->findData(*choice.number);
-        box->setCurrentIndex(index >= 0 ? index : 0);
-        return;
-    }
-    const int index = box->findData(*choice.device, kDeviceRole, Qt::MatchExactly);
+    PortList* box = List(choice.box);
+    const int index = choice.device->isEmpty()
+                          ? box->findData(*choice.number)
+                          : box->findData(*choice.device, kDeviceRole, Qt::MatchExactly);
     box->setCurrentIndex(index);
-    if (index >= 0)
+    if (index >= 0) {
         *choice.number = box->itemData(index).toInt();
-    const QString name = index < 0 ? SerialDeviceName(*choice.device) : QString();
-    List(box)->SetMissing(name, name.isEmpty() ? QString() : SerialDeviceTag(name));
+        box->SetMissing(QString(), QString());
+    } else if (choice.device->isEmpty()) {
+        const QString number = QStringLiteral("COM%1").arg(*choice.number);
+        box->SetMissing(number, number);
+    } else {
+        const QString name = SerialDeviceName(*choice.device);
+        box->SetMissing(name, SerialDeviceTag(name));
+    }
 }
 
 void CConnectDlg::ReadPortsAgain() {
@@ -414,7 +417,7 @@ bool CConnectDlg::TakeChosenPort() {
     ReadPortsAgain();
     const PortChoice choice = m_nCommType == LINK_SERIAL ? ComChoice() : ModemChoice();
     const int shown = choice.box->currentIndex();
-    if (!choice.device->isEmpty() && shown < 0) {
+    if (shown < 0) {
         ShowMessageBox(this,
                        QStringLiteral("The port chosen, %1, is not connected.\r\n"
                                       "Plug it in, or choose another port.\r\n")
@@ -422,7 +425,7 @@ bool CConnectDlg::TakeChosenPort() {
                        InterfaceText(11), MB_OK | MB_ICONERROR);
         return false;
     }
-    if (shown < 0 || choice.box->itemData(shown).toInt() != *choice.number)
+    if (choice.box->itemData(shown).toInt() != *choice.number)
         return true;
     const QString section = QLatin1String(kProfileSection);
     if (GetProfileInt(section, QLatin1String(choice.numberEntry), 0) != *choice.number)

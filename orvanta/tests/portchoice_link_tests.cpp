@@ -22,6 +22,7 @@
 #include "orvanta/tests/connectdlgrun.h"
 #include "orvanta/mainbuttons.h"
 #include "orvanta/platform/profile.h"
+#include "orvanta/serialportlist.h"
 #include "orvanta/tests/boxpicture.h"
 #include "orvanta/tests/drawntexts.h"
 #include "orvanta/tests/linkfixture.h"
@@ -102,6 +103,7 @@ protected:
         return Modem() ? dlg->m_cbModemPort : dlg->m_cbComPort;
     }
     const char* DeviceEntry() const { return Modem() ? "PSTN modem device" : "RS232 device"; }
+    const char* NumberEntry() const { return Modem() ? "PSTN modem port" : "RS232 port"; }
     QString Name() const { return Modem() ? QStringLiteral("modem") : QStringLiteral("serial"); }
     QString Caption(const char* panel, int port) const {
         const QString via =
@@ -257,6 +259,26 @@ TEST_P(PortChoice, TheChosenAdaptorIsReachedAtItsNewNumberAndNothingOnceItIsGone
         });
     // The choice stays what the user made.
     EXPECT_EQ(GetProfileString(kSection, QLatin1String(DeviceEntry())), linkB);
+}
+
+// A setting of an older build, with the number only, names a number the port table does not
+// hold: the dialog chooses nothing and names the number, and Connect says so and reaches no
+// panel. The setting stays as it was.
+TEST_P(PortChoice, AnOlderNumberThatIsNotThereIsNamedAndNothingIsConnected) {
+    a = std::make_unique<Adaptor>("PANEL-A", GetParam());
+    b = std::make_unique<Adaptor>("PANEL-B", GetParam());
+    Offer({a.get(), b.get()});
+    OpenMainWindow();
+    // Beyond the machine's own ports, which follow the two.
+    const int number = int(ReadSerialPorts().size()) + 5;
+    WriteProfileInt(kSection, QLatin1String(NumberEntry()), number);
+    const QString port = QStringLiteral("COM%1").arg(number);
+    ExpectConnectRefused(port, QStringLiteral("portchoice_%1_number_missing").arg(Name()),
+                         [&](QComboBox* ports) {
+                             EXPECT_EQ(ShownText(ports), port + QStringLiteral(": not present"));
+                         });
+    EXPECT_EQ(GetProfileInt(kSection, QLatin1String(NumberEntry()), -9), number);
+    EXPECT_FALSE(ProfileHasEntry(kSection, QLatin1String(DeviceEntry())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, PortChoice, ::testing::Values(Road::kSerial, Road::kModem),
