@@ -12,7 +12,9 @@
 #include "halvoranlink/messagepump.h"
 #include "halvoranlink/receivethread.h"
 #include "halvoranlink/stateupdate.h"
+#include "halvoranlink/transport/deviceholders.h"
 #include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/serialports.h"
 #include "halvoranlink/transport/transport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -198,23 +200,38 @@ int FinishLogIn(int32_t answer, int linkType) {
     return 0;
 }
 
-}  // namespace
-
-}  // namespace halvoranlink
-
-using namespace halvoranlink;
-
-extern "C" int ConnectToCP(int linkType, int port, const char* address, const char* password,
-                           const char* mac) {
-    std::lock_guard<std::recursive_mutex> connection(ConnectionLock());
-    if (Link().connected.load())
-        DisconnectCP();
-    ClearLinkError();
-    bool defeat = false;
-    if (linkType == LINK_PSTN && port > kDefeatOffset) {
-        defeat = true;
-        port -= kDefeatOffset;
+// The failures for want of an answer, the panel's or the modem's: a program that reads the
+// device beside this library takes such answers away.
+bool AnswerMissed(int error) {
+    switch (error) {
+        case LINK_ERROR_NO_LOGIN_ANSWER:
+        case LINK_ERROR_NO_CONFIG_OR_STATES:
+        case LINK_ERROR_MODEM_NO_ANSWER:
+        case LINK_ERROR_MODEM_NO_MS_ANSWER:
+        case LINK_ERROR_MODEM_CANNOT_CONNECT:
+        case LINK_ERROR_MODEM_DEFEAT:
+            return true;
+        default:
+            return false;
     }
+}
+
+// Adds to the error of a serial or modem link that missed an answer the other processes
+// that have its device open.
+void NameOtherHolders(int linkType, int port) {
+    if (linkType != LINK_SERIAL && linkType != LINK_PSTN)
+        return;
+    const int error = LastLinkError();
+    if (!AnswerMissed(error))
+        return;
+    const std::string path = SerialPortPath(port);
+    const std::string holders = path.empty() ? std::string() : OtherHoldersText(path);
+    if (!holders.empty())
+        SetLinkErrorText(error, LastLinkErrorText() + " (" + holders + ")");
+}
+
+int OpenAndLogIn(int linkType, int port, const char* address, const char* password, const char* mac,
+                 bool defeat) {
     Link().limitedAccess.store(false);
     Link().linkType.store(linkType);
     ResetLinkModel();
@@ -237,4 +254,27 @@ extern "C" int ConnectToCP(int linkType, int port, const char* address, const ch
         return 0;
     }
     return FinishLogIn(answer, linkType);
+}
+
+}  // namespace
+
+}  // namespace halvoranlink
+
+using namespace halvoranlink;
+
+extern "C" int ConnectToCP(int linkType, int port, const char* address, const char* password,
+                           const char* mac) {
+    std::lock_guard<std::recursive_mutex> connection(ConnectionLock());
+    if (Link().connected.load())
+        DisconnectCP();
+    ClearLinkError();
+    bool defeat = false;
+    if (linkType == LINK_PSTN && port > kDefeatOffset) {
+        defeat = true;
+        port -= kDefeatOffset;
+    }
+    const int result = OpenAndLogIn(linkType, port, address, password, mac, defeat);
+    if (result == 0)
+        NameOtherHolders(linkType, port);
+    return result;
 }

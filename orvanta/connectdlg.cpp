@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <functional>
 
 #include "orvanta/buildsettings.h"
@@ -27,8 +28,9 @@ constexpr int kDeviceRole = Qt::UserRole + 1;
 const QString kPasswordEntry = QStringLiteral("Remote access pass");
 
 // A port list that reads the port table again each time it is opened, so that an adaptor
-// plugged in while the dialog is up is offered. Its tip shows the entry whole (or the device
-// missing), which the closed list may cut.
+// plugged in while the dialog is up is offered. The opened list and the tip show an entry
+// whole (or the port chosen that is missing); the closed list, too narrow for an adaptor's
+// whole name, shows what tells the entry apart: its number, its mark and its device's tag.
 class PortList : public QComboBox {
 public:
     PortList() {
@@ -40,14 +42,46 @@ public:
             beforePopup();
         QComboBox::showPopup();
     }
-    // The device chosen that is not there; empty when it is, or none was chosen.
-    void SetMissing(const QString& device) {
-        m_missing = device.isEmpty() ? QString() : SerialDeviceName(device);
-        setPlaceholderText(m_missing.isEmpty() ? QString()
-                                               : QStringLiteral("Missing: %1").arg(m_missing));
+    void Fill(const std::vector<SerialPortEntry>& entries) {
+        clear();
+        m_entries = entries;
+        for (const SerialPortEntry& entry : entries) {
+            const QString text = SerialPortText(entry);
+            addItem(text, entry.number);
+            setItemData(count() - 1, entry.stableName, kDeviceRole);
+            setItemData(count() - 1, text, Qt::ToolTipRole);
+        }
+        // The opened list shows its entries whole, however long an adaptor's name is.
+        view()->setMinimumWidth(view()->sizeHintForColumn(0) + 8);
+    }
+    // The port chosen that is not there (nothing is selected): its name whole for the tip and
+    // the box, its tag for the closed list; empty when it is there.
+    void SetMissing(const QString& name, const QString& tag) {
+        m_missing = name;
+        m_missingTag = tag;
         ShowTip();
+        update();
     }
     const QString& Missing() const { return m_missing; }
+
+protected:
+    void initStyleOption(QStyleOptionComboBox* option) const override {
+        QComboBox::initStyleOption(option);
+        // The label is drawn a pixel inside each side of the edit field.
+        const int width =
+            style()
+                ->subControlRect(QStyle::CC_ComboBox, option, QStyle::SC_ComboBoxEditField, this)
+                .width() -
+            2;
+        const int index = currentIndex();
+        if (index >= 0 && size_t(index) < m_entries.size()) {
+            option->currentText =
+                SerialPortClosedText(m_entries[size_t(index)], fontMetrics(), width);
+        } else if (index < 0 && !m_missingTag.isEmpty()) {
+            option->currentText = MissingPortClosedText(m_missingTag, fontMetrics(), width);
+            option->palette.setBrush(QPalette::ButtonText, option->palette.placeholderText());
+        }
+    }
 
 private:
     void ShowTip() {
@@ -57,19 +91,13 @@ private:
             setToolTip(m_missing.isEmpty() ? QString()
                                            : QStringLiteral("%1 is not connected").arg(m_missing));
     }
+    std::vector<SerialPortEntry> m_entries;
     QString m_missing;
+    QString m_missingTag;
 };
 
-void FillPortList(QComboBox* box, const std::vector<SerialPortEntry>& entries) {
-    box->clear();
-    for (const SerialPortEntry& entry : entries) {
-        const QString text = SerialPortText(entry);
-        box->addItem(text, entry.number);
-        box->setItemData(box->count() - 1, entry.stableName, kDeviceRole);
-        box->setItemData(box->count() - 1, text, Qt::ToolTipRole);
-    }
-    // The opened list shows its entries whole, however long an adaptor's name is.
-    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 8);
+PortList* List(QComboBox* box) {
+    return static_cast<PortList*>(box);
 }
 
 QLineEdit* Edit(bool centred = false) {
@@ -259,8 +287,8 @@ CConnectDlg::PortChoice CConnectDlg::ModemChoice() {
 // Both lists hold every entry of the library's serial port table, "COM<n>" with its device.
 void CConnectDlg::FillPortLists() {
     const std::vector<SerialPortEntry> entries = ReadSerialPorts();
-    FillPortList(m_cbComPort, entries);
-    FillPortList(m_cbModemPort, entries);
+    List(m_cbComPort)->Fill(entries);
+    List(m_cbModemPort)->Fill(entries);
 }
 
 void CConnectDlg::SelectPorts() {
@@ -268,20 +296,24 @@ void CConnectDlg::SelectPorts() {
     SelectPort(ModemChoice());
 }
 
-// The entry of the device chosen, at whatever number it has now; none when it is not there.
-// A setting of an older build selects by the number, else the first entry.
+// The entry of the device chosen, at whatever number it has now; a setting of an older build
+// chooses by the number. When that is not there, nothing is selected and the list names it.
 void CConnectDlg::SelectPort(const PortChoice& choice) {
-    QComboBox* box = choice.box;
-    if (choice.device->isEmpty()) {
-        const int index = box->findData(*choice.number);
-        box->setCurrentIndex(index >= 0 ? index : 0);
-        return;
-    }
-    const int index = box->findData(*choice.device, kDeviceRole, Qt::MatchExactly);
+    PortList* box = List(choice.box);
+    const int index = choice.device->isEmpty()
+                          ? box->findData(*choice.number)
+                          : box->findData(*choice.device, kDeviceRole, Qt::MatchExactly);
     box->setCurrentIndex(index);
-    if (index >= 0)
+    if (index >= 0) {
         *choice.number = box->itemData(index).toInt();
-    static_cast<PortList*>(box)->SetMissing(index < 0 ? *choice.device : QString());
+        box->SetMissing(QString(), QString());
+    } else if (choice.device->isEmpty()) {
+        const QString number = QStringLiteral("COM%1").arg(*choice.number);
+        box->SetMissing(number, number);
+    } else {
+        const QString name = SerialDeviceName(*choice.device);
+        box->SetMissing(name, SerialDeviceTag(name));
+    }
 }
 
 void CConnectDlg::ReadPortsAgain() {
@@ -336,7 +368,7 @@ void CConnectDlg::OnPortChosen(const PortChoice& choice) {
     if (const int port = ComNumberOf(choice.box->currentText()); port > 0)
         *choice.number = port;
     *choice.device = choice.box->currentData(kDeviceRole).toString();
-    static_cast<PortList*>(choice.box)->SetMissing(QString());
+    List(choice.box)->SetMissing(QString(), QString());
     WriteInt(choice.numberEntry, *choice.number);
     WriteText(choice.deviceEntry, *choice.device);
 }
@@ -390,15 +422,15 @@ bool CConnectDlg::TakeChosenPort() {
     ReadPortsAgain();
     const PortChoice choice = m_nCommType == LINK_SERIAL ? ComChoice() : ModemChoice();
     const int shown = choice.box->currentIndex();
-    if (!choice.device->isEmpty() && shown < 0) {
+    if (shown < 0) {
         ShowMessageBox(this,
                        QStringLiteral("The port chosen, %1, is not connected.\r\n"
                                       "Plug it in, or choose another port.\r\n")
-                           .arg(static_cast<PortList*>(choice.box)->Missing()),
+                           .arg(List(choice.box)->Missing()),
                        InterfaceText(11), MB_OK | MB_ICONERROR);
         return false;
     }
-    if (shown < 0 || choice.box->itemData(shown).toInt() != *choice.number)
+    if (choice.box->itemData(shown).toInt() != *choice.number)
         return true;
     const QString section = QLatin1String(kProfileSection);
     if (GetProfileInt(section, QLatin1String(choice.numberEntry), 0) != *choice.number)

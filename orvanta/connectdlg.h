@@ -8,7 +8,7 @@
 // dialog offers the device chosen at whatever number it has now; one that is not there is
 // named and nothing is selected, and OK does not connect elsewhere. A setting that has only
 // the number (an older build) is read by the number and gains the device at the next choice
-// or Connect.
+// or Connect; a number the table does not hold is named the same way.
 // Each port list reads the port table again when it is opened.
 
 #include <QString>
@@ -112,8 +112,8 @@ private:
     // Reads the port table again into both lists, each keeping the device it shows.
     void ReadPortsAgain();
     void OnPortChosen(const PortChoice& choice);
-    // At OK: false, with a box, when the link's port is a device that is not there; else the
-    // port is kept by its device from now on.
+    // At OK: false, with a box, when the link's port is not there; else the port is kept by
+    // its device from now on.
     bool TakeChosenPort();
     // Writes one setting; the first that cannot be stored is reported, once per dialog.
     void WriteInt(const char* entry, int value);

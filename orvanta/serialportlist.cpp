@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHash>
+#include <QRegularExpression>
 
 #include "orvanta/platform/linklibrary.h"
 
@@ -14,6 +16,7 @@ namespace {
 
 // The serial port table is read until its first missing entry, at most this far.
 constexpr int kMaxSerialPorts = 255;
+const QString kNoAccessMark = QStringLiteral(", no access");
 
 QString ByIdFolder() {
     const QString folder = qEnvironmentVariable("HALVORANLINK_SERIAL_BY_ID");
@@ -75,7 +78,7 @@ QString SerialPortText(const SerialPortEntry& entry) {
     if (!entry.byIdName.isEmpty())
         text += QStringLiteral(", ") + entry.byIdName;
     if (!entry.accessible)
-        text += QStringLiteral(", no access");
+        text += kNoAccessMark;
     return text + QLatin1Char(')');
 }
 
@@ -83,4 +86,40 @@ QString SerialDeviceName(const QString& stableName) {
     if (QFileInfo(stableName).absolutePath() == QDir(ByIdFolder()).absolutePath())
         return QFileInfo(stableName).fileName();
     return stableName;
+}
+
+QString SerialDeviceTag(const QString& name) {
+    // udev names a USB serial device <bus>-<maker>_<model>[_<serial>]-if<NN>[-port<N>].
+    static const QRegularExpression byId(QStringLiteral("^[^-]+-(.+)-if(\\d+)(?:-port(\\d+))?$"));
+    const QRegularExpressionMatch match = byId.match(name);
+    if (!match.hasMatch())
+        return name;
+    const QString serial = match.captured(1);
+    QString tag = serial.mid(serial.lastIndexOf(QLatin1Char('_')) + 1);
+    if (match.captured(2).toInt() != 0)
+        tag += QStringLiteral("-if") + match.captured(2);
+    if (match.captured(3).toInt() != 0)
+        tag += QStringLiteral("-port") + match.captured(3);
+    return tag.isEmpty() ? name : tag;
+}
+
+namespace {
+
+// before + tag + after, the tag cut in its middle so that the whole fits width.
+QString FitTag(const QString& before, const QString& tag, const QString& after,
+               const QFontMetrics& metrics, int width) {
+    const int room = width - metrics.horizontalAdvance(before + after);
+    return before + metrics.elidedText(tag, Qt::ElideMiddle, room) + after;
+}
+
+}  // namespace
+
+QString SerialPortClosedText(const SerialPortEntry& entry, const QFontMetrics& metrics, int width) {
+    const QString tag = entry.byIdName.isEmpty() ? entry.path : SerialDeviceTag(entry.byIdName);
+    return FitTag(QStringLiteral("COM%1 ").arg(entry.number), tag,
+                  entry.accessible ? QString() : kNoAccessMark, metrics, width);
+}
+
+QString MissingPortClosedText(const QString& tag, const QFontMetrics& metrics, int width) {
+    return FitTag(QString(), tag, QStringLiteral(": not present"), metrics, width);
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <vector>
 
+class QFontMetrics;
+
 struct SerialPortEntry {
     int number = 0;          // the library's port number (the COM number)
     QString path;            // the device's path as the table lists it
@@ -25,3 +27,14 @@ std::vector<SerialPortEntry> ReadSerialPorts();
 QString SerialPortText(const SerialPortEntry& entry);
 // How a device is named to the user: the by-id link's file name, else the path.
 QString SerialDeviceName(const QString& stableName);
+// What tells a device apart from others of its maker and model, for a narrow list: the serial
+// number in its by-id name ("usb-FTDI_FT232R_USB_UART_A10K3QZP-if00-port0" gives "A10K3QZP"),
+// with the interface and the port where they are not the first; any other name whole.
+QString SerialDeviceTag(const QString& name);
+
+// The texts of a closed port list, which fit width as the metrics measure them: the tag is
+// cut in its middle where the whole does not fit, so that the number and the mark show.
+// An entry: "COM<n> <tag>[, no access]", its tag the by-id name's, else the path.
+QString SerialPortClosedText(const SerialPortEntry& entry, const QFontMetrics& metrics, int width);
+// A port chosen that is not there: "<tag>: not present".
+QString MissingPortClosedText(const QString& tag, const QFontMetrics& metrics, int width);

@@ -22,6 +22,7 @@
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/secrets.h"
 #include "orvanta/tests/boxpicture.h"
+#include "orvanta/tests/drawntexts.h"
 #include "orvanta/tests/fakelink.h"
 #include "orvanta/tests/filesizelimit.h"
 #include "orvanta/tests/testsupport.h"
@@ -187,20 +188,41 @@ TEST_F(ConnectDialog, TheStoredLinkTypeSelectsItsButton) {
     }
 }
 
-TEST_F(ConnectDialog, APortThatIsGoneShowsTheFirstButKeepsTheSavedNumber) {
+// A saved number the port table does not hold (a setting with the number only) is what Connect
+// would use: neither list chooses another port, each names its number, and Connect says so and
+// does not end the dialog. The same with no serial port at all.
+TEST_F(ConnectDialog, ASavedNumberThatIsNotThereIsNamedAndNotConnected) {
     WriteProfileInt(kSection, QStringLiteral("RS232 port"), 7);
-    Run([](CConnectDlg& dlg) {
-        EXPECT_EQ(dlg.m_cbComPort->currentIndex(), 0);
+    WriteProfileInt(kSection, QStringLiteral("PSTN modem port"), 9);
+    const auto namesTheNumbers = [this](CConnectDlg& dlg) {
+        EXPECT_EQ(dlg.m_cbComPort->currentIndex(), -1);
+        EXPECT_EQ(ShownText(dlg.m_cbComPort), QStringLiteral("COM7: not present"));
+        EXPECT_EQ(dlg.m_cbComPort->toolTip(), QStringLiteral("COM7 is not connected"));
+        EXPECT_EQ(dlg.m_cbModemPort->currentIndex(), -1);
+        EXPECT_EQ(ShownText(dlg.m_cbModemPort), QStringLiteral("COM9: not present"));
+        const size_t before = boxes.Boxes().size();
         QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+        EXPECT_TRUE(dlg.isVisible());
+        ASSERT_EQ(boxes.Boxes().size(), before + 1);
+        EXPECT_EQ(boxes.Boxes().back().text,
+                  QStringLiteral("The port chosen, COM7, is not connected.\r\nPlug it in, or "
+                                 "choose another port.\r\n"));
         EXPECT_EQ(dlg.m_nComPort, 7);
-    });
-    // No serial port at all: empty lists, the saved number still used.
+    };
+    EXPECT_EQ(Run([&](CConnectDlg& dlg) {
+                  SavePicture(&dlg, QStringLiteral("connectdlg_number_not_present"));
+                  namesTheNumbers(dlg);
+              }),
+              IDCANCEL);
     Fake().serialPorts.clear();
-    Run([](CConnectDlg& dlg) {
-        EXPECT_EQ(dlg.m_cbComPort->count(), 0);
-        EXPECT_EQ(dlg.m_cbModemPort->count(), 0);
-        EXPECT_EQ(dlg.m_nComPort, 7);
-    });
+    EXPECT_EQ(Run([&](CConnectDlg& dlg) {
+                  EXPECT_EQ(dlg.m_cbComPort->count(), 0);
+                  EXPECT_EQ(dlg.m_cbModemPort->count(), 0);
+                  namesTheNumbers(dlg);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("RS232 port"), -9), 7);
+    EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("RS232 device")));
 }
 
 TEST_F(ConnectDialog, APlainPasswordOfAnOlderBuildIsUsedAndSealedAtOnce) {
@@ -274,8 +296,9 @@ TEST_F(ConnectDialog, SettingsThatCannotBeStoredAreReportedOncePerDialog) {
 // that could never be opened again, the box names the key's file, and the next OK seals and
 // keeps the password.
 TEST_F(ConnectDialog, AKeyThatCouldNotBeWrittenSealsNothingAndIsReportedByItsName) {
-    // No port whose device OK would keep in the settings file under the same limit.
-    Fake().serialPorts.clear();
+    // Over the relay, so that OK keeps no port's device in the settings file under the same
+    // limit.
+    WriteProfileInt(kSection, QStringLiteral("Comm type"), 1);
     auto typeAndConfirm = [](CConnectDlg& dlg, rlim_t limit) {
         QTest::keyClicks(dlg.GetDlgItem(IDC_CONNECT_PASSWORD), QStringLiteral("2468"));
         const FileSizeLimit limited(limit);

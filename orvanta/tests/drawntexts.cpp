@@ -102,3 +102,15 @@ QString ReadLeftToRight(const std::vector<DrawnText>& texts, const QRect& area) 
     for (const DrawnText& t : TextsIn(texts, area)) line += t.text;
     return line;
 }
+
+QString ShownText(QWidget* control) {
+    QString shown;
+    for (const DrawnText& t : TextsIn(RecordDrawnTexts(control), control->rect())) {
+        QRectF room = QRectF(control->rect());
+        if (!t.clip.isNull())
+            room = room.intersected(t.clip);
+        shown +=
+            QFontMetricsF(t.font).elidedText(t.text, Qt::ElideRight, room.right() - t.box.left());
+    }
+    return shown;
+}

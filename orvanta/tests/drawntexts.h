@@ -27,3 +27,7 @@ std::vector<DrawnText> RecordDrawnTexts(QWidget* window);
 std::vector<DrawnText> TextsIn(const std::vector<DrawnText>& texts, const QRect& area);
 // Their texts joined from left to right.
 QString ReadLeftToRight(const std::vector<DrawnText>& texts, const QRect& area);
+
+// What shows of the texts drawn inside the control, left to right: each cut where the control
+// or its clip ends, and elided there, as the eye meets a text that is cut.
+QString ShownText(QWidget* control);

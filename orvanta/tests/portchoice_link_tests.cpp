@@ -22,7 +22,9 @@
 #include "orvanta/tests/connectdlgrun.h"
 #include "orvanta/mainbuttons.h"
 #include "orvanta/platform/profile.h"
+#include "orvanta/serialportlist.h"
 #include "orvanta/tests/boxpicture.h"
+#include "orvanta/tests/drawntexts.h"
 #include "orvanta/tests/linkfixture.h"
 #include "orvanta/tests/scopedenvironment.h"
 #include "orvanta/tests/withoutfileoverride.h"
@@ -63,11 +65,13 @@ public:
     }
     QString Path() const { return QDir(m_folder.path()).filePath(QStringLiteral("by-id")); }
     // The link udev would make for an adaptor, named by its maker, model and serial number.
-    QString LinkFor(const char* serial) const {
-        return QDir(Path()).filePath(QStringLiteral("usb-Maker_Adaptor_%1-if00-port0").arg(serial));
+    QString LinkFor(const char* serial, const char* makerAndModel = "Maker_Adaptor") const {
+        return QDir(Path()).filePath(
+            QStringLiteral("usb-%1_%2-if00-port0").arg(QLatin1String(makerAndModel), serial));
     }
-    QString Link(const Adaptor& adaptor, const char* serial) const {
-        const QString link = LinkFor(serial);
+    QString Link(const Adaptor& adaptor, const char* serial,
+                 const char* makerAndModel = "Maker_Adaptor") const {
+        const QString link = LinkFor(serial, makerAndModel);
         EXPECT_TRUE(QFile::link(QString::fromStdString(adaptor.Device()), link));
         return link;
     }
@@ -99,6 +103,7 @@ protected:
         return Modem() ? dlg->m_cbModemPort : dlg->m_cbComPort;
     }
     const char* DeviceEntry() const { return Modem() ? "PSTN modem device" : "RS232 device"; }
+    const char* NumberEntry() const { return Modem() ? "PSTN modem port" : "RS232 port"; }
     QString Name() const { return Modem() ? QStringLiteral("modem") : QStringLiteral("serial"); }
     QString Caption(const char* panel, int port) const {
         const QString via =
@@ -109,6 +114,47 @@ protected:
     void Disconnect() {
         ClickButton(kButtonConnect);
         ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected && !main->IsLinkBusy(); }, 20000));
+    }
+    // Clicks Connect with the port chosen not there: the dialog names it (seen looks at the
+    // list, which selects nothing), Connect in it gives a box naming it and leaves the dialog
+    // up, Cancel ends it, and neither panel heard a thing.
+    void ExpectConnectRefused(const QString& name, const QString& picture,
+                              const std::function<void(QComboBox*)>& seen) {
+        const size_t heardA = a->Heard(), heardB = b->Heard();
+        const size_t boxesBefore = boxes.Boxes().size();
+        boxes.onShow = [&](const MessageBoxRequest& box) {
+            SaveBoxPicture(box, picture + QStringLiteral("_box"));
+        };
+        bool shown = false;
+        WhenShown([] { return FindShown<CConnectDlg>(); },
+                  [&](QWidget* w) {
+                      shown = true;
+                      auto* dlg = static_cast<CConnectDlg*>(w);
+                      QTest::mouseClick(dlg->GetDlgItem(LinkButton()), Qt::LeftButton);
+                      QComboBox* ports = Ports(dlg);
+                      EXPECT_EQ(ports->currentIndex(), -1);
+                      EXPECT_EQ(ports->toolTip(), name + QStringLiteral(" is not connected"));
+                      seen(ports);
+                      SavePicture(dlg, picture);
+                      QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
+                      EXPECT_TRUE(dlg->isVisible()) << "Connect without a port ended the dialog";
+                      QTest::mouseClick(dlg->GetDlgItem(IDCANCEL), Qt::LeftButton);
+                  });
+        ClickButton(kButtonConnect);
+        ASSERT_TRUE(WaitFor([&] { return shown && !FindShown<CConnectDlg>(); }, 10000));
+        boxes.onShow = nullptr;
+        ASSERT_EQ(boxes.Boxes().size(), boxesBefore + 1);
+        const MessageBoxRequest& box = boxes.Boxes().back();
+        EXPECT_EQ(box.text, QStringLiteral("The port chosen, %1, is not connected.\r\nPlug it in, "
+                                           "or choose another port.\r\n")
+                                .arg(name));
+        EXPECT_EQ(box.caption, QStringLiteral("Error!"));
+        EXPECT_FALSE(main->m_bConnected);
+        EXPECT_EQ(main->windowTitle(),
+                  QStringLiteral("Orvanta ver. %1").arg(GetVersionTexts(nullptr, nullptr)));
+        QTest::qWait(300);  // a connect, had one started, writes at once
+        EXPECT_EQ(a->Heard(), heardA);
+        EXPECT_EQ(b->Heard(), heardB);
     }
 
     ByIdFolder byId;
@@ -202,50 +248,37 @@ TEST_P(PortChoice, TheChosenAdaptorIsReachedAtItsNewNumberAndNothingOnceItIsGone
     // names the one missing, selects nothing, and Connect reaches neither panel.
     ASSERT_TRUE(QFile::remove(linkB));
     Offer({a.get()});
-    const size_t heardA = a->Heard(), heardB = b->Heard();
-    const size_t boxesBefore = boxes.Boxes().size();
-    boxes.onShow = [this](const MessageBoxRequest& box) {
-        SaveBoxPicture(box, QStringLiteral("portchoice_%1_missing_box").arg(Name()));
-    };
-    bool shown = false;
-    WhenShown(
-        [] { return FindShown<CConnectDlg>(); },
-        [&](QWidget* w) {
-            shown = true;
-            auto* dlg = static_cast<CConnectDlg*>(w);
-            QTest::mouseClick(dlg->GetDlgItem(LinkButton()), Qt::LeftButton);
-            QComboBox* ports = Ports(dlg);
+    ExpectConnectRefused(
+        QStringLiteral("usb-Maker_Adaptor_PANEL-B-if00-port0"),
+        QStringLiteral("portchoice_%1_missing").arg(Name()), [&](QComboBox* ports) {
             EXPECT_EQ(
                 ports->itemText(0),
                 QStringLiteral("COM1 (%1, usb-Maker_Adaptor_PANEL-A-if00-port0)").arg(deviceA));
             EXPECT_EQ(ports->findText(QStringLiteral("PANEL-B"), Qt::MatchContains), -1);
-            EXPECT_EQ(ports->currentIndex(), -1);
-            EXPECT_EQ(ports->placeholderText(),
-                      QStringLiteral("Missing: usb-Maker_Adaptor_PANEL-B-if00-port0"));
-            EXPECT_EQ(ports->toolTip(),
-                      QStringLiteral("usb-Maker_Adaptor_PANEL-B-if00-port0 is not connected"));
-            SavePicture(dlg, QStringLiteral("portchoice_%1_missing").arg(Name()));
-            QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
-            EXPECT_TRUE(dlg->isVisible()) << "Connect without a port ended the dialog";
-            QTest::mouseClick(dlg->GetDlgItem(IDCANCEL), Qt::LeftButton);
+            EXPECT_EQ(ShownText(ports), QStringLiteral("PANEL-B: not present"));
         });
-    ClickButton(kButtonConnect);
-    ASSERT_TRUE(WaitFor([&] { return shown && !FindShown<CConnectDlg>(); }, 10000));
-    boxes.onShow = nullptr;
-    ASSERT_EQ(boxes.Boxes().size(), boxesBefore + 1);
-    const MessageBoxRequest& box = boxes.Boxes().back();
-    EXPECT_EQ(box.text,
-              QStringLiteral("The port chosen, usb-Maker_Adaptor_PANEL-B-if00-port0, is not "
-                             "connected.\r\nPlug it in, or choose another port.\r\n"));
-    EXPECT_EQ(box.caption, QStringLiteral("Error!"));
-    EXPECT_FALSE(main->m_bConnected);
-    EXPECT_EQ(main->windowTitle(),
-              QStringLiteral("Orvanta ver. %1").arg(GetVersionTexts(nullptr, nullptr)));
-    QTest::qWait(300);  // a connect, had one started, writes at once
-    EXPECT_EQ(a->Heard(), heardA);
-    EXPECT_EQ(b->Heard(), heardB);
     // The choice stays what the user made.
     EXPECT_EQ(GetProfileString(kSection, QLatin1String(DeviceEntry())), linkB);
+}
+
+// A setting of an older build, with the number only, names a number the port table does not
+// hold: the dialog chooses nothing and names the number, and Connect says so and reaches no
+// panel. The setting stays as it was.
+TEST_P(PortChoice, AnOlderNumberThatIsNotThereIsNamedAndNothingIsConnected) {
+    a = std::make_unique<Adaptor>("PANEL-A", GetParam());
+    b = std::make_unique<Adaptor>("PANEL-B", GetParam());
+    Offer({a.get(), b.get()});
+    OpenMainWindow();
+    // Beyond the machine's own ports, which follow the two.
+    const int number = int(ReadSerialPorts().size()) + 5;
+    WriteProfileInt(kSection, QLatin1String(NumberEntry()), number);
+    const QString port = QStringLiteral("COM%1").arg(number);
+    ExpectConnectRefused(port, QStringLiteral("portchoice_%1_number_missing").arg(Name()),
+                         [&](QComboBox* ports) {
+                             EXPECT_EQ(ShownText(ports), port + QStringLiteral(": not present"));
+                         });
+    EXPECT_EQ(GetProfileInt(kSection, QLatin1String(NumberEntry()), -9), number);
+    EXPECT_FALSE(ProfileHasEntry(kSection, QLatin1String(DeviceEntry())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, PortChoice, ::testing::Values(Road::kSerial, Road::kModem),
@@ -278,8 +311,7 @@ TEST_F(PortLists, AnOpenedListIsReadAgainAndKeepsTheDeviceChosen) {
         Offer({&c, &a});
         OpenList(dlg.m_cbComPort, QString(), [&] {
             EXPECT_EQ(dlg.m_cbComPort->currentIndex(), -1);
-            EXPECT_EQ(dlg.m_cbComPort->placeholderText(),
-                      QStringLiteral("Missing: usb-Maker_Adaptor_B-if00-port0"));
+            EXPECT_EQ(ShownText(dlg.m_cbComPort), QStringLiteral("B: not present"));
         });
         Offer({&b, &c, &a});
         OpenList(dlg.m_cbComPort, QString(),
@@ -318,6 +350,51 @@ TEST_F(PortLists, AnOlderSettingIsReadByItsNumberOnceAndGainsItsDevice) {
               }),
               IDOK);
     EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("RS232 port"), -9), 1);
+}
+
+// Two adaptors of one maker and model, whose by-id names differ only in the serial number,
+// one of them the user may not open, and a third one chosen that is missing: the closed lists,
+// too narrow for the whole names, show each one's number, serial number and mark; the tip and
+// the opened list show the names whole.
+TEST_F(PortLists, TheClosedListShowsWhatTellsTheAdaptorsApart) {
+    if (RanInChildWithoutFileOverride())
+        return;
+    ByIdFolder byId;
+    const char* ftdi = "FTDI_FT232R_USB_UART";
+    Adaptor first("PANEL-A", Road::kSerial), locked("PANEL-B", Road::kSerial);
+    byId.Link(first, "A10K3QZP", ftdi);
+    const QString lockedLink = byId.Link(locked, "A10K3QZQ", ftdi);
+    ASSERT_EQ(::chmod(locked.Device().c_str(), 0), 0);
+    Offer({&first, &locked});
+    WriteProfileString(kSection, QStringLiteral("RS232 device"), byId.LinkFor("A10K3QZR", ftdi));
+    WriteProfileString(kSection, QStringLiteral("PSTN modem device"), lockedLink);
+    const QString lockedEntry =
+        QStringLiteral("COM2 (%1, usb-FTDI_FT232R_USB_UART_A10K3QZQ-if00-port0, no access)")
+            .arg(QString::fromStdString(locked.Device()));
+    Run([&](CConnectDlg& dlg) {
+        QComboBox* serial = dlg.m_cbComPort;
+        QComboBox* modem = dlg.m_cbModemPort;
+        SavePicture(&dlg, QStringLiteral("portlists_closed_texts"));
+        EXPECT_EQ(ShownText(serial), QStringLiteral("A10K3QZR: not present"));
+        EXPECT_EQ(serial->toolTip(),
+                  QStringLiteral("usb-FTDI_FT232R_USB_UART_A10K3QZR-if00-port0 is not connected"));
+        EXPECT_EQ(ShownText(modem), QStringLiteral("COM2 A10K3QZQ, no access"));
+        EXPECT_EQ(modem->toolTip(), lockedEntry);
+        OpenList(serial, QStringLiteral("portlists_opened_whole"), [&] {
+            EXPECT_EQ(serial->itemText(1), lockedEntry);
+            const QModelIndex item = serial->view()->model()->index(1, 0);
+            EXPECT_GE(serial->view()->visualRect(item).width(),
+                      serial->view()->fontMetrics().horizontalAdvance(lockedEntry))
+                << "the opened list shows the entry whole";
+        });
+        QTest::keyClick(serial, Qt::Key_Down);
+        ASSERT_EQ(serial->currentIndex(), 0);
+        SavePicture(&dlg, QStringLiteral("portlists_closed_chosen"));
+        EXPECT_EQ(ShownText(serial), QStringLiteral("COM1 A10K3QZP"));
+        EXPECT_EQ(serial->toolTip(),
+                  QStringLiteral("COM1 (%1, usb-FTDI_FT232R_USB_UART_A10K3QZP-if00-port0)")
+                      .arg(QString::fromStdString(first.Device())));
+    });
 }
 
 // A device the user may not open is marked in both lists; one the user may open is not. The
