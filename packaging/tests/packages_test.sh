@@ -57,9 +57,8 @@ timed "packages made again" bash "$source_dir/scripts/package.sh" "$build" "$tmp
   >"$tmp/package-again.log" || { cat "$tmp/package-again.log"; fail "scripts/package.sh again"; }
 for p in libhalvoranlink1 libhalvoranlink-dev orvanta halvoranlink-panelsim; do
   again=$tmp/again/$(basename "$(deb $p)")
-  if ! cmp -s "$(deb $p)" "$again"; then
-    fail "$p made twice differs:"
-    diff <(dpkg-deb -c "$(deb $p)") <(dpkg-deb -c "$again" 2>&1) >&2 || true
+  if ! cmp "$(deb $p)" "$again" >"$tmp/cmp" 2>&1; then
+    fail "$p made twice differs: $(cat "$tmp/cmp")"
   fi
 done
 
