@@ -122,7 +122,9 @@ function(orvanta_target_options target folder)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
   if(test_code)
-    target_compile_options(${target} PRIVATE -O0)
+    # At -O0 glibc cannot fortify, and warns that it cannot: the hardening of the Release build
+    # is for the code that ships.
+    target_compile_options(${target} PRIVATE -O0 -U_FORTIFY_SOURCE)
   endif()
 endfunction()
 

@@ -1,8 +1,11 @@
 #pragma once
 // Public interface of libHalvoranLink.so: the link to a Halvoran intruder-alarm control panel.
 //
-// Every export is a plain C function. Programs bind them by name (dlopen/dlsym); the number in
-// each comment is the export's ordinal, kept so that the interface can be listed in one order.
+// Every export is a plain C function. A program links with the library (-lHalvoranLink, which
+// pkg-config's halvoranlink and CMake's HalvoranLink::HalvoranLink give), or loads it at run
+// time by its SONAME, libHalvoranLink.so.1, and looks the exports up by name (dlopen/dlsym);
+// the number in each comment is the export's ordinal, kept so that the interface can be listed
+// in one order.
 // Results: 1 for success and 0 for failure or a missing answer unless the comment says more;
 // the last error (code and text) is read with GetErrorString, -1 meaning none.
 //
@@ -48,7 +51,7 @@ typedef enum PanelEventType {
     PANEL_EVENT_PICTURE_DONE = 8        // text: the zone number as an integer; outcome in last error
 } PanelEventType;
 
-// Codes of the last error. Their texts are listed in linkerror.cpp.
+// Codes of the last error. GetErrorString gives the text that goes with the code.
 typedef enum LinkError {
     LINK_ERROR_NONE = -1,
     LINK_ERROR_RELAY_REFUSED = 11,           // relay refused, or named another port

@@ -1,12 +1,16 @@
-// The program Orvanta: binds the link library, then runs the application object's start-up.
+// The program Orvanta: answers --help and --version, else binds the link library and runs the
+// application object's start-up.
 
 #include <QApplication>
 
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/messagebox.h"
+#include "orvanta/startoptions.h"
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = AnswerStartOptions(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     // The desktop entry orvanta.desktop, whose icon the desktop shows for the program's windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("orvanta"));

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libsodium-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth
-  dpkg-dev file binutils lintian desktop-file-utils
+  dpkg-dev file binutils lintian desktop-file-utils devscripts man-db
 )
 
 missing=()

@@ -5,6 +5,10 @@
 #   Without a build folder it configures and builds a Release build in build/release; with one
 #   (a Release build without sanitizers, such as build/plain) it brings that build's packaged
 #   targets up to date and packages it. The packages go to OUTPUT_FOLDER (build/package).
+#   The build is configured for the prefix the packages install to, /usr (a build folder
+#   configured for another is configured again).
+#   The packages' dates are SOURCE_DATE_EPOCH, by default the time of the last commit: the same
+#   commit gives the same bytes.
 # Then: sudo apt install ./build/package/*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +19,7 @@ build=${1:-}
 output=${2:-build/package}
 if [ -z "$build" ]; then
   build=build/release
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 fi
 cache=$build/CMakeCache.txt
 [ -f "$cache" ] || { echo "package.sh: $build is not a configured build folder" >&2; exit 1; }
@@ -25,6 +29,17 @@ if ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$cache" \
   echo "package.sh: $build is not a Release build without sanitizers" >&2
   exit 1
 fi
+
+# The CMake package's files are written for the prefix the build is configured with.
+if ! grep -qx 'CMAKE_INSTALL_PREFIX:PATH=/usr' "$cache"; then
+  echo "package.sh: configuring $build for the prefix /usr" >&2
+  cmake -DCMAKE_INSTALL_PREFIX=/usr "$build" >/dev/null
+fi
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) \
+    || { echo "package.sh: not a git checkout: set SOURCE_DATE_EPOCH" >&2; exit 1; }
+fi
+export SOURCE_DATE_EPOCH
 
 cmake --build "$build" -j "$(nproc)" --target package_contents
 mkdir -p "$output"

@@ -71,7 +71,8 @@ count_cases() {   # build folder
 }
 
 stage "plain build"
-run_build plain -DCMAKE_BUILD_TYPE=Release -DORVANTA_TEST_BATCH=1
+# Its test `packages` makes the Debian packages from it: it is configured for their prefix.
+run_build plain -DCMAKE_BUILD_TYPE=Release -DORVANTA_TEST_BATCH=1 -DCMAKE_INSTALL_PREFIX=/usr
 (cd build/plain && ctest --output-on-failure -j "$test_jobs")
 count_cases build/plain
 

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The Debian packages of a Release build, checked as a user and an integrator meet them:
-#  1. scripts/package.sh makes the four packages from the build (it builds nothing new);
-#  2. each holds what it should, its binaries stripped and without a search path, its control
-#     fields name what it needs, the desktop entry is valid, and lintian finds no error;
+#  1. scripts/package.sh makes the four packages from the build (it builds nothing new), and
+#     made a second time they are the same bytes;
+#  2. each holds what it should, its binaries stripped, hardened and without a search path, its
+#     control fields and files name what it needs (Multi-Arch, the library's symbols), its
+#     manual page renders without a warning, the desktop entry is valid, and lintian finds no
+#     error and none of the tags named below;
 #  3. the program of the runtime packages alone, unpacked, starts (offscreen) with the library
 #     found by its SONAME and no development link present, and so does the build's own program;
+#     --help and --version of the program and of the simulator answer without a window;
 #  4. a C program built against the unpacked development package through its pkg-config file,
-#     and one through find_package, each connect to the unpacked simulator.
+#     and one through find_package (also found through a lib/ that links to usr/lib, as on a
+#     merged-/usr system), each connect to the unpacked simulator.
 # Usage: packages_test.sh SOURCE_FOLDER BUILD_FOLDER VERSION WINDOW_CLOSER_LIBRARY
 set -euo pipefail
 
@@ -47,6 +52,15 @@ deb() { echo "$tmp/debs/$1_${version}_$arch.deb"; }
 for p in libhalvoranlink1 libhalvoranlink-dev orvanta halvoranlink-panelsim; do
   [ -f "$(deb $p)" ] || { ls "$tmp/debs"; echo "FAILED: no package $p"; exit 1; }
 done
+# Made again from the same build, they are the same bytes.
+timed "packages made again" bash "$source_dir/scripts/package.sh" "$build" "$tmp/again" \
+  >"$tmp/package-again.log" || { cat "$tmp/package-again.log"; fail "scripts/package.sh again"; }
+for p in libhalvoranlink1 libhalvoranlink-dev orvanta halvoranlink-panelsim; do
+  again=$tmp/again/$(basename "$(deb $p)")
+  if ! cmp "$(deb $p)" "$again" >"$tmp/cmp" 2>&1; then
+    fail "$p made twice differs: $(cat "$tmp/cmp")"
+  fi
+done
 
 # 2. Contents: every file and link of each package, against the list it should hold.
 contents() {   # package
@@ -79,8 +93,9 @@ done
 expect_contents orvanta \
   "./usr/bin/orvanta" \
   "./usr/share/applications/orvanta.desktop" \
+  "./usr/share/man/man1/orvanta.1.gz" \
   "${icons[@]}"
-expect_contents halvoranlink-panelsim "./usr/bin/panelsim"
+expect_contents halvoranlink-panelsim "./usr/bin/panelsim" "./usr/share/man/man1/panelsim.1.gz"
 
 # Each package unpacked on its own, for the checks of its files.
 for p in libhalvoranlink1 libhalvoranlink-dev orvanta halvoranlink-panelsim; do
@@ -98,6 +113,26 @@ for f in "$each/orvanta/usr/bin/orvanta" "$each/halvoranlink-panelsim/usr/bin/pa
     fail "$(basename "$f") has a library search path: $(readelf -d "$f" | grep -E 'R(UN)?PATH')"
   fi
 done
+# Hardened as Debian's own packages: every line of hardening-check says yes, with two that it
+# cannot say of these binaries on Debian 12, whatever their flags:
+#  - stack clash protection: it looks only for the probing of a frame of variable size, which
+#    this code has none of, and says "unknown" (which it does not count as a failure);
+#  - control-flow protection is marked in a binary only when every object linked into it is
+#    marked, the C library's start files too; Debian 12's are not, so there it is asked for only
+#    where they are.
+crti=$(cc -print-file-name=crti.o)
+unknowable='^ Stack clash protection: unknown, '
+if ! readelf -n "$crti" | grep -q 'x86 feature: IBT, SHSTK'; then
+  unknowable="$unknowable|^ Control flow integrity: no, "
+fi
+for f in "$each/orvanta/usr/bin/orvanta" "$each/halvoranlink-panelsim/usr/bin/panelsim" \
+         "$each/libhalvoranlink1/$lib/libHalvoranLink.so.$version"; do
+  [ -f "$f" ] || continue
+  hardening-check "$f" >"$tmp/hardening" 2>&1 || true
+  if tail -n +2 "$tmp/hardening" | grep -v ': yes' | grep -Ev "$unknowable" >"$tmp/unhardened"; then
+    fail "$(basename "$f") is not hardened:"$'\n'"$(cat "$tmp/unhardened")"
+  fi
+done
 soname=$(readelf -d "$each/libhalvoranlink1/$lib/libHalvoranLink.so.$version" \
   | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$soname" = libHalvoranLink.so.1 ] || fail "the library's SONAME is '$soname'"
@@ -108,6 +143,23 @@ for size in 16 22 24 32 48 64 128 256; do
   [ -f "$icon" ] || continue
   file -b "$icon" | grep -q "PNG image data, $size x $size," \
     || fail "the ${size}-pixel icon is $(file -b "$icon")"
+done
+
+# The manual pages render without a warning and tell what the program and the simulator take.
+for page in orvanta/usr/share/man/man1/orvanta.1.gz halvoranlink-panelsim/usr/share/man/man1/panelsim.1.gz; do
+  [ -f "$each/$page" ] || continue
+  text=$tmp/$(basename "$page" .gz).txt
+  if ! LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$each/$page" \
+       >"$text" 2>"$tmp/page-warnings" || [ -s "$tmp/page-warnings" ]; then
+    fail "$(basename "$page") does not render cleanly:"$'\n'"$(cat "$tmp/page-warnings")"
+  fi
+  for word in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT --help --version \
+              HALVORANLINK_SERIAL_PORTS HALVORANLINK_SERIAL_BY_ID HALVORANLINK_TRACE; do
+    grep -q -- "$word" "$text" || fail "$(basename "$page") does not name $word"
+  done
+done
+for word in s:host Orvanta.conf secret.key Orvanta.lock dialout; do
+  grep -q -- "$word" "$tmp/orvanta.1.txt" 2>/dev/null || fail "orvanta.1 does not name $word"
 done
 
 desktop=$each/orvanta/usr/share/applications/orvanta.desktop
@@ -138,18 +190,46 @@ depends_on() {   # package, pattern of one dependency
   tr ',' '\n' <<<"$(field "$1" Depends)" | sed 's/^ *//' | grep -Eqx "$2" \
     || fail "$1 does not depend on $2: $(field "$1" Depends)"
 }
+# Multi-Arch: the library and its development files side by side with other architectures',
+# the program and the simulator taken for any architecture.
+for p in libhalvoranlink1:same libhalvoranlink-dev:same orvanta:foreign halvoranlink-panelsim:foreign; do
+  [ "$(field "${p%%:*}" Multi-Arch)" = "${p#*:}" ] \
+    || fail "${p%%:*} is not Multi-Arch: ${p#*:} ($(field "${p%%:*}" Multi-Arch))"
+done
+# The symbols file lists every export of the packaged library, each with the version that
+# brought it (all came with 1.0.0), and nothing else.
+if [ -f "$tmp/control/symbols" ]; then
+  [ "$(head -n 1 "$tmp/control/symbols")" = "libHalvoranLink.so.1 libhalvoranlink1 #MINVER#" ] \
+    || fail "the symbols file names: $(head -n 1 "$tmp/control/symbols")"
+  grep -Ev '^(libHalvoranLink|\*)' "$tmp/control/symbols" | grep -Evx ' [A-Za-z]+@Base 1\.0\.0' \
+    && fail "the symbols file holds the lines above"
+  if ! diff <(sed -n 's/^ \([A-Za-z]*\)@Base .*/\1/p' "$tmp/control/symbols" | sort) \
+            <(nm -D --defined-only "$each/libhalvoranlink1/$lib/libHalvoranLink.so.$version" \
+                | awk '$2 == "T" { print $3 }' | sort) >"$tmp/diff"; then
+    fail "the symbols file and the library's exports differ (< file, > library):"
+    cat "$tmp/diff" >&2
+  fi
+else
+  fail "libhalvoranlink1 has no symbols file"
+fi
 depends_on libhalvoranlink-dev "libhalvoranlink1 \(= $version\)"
 depends_on orvanta "libhalvoranlink1 \(>= $version\)"
 for runtime in libqt6core6 libqt6gui6 libqt6widgets6 'libsodium[0-9]+'; do
   depends_on orvanta "$runtime( \(.*\))?"
 done
 
-# lintian: no error on any package; the warnings are shown.
+# lintian: no error on any package, and none of the tags of what a Debian reviewer sends back
+# (no hardening, no symbols file, no manual page, a manual page's faults); every other tag is
+# shown.
 lintian_start=$SECONDS
-lintian --tag-display-limit 0 "$tmp"/debs/*.deb >"$tmp/lintian.log" 2>&1 || true
+lintian -I -E --pedantic --tag-display-limit 0 "$tmp"/debs/*.deb >"$tmp/lintian.log" 2>&1 || true
 echo "-- lintian: $((SECONDS - lintian_start)) s"
-grep -E '^[EW]: ' "$tmp/lintian.log" || true
+cat "$tmp/lintian.log"
 if grep -q '^E: ' "$tmp/lintian.log"; then fail "lintian reports errors"; fi
+if grep -E '^[A-Z]: [^ ]+: (hardening-[^ ]+|no-symbols-control-file|no-manual-page|[^ ]*manpage[^ ]*|groff-message)( |$)' \
+     "$tmp/lintian.log" >"$tmp/tags"; then
+  fail "lintian reports:"$'\n'"$(cat "$tmp/tags")"
+fi
 
 # 3. The program from the runtime packages alone.
 runtime=$tmp/runtime
@@ -157,14 +237,15 @@ for p in libhalvoranlink1 orvanta halvoranlink-panelsim; do dpkg-deb -x "$(deb $
 [ ! -e "$runtime/$lib/libHalvoranLink.so" ] || fail "the runtime packages hold the development link"
 
 # Runs a program with the window closer until it ends by itself; prints its report.
-start_program() {   # label, program, library search path
+start_program() {   # label, program, library search path, the program's arguments...
   local label=$1 program=$2 path=$3 home=$tmp/home-$1 status=0
+  shift 3
   mkdir -p "$home/config" "$home/run"
   chmod 700 "$home/run"
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
     LD_LIBRARY_PATH=$path LD_PRELOAD=$closer ORVANTA_WINDOW_REPORT=$home/report \
     ORVANTA_PICTURE_PREFIX=package_$label QT_QPA_PLATFORM=offscreen \
-    timeout 60 "$program" >"$home/output" 2>&1 || status=$?
+    timeout 60 "$program" "$@" >"$home/output" 2>&1 || status=$?
   echo "-- $label: the program ended with $status; its windows:"
   cat "$home/report" 2>/dev/null || true
   [ "$status" -eq 0 ] || { fail "$label: the program ended with $status"; cat "$home/output" >&2; }
@@ -172,18 +253,58 @@ start_program() {   # label, program, library search path
 expect_report() {   # label, line pattern, what it means
   grep -Eqx "$2" "$tmp/home-$1/report" 2>/dev/null || fail "$1: $3"
 }
-check_start() {   # label, program, library search path, the library it should load
-  start_program "$1" "$2" "$3"
+check_start() {   # label, program, library search path, the library it should load, arguments...
+  start_program "$1" "$2" "$3" "${@:5}"
   expect_report "$1" "library $4" "the program did not load $4"
   expect_report "$1" "desktop orvanta" "the program does not name its desktop file orvanta"
   expect_report "$1" "window CLogInDlg .*" "the program did not show its log-in"
   expect_report "$1" "box Requires the correct password for using the program!.*" \
     "the log-in cancelled did not end the program"
 }
+# With the program's own parameters (small pictures, a relay host), as a user gives them.
 check_start installed "$runtime/usr/bin/orvanta" "$runtime/$lib" \
-  "$runtime/$lib/libHalvoranLink.so.$version"
+  "$runtime/$lib/libHalvoranLink.so.$version" q -s:relay.example
 # The build's own program loads the copy beside it.
 check_start build "$build/orvanta/orvanta" "" "$build/orvanta/libHalvoranLink.so.1"
+
+# The command line: --help and --version answer on standard output, an unknown option on
+# standard error, each without a window. No display is given, so a program that tried to open
+# one would end with Qt's failure instead. The window closer reports any window shown.
+answers() {   # label, expected status, pattern of its output, program, arguments...
+  local label=$1 expected=$2 pattern=$3 home=$tmp/home-answer status=0
+  shift 3
+  mkdir -p "$home"
+  rm -f "$home/report"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home" XDG_CONFIG_HOME="$home" \
+    XDG_RUNTIME_DIR="$home" LD_LIBRARY_PATH="$runtime/$lib" LD_PRELOAD="$closer" \
+    ORVANTA_WINDOW_REPORT="$home/report" timeout 20 "$@" >"$home/out" 2>"$home/err" || status=$?
+  echo "-- $label: status $status; $(head -q -n 2 "$home/out" "$home/err" | tr '\n' ' ')"
+  [ "$status" -eq "$expected" ] || fail "$label: status $status, not $expected"
+  grep -Eq -- "$pattern" "$home/out" "$home/err" || fail "$label: no line like $pattern"
+  if grep -q '^window' "$home/report" 2>/dev/null; then fail "$label: a window opened"; fi
+  if [ "$expected" -eq 0 ]; then
+    [ ! -s "$home/err" ] || fail "$label: wrote to standard error: $(cat "$home/err")"
+  else
+    [ ! -s "$home/out" ] || fail "$label: wrote to standard output: $(cat "$home/out")"
+  fi
+}
+program=$runtime/usr/bin/orvanta
+simulator=$runtime/usr/bin/panelsim
+real_lib=$(realpath "$runtime/$lib/libHalvoranLink.so.$version")
+while IFS='|' read -r label expected pattern command; do
+  # shellcheck disable=SC2086
+  answers "$label" "$expected" "$pattern" $command
+done <<TABLE
+orvanta --help|0|^Usage: orvanta \[s:HOST\] \[q\]|$program --help
+orvanta --help, its parameters|0|^  q  .*small camera pictures|$program q --help
+orvanta --help, its options|0|^  --version  |$program --help
+orvanta --version|0|^Orvanta $version\$|$program --version
+orvanta --version, the library|0|^HalvoranLink $version \($real_lib\)\$|$program --version
+orvanta --bogus|2|^orvanta: unknown option --bogus\$|$program s:host --bogus
+panelsim --help|0|^Usage: panelsim |$simulator --help
+panelsim --version|0|^panelsim $version\$|$simulator --version
+panelsim --bogus|2|^panelsim: unknown option --bogus\$|$simulator --lived-in --bogus
+TABLE
 
 # 4. Programs of one's own, built against the development package, against the simulator.
 dev=$tmp/dev
@@ -217,16 +338,23 @@ else
   fail "the C program does not build through pkg-config"
 fi
 
-# Through find_package.
-if cmake -S "$source_dir/packaging/tests/findpackage" -B "$tmp/findpackage" -G Ninja \
-     -DCMAKE_PREFIX_PATH="$dev/usr" -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" >"$tmp/cmake.log" 2>&1 \
-   && cmake --build "$tmp/findpackage" >>"$tmp/cmake.log" 2>&1; then
-  grep 'HalvoranLink .* from' "$tmp/cmake.log"
-  connect "find_package" "$tmp/findpackage/connect"
-else
-  cat "$tmp/cmake.log" >&2
-  fail "the C program does not build through find_package"
-fi
+# Through find_package: from usr/, and through a lib/ beside it that links to usr/lib, as on a
+# merged-/usr system where a search from /bin finds /lib/<tuple>/cmake/HalvoranLink.
+ln -s usr/lib "$dev/lib"
+for found in "usr $dev/usr $dev/$lib" "lib $dev $dev/lib/$multiarch"; do
+  read -r label search folder <<<"$found"
+  if cmake -S "$source_dir/packaging/tests/findpackage" -B "$tmp/findpackage-$label" -G Ninja \
+       -DCMAKE_PREFIX_PATH="$search" -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" >"$tmp/cmake.log" 2>&1 \
+     && cmake --build "$tmp/findpackage-$label" >>"$tmp/cmake.log" 2>&1; then
+    grep 'HalvoranLink .* from' "$tmp/cmake.log"
+    grep -q "HalvoranLink .* from $folder/cmake/HalvoranLink\$" "$tmp/cmake.log" \
+      || fail "find_package through $label/ did not find $folder/cmake/HalvoranLink"
+    connect "find_package through $label/" "$tmp/findpackage-$label/connect"
+  else
+    cat "$tmp/cmake.log" >&2
+    fail "the C program does not build through find_package through $label/"
+  fi
+done
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed"

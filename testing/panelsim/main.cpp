@@ -4,25 +4,16 @@
 // loopback TCP; a line for each follows:
 //   modem /dev/pts/N             (open it as a serial port, dial any number)
 //   relay 127.0.0.1:PORT         (any MAC), or: relay port PORT is taken
-//
-//   panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc] [--title TEXT]
-//           [--no-config-ack]   (store a written configuration without acknowledging it)
-//           [--no-config-answer]   (take a request for configuration mode and never answer it)
-//           [--baud N]   (pace what the panel sends to N baud)
-//           [--receive-baud N]   (take what the library sends no faster than N baud)
-//           [--camera ZONE]...   (zone index 0 to 31 is a camera PIR with a picture)
-//           [--lived-in]   (named areas, zones and outputs, a memory log, a camera, a door
-//                           that opens and closes every few seconds)
-//           [--modem] [--relay PORT]   (PORT 0: a free port)
-//           [--device ID:TYPE]...   (a wireless device in the air, ready to be learnt: its
-//                                    identifier and type character, e.g. 4242:1 a PIR)
+// Its options are those of the usage below; --help prints it, --version the version.
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,6 +28,8 @@
 #include "testing/panelsim/panelsimulator.h"
 #include "testing/panelsim/panelupgrade.h"
 #include "testing/panelsim/relayserver.h"
+
+#include "orvanta_version.h"
 
 namespace {
 
@@ -58,12 +51,45 @@ bool ParseAnswer(const std::string& text, panelsim::LogInAnswer& answer) {
     return false;
 }
 
+constexpr const char* kUsage =
+    "Usage: panelsim [OPTION]...\n"
+    "Serves a simulated Halvoran control panel on a pseudo-terminal until it is killed.\n"
+    "\n"
+    "  --answer accept|limited|programming|armed|silent   its answer to the log-in\n"
+    "  --bad-crc             a configuration with a wrong CRC\n"
+    "  --title TEXT          the panel's name\n"
+    "  --no-config-ack       store a written configuration without acknowledging it\n"
+    "  --no-config-answer    take a request for configuration mode and never answer it\n"
+    "  --baud N              pace what the panel sends to N baud\n"
+    "  --receive-baud N      take what the library sends no faster than N baud\n"
+    "  --camera ZONE         zone index 0 to 31 is a camera PIR with a picture (repeatable)\n"
+    "  --lived-in            named areas, zones and outputs, a memory log, a camera, a door\n"
+    "                        that opens and closes every few seconds\n"
+    "  --modem               also a modem on a second pseudo-terminal (dial any number)\n"
+    "  --relay PORT          also a relay on 127.0.0.1:PORT (0: a free port)\n"
+    "  --device ID:TYPE      a wireless device in the air, ready to be learnt: its identifier\n"
+    "                        and type character, e.g. 4242:1 a PIR (repeatable)\n"
+    "  --help                print this help and exit\n"
+    "  --version             print the version and exit\n"
+    "More in the manual page panelsim(1).\n";
+
+// The options that take a value: without one they are a wrong use, not unknown.
+constexpr const char* kValueOptions[] = {"--answer", "--baud",  "--receive-baud", "--camera",
+                                         "--device", "--relay", "--title"};
+
 int Usage() {
-    std::cerr << "usage: panelsim [--answer accept|limited|programming|armed|silent] [--bad-crc]"
-                 " [--title TEXT] [--no-config-ack] [--no-config-answer] [--baud N]"
-                 " [--receive-baud N] [--camera ZONE]... [--lived-in] [--modem] [--relay PORT]"
-                 " [--device ID:TYPE]...\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+// An argument that is no option of the simulator, or an option without its value.
+int Unknown(const std::string& arg) {
+    if (std::find(std::begin(kValueOptions), std::end(kValueOptions), arg) !=
+        std::end(kValueOptions))
+        std::cerr << "panelsim: " << arg << " needs a value\n";
+    else if (arg.rfind("--", 0) == 0)
+        std::cerr << "panelsim: unknown option " << arg << "\n";
+    return Usage();
 }
 
 }  // namespace
@@ -112,8 +138,14 @@ int main(int argc, char** argv) {
             options.answerConfigurationRequests = false;
         } else if (arg == "--title" && i + 1 < argc) {
             title = argv[++i];
+        } else if (arg == "--help") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "panelsim " ORVANTA_VERSION_STRING "\n";
+            return 0;
         } else {
-            return Usage();
+            return Unknown(arg);
         }
     }
     sigset_t signals;

@@ -1,0 +1,54 @@
+# Run by cpack once it has made the packages (CPACK_POST_BUILD_SCRIPTS; CPACK_PACKAGE_FILES
+# lists them). Each package is unpacked as it stands and made again by dpkg-deb:
+#  - its control file gets the Multi-Arch field that CPACK_DEBIAN_<COMPONENT>_PACKAGE_MULTIARCH
+#    names, which this version of CPack does not write;
+#  - a package with a symbols file is checked against it by dpkg-gensymbols: an export added or
+#    gone without the file saying so stops the packaging.
+# With SOURCE_DATE_EPOCH set, cpack dates every file by it and dpkg-deb the archive's members,
+# so that the same sources give the same bytes; the owners are root.
+
+find_program(DPKG_DEB dpkg-deb REQUIRED)
+find_program(DPKG_GENSYMBOLS dpkg-gensymbols REQUIRED)
+
+# The Multi-Arch value of each package, by its name.
+set(multiarch_names)
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  string(TOUPPER ${component} upper)
+  if(CPACK_DEBIAN_${upper}_PACKAGE_MULTIARCH)
+    list(APPEND multiarch_names ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
+    set(multiarch_${CPACK_DEBIAN_${upper}_PACKAGE_NAME} ${CPACK_DEBIAN_${upper}_PACKAGE_MULTIARCH})
+  endif()
+endforeach()
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status ERROR_VARIABLE errors
+    OUTPUT_VARIABLE output)
+  if(NOT status EQUAL 0)
+    string(JOIN " " command ${ARGN})
+    message(FATAL_ERROR "${command}:\n${output}${errors}")
+  endif()
+endfunction()
+
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+  set(tree ${deb}.tree)
+  file(REMOVE_RECURSE ${tree})
+  run(${DPKG_DEB} --raw-extract ${deb} ${tree})
+
+  file(STRINGS ${tree}/DEBIAN/control package REGEX "^Package: ")
+  string(REPLACE "Package: " "" package "${package}")
+  file(READ ${tree}/DEBIAN/control control)
+  if(package IN_LIST multiarch_names AND NOT control MATCHES "(^|\n)Multi-Arch: ")
+    # The field goes at the end of the one paragraph, which cpack ends with an empty line.
+    string(STRIP "${control}" control)
+    file(WRITE ${tree}/DEBIAN/control "${control}\nMulti-Arch: ${multiarch_${package}}\n")
+  endif()
+
+  if(EXISTS ${tree}/DEBIAN/symbols)
+    run(${DPKG_GENSYMBOLS} -p${package} -v${CPACK_PACKAGE_VERSION} -P${tree}
+      -I${tree}/DEBIAN/symbols -O${tree}.symbols -c4)
+    file(REMOVE ${tree}.symbols)
+  endif()
+
+  run(${DPKG_DEB} --root-owner-group -Zgzip --build ${tree} ${deb})
+  file(REMOVE_RECURSE ${tree})
+endforeach()
