@@ -11,14 +11,18 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <climits>
 #include <cmath>
 
 #include "orvanta/aboutdlg.h"
+#include "orvanta/controls/extlistctrl.h"
+#include "orvanta/controls/listconstants.h"
 #include "orvanta/mainbuttons.h"
 #include "orvanta/monitor/memorylog.h"
 #include "orvanta/monitor/monitorbuttons.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/stategrid.h"
+#include "orvanta/mymenu.h"
 #include "orvanta/platform/resources.h"
 #include "orvanta/tests/linkfixture.h"
 #include "paneldata/fields.h"
@@ -27,6 +31,8 @@ namespace {
 
 constexpr int kAdministrator = 1;
 const QString kPassword = QStringLiteral("admin");
+// The side bar's row of the users' Area Assignment, with the users' group open.
+constexpr int kAreaAssignmentRow = 4;
 
 qreal Ratio() {
     return QGuiApplication::primaryScreen()->devicePixelRatio();
@@ -53,12 +59,13 @@ struct Placed {
 };
 
 // The pixels of the place that differ from the picture's drawing for the screen, where that
-// drawing is opaque. An enlarged drawing for a lesser ratio differs at every edge.
-int DifferingPixels(const QImage& shown, const Placed& p) {
+// drawing is opaque, counted up to `enough`. An enlarged drawing for a lesser ratio differs at
+// every edge.
+int DifferingPixels(const QImage& shown, const Placed& p, const QImage& drawing,
+                    int enough = INT_MAX) {
     const int r = int(Ratio());
-    const QImage drawing = LoadResourceImage(p.number, r).convertToFormat(QImage::Format_ARGB32);
     int differing = 0;
-    for (int y = 0; y < p.place.height() * r; ++y) {
+    for (int y = 0; y < p.place.height() * r && differing < enough; ++y) {
         for (int x = 0; x < p.place.width() * r; ++x) {
             const QRgb d = drawing.pixel(p.source.x() * r + x, p.source.y() * r + y);
             if (qAlpha(d) != 255 || p.over.contains(p.place.topLeft() + QPoint(x / r, y / r)))
@@ -72,6 +79,10 @@ int DifferingPixels(const QImage& shown, const Placed& p) {
     return differing;
 }
 
+QImage Drawing(int number) {
+    return LoadResourceImage(number, Ratio()).convertToFormat(QImage::Format_ARGB32);
+}
+
 // The place shows one of the pictures (a button's looks) as drawn for the screen. Pixels are
 // compared at a whole ratio only: at 1.5 a place may begin between two pixels.
 ::testing::AssertionResult DrawnForTheScreen(const QImage& shown, const std::vector<Placed>& looks,
@@ -80,7 +91,7 @@ int DifferingPixels(const QImage& shown, const Placed& p) {
         return ::testing::AssertionSuccess();
     int fewest = -1;
     for (const Placed& p : looks) {
-        const int differing = DifferingPixels(shown, p);
+        const int differing = DifferingPixels(shown, p, Drawing(p.number));
         if (fewest < 0 || differing < fewest)
             fewest = differing;
     }
@@ -89,6 +100,27 @@ int DifferingPixels(const QImage& shown, const Placed& p) {
     return ::testing::AssertionFailure()
            << what << ": " << fewest << " pixels of picture " << looks.front().number
            << " differ from its drawing at " << Ratio();
+}
+
+// Somewhere in the area (a cell, a menu's line) the window shows one of the pictures, at its
+// size, as drawn for the screen; the places of the looks are not looked at.
+::testing::AssertionResult ShownWithin(const QImage& shown, const QRect& area,
+                                       const std::vector<Placed>& looks, const char* what) {
+    if (!WholeRatio())
+        return ::testing::AssertionSuccess();
+    const QImage drawing = Drawing(looks.front().number);
+    for (const Placed& look : looks) {
+        const QSize size = look.source.size();
+        for (int y = area.top(); y + size.height() <= area.bottom() + 1; ++y)
+            for (int x = area.left(); x + size.width() <= area.right() + 1; ++x)
+                if (DifferingPixels(shown,
+                                    {QRect(QPoint(x, y), size), look.number, look.source, {}},
+                                    drawing, 1) == 0)
+                    return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << what << ": no picture " << looks.front().number << " drawn for ratio " << Ratio()
+           << " in " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
 }
 
 // A label's picture holds the pixels of its place at the screen's ratio, the ratio set.
@@ -216,7 +248,7 @@ TEST_F(HighDensity, TheMainWindowAndItsBoxesShowTheirPicturesDrawnForTheScreen) 
     EXPECT_TRUE(WaitFor([&] { return about && !FindShown<CAboutDlg>(); }));
 }
 
-TEST_F(HighDensity, TheMonitorShowsItsIconsDrawnForTheScreen) {
+TEST_F(HighDensity, TheMonitorAndTheUpgradeMenuShowTheirIconsDrawnForTheScreen) {
     StartPanel();
     OpenMainWindow(kAdministrator, kPassword);
     ConnectThroughDialog();
@@ -280,6 +312,27 @@ TEST_F(HighDensity, TheMonitorShowsItsIconsDrawnForTheScreen) {
                 << "no row of " << log.GetCount() << " shows its icon drawn for the screen";
         },
         60000);
+
+    // Connected, Upgrade opens its menu: its lines of the seven kinds show their icons.
+    bool menuShown = false;
+    WhenShown([] { return FindShown<CMyMenu>(); },
+              [&](QWidget* w) {
+                  menuShown = true;
+                  auto* menu = static_cast<CMyMenu*>(w);
+                  const QImage shown = Shown(menu, QStringLiteral("upgrade_menu"));
+                  EXPECT_TRUE(LayoutAsAtRatio1(menu, QStringLiteral("upgrade_menu")));
+                  ASSERT_EQ(menu->GetItemCount(), 9);
+                  for (int line = 2; line < 9; ++line) {
+                      const QRect area = menu->GetItemRect(line).ToQRect();
+                      EXPECT_TRUE(ShownWithin(
+                          shown, QRect(area.left(), area.top(), 32, area.height()),
+                          {{{}, 146, QRect((line - 2) * 30, 0, 30, 25), {}}}, "menu icon"))
+                          << "line " << line;
+                  }
+                  QTest::keyClick(menu, Qt::Key_Escape);
+              });
+    ClickButton(kButtonUpgrade);
+    EXPECT_TRUE(WaitFor([&] { return menuShown && !FindShown<CMyMenu>(); }));
 }
 
 TEST_F(HighDensity, TheEditorShowsItsCaptionButtonsAndSideBarDrawnForTheScreen) {
@@ -320,6 +373,33 @@ TEST_F(HighDensity, TheEditorShowsItsCaptionButtonsAndSideBarDrawnForTheScreen) 
                                           "side bar picture"));
         }
         EXPECT_GT(group, 0);
+
+        // The users' areas: a table of check boxes.
+        CRect row;
+        ASSERT_TRUE(bar.GetItemRect(kAreaAssignmentRow, &row));
+        QTest::mouseClick(bar.viewport(), Qt::LeftButton, {}, row.ToQRect().center());
+        ASSERT_TRUE(WaitFor([&] { return !bar.IsExpanding() && editor->m_shownPage == 3; }));
+        CSmartTable& table = editor->m_table;
+        QWidget* cells = table.DataList()->viewport();
+        const QImage boxes = Shown(cells, QStringLiteral("editor_areas"));
+        int checks = 0;
+        for (int r = 0; r < std::min(table.GetRowCount(), 4); ++r) {
+            for (int c = 0; c < table.GetColumnCount(); ++c) {
+                const CSmartCell* cell = table.GetCell(r, c);
+                CRect place;
+                if (!cell || cell->GetKind() != SCK_CHECK ||
+                    !table.DataList()->GetSubItemRect(r, c, LVIR_LABEL, &place) ||
+                    !cells->rect().contains(place.ToQRect()))
+                    continue;
+                ++checks;
+                std::vector<Placed> looks;
+                for (int slot = 1; slot <= 3; ++slot)
+                    looks.push_back({{}, 126, QRect(20 * slot, 0, 20, 20), {}});
+                EXPECT_TRUE(ShownWithin(boxes, place.ToQRect(), looks, "check box"))
+                    << "row " << r << ", column " << c;
+            }
+        }
+        EXPECT_GT(checks, 0);
         QTest::keyClick(editor, Qt::Key_Escape);
     });
 }
