@@ -19,7 +19,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialogEx(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     SetDialogFont(QStringLiteral("Arial Rounded MT Bold"), 9);
     SetTemplateSize(247, 191);
-    m_picture = LoadResourceImage(142);
+    m_picture = CArtwork(142);
     m_ctlText = new QLabel;
     m_ctlText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_ctlText->setWordWrap(true);
@@ -44,16 +44,16 @@ void CAboutDlg::DoDataExchange(bool save) {
 BOOL CAboutDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
     // The box is frameless here, so it is exactly the picture's size.
-    setFixedSize(m_picture.width(), m_picture.height());
+    const QSize picture = m_picture.Size();
+    setFixedSize(picture);
     CenterWindow();
     MoveControl(IDC_ABOUT_TEXT,
-                CRect(10, m_picture.height() - 50, m_picture.width() * 3 / 4, m_picture.height()));
+                CRect(10, picture.height() - 50, picture.width() * 3 / 4, picture.height()));
     return TRUE;
 }
 
 bool CAboutDlg::OnEraseBkgnd(QPainter& painter) {
-    painter.drawImage(GetClientRect().ToQRect(), m_picture,
-                      QRect(0, 0, m_picture.width(), m_picture.height()));
+    painter.drawImage(GetClientRect().ToQRect(), m_picture.For(painter));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "orvanta/platform/dialogex.h"
+#include "orvanta/platform/resources.h"
 
 class QLabel;
 
@@ -24,7 +25,7 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(bool save) override;
 
-    QImage m_picture;
+    CArtwork m_picture;
     QString m_strText;
     QLabel* m_ctlText;
 

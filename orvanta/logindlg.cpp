@@ -33,7 +33,7 @@ QLineEdit* PasswordEdit() {
 
 QLabel* IconLabel(int resource) {
     auto* label = new QLabel;
-    label->setPixmap(QPixmap::fromImage(LoadResourceImage(resource)));
+    label->setPixmap(QPixmap::fromImage(LoadResourceImage(resource, label->devicePixelRatioF())));
     return label;
 }
 

@@ -42,7 +42,7 @@ CMyMenu::CMyMenu(QWidget* owner)
     : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint),
       m_itemFont(MenuFont(16)),
       m_titleFont(MenuFont(14)),
-      m_icons(LoadResourceImage(146)) {
+      m_icons(146) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -113,9 +113,9 @@ void CMyMenu::DrawItem(DRAWITEMSTRUCT* item) {
         const bool lit = item->itemState & (ODS_SELECTED | ODS_FOCUS);
         p.fillRect(rc.ToQRect(), ToQColor(lit ? kMenuHighlight : kMenuBackground));
         const QRect cell((int(item->itemData) - 2) * kIconWidth, 0, kIconWidth, kIconHeight);
-        p.drawImage(
-            QRect(rc.left, rc.top + (rc.Height() - kIconHeight) / 2, kIconWidth, kIconHeight),
-            m_icons, cell);
+        DrawArtPart(
+            p, QRect(rc.left, rc.top + (rc.Height() - kIconHeight) / 2, kIconWidth, kIconHeight),
+            m_icons.For(p), cell);
         p.setFont(m_itemFont);
         const QString text = GetItemText(int(item->itemData));
         TextOut(p, rc.left + 33, rc.top + 4, text, lit ? kShadowHighlighted : kShadowNormal);

@@ -12,6 +12,7 @@
 
 #include "orvanta/controls/controlmessages.h"
 #include "orvanta/platform/crect.h"
+#include "orvanta/platform/resources.h"
 #include "orvanta/platform/wintypes.h"
 
 class CDialogEx;
@@ -83,7 +84,7 @@ private:
     QString m_strItems[kTextCount];
     QFont m_itemFont;
     QFont m_titleFont;
-    QImage m_icons;
+    CArtwork m_icons;
     int m_nHighlight = -1;
     UINT m_nChosen = 0;
     QEventLoop* m_pLoop = nullptr;

@@ -60,7 +60,7 @@ COrvantaDlg::COrvantaDlg(QWidget* parent) : CDialogEx(parent) {
     // Esc or the close box ends the program.
     SetDefaultButton(0);
     m_hIcon = LoadResourceIcon(128);
-    m_background = LoadResourceImage(100);
+    m_background = CArtwork(100);
     m_nCharset = CharsetOfLanguage(GetInterfaceLanguage());
     CreateSharedFonts(m_nCharset);
     for (int i = 0; i < kMainButtonCount; ++i)
@@ -87,7 +87,7 @@ BOOL COrvantaDlg::OnInitDialog() {
     ResetProgramModel(int(GetInterfaceLanguage()));
     for (int i = 0; i < kMainButtonCount; ++i) {
         for (int look = 0; look < 3; ++look)
-            m_buttonImages[i][look] = LoadResourceImage(MainButtons[i].images[look]);
+            m_buttonImages[i][look] = CArtwork(MainButtons[i].images[look]);
         m_rcButtons[i] = ButtonRect(i);
         m_rcHoverText[i] = HoverTextRect(i);
     }
@@ -180,9 +180,10 @@ void COrvantaDlg::UpdateButtons(const QPoint& cursor) {
 
 void COrvantaDlg::OnPaint(QPainter& painter) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(0, 0, kMainClientWidth, kMainClientHeight), m_background);
+    painter.drawImage(QRect(0, 0, kMainClientWidth, kMainClientHeight), m_background.For(painter));
     for (int i = 0; i < kMainButtonCount; ++i) {
-        painter.drawImage(m_rcButtons[i].ToQRect(), m_buttonImages[i][m_nButtonState[i]]);
+        painter.drawImage(m_rcButtons[i].ToQRect(),
+                          m_buttonImages[i][m_nButtonState[i]].For(painter));
         if (m_nButtonState[i] == kButtonHot)
             DrawHoverText(painter, i);
     }

@@ -9,6 +9,7 @@
 
 #include "orvanta/mainbuttons.h"
 #include "orvanta/platform/dialogex.h"
+#include "orvanta/platform/resources.h"
 
 inline constexpr UINT WM_CONFIG_MODE_ENTERED = 0x401;
 inline constexpr UINT WM_CONFIG_MODE_REFUSED = 0x402;
@@ -91,8 +92,8 @@ public:
     bool m_bConfigModeAsked = false;
     QCursor m_hCursorArrow{Qt::ArrowCursor};
     QCursor m_hCursorHand{Qt::PointingHandCursor};
-    QImage m_background;
-    QImage m_buttonImages[kMainButtonCount][3];
+    CArtwork m_background;
+    CArtwork m_buttonImages[kMainButtonCount][3];
     CRect m_rcButtons[kMainButtonCount];
     CRect m_rcHoverText[kMainButtonCount];
     int m_nButtonState[kMainButtonCount];

@@ -72,8 +72,8 @@ CConfigModeDlg::CConfigModeDlg(QWidget* parent) : CCustomDlg(132, parent) {
     setWindowTitle(QStringLiteral("Configuration mode"));
     SetDialogFont(QStringLiteral("Arial"), 16);
     resize(kResourceWidth, kResourceHeight);
-    m_logoImage = LoadResourceImage(124);
-    m_buttonImages = LoadResourceImage(125);
+    m_logoImage = CArtwork(124);
+    m_buttonImages = CArtwork(125);
     m_sideBar.SetDlgCtrlID(IDC_CONFIG_SIDEBAR);
     AddControlPixels(IDC_CONFIG_SIDEBAR, &m_sideBar, CRect(0, 120, 250, 400));
     m_title = new TitleControl([this](QPainter& p, const CRect& r) { DrawTitle(p, r); });

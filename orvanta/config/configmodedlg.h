@@ -14,6 +14,7 @@
 #include "orvanta/controls/smarttable.h"
 #include "orvanta/customdlg.h"
 #include "orvanta/platform/crect.h"
+#include "orvanta/platform/resources.h"
 #include "orvanta/tooltip/richtooltip.h"
 
 struct CFG_ITEM;
@@ -140,8 +141,8 @@ private:
 
     QSize m_minTrackSize;
     BYTE m_initializing = 1;
-    QImage m_logoImage;
-    QImage m_buttonImages;
+    CArtwork m_logoImage;
+    CArtwork m_buttonImages;
     CRect m_buttonRects[kConfigButtonCount];
     int m_buttonStates[kConfigButtonCount] = {};
     QWidget* m_title = nullptr;

@@ -11,6 +11,7 @@
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/codepage.h"
 #include "orvanta/platform/colorref.h"
+#include "orvanta/platform/resources.h"
 #include "orvanta/sharedfonts.h"
 
 namespace {
@@ -33,12 +34,11 @@ bool PanelConnected() {
 
 void CConfigModeDlg::OnPaint(QPainter& painter) {
     // The background was filled by the erase step; Qt's backing store buffers the window.
-    painter.drawImage(QRect(5, 0, 240, 100), m_logoImage);
+    painter.drawImage(QRect(5, 0, 240, 100), m_logoImage.For(painter));
     for (int i = 0; i < kConfigButtonCount; ++i)
-        painter.drawImage(
-            m_buttonRects[i].ToQRect(), m_buttonImages,
-            QRect(kConfigButtonSize * i, kConfigButtonSize * StripRow(m_buttonStates[i]),
-                  kConfigButtonSize, kConfigButtonSize));
+        DrawArtPart(painter, m_buttonRects[i].ToQRect(), m_buttonImages.For(painter),
+                    QRect(kConfigButtonSize * i, kConfigButtonSize * StripRow(m_buttonStates[i]),
+                          kConfigButtonSize, kConfigButtonSize));
 }
 
 void CConfigModeDlg::DrawTitle(QPainter& painter, const CRect& rect) const {

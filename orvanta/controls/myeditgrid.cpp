@@ -16,9 +16,9 @@ namespace {
 constexpr COLORREF kButtonFace = 0xC0C0C0;
 constexpr COLORREF kEmbossedGrey = 0x808080;
 
-// The grid's check boxes (resource 151): clear, ticked, not editable; loaded once.
-const QImage& CheckStrip() {
-    static const QImage strip = LoadResourceImage(151);
+// The grid's check boxes (resource 151): clear, ticked, not editable; loaded once per ratio.
+const CArtwork& CheckStrip() {
+    static const CArtwork strip(151);
     return strip;
 }
 
@@ -224,8 +224,9 @@ void CMyEditGrid::DrawCheck(QPainter& p, int row, int col, const CRect& rect, co
                                                    : 0;
     const int x = rect.left + (rect.Width() - kCheckSize) / 2;
     const int y = rect.top + (rect.Height() - kCheckSize) / 2 + 1;
-    if (!CheckStrip().isNull())
-        p.drawImage(QPoint(x, y), CheckStrip(), QRect(source, 0, kCheckSize, kCheckSize));
+    if (const QImage& strip = CheckStrip().For(p); !strip.isNull())
+        DrawArtPart(p, QRect(x, y, kCheckSize, kCheckSize), strip,
+                    QRect(source, 0, kCheckSize, kCheckSize));
 }
 
 void CMyEditGrid::DrawButtonCell(QPainter& p, int row, int col, CRect rect) {

@@ -41,8 +41,8 @@ void CopyName(char* out, size_t size, const char* text, size_t max) {
 
 CSideBarMenuCtrl::CSideBarMenuCtrl(QWidget* parent)
     : CListBox(parent),
-      m_background(LoadResourceImage(122)),
-      m_icons(LoadResourceImage(123)),
+      m_background(122),
+      m_icons(123),
       m_groupFont(MenuFont(14)),
       m_itemFont(MenuFont(11)) {}
 
@@ -216,8 +216,8 @@ void CSideBarMenuCtrl::DrawName(QPainter& p, const char* name, int x, int y) {
 }
 
 void CSideBarMenuCtrl::DrawItem(QPainter& p, int index, const CRect& rect, bool) {
-    if (!m_background.isNull())
-        p.drawImage(rect.ToQRect(), m_background, QRect(0, 0, rect.Width(), rect.Height()));
+    if (const QImage& background = m_background.For(p); !background.isNull())
+        DrawArtPart(p, rect.ToQRect(), background, QRect(0, 0, rect.Width(), rect.Height()));
     const int e = m_expandedGroup;
     if (GetItemData(index) == kGroupRow) {
         // While a group expands or collapses, rows and the expanded group change in steps: a
@@ -227,8 +227,8 @@ void CSideBarMenuCtrl::DrawItem(QPainter& p, int index, const CRect& rect, bool)
             return;
         const SIDEBAR_GROUP& g = m_groups[size_t(group)];
         p.setFont(m_groupFont);
-        if (!m_icons.isNull())
-            p.drawImage(QRect(rect.left, rect.top, 40, 40), m_icons,
+        if (const QImage& icons = m_icons.For(p); !icons.isNull())
+            DrawArtPart(p, QRect(rect.left, rect.top, 40, 40), icons,
                         QRect(g.iconIndex * 40, 0, 40, 40));
         const int cy = QFontMetrics(m_groupFont, p.device()).height();
         const int y = rect.top + (rect.Height() - cy) / 2;
@@ -258,6 +258,6 @@ void CSideBarMenuCtrl::OnEraseBkgnd(QPainter& p) {
     if (GetItemRect(GetCount() - 1, &last))
         top = last.bottom;
     p.fillRect(viewport()->rect(), Qt::black);
-    if (!m_background.isNull())
-        p.drawImage(QRect(0, top, viewport()->width(), viewport()->height()), m_background);
+    if (const QImage& background = m_background.For(p); !background.isNull())
+        p.drawImage(QRect(0, top, viewport()->width(), viewport()->height()), background);
 }

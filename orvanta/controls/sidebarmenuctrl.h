@@ -8,6 +8,7 @@
 #include <array>
 
 #include "orvanta/controls/listbox.h"
+#include "orvanta/platform/resources.h"
 
 constexpr UINT SBN_ITEMSELECTED = 1;
 
@@ -61,8 +62,8 @@ private:
     void Animate(int group);
     void DrawName(QPainter& p, const char* name, int x, int y);
 
-    QImage m_background;
-    QImage m_icons;
+    CArtwork m_background;
+    CArtwork m_icons;
     QFont m_groupFont;
     QFont m_itemFont;
     int m_expandedGroup = -1;

@@ -50,19 +50,19 @@ const char* EmptyDateText(int kind) {
 
 // Draws source pixels of the strip into the destination, the source cut to the strip.
 void DrawStripPart(QPainter* dc, const QRect& dest, QRect source) {
-    const QImage& strip = CellStrip();
+    const QImage& strip = CellStrip(dc->device() ? dc->device()->devicePixelRatioF() : 1);
     if (strip.isNull() || dest.isEmpty())
         return;
-    source = source.intersected(strip.rect());
+    source = source.intersected(QRect(QPoint(), strip.deviceIndependentSize().toSize()));
     if (!source.isEmpty())
-        dc->drawImage(dest, strip, source);
+        DrawArtPart(*dc, dest, strip, source);
 }
 
 }  // namespace
 
-const QImage& CellStrip() {
-    static const QImage strip = LoadResourceImage(126);
-    return strip;
+const QImage& CellStrip(qreal ratio) {
+    static const CArtwork strip(126);
+    return strip.At(ratio);
 }
 
 CSmartCell::CSmartCell(CSmartTable* owner, int kind)

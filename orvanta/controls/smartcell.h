@@ -33,8 +33,8 @@ enum SmartCellKind : int {
     SCK_CALLBACK = 12,
 };
 
-// The cell strip (resource 126): 30 slots of 20 x 20 pixels.
-const QImage& CellStrip();
+// The cell strip (resource 126): 30 slots of 20 x 20 places, for a device of `ratio`.
+const QImage& CellStrip(qreal ratio = 1);
 
 class CSmartCell {
 public:

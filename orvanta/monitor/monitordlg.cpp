@@ -52,9 +52,9 @@ CMonitorDlg::CMonitorDlg(QWidget* parent) : CCustomDlg(1112, parent) {
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(kClientWidth, kClientHeight);
-    m_stateIcons = LoadResourceImage(127);
-    m_buttonImages = LoadResourceImage(135);
-    m_logIcons = LoadResourceImage(136);
+    m_stateIcons = CArtwork(127);
+    m_buttonImages = CArtwork(135);
+    m_logIcons = CArtwork(136);
     for (int& state : m_nButtonState) state = 1;
     m_strPictureFolder = QDir::tempPath() + QLatin1Char('/');
     AddControlPixels(IDC_GRID_HOLDER, FocusHolder(), CRect(30, 520, 40, 540));

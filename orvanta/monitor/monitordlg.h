@@ -15,6 +15,7 @@
 #include "orvanta/monitor/monitorbuttons.h"
 #include "orvanta/monitor/stategrid.h"
 #include "orvanta/monitor/tipdc.h"
+#include "orvanta/platform/resources.h"
 #include "orvanta/tooltip/richtooltip.h"
 
 class CWaitDlg;
@@ -155,9 +156,9 @@ private:
     CRichToolTip m_tooltip;
     std::unique_ptr<TipDC> m_tipDC;
     bool m_bSkipFirstMove = true;
-    QImage m_stateIcons;
-    QImage m_buttonImages;
-    QImage m_logIcons;
+    CArtwork m_stateIcons;
+    CArtwork m_buttonImages;
+    CArtwork m_logIcons;
     QImage m_backBuffer;
     CListBoxEx* m_ctlLog;
     bool m_bBusy = true;

@@ -20,11 +20,17 @@ constexpr unsigned kHebrew = 2;
 }  // namespace
 
 void CMonitorDlg::paintEvent(QPaintEvent* e) {
-    if (m_backBuffer.size() != size())
-        m_backBuffer = QImage(size(), QImage::Format_RGB32);
+    // The buffer has the window's pixels: on a dense screen its pictures and text are drawn
+    // for the screen, not enlarged.
+    const qreal ratio = devicePixelRatioF();
+    if (m_backBuffer.size() != size() * ratio || m_backBuffer.devicePixelRatio() != ratio) {
+        m_backBuffer = QImage(size() * ratio, QImage::Format_RGB32);
+        m_backBuffer.setDevicePixelRatio(ratio);
+    }
     DrawStateGrid(m_backBuffer, GetClientRect());
     QPainter painter(this);
-    painter.drawImage(e->rect(), m_backBuffer, e->rect());
+    painter.setClipRect(e->rect());
+    painter.drawImage(QPoint(0, 0), m_backBuffer);
 }
 
 void CMonitorDlg::DrawStateGrid(QImage& dc, const CRect& client) {
@@ -34,8 +40,8 @@ void CMonitorDlg::DrawStateGrid(QImage& dc, const CRect& client) {
         const MonitorButton& b = MonitorButtons[i];
         const QPoint source =
             m_nButtonState[i] == 2 ? QPoint(b.hotX, b.hotY) : QPoint(b.normalX, b.normalY);
-        painter.drawImage(m_rcButtons[i].ToQRect(), m_buttonImages,
-                          QRect(source, QSize(kMonitorButtonSize, kMonitorButtonSize)));
+        DrawArtPart(painter, m_rcButtons[i].ToQRect(), m_buttonImages.For(painter),
+                    QRect(source, QSize(kMonitorButtonSize, kMonitorButtonSize)));
     }
     // The cell count counts the cells as they are drawn; the icons' tools follow it.
     m_nCellCount = 0;
@@ -57,8 +63,8 @@ void CMonitorDlg::DrawStateIcon(QPainter& dc, int index, QByteArray& title, int&
                                 bool focus) {
     int sx = 0, sy = 0;
     GetStateIconPosition(index, &sx, &sy);
-    dc.drawImage(QRect(x, y, kGridCellSize, kGridCellSize), m_stateIcons,
-                 QRect(sx, sy, kGridCellSize, kGridCellSize));
+    DrawArtPart(dc, QRect(x, y, kGridCellSize, kGridCellSize), m_stateIcons.For(dc),
+                QRect(sx, sy, kGridCellSize, kGridCellSize));
     m_tooltip.UpdateTipText(BuildCellTipText(index, title, m_tipDC.get()), this,
                             UINT(m_nCellCount + 8));
     if (focus && focusWidget() == GetDlgItem(IDC_GRID_HOLDER)) {
@@ -127,8 +133,8 @@ void CMonitorDlg::OnDrawItem(const ListBoxDrawItem& item) {
     if (line->category != -1) {
         const int k = LogIconIndex(line->category);
         if (k < 12)
-            dc.drawImage(QRect(r.left + m_nTimeWidth + 5, r.top, 20, 20), m_logIcons,
-                         QRect(20 * k, 0, 20, 20));
+            DrawArtPart(dc, QRect(r.left + m_nTimeWidth + 5, r.top, 20, 20), m_logIcons.For(dc),
+                        QRect(20 * k, 0, 20, 20));
     }
 }
 

@@ -47,7 +47,7 @@ CShowPicruresDlg::CShowPicruresDlg(QWidget* parent) : CCustomDlg(1114, parent) {
     AddControlPixels(IDC_PICTURE_COUNTER, Label(Qt::AlignHCenter),
                      CRect(166, 0, 226, kLabelHeight));
     SetDlgItemText(IDC_PICTURE_WORD, QStringLiteral("Picture"));
-    m_buttons = LoadResourceImage(139);
+    m_buttons = CArtwork(139);
 }
 
 BOOL CShowPicruresDlg::OnInitDialog() {
@@ -124,7 +124,8 @@ void CShowPicruresDlg::OnPaint(QPainter& painter) {
     for (int i = 0; i < LaidOutButtons(); ++i) {
         const PictureButton& b = PictureButtons[i];
         const QPoint source = m_bSlideShow ? QPoint(b.onX, b.onY) : QPoint(b.offX, b.offY);
-        painter.drawImage(m_rcButtons[i].ToQRect(), m_buttons, QRect(source, QSize(32, 32)));
+        DrawArtPart(painter, m_rcButtons[i].ToQRect(), m_buttons.For(painter),
+                    QRect(source, QSize(32, 32)));
     }
     if (!m_picture.isNull())
         painter.drawImage(m_rcPicture.ToQRect(), m_picture,

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "orvanta/customdlg.h"
+#include "orvanta/platform/resources.h"
 
 inline constexpr int IDC_PICTURE_SAVE = 1127;
 inline constexpr int IDC_PICTURE_FIRST = 1029;
@@ -71,6 +72,6 @@ private:
 
     CRect m_rcButtons[kPictureButtonCount];
     CRect m_rcPicture;
-    QImage m_buttons;
+    CArtwork m_buttons;
     QImage m_picture;
 };

@@ -108,7 +108,7 @@ int RunMessageBox(const MessageBoxRequest& r) {
     if (r.style & MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (r.iconResource != 0) {
-        const QImage icon = LoadResourceImage(r.iconResource);
+        const QImage icon = LoadResourceImage(r.iconResource, box.devicePixelRatioF());
         if (!icon.isNull())
             box.setIconPixmap(QPixmap::fromImage(icon));
     }

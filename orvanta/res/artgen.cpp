@@ -1,6 +1,6 @@
-// Draws the program's artwork, one PNG per resource number, and the resource list that
-// compiles them into the program, and the program's icon for the desktop's icon theme. Run at
-// build time: artgen <output folder>.
+// Draws the program's artwork, one PNG per resource number and device pixel ratio, and the
+// resource list that compiles them into the program, and the program's icon for the desktop's
+// icon theme. Run at build time: artgen <output folder>.
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +16,12 @@
 #include <functional>
 #include <vector>
 
+#include "orvanta/res/artgen_canvas.h"
 #include "orvanta/res/artgen_config.h"
 #include "orvanta/res/artgen_controls.h"
 #include "orvanta/res/artgen_devices.h"
 #include "orvanta/res/artgen_monitor.h"
+#include "orvanta/res/artratios.h"
 
 namespace {
 
@@ -178,15 +180,9 @@ void DrawGlyph(QPainter& p, Glyph g, const QRectF& r, const QColor& c) {
     }
 }
 
-QImage NewImage(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 // A round button: a shaded disc with a rim and the glyph; the hot look glows.
-QImage Button(Glyph g, Look look, int size) {
-    QImage image = NewImage(size, size);
+QImage Button(Glyph g, Look look, int size, double ratio) {
+    QImage image = ArtCanvas(size, size, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF disc(2, 2, size - 4, size - 4);
@@ -296,8 +292,8 @@ void DrawGroundCurveAndName(QPainter& p) {
 
 // The main window's picture: a night-blue field, a lit house with a shield, the name, and the
 // curve along which the four large buttons sit.
-QImage Background() {
-    QImage image(780, 550, QImage::Format_RGB32);
+QImage Background(double ratio) {
+    QImage image = ArtCanvas(780, 550, ratio, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     DrawSkyAndRings(p);
@@ -308,8 +304,8 @@ QImage Background() {
 }
 
 // The program's icon: a shield with a check mark on a round field.
-QImage ShieldIcon(int size, const QColor& field) {
-    QImage image = NewImage(size, size);
+QImage ShieldIcon(int size, const QColor& field, double ratio = 1) {
+    QImage image = ArtCanvas(size, size, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
@@ -330,8 +326,8 @@ QImage ShieldIcon(int size, const QColor& field) {
 }
 
 // The log-in icon: a key.
-QImage KeyIcon() {
-    QImage image = NewImage(32, 32);
+QImage KeyIcon(double ratio) {
+    QImage image = ArtCanvas(32, 32, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 214, 110), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -344,15 +340,15 @@ QImage KeyIcon() {
 }
 
 // The About picture: the program's picture in small, with room for text at the lower left.
-QImage AboutPicture() {
-    QImage image(400, 320, QImage::Format_RGB32);
+QImage AboutPicture(double ratio) {
+    QImage image = ArtCanvas(400, 320, ratio, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, 320);
     g.setColorAt(0, QColor(200, 216, 238));
     g.setColorAt(1, QColor(238, 244, 252));
-    p.fillRect(image.rect(), g);
-    p.drawImage(QRectF(250, 40, 120, 120), ShieldIcon(128, kSteel));
+    p.fillRect(QRect(0, 0, 400, 320), g);
+    p.drawImage(QRectF(250, 40, 120, 120), ShieldIcon(128, kSteel, ratio));
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setPixelSize(40);
     title.setBold(true);
@@ -366,8 +362,8 @@ QImage AboutPicture() {
 
 // The upgrade menu's icons, 30 x 25 each: panel, wired keypad, wireless keypad, wired
 // extender, wireless extender, voice, radio module.
-QImage MenuStrip() {
-    QImage image = NewImage(210, 25);
+QImage MenuStrip(double ratio) {
+    QImage image = ArtCanvas(210, 25, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(255, 208, 192), dark(32, 64, 96);
@@ -424,7 +420,7 @@ QImage MenuStrip() {
 
 struct Resource {
     int number;
-    std::function<QImage()> draw;
+    std::function<QImage(double ratio)> draw;
     const char* format = "png";
 };
 
@@ -454,10 +450,11 @@ std::vector<Resource> AllResources() {
             r.smallButton ? std::vector<Look>{Look::Normal, Look::Hot}
                           : std::vector<Look>{Look::Disabled, Look::Normal, Look::Hot};
         for (size_t i = 0; i < looks.size(); ++i)
-            all.push_back(
-                {r.first + int(i), [r, look = looks[i]] { return Button(r.glyph, look, r.size); }});
+            all.push_back({r.first + int(i), [r, look = looks[i]](double ratio) {
+                               return Button(r.glyph, look, r.size, ratio);
+                           }});
     }
-    all.push_back({128, [] { return ShieldIcon(32, kSteel); }});
+    all.push_back({128, [](double ratio) { return ShieldIcon(32, kSteel, ratio); }});
     all.push_back({129, KeyIcon});
     all.push_back({142, AboutPicture});
     all.push_back({146, MenuStrip});
@@ -497,13 +494,16 @@ int main(int argc, char** argv) {
         return 1;
     QTextStream list(&qrc);
     list << "<RCC>\n  <qresource prefix=\"/res\">\n";
+    // Each picture at every ratio, so that a dense screen shows it drawn for its density.
     for (const Resource& r : AllResources()) {
-        const QString name = QStringLiteral("%1.%2").arg(r.number).arg(QLatin1String(r.format));
-        if (!r.draw().save(out.filePath(name), r.format)) {
-            std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(name));
-            return 1;
+        for (size_t k = 0; k < kArtRatios.size(); ++k) {
+            const QString name = ArtFileName(r.number, k, r.format);
+            if (!r.draw(kArtRatios[k]).save(out.filePath(name), r.format)) {
+                std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(name));
+                return 1;
+            }
+            list << "    <file>" << name << "</file>\n";
         }
-        list << "    <file>" << name << "</file>\n";
     }
     list << "  </qresource>\n</RCC>\n";
     return WriteThemeIcons(out) ? 0 : 1;

@@ -8,15 +8,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "orvanta/res/artgen_canvas.h"
+
 namespace {
 
 constexpr int kCell = 40;
-
-QImage NewImage(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
 
 QPen Ink(const QColor& c, qreal w = 2.2) {
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -92,8 +88,8 @@ void DrawSend(QPainter& p, qreal x, qreal y, const QColor& ink, const QColor& fi
     p.drawPath(arrow);
 }
 
-QImage ButtonStrip() {
-    QImage image = NewImage(4 * kCell, 3 * kCell);
+QImage ButtonStrip(double ratio) {
+    QImage image = ArtCanvas(4 * kCell, 3 * kCell, ratio, QImage::Format_ARGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     using Draw = void (*)(QPainter&, qreal, qreal, const QColor&, const QColor&);
@@ -119,8 +115,8 @@ QImage ButtonStrip() {
     return image;
 }
 
-QImage Logo() {
-    QImage image = NewImage(240, 100);
+QImage Logo(double ratio) {
+    QImage image = ArtCanvas(240, 100, ratio, QImage::Format_ARGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     // A shield with a gear: the panel's configuration.
@@ -163,6 +159,6 @@ QImage Logo() {
 
 }  // namespace
 
-std::vector<std::pair<int, QImage (*)()>> ConfigArtwork() {
+std::vector<std::pair<int, QImage (*)(double ratio)>> ConfigArtwork() {
     return {{124, Logo}, {125, ButtonStrip}};
 }

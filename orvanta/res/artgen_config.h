@@ -5,4 +5,4 @@
 #include <utility>
 #include <vector>
 
-std::vector<std::pair<int, QImage (*)()>> ConfigArtwork();
+std::vector<std::pair<int, QImage (*)(double ratio)>> ConfigArtwork();

@@ -6,13 +6,9 @@
 #include <QRadialGradient>
 #include <cmath>
 
-namespace {
+#include "orvanta/res/artgen_canvas.h"
 
-QImage Transparent(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
+namespace {
 
 QPen Line(const QColor& c, qreal w) {
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -145,14 +141,14 @@ void SectionIcon(QPainter& p, int index) {
 
 }  // namespace
 
-QImage SideBarBackground() {
-    QImage image(240, 800, QImage::Format_RGB32);
+QImage SideBarBackground(double ratio) {
+    QImage image = ArtCanvas(240, 800, ratio, QImage::Format_RGB32);
     QPainter p(&image);
     QLinearGradient sky(0, 0, 240, 800);
     sky.setColorAt(0, QColor(44, 78, 117));
     sky.setColorAt(0.6, QColor(28, 52, 86));
     sky.setColorAt(1, QColor(16, 30, 52));
-    p.fillRect(image.rect(), sky);
+    p.fillRect(QRect(0, 0, 240, 800), sky);
     // Faint diagonal lines give the picture some texture.
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 14), 1));
@@ -160,16 +156,16 @@ QImage SideBarBackground() {
     return image;
 }
 
-QImage SectionIconStrip() {
-    QImage image = Transparent(440, 40);
+QImage SectionIconStrip(double ratio) {
+    QImage image = ArtCanvas(440, 40, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < 11; ++i) SectionIcon(p, i);
     return image;
 }
 
-QImage CellStripImage() {
-    QImage image = Transparent(600, 20);
+QImage CellStripImage(double ratio) {
+    QImage image = ArtCanvas(600, 20, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     CheckBox(p, 20, false, false);
@@ -183,8 +179,8 @@ QImage CellStripImage() {
     return image;
 }
 
-QImage GridCheckStrip() {
-    QImage image = Transparent(60, 20);
+QImage GridCheckStrip(double ratio) {
+    QImage image = ArtCanvas(60, 20, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     CheckBox(p, 0, false, false);

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "orvanta/res/artgen_canvas.h"
+
 namespace {
 
 constexpr int kSize = 32;
@@ -14,9 +16,8 @@ const QColor kOutline(20, 30, 45);
 // A pendant seen from the front: a rounded body with a ring hole and a two-by-two grid of
 // buttons; the buttons whose bit is set in `marked` (bit 0 upper left, 1 upper right, 2 lower
 // left, 3 lower right) are lit.
-QImage Pendant(int marked) {
-    QImage image(kSize, kSize, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+QImage Pendant(int marked, double ratio) {
+    QImage image = ArtCanvas(kSize, kSize, ratio, QImage::Format_ARGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kOutline, 1.2));
@@ -36,9 +37,8 @@ QImage Pendant(int marked) {
 }
 
 // A keypad key with a letter on it.
-QImage FunctionKey(char letter) {
-    QImage image(kSize, kSize, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+QImage FunctionKey(char letter, double ratio) {
+    QImage image = ArtCanvas(kSize, kSize, ratio, QImage::Format_ARGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient face(0, 3, 0, 29);
@@ -58,10 +58,14 @@ QImage FunctionKey(char letter) {
 
 }  // namespace
 
-std::vector<std::pair<int, QImage (*)()>> DeviceArtwork() {
-    return {{162, [] { return Pendant(1); }},        {163, [] { return Pendant(2); }},
-            {164, [] { return Pendant(4); }},        {165, [] { return Pendant(8); }},
-            {166, [] { return Pendant(4 | 8); }},    {167, [] { return FunctionKey('A'); }},
-            {168, [] { return FunctionKey('B'); }},  {169, [] { return FunctionKey('C'); }},
-            {170, [] { return FunctionKey('D'); }}};
+std::vector<std::pair<int, QImage (*)(double ratio)>> DeviceArtwork() {
+    return {{162, [](double r) { return Pendant(1, r); }},
+            {163, [](double r) { return Pendant(2, r); }},
+            {164, [](double r) { return Pendant(4, r); }},
+            {165, [](double r) { return Pendant(8, r); }},
+            {166, [](double r) { return Pendant(4 | 8, r); }},
+            {167, [](double r) { return FunctionKey('A', r); }},
+            {168, [](double r) { return FunctionKey('B', r); }},
+            {169, [](double r) { return FunctionKey('C', r); }},
+            {170, [](double r) { return FunctionKey('D', r); }}};
 }

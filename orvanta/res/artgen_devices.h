@@ -7,4 +7,4 @@
 
 // 162-166: the pendant with button 1, 2, 3, 4 or both lower buttons marked; 167-170: the
 // function keys A to D. Each 32 x 32.
-std::vector<std::pair<int, QImage (*)()>> DeviceArtwork();
+std::vector<std::pair<int, QImage (*)(double ratio)>> DeviceArtwork();

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "orvanta/res/artgen_canvas.h"
+
 namespace {
 
 // The symbols the icons are made of, each drawn into a square.
@@ -59,12 +61,6 @@ enum class Sym {
 
 QPen Line(const QColor& c, qreal w) {
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QImage Canvas(int w, int h, const QColor& fill = Qt::transparent) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(fill);
-    return image;
 }
 
 void DrawShield(QPainter& p, const QRectF& r, const QColor& c) {
@@ -548,8 +544,8 @@ int CellOfIcon(int index) {
     return index < 31 ? index : index == 31 ? 61 : index - 1;
 }
 
-QImage StateIconStrip() {
-    QImage image = Canvas(160, 640);
+QImage StateIconStrip(double ratio) {
+    QImage image = ArtCanvas(160, 640, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     // Areas: armed (0-3), stay (4-7), ready to arm (8-11), ready to stay (12-15), alarm
@@ -574,8 +570,8 @@ QImage StateIconStrip() {
 
 // The seven buttons: restart, reset alarms, outputs, chime, bypass, camera, information; the
 // normal look in the top row, the hot look below it.
-QImage ButtonStrip() {
-    QImage image = Canvas(280, 80);
+QImage ButtonStrip(double ratio) {
+    QImage image = ArtCanvas(280, 80, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const Sym glyphs[7] = {Sym::Restart, Sym::Bell,   Sym::Bulb, Sym::Note,
@@ -606,8 +602,8 @@ QImage ButtonStrip() {
 const Sym kCategorySyms[6] = {Sym::Bell, Sym::Exclaim, Sym::Lock, Sym::Skip, Sym::Flask, Sym::Chip};
 const QColor kCategoryColours[6] = {kAlarm, kTrouble, kArmed, kNotice, kReady, QColor(90, 90, 90)};
 
-QImage LogIcons() {
-    QImage image = Canvas(240, 20);
+QImage LogIcons(double ratio) {
+    QImage image = ArtCanvas(240, 20, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     for (int k = 0; k < 12; ++k) {
@@ -669,8 +665,8 @@ const TipArt kTipArt[32] = {
     {Sym::Chip, kTrouble, "!"},
 };
 
-QImage TipImages() {
-    QImage image = Canvas(640, 20, Qt::white);
+QImage TipImages(double ratio) {
+    QImage image = ArtCanvas(640, 20, ratio, QImage::Format_ARGB32_Premultiplied, Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < 32; ++i) {
@@ -688,8 +684,8 @@ QImage TipImages() {
 }
 
 // The viewer's buttons: play, pause, next, previous, last, first, save.
-QImage ViewerButtons() {
-    QImage image = Canvas(224, 32);
+QImage ViewerButtons(double ratio) {
+    QImage image = ArtCanvas(224, 32, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const Sym glyphs[7] = {Sym::Play, Sym::Pause, Sym::Next, Sym::Prev,
@@ -709,7 +705,7 @@ QImage ViewerButtons() {
 
 }  // namespace
 
-std::vector<std::pair<int, QImage (*)()>> MonitorArtwork() {
+std::vector<std::pair<int, QImage (*)(double ratio)>> MonitorArtwork() {
     return {{127, StateIconStrip},
             {135, ButtonStrip},
             {136, LogIcons},

@@ -5,4 +5,4 @@
 #include <utility>
 #include <vector>
 
-std::vector<std::pair<int, QImage (*)()>> MonitorArtwork();
+std::vector<std::pair<int, QImage (*)(double ratio)>> MonitorArtwork();

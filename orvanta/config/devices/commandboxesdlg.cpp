@@ -63,7 +63,8 @@ void CCommandBoxesDlg::LoadRows(const std::vector<CommandButtonRow>& rows,
                                 const std::vector<QString>& names) {
     for (size_t r = 0; r < rows.size(); ++r) {
         if (auto* icon = DlgItem<QLabel>(rows[r].icon))
-            icon->setPixmap(QPixmap::fromImage(LoadResourceImage(rows[r].image)));
+            icon->setPixmap(
+                QPixmap::fromImage(LoadResourceImage(rows[r].image, icon->devicePixelRatioF())));
         QComboBox* box = m_boxes[r];
         for (const QString& name : names) box->addItem(name);
         const int32_t code = int32_t(paneldata::Load32(paneldata::CurrentCfg + rows[r].cell));

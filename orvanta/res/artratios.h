@@ -1,0 +1,25 @@
+#pragma once
+// The device pixel ratios the artwork is drawn at, and the names of their files among the
+// resources: <number>.<ext> at ratio 1, <number>@<ratio>x.<ext> at the others. The artwork
+// generator writes them, the program reads them.
+
+#include <QString>
+#include <array>
+#include <cstddef>
+
+constexpr std::array<double, 4> kArtRatios = {1.0, 1.25, 1.5, 2.0};
+
+// The drawn ratio for a device of another: the smallest at or above it, so that a picture is
+// only ever drawn smaller; the largest for a device denser than them all.
+inline size_t ArtRatioIndex(double deviceRatio) {
+    for (size_t i = 0; i < kArtRatios.size(); ++i)
+        if (kArtRatios[i] >= deviceRatio - 0.01)
+            return i;
+    return kArtRatios.size() - 1;
+}
+
+inline QString ArtFileName(int number, size_t ratioIndex, const char* ext) {
+    const QString ratio =
+        ratioIndex == 0 ? QString() : QStringLiteral("@%1x").arg(kArtRatios[ratioIndex]);
+    return QStringLiteral("%1%2.%3").arg(number).arg(ratio, QLatin1String(ext));
+}
