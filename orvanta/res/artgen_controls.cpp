@@ -71,7 +71,8 @@ void ButtonFace(QPainter& p, int x, Face face) {
     p.drawLine(QPointF(x + 3, 1.5), QPointF(x + 157, 1.5));
 }
 
-// One section icon: a plate of the section's colour with a simple white sign.
+// One section icon, by the icon number its section carries in the item table: a plate of
+// the section's colour with a simple white sign.
 void SectionIcon(QPainter& p, int index) {
     const QRectF r(index * 40 + 3, 3, 34, 34);
     const QColor plate = QColor::fromHsv((index * 33 + 200) % 360, 150, 170);
@@ -109,29 +110,29 @@ void SectionIcon(QPainter& p, int index) {
             p.drawLine(c + QPointF(0, 0), c + QPointF(11, 0));
             p.drawLine(c + QPointF(8, 0), c + QPointF(8, 5));
             break;
-        case 5:  // clock
-            p.drawEllipse(c, 11, 11);
-            p.drawLine(c, c + QPointF(0, -7));
-            p.drawLine(c, c + QPointF(5, 3));
-            break;
-        case 6:  // zones: a detector's waves
+        case 5:  // zones: a detector's waves
             p.drawEllipse(c + QPointF(-6, 0), 3, 3);
             p.drawArc(QRectF(c.x() - 12, c.y() - 9, 18, 18), -50 * 16, 100 * 16);
             p.drawArc(QRectF(c.x() - 16, c.y() - 13, 26, 26), -50 * 16, 100 * 16);
             break;
-        case 7:  // time zones: a calendar
+        case 6:  // time zones: a calendar
             p.drawRect(QRectF(c.x() - 10, c.y() - 8, 20, 18));
             p.drawLine(c + QPointF(-10, -2), c + QPointF(10, -2));
+            break;
+        case 7:  // communication: an aerial
+            p.drawLine(c + QPointF(0, -4), c + QPointF(0, 11));
+            p.drawArc(QRectF(c.x() - 7, c.y() - 11, 14, 14), 30 * 16, 120 * 16);
+            p.drawArc(QRectF(c.x() - 12, c.y() - 16, 24, 24), 40 * 16, 100 * 16);
             break;
         case 8:  // report channels: a telephone handset
             p.drawArc(QRectF(c.x() - 11, c.y() - 11, 22, 22), 200 * 16, 140 * 16);
             p.drawLine(c + QPointF(-11, 2), c + QPointF(-6, 2));
             p.drawLine(c + QPointF(6, 2), c + QPointF(11, 2));
             break;
-        case 9:  // communication: an aerial
-            p.drawLine(c + QPointF(0, -4), c + QPointF(0, 11));
-            p.drawArc(QRectF(c.x() - 7, c.y() - 11, 14, 14), 30 * 16, 120 * 16);
-            p.drawArc(QRectF(c.x() - 12, c.y() - 16, 24, 24), 40 * 16, 100 * 16);
+        case 9:  // clock and timers: a clock
+            p.drawEllipse(c, 11, 11);
+            p.drawLine(c, c + QPointF(0, -7));
+            p.drawLine(c, c + QPointF(5, 3));
             break;
         default:  // miscellaneous: three dots
             for (int i = -1; i <= 1; ++i) p.drawEllipse(c + QPointF(i * 8, 0), 2, 2);
