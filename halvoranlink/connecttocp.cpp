@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/connectionlock.h"
 #include "halvoranlink/eventlist.h"
 #include "halvoranlink/frames/linkframe.h"
@@ -30,12 +31,6 @@ constexpr int kDefeatOffset = 1000;
 constexpr int32_t kNakLimitedAccess = 5;
 constexpr int32_t kNakProgramming = 6;
 constexpr int32_t kNakArmed = 7;
-
-// Over the modem the panel answers through the call's delays; that long wait is scaled in
-// tests with the modem's own waits.
-milliseconds AnswerTimeout(int linkType) {
-    return linkType == LINK_PSTN ? LinkWait(milliseconds(120000)) : milliseconds(10000);
-}
 
 // Up to three attempts one second apart; a relay that names another port starts them anew.
 // Arguments that can never open a link end the attempts at once.
@@ -74,7 +69,7 @@ int32_t LogIn(const char* password, int linkType) {
         Link().answerState.store(kAnswerNotSent);
         return kAnswerNotSent;
     }
-    WaitWithPump(AnswerTimeout(linkType),
+    WaitWithPump(LinkAnswerWait(linkType),
                  [] { return Link().answerState.load() != kAnswerWaiting; });
     int32_t expected = kAnswerWaiting;
     Link().answerState.compare_exchange_strong(expected, kAnswerNotSent);
@@ -164,7 +159,7 @@ enum class StatesWait { kReceived, kConfigCrcError, kLinkLost, kTimedOut };
 // any more.
 StatesWait WaitForStates(int linkType) {
     StatesWait outcome = StatesWait::kTimedOut;
-    WaitWithPump(AnswerTimeout(linkType), [&outcome] {
+    WaitWithPump(LinkAnswerWait(linkType), [&outcome] {
         if (Link().statesReceived.load())
             outcome = StatesWait::kReceived;
         else if (LastLinkError() == LINK_ERROR_CONFIG_CRC)
@@ -217,6 +212,7 @@ extern "C" int ConnectToCP(int linkType, int port, const char* address, const ch
     }
     Link().limitedAccess.store(false);
     Link().linkType.store(linkType);
+    EndConfigRequestWait();
     ResetLinkModel();
     if (IsRefusedPassword(password)) {
         SetLinkError(LINK_ERROR_PASSWORD_REFUSED);

@@ -34,6 +34,9 @@ struct LinkState {
     std::atomic<bool> answerArrived{false};
     // The panel acknowledged a write (message 55).
     std::atomic<bool> writeAcknowledged{false};
+    // When keypad 8's configuration-mode request stops waiting for the panel's answer, in
+    // steady-clock ticks; 0 while no request waits (configrequestwait.h).
+    std::atomic<int64_t> configRequestDeadline{0};
     // Replaced only through ReplaceEventCallback (eventcallback.h), which the calls wait for.
     std::atomic<PanelEventCallback> callback{nullptr};
 };

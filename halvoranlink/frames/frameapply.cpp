@@ -5,6 +5,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/memorylog.h"
+#include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/frames/framehandlers.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/frames/messagetext.h"
@@ -34,10 +35,12 @@ uint32_t Keypad8ModeOffset() {
     return pd::kstat::Keypad_Mode + kThisKeypad * pd::kstat::Keypad_Mode_Stride;
 }
 
-// The panel answered keypad 8's request for configuration mode: its keypad stops waiting at
-// once, so that the next request is keyed in without waiting for the countdown.
+// The panel answered keypad 8's request for configuration mode: the request has its answer,
+// and its keypad stops waiting at once, so that the next request is keyed in without waiting
+// for the countdown.
 void EndConfigAnswerWait() {
     namespace ks = pd::kstat;
+    EndConfigRequestWait();
     if (pd::ReadU32(ks::kNo, ks::Menu_Mode) == 1u << ks::Waiting_Mode_Bit)
         pd::WriteU32(ks::kNo, ks::Menu_Mode, 1u << ks::Work_Mode_Bit);
 }
