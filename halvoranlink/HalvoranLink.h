@@ -44,7 +44,8 @@ typedef enum PanelEventType {
     PANEL_EVENT_STATE_CHANGED = 2,      // after every frame that was handled; 0, 0
     PANEL_EVENT_CONFIG_ENABLED = 3,     // the panel enabled configuration mode; 0, 0
     PANEL_EVENT_CONFIG_REJECTED = 4,    // the panel refused configuration mode, or did not
-                                        // answer keypad 8's request within its wait; 0, 0
+                                        // answer keypad 8's request within the link's answer
+                                        // wait (see EnterConfigMode); 0, 0
     PANEL_EVENT_CONNECTION_LOST = 5,    // the link broke or the modem said "NO CARRIER"; 0, 0
     PANEL_EVENT_CAMERA_BUSY = 6,        // text: the zone number as an integer; 0
     PANEL_EVENT_PICTURE_CRC_ERROR = 7,  // text: the zone number as an integer; 0
@@ -179,8 +180,9 @@ HALVORANLINK_API int GetConfiguration(void* buffer, unsigned size);
 HALVORANLINK_API int SetConfiguration(const void* image);
 // (41) Keys the codes in as keypad 8; 1 when the panel was asked for configuration mode. The
 // answer comes as PANEL_EVENT_CONFIG_ENABLED or PANEL_EVENT_CONFIG_REJECTED; when none comes
-// within the keypad's wait (about 1 s) the request ends with PANEL_EVENT_CONFIG_REJECTED, and an
-// answer that comes after it is still reported.
+// within the link's answer wait, as long as the log-in's (10 s, over the modem 120 s), the
+// request ends with PANEL_EVENT_CONFIG_REJECTED, and an answer that comes after it is still
+// reported.
 HALVORANLINK_API int EnterConfigMode(const char* installerCode, const char* userCode);
 HALVORANLINK_API void ExitConfigMode(void);  // (42)
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/connectionlock.h"
 #include "halvoranlink/eventcallback.h"
 #include "halvoranlink/frames/linkframe.h"
@@ -75,6 +76,7 @@ extern "C" int DisconnectCP(void) {
     SleepWithPump(std::chrono::milliseconds(200));
     // The clock stops first, so no tick sends a frame into a closed link.
     StopLinkTimers();
+    EndConfigRequestWait();
     LinkClose();
     Link().connected.store(false);
     ResetLinkModel();

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/connectionlock.h"
 #include "halvoranlink/eventlist.h"
 #include "halvoranlink/frames/linkframe.h"
@@ -32,12 +33,6 @@ constexpr int kDefeatOffset = 1000;
 constexpr int32_t kNakLimitedAccess = 5;
 constexpr int32_t kNakProgramming = 6;
 constexpr int32_t kNakArmed = 7;
-
-// Over the modem the panel answers through the call's delays; that long wait is scaled in
-// tests with the modem's own waits.
-milliseconds AnswerTimeout(int linkType) {
-    return linkType == LINK_PSTN ? LinkWait(milliseconds(120000)) : milliseconds(10000);
-}
 
 // Up to three attempts one second apart; a relay that names another port starts them anew.
 // Arguments that can never open a link end the attempts at once.
@@ -76,7 +71,7 @@ int32_t LogIn(const char* password, int linkType) {
         Link().answerState.store(kAnswerNotSent);
         return kAnswerNotSent;
     }
-    WaitWithPump(AnswerTimeout(linkType),
+    WaitWithPump(LinkAnswerWait(linkType),
                  [] { return Link().answerState.load() != kAnswerWaiting; });
     int32_t expected = kAnswerWaiting;
     Link().answerState.compare_exchange_strong(expected, kAnswerNotSent);
@@ -166,7 +161,7 @@ enum class StatesWait { kReceived, kConfigCrcError, kLinkLost, kTimedOut };
 // any more.
 StatesWait WaitForStates(int linkType) {
     StatesWait outcome = StatesWait::kTimedOut;
-    WaitWithPump(AnswerTimeout(linkType), [&outcome] {
+    WaitWithPump(LinkAnswerWait(linkType), [&outcome] {
         if (Link().statesReceived.load())
             outcome = StatesWait::kReceived;
         else if (LastLinkError() == LINK_ERROR_CONFIG_CRC)
@@ -234,6 +229,7 @@ int OpenAndLogIn(int linkType, int port, const char* address, const char* passwo
                  bool defeat) {
     Link().limitedAccess.store(false);
     Link().linkType.store(linkType);
+    EndConfigRequestWait();
     ResetLinkModel();
     if (IsRefusedPassword(password)) {
         SetLinkError(LINK_ERROR_PASSWORD_REFUSED);

@@ -30,10 +30,15 @@ struct LinkState {
     std::atomic<bool> configReceived{false};
     // The full BUS_BSTAT arrived after the configuration.
     std::atomic<bool> statesReceived{false};
-    // An information answer was stored.
-    std::atomic<bool> answerArrived{false};
+    // Which information answer was stored last: its STAT offset (the full panel information
+    // record's for that answer); 0 for none since a request cleared it. A request waits for its
+    // own, so that the late answer of an earlier one cannot end its wait.
+    std::atomic<uint32_t> infoAnswer{0};
     // The panel acknowledged a write (message 55).
     std::atomic<bool> writeAcknowledged{false};
+    // When keypad 8's configuration-mode request stops waiting for the panel's answer, in
+    // steady-clock ticks; 0 while no request waits (configrequestwait.h).
+    std::atomic<int64_t> configRequestDeadline{0};
     // Replaced only through ReplaceEventCallback (eventcallback.h), which the calls wait for.
     std::atomic<PanelEventCallback> callback{nullptr};
 };

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/keypad/keypadlogic.h"
 #include "halvoranlink/keypad/outgoingevents.h"
 #include "halvoranlink/linkstate.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr uint32_t kWorkMode = 1;
 constexpr uint32_t kAreaCount = paneldata::kAreaCount;
-
-// Keypad 8 enters the waiting mode only when it asks the panel for configuration mode.
-bool WaitingForConfigAnswer() {
-    return pd::ReadU32(pd::kstat::kNo, pd::kstat::Menu_Mode) == 1u << pd::kstat::Waiting_Mode_Bit;
-}
 
 // One pass; false when nothing was pending.
 bool RunOnePass() {
@@ -68,19 +64,14 @@ void RunStateUpdate() {
 }
 
 void LinkTimerProc(int timerId) {
-    bool waitRanOut = false;
     {
         std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
-        const bool waiting = WaitingForConfigAnswer();
         RaiseTimerEvent(timerId);
         RunStateUpdate();
-        // The panel's answer ends the wait on the receive thread; on a tick only its countdown
-        // does.
-        waitRanOut = waiting && !WaitingForConfigAnswer();
     }
-    // No answer came within the keypad's wait: the request ends as refused, so that the
-    // program is not left waiting for an answer that may never come.
-    if (waitRanOut)
+    // No answer came within the request's wait: it ends as refused, so that the program is not
+    // left waiting for an answer that may never come.
+    if (ConfigRequestWaitRanOut())
         NotifyPanelEvent(PANEL_EVENT_CONFIG_REJECTED);
 }
 

@@ -14,9 +14,9 @@ inline constexpr int kDisplayTimer = 3;  // 500 ms: Display_Refresh_Event
 // then the outgoing events. Runs under the model lock.
 void RunStateUpdate();
 
-// Raises the timer's event (none for an unknown id) and runs the state-update loop. When the
-// run ends keypad 8's wait for the panel's answer to its configuration request (its countdown
-// ran out), reports PANEL_EVENT_CONFIG_REJECTED once the model lock is left.
+// Raises the timer's event (none for an unknown id) and runs the state-update loop. When a
+// configuration-mode request's wait for the panel's answer has run out (configrequestwait.h),
+// reports PANEL_EVENT_CONFIG_REJECTED once the model lock is left.
 void LinkTimerProc(int timerId);
 
 }  // namespace halvoranlink

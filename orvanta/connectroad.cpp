@@ -20,7 +20,7 @@
 #include "orvanta/platform/waitcursor.h"
 #include "orvanta/programmodel.h"
 #include "orvanta/uiservices.h"
-#include "orvanta/utilitydialogs.h"
+#include "orvanta/waitbox.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -31,26 +31,6 @@ constexpr int kPanelNameShown = 15;
 std::atomic<int> g_relayLanPort{RELAY_LAN_PORT};
 // A window whose first Cancels only close a tip or an editor is asked this often at most.
 constexpr int kCancelTries = 16;
-
-// A wait box owned by the window, closed and deleted with the object.
-class WaitBox {
-public:
-    WaitBox(QWidget* owner, int text) : m_box(std::make_unique<CWaitDlg>(owner)) {
-        m_box->m_strText = InterfaceText(text);
-        m_box->ShowModeless();
-    }
-    ~WaitBox() { Close(); }
-    WaitBox(const WaitBox&) = delete;
-    WaitBox& operator=(const WaitBox&) = delete;
-    void Close() {
-        if (m_box)
-            m_box->DestroyWindow();
-        m_box.reset();
-    }
-
-private:
-    std::unique_ptr<CWaitDlg> m_box;
-};
 
 // The port and address ConnectToCP gets for the dialog's link type.
 struct ConnectArguments {

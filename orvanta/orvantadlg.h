@@ -59,8 +59,8 @@ public:
     void RunQuickConfigWizard();
     // True while the window is parked (hidden) for a modal child.
     bool IsParked() const { return m_bParked; }
-    // True while ConnectToCP, DisconnectCP or an upgrade runs (they dispatch window events
-    // while they wait).
+    // True while ConnectToCP, DisconnectCP, an upgrade or the wait for the panel's answer to
+    // a configuration-mode request runs (they dispatch window events while they wait).
     bool IsLinkBusy() const { return m_bLinkBusy; }
 
     // What happens to a disconnect asked for while the window is busy with the link.
@@ -88,7 +88,7 @@ public:
     bool m_bConnected = false;
     bool m_bLimitedAccess = false;
     // A configuration-mode request went out and has not ended yet: the panel has not answered
-    // it, and the library's keypad still waits for the answer.
+    // it, the library still waits for the answer, and the user has not given the wait up.
     bool m_bConfigModeAsked = false;
     QCursor m_hCursorArrow{Qt::ArrowCursor};
     QCursor m_hCursorHand{Qt::PointingHandCursor};
@@ -131,8 +131,17 @@ private:
     // send the file anyway (true for Yes); any other failure is shown with OK.
     bool AskAfterFailedUpgrade(int result, bool mayForce);
 
+    // Shows the wait box with Cancel until the panel's answer to the configuration-mode
+    // request comes (returned: WM_CONFIG_MODE_ENTERED or WM_CONFIG_MODE_REFUSED), the user
+    // cancels or the link is lost (0).
+    UINT WaitForConfigAnswer();
+    // True when the wait for the answer runs: it takes the answer, handled once it has ended.
+    bool KeptForConfigWait(UINT answer);
+
     bool m_bParked = false;
     bool m_bLinkBusy = false;
+    bool m_bConfigAnswerWait = false;
+    UINT m_nConfigAnswer = 0;
     bool m_bDisconnectPending = false;
     // While the wizard runs, or an editor stays open on edits after the link went, a
     // disconnect closes the link but leaves the configuration and the device lists they edit

@@ -1,12 +1,13 @@
 // Configuration mode of keypad 8: the codes are typed on the library's virtual keypad and the
 // keypad logic runs after each key on the calling thread; the panel's grant or refusal arrives
-// later through the receive thread.
+// later through the receive thread, within the request's wait (configrequestwait.h).
 
 #include <cstdint>
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
+#include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/keypad/keycodes.h"
 #include "halvoranlink/linkmodel.h"
@@ -88,8 +89,11 @@ extern "C" int EnterConfigMode(const char* installerCode, const char* userCode) 
     pd::ClearBits(st::kNo, st::Restart_Network, 1u << st::Restart_Network_Bit);
     if (InConfigurationMode(Keypad8Mode()))
         return 0;
-    if (KeyInCodes(installerCode, userCode))
+    if (KeyInCodes(installerCode, userCode)) {
+        // Under the model lock still, so the panel's answer, applied under it, ends this wait.
+        StartConfigRequestWait();
         return 1;
+    }
     SetKeypad8Mode(kGuardMode);
     pd::WriteU32(ks::kNo, ks::Menu_Mode, kWorkMode);
     return 0;

@@ -5,9 +5,11 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/memorylog.h"
+#include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/frames/framehandlers.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/frames/messagetext.h"
+#include "halvoranlink/info/panelinforecord.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/receivethread.h"
@@ -34,10 +36,12 @@ uint32_t Keypad8ModeOffset() {
     return pd::kstat::Keypad_Mode + kThisKeypad * pd::kstat::Keypad_Mode_Stride;
 }
 
-// The panel answered keypad 8's request for configuration mode: its keypad stops waiting at
-// once, so that the next request is keyed in without waiting for the countdown.
+// The panel answered keypad 8's request for configuration mode: the request has its answer,
+// and its keypad stops waiting at once, so that the next request is keyed in without waiting
+// for the countdown.
 void EndConfigAnswerWait() {
     namespace ks = pd::kstat;
+    EndConfigRequestWait();
     if (pd::ReadU32(ks::kNo, ks::Menu_Mode) == 1u << ks::Waiting_Mode_Bit)
         pd::WriteU32(ks::kNo, ks::Menu_Mode, 1u << ks::Work_Mode_Bit);
 }
@@ -58,7 +62,7 @@ void CheckPanelEvents(PendingPanelEvents& events) {
         events.push_back({PANEL_EVENT_CONFIG_REJECTED, {}, 0});
         EndConfigAnswerWait();
     } else if (pd::ReadU32(panel, pd::evt_panel::Full_Panel_Info_Ready_Event) & kKeypad8Bit) {
-        Link().answerArrived.store(true);
+        Link().infoAnswer.store(kPanelInfoRecordOffset);
     }
 }
 
@@ -79,7 +83,7 @@ void ApplyValue(const ParsedFrame& frame) {
     pd::WriteU32(s, frame.offset, value);
     // The answer is stored before the flag that tells the waiting caller to read it.
     if (s == pd::stat::kNo && (frame.offset == 168 || frame.offset == 176))
-        Link().answerArrived.store(true);
+        Link().infoAnswer.store(frame.offset);
 }
 
 void ApplyFullConfiguration(const ParsedFrame& frame) {
@@ -105,7 +109,7 @@ void ApplyStructureBlock(const ParsedFrame& frame) {
     }
     std::memcpy(pd::StructBuffer(s) + frame.offset, frame.data, frame.count);
     if (s == pd::stat::kNo && (frame.offset == 228 || frame.offset == 248))
-        Link().answerArrived.store(true);
+        Link().infoAnswer.store(frame.offset);
     if (Link().configReceived.load() && s == pd::kBUS_BSTAT && frame.offset == 0 &&
         frame.count == pd::kBusBstatSize) {
         pd::RaiseEvent(pd::evt_system::kNo, pd::evt_system::CFG_Received_Event,

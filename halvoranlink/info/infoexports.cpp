@@ -47,14 +47,18 @@ void ClearGsm() {
 }
 
 const InfoRequest kBatteryRequest{ek::Battery_Voltage_Request_Event,
-                                  1u << ek::Battery_Voltage_Request_Event_Bit, ClearBattery};
+                                  1u << ek::Battery_Voltage_Request_Event_Bit, ClearBattery,
+                                  st::Battery_Voltage_Answer};
 const InfoRequest kRfModuleRequest{ek::Module_Version_Request_Event,
-                                   1u << ek::Module_Version_Request_Event_Bit, ClearRfModule};
+                                   1u << ek::Module_Version_Request_Event_Bit, ClearRfModule,
+                                   st::RF_Module_Version_Answer};
 const InfoRequest kGsmRequest{ek::GSM_Info_Request_Event, 1u << ek::GSM_Info_Request_Event_Bit,
-                              ClearGsm};
+                              ClearGsm, st::GSM_Info_Answer};
 const InfoRequest kEthernetRequest{ek::Ethernet_Info_Request_Event,
-                                   1u << ek::Ethernet_Info_Request_Event_Bit, ClearEthernet};
-const InfoRequest kPanelInfoRequest{kKeypad8FullInfoWord, kKeypad8, ClearPanelInfo};
+                                   1u << ek::Ethernet_Info_Request_Event_Bit, ClearEthernet,
+                                   st::Ethernet_Info_Answer};
+const InfoRequest kPanelInfoRequest{kKeypad8FullInfoWord, kKeypad8, ClearPanelInfo,
+                                    kPanelInfoRecordOffset};
 
 std::string BatteryAnswer() {
     return BatteryVoltageText(pd::ReadU32(pd::kSTAT, st::Battery_Voltage_Answer));

@@ -53,15 +53,16 @@ bool RunInfoRequest(const InfoRequest& request, int timeoutSeconds,
         return false;
     {
         std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
-        Link().answerArrived.store(false);
+        Link().infoAnswer.store(0);
         request.clearAnswer();
     }
     // Sends only while Command_Channel is not 0; otherwise the wait runs out unanswered.
     SendSetBitsRequest(pd::evt_keypad::kNo, request.offset, request.mask);
     const auto timeout = std::chrono::milliseconds(int64_t(std::max(timeoutSeconds, 0)) * 1000);
     // A link lost meanwhile ends the wait: its answer cannot come any more.
-    WaitWithPump(timeout, [] { return Link().answerArrived.load() || LinkLost(); }, kPollStep);
-    if (!Link().answerArrived.load()) {
+    const auto answered = [&request] { return Link().infoAnswer.load() == request.answer; };
+    WaitWithPump(timeout, [&answered] { return answered() || LinkLost(); }, kPollStep);
+    if (!answered()) {
         if (LinkLost())
             SetLinkError(LINK_ERROR_LINK_LOST);
         return false;

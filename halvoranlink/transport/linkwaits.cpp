@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "halvoranlink/HalvoranLink.h"
+
 namespace halvoranlink {
 
 namespace {
@@ -13,6 +15,11 @@ std::atomic<double> waitScale{1.0};
 std::chrono::milliseconds LinkWait(std::chrono::milliseconds nominal) {
     const double scaled = double(nominal.count()) * waitScale.load();
     return std::chrono::milliseconds(scaled > 0 ? static_cast<long long>(scaled + 0.5) : 0);
+}
+
+std::chrono::milliseconds LinkAnswerWait(int linkType) {
+    using std::chrono::milliseconds;
+    return linkType == LINK_PSTN ? LinkWait(milliseconds(120000)) : milliseconds(10000);
 }
 
 void SetLinkWaitScale(double scale) {

@@ -9,6 +9,9 @@ namespace halvoranlink {
 
 // nominal times the scale, never below 0.
 std::chrono::milliseconds LinkWait(std::chrono::milliseconds nominal);
+// How long the link waits for the panel's answer to a request that needs one, the log-in first:
+// 10 s, over the modem (whose call delays every answer) 120 s, scaled.
+std::chrono::milliseconds LinkAnswerWait(int linkType);
 // For tests: 0.01 makes every scaled wait a hundredth of its nominal time.
 void SetLinkWaitScale(double scale);
 

@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr int kAnswerWaitSeconds = 1;
+// As long as the link waits for the panel's answer to its log-in: a panel behind a slow link
+// (a mobile network's round trip of a second or two) still answers within it.
+constexpr int kAnswerWaitSeconds = 10;
 
 enum InfoRow { kBattery, kRFModule, kGSMModule, kEthernet, kInfoRowCount };
 

@@ -1,15 +1,18 @@
 // Configuration requests the panel is slow to answer or never answers, with the real link
-// library against the panel simulator. Pressed twice while the library's keypad waits for the
-// answer, as an impatient user does, the second press asks no code and sends no request. Once
-// the keypad's wait has run out the user is told the panel did not answer, an answer that
-// comes later opens nothing, and Configuration works again: the next answer opens one window,
-// the wizard for a Technician and the editor for an Administrator. A grant the panel repeats
-// while that window is open opens no second one.
+// library against the panel simulator. While the request waits for the panel's answer the
+// program shows its wait box with Cancel, and a press of Configuration meanwhile asks no code
+// and sends no request. The user may give the wait up with Cancel; a panel that does not answer
+// within the link's answer wait is taken as refusing, and the user is told. An answer that
+// comes after either opens nothing, and Configuration works again: the next answer opens one
+// window, the wizard for a Technician and the editor for an Administrator. A grant the panel
+// repeats while that window is open opens no second one. Over a slow network the panel's grant,
+// which comes long after the library's keypad has stopped waiting, opens the wizard.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -19,13 +22,19 @@
 #include <vector>
 
 #include "orvanta/config/configmodedlg.h"
+#include "orvanta/connectdlg.h"
+#include "orvanta/connectroad.h"
 #include "orvanta/enterpass.h"
 #include "orvanta/mainbuttons.h"
+#include "orvanta/orvanta.h"
 #include "orvanta/platform/messagebox.h"
 #include "orvanta/tests/heldframes.h"
 #include "orvanta/tests/linkfixture.h"
+#include "orvanta/utilitydialogs.h"
 #include "orvanta/wizard/wizardbasedlg.h"
 #include "paneldata/fields.h"
+#include "testing/panelsim/delayproxy.h"
+#include "testing/panelsim/relayserver.h"
 
 namespace {
 
@@ -66,6 +75,11 @@ bool IsConfigExit(const panelsim::SimFrame& f) {
 
 class ConfigRequest : public MainWindowLinkTest {
 protected:
+    // The panel grants configuration mode of its own accord.
+    void Grant() {
+        panel->SendWord(ep::kNo, uint16_t(ep::Remote_Config_Enable_Event), panelsim::kSetBits,
+                        1u << ep::Remote_Config_Enable_Event_Bit);
+    }
     // Frames of the kind the panel received since it last cleared them; the user-interface
     // thread goes on meanwhile.
     size_t Received(bool (*kind)(const panelsim::SimFrame&)) const {
@@ -76,7 +90,7 @@ protected:
 
 class ConfigRequestWait : public ConfigRequest, public ::testing::WithParamInterface<UserCase> {};
 
-TEST_P(ConfigRequestWait, ASecondPressWhileTheRequestWaitsAsksNothingAndALateAnswerOpensNoWindow) {
+TEST_P(ConfigRequestWait, TheWaitBoxShowsTheRequestPendingAndCancelGivesItUp) {
     const UserCase& c = GetParam();
     const QString prefix = QStringLiteral("configrequest_%1").arg(QLatin1String(c.name));
     StartPanel({}, kInstaller, kUser);
@@ -84,25 +98,42 @@ TEST_P(ConfigRequestWait, ASecondPressWhileTheRequestWaitsAsksNothingAndALateAns
     OpenMainWindow(c.row, QString::fromLatin1(c.password));
     ConnectThroughDialog();
     ASSERT_TRUE(main->m_bConnected);
+    // While the request waits the user sees it, presses Configuration again and, once Cancel
+    // is usable, gives the wait up. The program's wait runs its own event loop: what the user
+    // does meanwhile runs from a timer.
+    bool gaveUp = false;
+    int prompts = 0;
+    WhenShown([] { return FindShown<CWaitDlg>(); }, [&](QWidget* w) {
+        QPointer<CWaitDlg> box = static_cast<CWaitDlg*>(w);
+        SavePicture(box, prefix + QStringLiteral("_waitbox"));
+        EXPECT_EQ(box->GetDlgItemText(IDC_WAIT_TEXT),
+                  QStringLiteral("Request in progress. Please wait..."));
+        QWidget* cancel = box->GetDlgItem(IDCANCEL);
+        EXPECT_TRUE(cancel->isVisible());
+        EXPECT_FALSE(cancel->isEnabled());
+        EXPECT_TRUE(WaitFor([&] { return held.Held() == 1; }));
+
+        // The second press, as an impatient user makes it: no code is asked, nothing is sent.
+        AnswerCodePrompts({kInstaller, kUser}, [&](CEnterPass*, int) { ++prompts; });
+        ClickButton(kButtonConfig);
+        QTest::qWait(100);
+        SavePictureWithCaption(main.get(), prefix + QStringLiteral("_waiting"));
+        EXPECT_EQ(prompts, 0);
+        EXPECT_EQ(DropPendingWaits(), 2);
+        EXPECT_EQ(held.Held(), 1u);
+
+        // Long after the library's keypad has stopped waiting, the request still waits.
+        EXPECT_TRUE(WaitFor([&] { return box && cancel->isEnabled(); }, 8000));
+        EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
+        if (box)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        gaveUp = true;
+    });
     AnswerCodePrompts({kInstaller, kUser});
     ClickButton(kButtonConfig);
-    ASSERT_TRUE(WaitFor([&] { return held.Held() == 1; }, 10000));
-
-    // The second press at once, while the library's keypad still waits for the answer: no code
-    // is asked, nothing is sent.
-    int prompts = 0;
-    AnswerCodePrompts({kInstaller, kUser}, [&](CEnterPass*, int) { ++prompts; });
-    ClickButton(kButtonConfig);
-    SavePictureWithCaption(main.get(), prefix + QStringLiteral("_waiting"));
-    EXPECT_EQ(prompts, 0);
-    EXPECT_EQ(DropPendingWaits(), 2);
-    EXPECT_EQ(held.Held(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return gaveUp && !FindShown<CWaitDlg>() && !main->IsLinkBusy(); },
+                        20000));
     EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
-
-    // The keypad's wait runs out: the user is told, once.
-    ASSERT_TRUE(WaitFor([&] { return !boxes.Boxes().empty(); }, 5000));
-    EXPECT_EQ(boxes.Boxes()[0].text,
-              QStringLiteral("System cannot enter to the programming mode now!\r\n"));
 
     // The panel's grant comes after that: it opens no window (one that opens is closed at
     // once, so that the test goes on), and the mode is left.
@@ -120,7 +151,7 @@ TEST_P(ConfigRequestWait, ASecondPressWhileTheRequestWaitsAsksNothingAndALateAns
     EXPECT_TRUE(WaitFor([&] { return Received(IsConfigExit) == 1 && ConfigWindows().empty(); }));
     closer.stop();
     ASSERT_FALSE(lateWindow) << "the late grant opened a window";
-    EXPECT_EQ(boxes.Boxes().size(), 1u) << BoxTexts();
+    EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
 
     // Configuration works again. Once the panel answers, the windows are counted all the
     // time; while the first is open the panel grants once more, then every window is closed
@@ -139,8 +170,7 @@ TEST_P(ConfigRequestWait, ASecondPressWhileTheRequestWaitsAsksNothingAndALateAns
               [&](QWidget* window) {
                   SavePictureWithCaption(window, prefix + QStringLiteral("_window"));
                   QTimer::singleShot(300, [&] {
-                      panel->SendWord(ep::kNo, uint16_t(ep::Remote_Config_Enable_Event),
-                                      panelsim::kSetBits, 1u << ep::Remote_Config_Enable_Event_Bit);
+                      Grant();
                       QTimer::singleShot(600, [&] { done = true; });
                   });
               });
@@ -154,7 +184,7 @@ TEST_P(ConfigRequestWait, ASecondPressWhileTheRequestWaitsAsksNothingAndALateAns
     EXPECT_EQ(Received(IsConfigRequest), 1u);
     EXPECT_EQ(most, 1u);
     EXPECT_TRUE(WaitForConfigModeExit());
-    EXPECT_EQ(boxes.Boxes().size(), 1u) << BoxTexts();
+    EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
 }
 
 INSTANTIATE_TEST_SUITE_P(ByUserType, ConfigRequestWait,
@@ -162,8 +192,9 @@ INSTANTIATE_TEST_SUITE_P(ByUserType, ConfigRequestWait,
                                            UserCase{"editor", 1, "admin"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A panel that never answers the request (the request lost on the way): the box comes when the
-// keypad's wait runs out, and the next request reaches the panel and, answered, opens the editor.
+// A panel that never answers the request (the request lost on the way): the wait box shows
+// until the link's answer wait has run out, then the refusal's box comes, once. A grant after
+// it opens nothing, and the next request reaches the panel and, answered, opens the editor.
 TEST_F(ConfigRequest, ARequestThePanelNeverAnswersIsToldAndConfigurationWorksAgain) {
     panelsim::SimulatorOptions options;
     options.answerConfigurationRequests = false;
@@ -171,8 +202,13 @@ TEST_F(ConfigRequest, ARequestThePanelNeverAnswersIsToldAndConfigurationWorksAga
     ConnectAsAdministrator();
     // The box as the user sees it, answered with a click on OK.
     std::vector<MessageBoxRequest> shown;
+    bool waitBoxWithTheRefusal = false;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point waitShown{}, refused{};
     MessageBoxHook recorder = SetMessageBoxHook([&](const MessageBoxRequest& r) {
         shown.push_back(r);
+        refused = Clock::now();
+        waitBoxWithTheRefusal = waitBoxWithTheRefusal || FindShown<CWaitDlg>();
         ClickInNextQuestion(QMessageBox::Ok, QStringLiteral("configrequest_noanswer_box"));
         return ShowRealBox(r);
     });
@@ -181,12 +217,16 @@ TEST_F(ConfigRequest, ARequestThePanelNeverAnswersIsToldAndConfigurationWorksAga
         if (n == 1)
             SavePictureWithCaption(prompt, QStringLiteral("configrequest_noanswer_code"));
     });
+    WhenShown([] { return FindShown<CWaitDlg>(); }, [&](QWidget* box) {
+        waitShown = Clock::now();
+        SavePicture(box, QStringLiteral("configrequest_noanswer_waitbox"));
+    });
     ClickButton(kButtonConfig);
-    ASSERT_TRUE(WaitFor([&] { return Received(IsConfigRequest) == 1; }, 10000));
-    const auto asked = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] { return !shown.empty(); }, 5000)) << "no answer, no box";
-    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(800))
-        << "the box waits for the keypad's wait";
+    ASSERT_TRUE(WaitFor([&] { return !shown.empty(); }, 20000)) << "no answer, no box";
+    EXPECT_EQ(Received(IsConfigRequest), 1u);
+    EXPECT_NE(waitShown, Clock::time_point{}) << "no wait box";
+    EXPECT_GE(refused - waitShown, std::chrono::milliseconds(9500))
+        << "the box waits for the link's answer wait";
     ASSERT_TRUE(WaitFor([] { return !FindShown<QMessageBox>(); }));
     SetMessageBoxHook(std::move(recorder));
     ASSERT_EQ(shown.size(), 1u);
@@ -194,6 +234,13 @@ TEST_F(ConfigRequest, ARequestThePanelNeverAnswersIsToldAndConfigurationWorksAga
               QStringLiteral("System cannot enter to the programming mode now!\r\n"));
     EXPECT_EQ(shown[0].caption, QStringLiteral("Warning!"));
     EXPECT_EQ(shown[0].owner, main.get());
+    EXPECT_FALSE(waitBoxWithTheRefusal) << "the wait box went first";
+    EXPECT_TRUE(ConfigWindows().empty());
+
+    // The panel grants after all: no window opens, and the mode is left.
+    panel->ClearReceived();
+    Grant();
+    EXPECT_TRUE(WaitFor([&] { return Received(IsConfigExit) == 1; }));
     EXPECT_TRUE(ConfigWindows().empty());
 
     // The next press asks the codes again and its request reaches the panel, which answers
@@ -210,6 +257,56 @@ TEST_F(ConfigRequest, ARequestThePanelNeverAnswersIsToldAndConfigurationWorksAga
     }));
     EXPECT_EQ(prompts, 2);
     EXPECT_EQ(Received(IsConfigRequest), 1u);
+    EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
+    EXPECT_TRUE(WaitForConfigModeExit());
+}
+
+// The panel behind the relay over a slow network, a second each way: its grant comes long
+// after the library's keypad has stopped waiting, within the request's wait, and opens the
+// wizard, with no box.
+class ConfigRequestSlowNetwork : public ConfigRequest {
+protected:
+    void TearDown() override {
+        main.reset();  // disconnects while the path is still there
+        slow.reset();
+        relay.reset();
+        g_strRelayHost.clear();
+        SetRelayLanPort(RELAY_LAN_PORT);
+        ConfigRequest::TearDown();
+    }
+    std::unique_ptr<panelsim::RelayServer> relay;
+    std::unique_ptr<panelsim::DelayProxy> slow;
+};
+
+TEST_F(ConfigRequestSlowNetwork, ThePanelsGrantOpensTheWizard) {
+    StartPanel({}, kInstaller, kUser);
+    relay = std::make_unique<panelsim::RelayServer>(*panel);
+    slow = std::make_unique<panelsim::DelayProxy>(relay->port(), std::chrono::seconds(1));
+    SetRelayLanPort(slow->port());
+    g_strRelayHost = QStringLiteral("127.0.0.1");
+    OpenMainWindow();
+    ConnectDialogAnswer answer;
+    answer.linkButton = IDC_CONNECT_LAN;
+    answer.mac = QStringLiteral("A1B2C3D4E5F6");
+    ConnectThroughDialog(answer);
+    ASSERT_TRUE(main->m_bConnected) << BoxTexts();
+
+    bool opened = false;
+    WhenShown([] { return FindShown<CWizardBaseDlg>(); },
+              [&](QWidget* page) {
+                  opened = true;
+                  SavePictureWithCaption(page, QStringLiteral("configrequest_slow_wizard"));
+                  QTest::keyClick(page, Qt::Key_Escape);
+              });
+    bool waitShown = false;
+    WhenShown([] { return FindShown<CWaitDlg>(); }, [&](QWidget* box) {
+        waitShown = true;
+        SavePicture(box, QStringLiteral("configrequest_slow_waitbox"));
+    });
+    AnswerCodePrompts({kInstaller, kUser});
+    ClickButton(kButtonConfig);
+    ASSERT_TRUE(WaitFor([&] { return opened && ConfigWindows().empty(); }, 20000)) << BoxTexts();
+    EXPECT_TRUE(waitShown);
     EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
     EXPECT_TRUE(WaitForConfigModeExit());
 }

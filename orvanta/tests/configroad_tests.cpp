@@ -15,6 +15,7 @@
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/tests/testsupport.h"
+#include "orvanta/utilitydialogs.h"
 #include "paneldata/structures.h"
 
 namespace {
@@ -75,6 +76,14 @@ protected:
                 QTest::keyClick(prompt->GetDlgItem(IDC_ENTERPASS_EDIT), Qt::Key_Return);
             });
     }
+    // The panel's answer, once the request waits for it with its box.
+    void AnswerWhileWaiting(UINT answer) {
+        WhenShown([] { return FindShown<CWaitDlg>(); },
+                  [this, answer](QWidget* box) {
+                      SavePicture(box, QStringLiteral("configroad_waitbox"));
+                      PostMessageTo(dlg.get(), answer);
+                  });
+    }
     std::unique_ptr<COrvantaDlg> dlg;
     ShownInTurn prompts;
 };
@@ -103,6 +112,7 @@ TEST_F(ConfigRoad, WithALinkTheCodesAreAskedAndSentAsKeypadCodes) {
     paneldata::Store32(paneldata::CurrentCfg + 8044, 0);
     AnswerCode("1234");
     AnswerCode("5678");
+    AnswerWhileWaiting(WM_CONFIG_MODE_REFUSED);
     dlg->OnConfig();
     ASSERT_TRUE(WaitFor([] { return g_enterCalls == 1; }));
     EXPECT_EQ(g_installer, "1234");
@@ -113,11 +123,10 @@ TEST_F(ConfigRoad, DirectProgramModeAsksOnlyTheInstallerCodeAndCancelEndsTheRoad
     dlg->m_bConnected = true;
     paneldata::Store32(paneldata::CurrentCfg + 8044, 1u << 21);
     AnswerCode("4321");
+    AnswerWhileWaiting(WM_CONFIG_MODE_REFUSED);
     dlg->OnConfig();
     ASSERT_TRUE(WaitFor([] { return g_enterCalls == 1; }));
     EXPECT_EQ(g_user, "");
-    // The panel answers (a refusal) before the next road: until then a request waits.
-    SendMessageTo(dlg.get(), WM_CONFIG_MODE_REFUSED);
     paneldata::Store32(paneldata::CurrentCfg + 8044, 0);
     AnswerCode("4321");
     AnswerCode(nullptr);
@@ -134,12 +143,12 @@ TEST_F(ConfigRoad, TheEditorLeavesConfigurationModeAndARefusalIsShown) {
     WhenShown([] { return FindShown<CConfigModeDlg>(); },
               [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     AnswerCode("4321");
+    AnswerWhileWaiting(WM_CONFIG_MODE_ENTERED);
     dlg->OnConfig();
-    PostMessageTo(dlg.get(), WM_CONFIG_MODE_ENTERED);
     ASSERT_TRUE(WaitFor([] { return g_exitCalls == 1; }));
     AnswerCode("4321");
+    AnswerWhileWaiting(WM_CONFIG_MODE_REFUSED);
     dlg->OnConfig();
-    SendMessageTo(dlg.get(), WM_CONFIG_MODE_REFUSED);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text,
               QStringLiteral("System cannot enter to the programming mode now!\r\n"));

@@ -11,56 +11,15 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "testing/panelsim/loopbacksocket.h"
+
 namespace panelsim {
 
 namespace {
 
 // How long the relay waits for each answer of the library.
 constexpr auto kAnswerWait = std::chrono::milliseconds(5000);
-constexpr int kWriteStallMs = 5000;
 constexpr size_t kMacLength = 12;
-
-int Listen(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        throw std::runtime_error("relay: no socket");
-    const int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 8) != 0) {
-        ::close(fd);
-        throw std::runtime_error("relay: port " + std::to_string(port) + " is taken");
-    }
-    return fd;
-}
-
-int LocalPort(int fd) {
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
-}
-
-bool SendAll(int fd, const char* bytes, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::send(fd, bytes + done, size - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, kWriteStallMs) <= 0)
-            return false;
-    }
-    return true;
-}
 
 std::string ReplyText(const RelayReply& reply) {
     switch (reply.answer) {
@@ -82,7 +41,7 @@ std::string ReplyText(const RelayReply& reply) {
 
 RelayServer::RelayServer(PanelSimulator& panel, RelayOptions options, int port)
     : panel_(panel), options_(std::move(options)) {
-    const int listener = Listen(port);
+    const int listener = ListenOnLoopback(port, "relay");
     port_ = LocalPort(listener);
     listeners_.push_back(listener);
     if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -115,7 +74,7 @@ RelayServer::~RelayServer() {
 }
 
 int RelayServer::AddPort(int port) {
-    const int listener = Listen(port);
+    const int listener = ListenOnLoopback(port, "relay");
     {
         std::lock_guard<std::mutex> guard(stateLock_);
         listeners_.push_back(listener);

@@ -13,6 +13,8 @@
 #include "paneldata/crc.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
+#include "testing/panelsim/delayproxy.h"
+#include "testing/panelsim/relayserver.h"
 
 namespace commandtest {
 namespace {
@@ -76,10 +78,11 @@ TEST_F(ConfigLink, CodesCanBeKeyedInAgainAtOnceAfterThePanelsAnswer) {
     ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_ENABLED, 2, 5s));
 }
 
-// A panel that never answers the request: once the keypad's wait has run out the request ends
-// as refused, once, and the codes can be keyed in again; the next request reaches the panel.
-// An answer that comes after the wait is still reported.
-TEST_F(ConfigLink, ARequestThePanelNeverAnswersEndsAsRefusedWhenTheKeypadsWaitRunsOut) {
+// A panel that never answers the request: once the request's wait (the link's answer wait of
+// 10 s) has run out, and not before, the request ends as refused, once, and the codes can be
+// keyed in again; the next request reaches the panel. An answer that comes after the wait is
+// still reported, and ends the next request's wait without a refusal.
+TEST_F(ConfigLink, ARequestThePanelNeverAnswersEndsAsRefusedWhenItsWaitRunsOut) {
     panelsim::SimulatorOptions options;
     options.answerConfigurationRequests = false;
     StartPanel(options);
@@ -87,22 +90,42 @@ TEST_F(ConfigLink, ARequestThePanelNeverAnswersEndsAsRefusedWhenTheKeypadsWaitRu
     ASSERT_EQ(Connect(), 1);
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_EQ(EnterConfigMode(kInstaller, kUser), 1);
-    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_REJECTED, 1, 5s));
-    EXPECT_GE(std::chrono::steady_clock::now() - asked, 900ms) << "the keypad's wait of 1 s";
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_REJECTED, 1, 15s));
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, 9500ms) << "the answer wait of 10 s";
     EXPECT_TRUE(recorder_.OfType(PANEL_EVENT_CONFIG_ENABLED).empty());
 
     panel_->ClearReceived();
     ASSERT_EQ(EnterConfigMode(kInstaller, kUser), 1) << "keyed in again";
     ASSERT_TRUE(panel_->WaitForFrame(IsConfigRequest, 5s)) << "the second request";
-    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_REJECTED, 2, 5s));
-    EXPECT_EQ(recorder_.OfType(PANEL_EVENT_CONFIG_REJECTED).size(), 2u) << "one for each";
 
-    // The panel grants late, after the wait: the grant is reported as it comes.
+    // The panel grants late, after the first wait: the grant is reported as it comes.
     namespace ep = paneldata::evt_panel;
     panel_->SendWord(ep::kNo, uint16_t(ep::Remote_Config_Enable_Event), panelsim::kSetBits,
                      1u << ep::Remote_Config_Enable_Event_Bit);
     ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_ENABLED, 1, 5s));
-    EXPECT_EQ(recorder_.OfType(PANEL_EVENT_CONFIG_REJECTED).size(), 2u);
+    EXPECT_EQ(recorder_.OfType(PANEL_EVENT_CONFIG_REJECTED).size(), 1u);
+}
+
+// A panel reached through the relay over a slow network (a second each way, as a mobile
+// network's round trip can be): its grant comes well after the keypad's own wait of a second,
+// and is reported as the request's one answer.
+TEST_F(ConfigLink, OverASlowNetworkThePanelsGrantIsTheRequestsOnlyAnswer) {
+    Start();
+    panelsim::RelayServer relay(*panel_);
+    panelsim::DelayProxy slow(relay.port(), 1s);
+    ASSERT_EQ(ConnectToCP(LINK_LAN, slow.port(), "127.0.0.1", "1234", "0011AABBCCDD"), 1);
+    ASSERT_EQ(EnterConfigMode(kInstaller, kUser), 1);
+    auto answers = [](const std::vector<ReportedEvent>& events) {
+        std::vector<unsigned> found;
+        for (const ReportedEvent& e : events)
+            if (e.type == PANEL_EVENT_CONFIG_ENABLED || e.type == PANEL_EVENT_CONFIG_REJECTED)
+                found.push_back(e.type);
+        return found;
+    };
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_CONFIG_ENABLED, 1, 8s));
+    EXPECT_EQ(answers(recorder_.Events()), std::vector<unsigned>{PANEL_EVENT_CONFIG_ENABLED});
+    EXPECT_EQ(EnterConfigMode(kInstaller, kUser), 0) << "keypad 8 is in configuration mode";
+    DisconnectCP();
 }
 
 TEST_F(ConfigLink, WrongCodesNeverReachThePanel) {

@@ -133,9 +133,9 @@ TEST_F(FrameApply, InformationAnswersAreStoredBeforeTheFlagRises) {
                  {Block(1, 228, std::vector<uint8_t>(20, 0x44)), 228, 0x44444444},
                  {Block(1, 248, std::vector<uint8_t>(28, 0x66)), 248, 0x66666666}};
     for (const auto& c : cases) {
-        Link().answerArrived.store(false);
+        Link().infoAnswer.store(0);
         link_.Receive(c.frame);
-        EXPECT_TRUE(Link().answerArrived.load()) << "offset " << c.offset;
+        EXPECT_EQ(Link().infoAnswer.load(), c.offset);
         EXPECT_EQ(pd::ReadU32(pd::kSTAT, c.offset), c.expected);
     }
 }

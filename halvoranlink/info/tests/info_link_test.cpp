@@ -14,6 +14,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/info/tests/requestcalls.h"
+#include "paneldata/fields.h"
 #include "testing/panelsim/panelcommands.h"
 #include "testing/panelsim/panelinfo.h"
 #include "testing/panelsim/panelsimulator.h"
@@ -248,6 +249,36 @@ TEST_F(InfoLink, EachRequestReadsItsOwnFreshAnswer) {
     info_->SetInfo(info);
     ASSERT_EQ(GetBatteryVoltage(text, sizeof text, kEnough), 1);
     EXPECT_STREQ(text, "11.94 V");
+}
+
+// A panel slower than a request's wait: its answer to the battery request comes while the RF
+// module request waits. That answer ends nothing but its own request's wait: the RF request
+// waits on and returns the RF module's answer, not its cleared fields.
+panelsim::PanelSimulator* slowPanel = nullptr;
+int slowPumpCalls = 0;
+void PumpOfASlowPanel() {
+    namespace st = paneldata::stat;
+    const int call = ++slowPumpCalls;
+    if (call == 1)
+        slowPanel->SendWord(st::kNo, st::Battery_Voltage_Answer, 4, 877);
+    if (call == 3) {
+        slowPanel->SendWord(st::kNo, st::RF_Module_Frequency_Answer, 4, 86830u | (1u << 31));
+        slowPanel->SendWord(st::kNo, st::RF_Module_Version_Answer, 4, (2u << 16) | 5);
+    }
+}
+
+TEST_F(InfoLink, AnEarlierRequestsLateAnswerDoesNotEndTheNextOnesWait) {
+    StartPanel();
+    ASSERT_EQ(Connect(), 1);
+    info_->SetAnswering(false);
+    char text[64] = "";
+    EXPECT_EQ(GetBatteryVoltage(text, sizeof text, 0), 0) << "its wait ended before the answer";
+    slowPanel = panel_.get();
+    slowPumpCalls = 0;
+    SetMessagePumpFunction(PumpOfASlowPanel);
+    ASSERT_EQ(GetRFModuleVersion(text, sizeof text, kEnough), 1);
+    EXPECT_STREQ(text, "ver. 2.5  868.30 MHz  38400 baud");
+    EXPECT_GE(slowPumpCalls, 3) << "ended before its own answer came";
 }
 
 // While a request waits the caller's messages are dispatched; a request started from one of

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <array>
 #include <chrono>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/programmodel.h"
+#include "orvanta/tests/heldframes.h"
 #include "orvanta/tests/linkfixture.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -159,27 +161,43 @@ std::string Text(ConfigInfoGetter getter) {
     return std::string(buffer.data());
 }
 
+// The four information rows as the simulator's answers fill them.
+void ExpectTheSimulatorsInformationTexts() {
+    EXPECT_EQ(Text(GetItemInfoGetter(FindItem(342, kItemInformation))), "12.04 V");
+    EXPECT_EQ(Text(GetItemInfoGetter(FindItem(345, kItemInformation))),
+              "ver. 2.5  868.30 MHz  38400 baud");
+    EXPECT_EQ(Text(GetItemInfoGetter(FindItem(346, kItemInformation))),
+              "RSSI:-71, Prov:Simnet, Stat:All OK");
+    EXPECT_EQ(Text(GetItemInfoGetter(FindItem(347, kItemInformation))),
+              "IP  :192.168.1.100, Mask:255.255.255.0, Gatw:192.168.1.1, MAC :00-1A-2B-3C-4D-5E");
+}
+
 TEST_F(HookLink, InformationTextsAreAskedForOnceAndThenCopied) {
     ASSERT_EQ(Connect(), 1);
     RefreshInformationTexts();
     EXPECT_EQ(info->Answered(), 4u);
     const size_t framesAfterRefresh = panel->Received().size();
-    for (int repaint = 0; repaint < 3; ++repaint) {
-        EXPECT_EQ(Text(GetItemInfoGetter(FindItem(342, kItemInformation))), "12.04 V");
-        EXPECT_EQ(Text(GetItemInfoGetter(FindItem(345, kItemInformation))),
-                  "ver. 2.5  868.30 MHz  38400 baud");
-        EXPECT_EQ(Text(GetItemInfoGetter(FindItem(346, kItemInformation))),
-                  "RSSI:-71, Prov:Simnet, Stat:All OK");
-        EXPECT_EQ(Text(GetItemInfoGetter(FindItem(347, kItemInformation))),
-                  "IP  :192.168.1.100, Mask:255.255.255.0, Gatw:192.168.1.1, "
-                  "MAC :00-1A-2B-3C-4D-5E");
-    }
+    for (int repaint = 0; repaint < 3; ++repaint) ExpectTheSimulatorsInformationTexts();
     EXPECT_EQ(info->Answered(), 4u);
     size_t requests = 0;
     const std::vector<panelsim::SimFrame> frames = panel->Received();
     for (size_t i = framesAfterRefresh; i < frames.size(); ++i)
         requests += frames[i].structure == 17;  // keypad 8's requests
     EXPECT_EQ(requests, 0u);
+}
+
+// A panel that answers later than a second, as one behind a mobile network does: each row
+// waits for its own answer, and shows it.
+TEST_F(HookLink, InformationTextsOfAPanelThatAnswersLateAreItsAnswers) {
+    ASSERT_EQ(Connect(), 1);
+    HeldFrames held(*panel, [](const panelsim::SimFrame& f) {
+        return f.structure == paneldata::evt_keypad::kNo && f.offset == 0 &&
+               f.count == panelsim::kSetBits;
+    });
+    QTimer::singleShot(1500, [&held] { held.Release(); });
+    RefreshInformationTexts();
+    ExpectTheSimulatorsInformationTexts();
+    EXPECT_EQ(info->Answered(), 4u);
 }
 
 }  // namespace
