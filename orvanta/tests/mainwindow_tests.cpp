@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <cstring>
 
 #include "orvanta/config/configmodedlg.h"
@@ -17,6 +18,7 @@
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/windowsystem.h"
+#include "orvanta/propertiesdlg.h"
 #include "orvanta/tests/testsupport.h"
 #include "paneldata/fields.h"
 #include "paneldata/languagetexts.h"
@@ -246,6 +248,41 @@ const OpenedWindow kMonitorWindow{"monitor", kButtonMonitor, true,
                                   [] { return FindShown<CMonitorDlg>(); }};
 const OpenedWindow kEditorWindow{"editor", kButtonConfig, false,
                                  [] { return FindShown<CConfigModeDlg>(); }};
+const OpenedWindow kOptionsWindow{"options", kButtonOptions, false,
+                                  [] { return FindShown<CPropertiesDlg>(); }};
+
+// The monitor and the editor run while the main window is hidden: each is then a window of its
+// own for the window manager, with no transient parent, so that the task bar lists it. A window
+// opened over the shown main window stays its dialog.
+TEST_F(MainWindow, AWindowShownWhileTheMainWindowIsHiddenStandsOnItsOwn) {
+    Open(1, QStringLiteral("admin"));
+    for (const OpenedWindow& opened : {kMonitorWindow, kEditorWindow, kOptionsWindow}) {
+        SCOPED_TRACE(opened.name);
+        dlg->m_bConnected = opened.connected;
+        bool seen = false, mainShown = true;
+        QWindow* transientParent = nullptr;
+        Qt::WindowType type = Qt::Widget;
+        WhenShown(opened.find, [&](QWidget* w) {
+            seen = true;
+            mainShown = dlg->isVisible();
+            transientParent = w->windowHandle()->transientParent();
+            type = w->windowHandle()->type();
+            SavePicture(w, QStringLiteral("standalone_") + QLatin1String(opened.name));
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        Click(opened.button);
+        ASSERT_TRUE(WaitFor([&] { return seen && dlg->isVisible(); }));
+        dlg->m_bConnected = false;
+        if (mainShown) {
+            EXPECT_EQ(opened.button, kButtonOptions);
+            EXPECT_EQ(transientParent, dlg->windowHandle());
+            EXPECT_EQ(type, Qt::Dialog);
+        } else {
+            EXPECT_EQ(transientParent, nullptr);
+            EXPECT_EQ(type, Qt::Window);
+        }
+    }
+}
 
 // Where the window system keeps the places of windows to itself (Wayland: every window reads as
 // at 0, 0), the places stored from an earlier run stay as they were and none is asked for. The
