@@ -281,12 +281,12 @@ void CRichToolTip::FollowToolText(QWidget* wnd, const tagRICHTOOLTIP_INFO& tool)
 }
 
 // The tip on the screen takes its tool's text as it is now: laid out again at the point it
-// points at, on the side it took, and repainted in place, never hidden in between. A tool left
-// without a text describes nothing any more: its tip goes.
+// points at, on the side it took, and repainted where it stands. A tool left without a text
+// describes nothing any more: its tip goes.
 void CRichToolTip::RebuildFollowedTip() {
     m_bRebuildQueued = false;
     tagRICHTOOLTIP_INFO tool;
-    if (!IsVisible() || !m_pFollowedWnd ||
+    if (!IsVisible() || !isVisible() || !m_pFollowedWnd ||
         !GetToolInfoByRect(tool, m_pFollowedWnd, &m_followedRect) || tool.text == m_nextTool.text)
         return;
     if (tool.text.isEmpty()) {
