@@ -12,12 +12,13 @@ using tiptest::WaitFor;
 
 class Desktop : public tiptest::TipWindowTest {
 protected:
-    // Shows a tip with a text of its own at a point of the owner.
-    void ShowAt(CRichToolTip& t, QPoint ownerPoint) {
+    // Shows a tip with a text of its own at a point of the owner, and waits for its paint.
+    void ShowAt(tiptest::CountingTip& t, QPoint ownerPoint) {
         t.HideTip();
+        t.paints.clear();
         const QPoint at = Global(ownerPoint);
         t.ShowTipAtPoint(&at, "<b>Zone 3</b><br>Garage door is open");
-        ASSERT_TRUE(WaitFor([&] { return t.isVisible() && !t.GetComposedImage().isNull(); }));
+        ASSERT_TRUE(WaitFor([&] { return t.isVisible() && !t.paints.empty(); }));
         ASSERT_EQ(t.geometry().topLeft() + t.GetAnchor(), at);
     }
 };
@@ -39,7 +40,7 @@ TEST_F(Desktop, WithoutACompositorTheTipIsItsShapeWithoutAShadow) {
     // An X server whose compositor the program cannot find: offscreen there is no X
     // connection to ask, as on a bare server there is no owner of the selection.
     const StandInWindowSystem x11(QStringLiteral("xcb"));
-    CRichToolTip bare;
+    tiptest::CountingTip bare;
     ASSERT_TRUE(bare.Create(&owner, TRUE));
     bare.SetShadow(3, 3, 50, TRUE, 5, 5);
     ShowAt(bare, QPoint(300, 200));
