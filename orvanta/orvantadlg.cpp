@@ -15,6 +15,7 @@
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/resources.h"
+#include "orvanta/platform/windowsystem.h"
 #include "orvanta/programmodel.h"
 #include "orvanta/sharedfonts.h"
 #include "orvanta_version.h"
@@ -99,6 +100,8 @@ BOOL COrvantaDlg::OnInitDialog() {
 }
 
 void COrvantaDlg::RestorePosition() {
+    if (!WindowPlacesReported())
+        return;  // the window system places the window, and keeps the place to itself
     const int x = GetProfileInt(kProfileSection, QStringLiteral("Position X"), -1);
     const int y = GetProfileInt(kProfileSection, QStringLiteral("Position Y"), -1);
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -113,8 +116,9 @@ void COrvantaDlg::RestorePosition() {
 }
 
 void COrvantaDlg::OnMove(const QPoint& topLeft) {
-    // A parked or hidden window's place is not the user's: it is never saved.
-    if (!m_bFirstMove && !m_bParked && isVisible()) {
+    // A parked or hidden window's place is not the user's: it is never saved; nor is a place
+    // the window system does not report (the last one known stays).
+    if (!m_bFirstMove && !m_bParked && isVisible() && WindowPlacesReported()) {
         WriteProfileInt(kProfileSection, QStringLiteral("Position X"), topLeft.x());
         WriteProfileInt(kProfileSection, QStringLiteral("Position Y"), topLeft.y());
     }

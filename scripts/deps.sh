@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins libsodium-dev
+  qt6-base-dev qt6-qpa-plugins libsodium-dev libxcb1-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth
   dpkg-dev file binutils lintian desktop-file-utils devscripts man-db

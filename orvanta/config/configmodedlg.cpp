@@ -18,6 +18,7 @@
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/resources.h"
+#include "orvanta/platform/windowsystem.h"
 #include "orvanta/sharedfonts.h"
 #include "orvanta/uiservices.h"
 
@@ -130,8 +131,11 @@ void CConfigModeDlg::PlaceWindow() {
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
-    x = std::max(x, 0);
-    y = std::max(y, 0);
+    // Where the window system keeps places to itself only the size is asked for, fitted to the
+    // screen from its corner.
+    const bool placed = WindowPlacesReported();
+    x = placed ? std::max(x, 0) : 0;
+    y = placed ? std::max(y, 0) : 0;
     const QRect virt = VirtualScreen();
     const auto fit = [](int& pos, int& size, int screen, int minimum) {
         if (pos + size > screen) {
@@ -145,6 +149,8 @@ void CConfigModeDlg::PlaceWindow() {
     fit(x, cx, virt.width(), m_minTrackSize.width());
     fit(y, cy, virt.height(), m_minTrackSize.height());
     resize(cx, cy);
+    if (!placed)
+        return;
     move(x, y);
     // The virtual screen's size does not tell where its screens and panels are.
     KeepOnScreen();
@@ -197,7 +203,8 @@ void CConfigModeDlg::RegisterButtonTips() {
 }
 
 void CConfigModeDlg::OnMove(const QPoint& topLeft) {
-    if (!m_initializing && isVisible() && !isMaximized()) {
+    // A place the window system does not report is not saved: the last one known stays.
+    if (!m_initializing && isVisible() && !isMaximized() && WindowPlacesReported()) {
         WriteProfileInt(kProfileSection, kPositionX, topLeft.x());
         WriteProfileInt(kProfileSection, kPositionY, topLeft.y());
     }

@@ -16,6 +16,7 @@
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/platform/resources.h"
+#include "orvanta/platform/windowsystem.h"
 #include "orvanta/sharedfonts.h"
 #include "orvanta/uiservices.h"
 #include "orvanta/utilitydialogs.h"
@@ -102,6 +103,8 @@ BOOL CMonitorDlg::OnInitDialog() {
 // window is centred.
 void CMonitorDlg::PlaceWindow() {
     m_bSkipFirstMove = false;  // the window exists: every later move is the user's
+    if (!WindowPlacesReported())
+        return;  // the window system places the window, and keeps the place to itself
     const int x = GetProfileInt(kProfileSection, kPositionX, -1);
     const int y = GetProfileInt(kProfileSection, kPositionY, -1);
     // Some of the caption must lie on a screen for the window to be reachable.
@@ -200,7 +203,8 @@ void CMonitorDlg::RefreshStates() {
 }
 
 void CMonitorDlg::OnMove(const QPoint& topLeft) {
-    if (!m_bSkipFirstMove && isVisible()) {
+    // A place the window system does not report is not saved: the last one known stays.
+    if (!m_bSkipFirstMove && isVisible() && WindowPlacesReported()) {
         WriteProfileInt(kProfileSection, kPositionX, topLeft.x());
         WriteProfileInt(kProfileSection, kPositionY, topLeft.y());
     }

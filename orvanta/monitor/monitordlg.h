@@ -136,6 +136,7 @@ private:
     QPoint ButtonCentre(int row) const;
     QPoint CellCentre(int n) const;
     void ShowPanelAtCursor(int row);
+    void ShowPanelTip(int row, const QPoint& at);
     bool PreTranslateKey(QObject* watched, QKeyEvent* key);
     bool DeliverKey(QObject* target, QKeyEvent* key);
     bool OnTabKey(bool backward);

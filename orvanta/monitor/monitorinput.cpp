@@ -97,7 +97,7 @@ void CMonitorDlg::OnLButtonUp(const QPoint& point) {
             RepaintCell(index);
             repaint();
             const QPoint at = mapToGlobal(point);
-            m_tooltip.ShowTipAtPoint(&at, GetToolText(UINT(index + 8)));
+            m_tooltip.ShowToolAtPoint(&at, this, UINT(index + 8));
         }
     }
     if (!holder->hasFocus())
@@ -105,10 +105,16 @@ void CMonitorDlg::OnLButtonUp(const QPoint& point) {
 }
 
 void CMonitorDlg::ShowPanelAtCursor(int row) {
+    ShowPanelTip(row, QCursor::pos());
+}
+
+// The row's panel, built now, becomes its button's tool text and shows at the point; the tip
+// then follows the states as the refresh rebuilds that text.
+void CMonitorDlg::ShowPanelTip(int row, const QPoint& at) {
     QByteArray markup;
     BuildPanelMarkup(row, markup);
-    const QPoint at = QCursor::pos();
-    m_tooltip.ShowTipAtPoint(&at, markup);
+    m_tooltip.UpdateTipText(markup, this, UINT(row + 1));
+    m_tooltip.ShowToolAtPoint(&at, this, UINT(row + 1));
 }
 
 // The window's menu: right click outside the log list.
@@ -209,10 +215,7 @@ void CMonitorDlg::FocusPlace(int place) {
         update(m_rcButtons[i].ToQRect());
     }
     repaint();
-    QByteArray markup;
-    BuildPanelMarkup(row, markup);
-    const QPoint at = ButtonCentre(row);
-    m_tooltip.ShowTipAtPoint(&at, markup);
+    ShowPanelTip(row, ButtonCentre(row));
 }
 
 bool CMonitorDlg::OnEnterKey(QObject* watched) {
@@ -271,6 +274,6 @@ void CMonitorDlg::ShowFocusedCellTip(int before) {
     repaint();
     if (m_nFocusedCell >= 0) {
         const QPoint at = CellCentre(m_nFocusedCell);
-        m_tooltip.ShowTipAtPoint(&at, GetToolText(UINT(m_nFocusedCell + 8)));
+        m_tooltip.ShowToolAtPoint(&at, this, UINT(m_nFocusedCell + 8));
     }
 }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimerEvent>
+#include <QWindow>
 #include <cmath>
 #include <utility>
 
@@ -334,9 +335,23 @@ void CDialogEx::KeepOnScreen() {
 }
 
 void CDialogEx::ShowPlaced() {
+    StandAloneWhileOwnerHidden();
     show();
     if (std::exchange(m_bKeepOnScreenWhenShown, false))
         KeepOnScreen();
+}
+
+// A window shown while its owner is hidden stands on its own for the window manager: a normal
+// window without a transient parent, which the task bar lists (task bars leave out dialogs and
+// windows transient for another), so that a minimised one can be brought back.
+void CDialogEx::StandAloneWhileOwnerHidden() {
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!isWindow() || isVisible() || !owner || owner->isVisible())
+        return;
+    if (windowType() == Qt::Dialog)
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+    create();
+    windowHandle()->setTransientParent(nullptr);
 }
 
 bool CDialogEx::IsWindowEnabled() const {

@@ -135,6 +135,7 @@ protected:
 
 private:
     void Initialise();
+    void StandAloneWhileOwnerHidden();
     void WireButton(int id, QAbstractButton* button);
 
     std::map<int, QPointer<QWidget>> m_controls;

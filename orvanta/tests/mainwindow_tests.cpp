@@ -8,13 +8,17 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <cstring>
 
+#include "orvanta/config/configmodedlg.h"
 #include "orvanta/logindlg.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/profile.h"
+#include "orvanta/platform/windowsystem.h"
+#include "orvanta/propertiesdlg.h"
 #include "orvanta/tests/testsupport.h"
 #include "paneldata/fields.h"
 #include "paneldata/languagetexts.h"
@@ -231,6 +235,97 @@ TEST_F(MainWindow, TheMonitorRunsWhileTheWindowIsParkedAndThePositionIsKept) {
     EXPECT_EQ(dlg->frameGeometry().topLeft(), QPoint(10, 30));
     // Closing the main window closes the monitor first and disconnects.
     dlg->m_bConnected = false;
+}
+
+// The windows the main window's buttons open, and how to find each once it shows.
+struct OpenedWindow {
+    const char* name;
+    int button;
+    bool connected;  // the monitor needs a link; the editor opens at once without one
+    std::function<QWidget*()> find;
+};
+const OpenedWindow kMonitorWindow{"monitor", kButtonMonitor, true,
+                                  [] { return FindShown<CMonitorDlg>(); }};
+const OpenedWindow kEditorWindow{"editor", kButtonConfig, false,
+                                 [] { return FindShown<CConfigModeDlg>(); }};
+const OpenedWindow kOptionsWindow{"options", kButtonOptions, false,
+                                  [] { return FindShown<CPropertiesDlg>(); }};
+
+// The monitor and the editor run while the main window is hidden: each is then a window of its
+// own for the window manager, with no transient parent, so that the task bar lists it. A window
+// opened over the shown main window stays its dialog.
+TEST_F(MainWindow, AWindowShownWhileTheMainWindowIsHiddenStandsOnItsOwn) {
+    Open(1, QStringLiteral("admin"));
+    for (const OpenedWindow& opened : {kMonitorWindow, kEditorWindow, kOptionsWindow}) {
+        SCOPED_TRACE(opened.name);
+        dlg->m_bConnected = opened.connected;
+        bool seen = false, mainShown = true;
+        QWindow* transientParent = nullptr;
+        Qt::WindowType type = Qt::Widget;
+        WhenShown(opened.find, [&](QWidget* w) {
+            seen = true;
+            mainShown = dlg->isVisible();
+            transientParent = w->windowHandle()->transientParent();
+            type = w->windowHandle()->type();
+            SavePicture(w, QStringLiteral("standalone_") + QLatin1String(opened.name));
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        Click(opened.button);
+        ASSERT_TRUE(WaitFor([&] { return seen && dlg->isVisible(); }));
+        dlg->m_bConnected = false;
+        if (mainShown) {
+            EXPECT_EQ(opened.button, kButtonOptions);
+            EXPECT_EQ(transientParent, dlg->windowHandle());
+            EXPECT_EQ(type, Qt::Dialog);
+        } else {
+            EXPECT_EQ(transientParent, nullptr);
+            EXPECT_EQ(type, Qt::Window);
+        }
+    }
+}
+
+// Where the window system keeps the places of windows to itself (Wayland: every window reads as
+// at 0, 0), the places stored from an earlier run stay as they were and none is asked for. The
+// monitor and the editor are as wide as the test screen: their height on it shows the place.
+TEST_F(MainWindow, APlaceTheWindowSystemDoesNotReportIsNeitherStoredNorAskedFor) {
+    const StandInWindowSystem wayland(QStringLiteral("wayland"));
+    const struct {
+        const char* x;
+        const char* y;
+        QPoint place;
+    } stored[] = {{"Position X", "Position Y", {10, 30}},
+                  {"Monitor Position X", "Monitor Position Y", {0, 4}},
+                  {"Config Position X", "Config Position Y", {0, 4}}};
+    for (const auto& p : stored) {
+        WriteProfileInt(kProfileSection, QLatin1String(p.x), p.place.x());
+        WriteProfileInt(kProfileSection, QLatin1String(p.y), p.place.y());
+    }
+    Open(1, QStringLiteral("admin"));
+    EXPECT_NE(dlg->pos(), stored[0].place) << "asked for a place";
+    dlg->move(0, 0);
+    for (const OpenedWindow& opened : {kMonitorWindow, kEditorWindow}) {
+        SCOPED_TRACE(opened.name);
+        dlg->m_bConnected = opened.connected;
+        bool seen = false;
+        int top = 0;
+        WhenShown(opened.find, [&](QWidget* w) {
+            seen = true;
+            top = w->pos().y();
+            w->move(0, 0);
+            QCoreApplication::processEvents();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        Click(opened.button);
+        ASSERT_TRUE(WaitFor([&] { return seen && dlg->isVisible(); }));
+        dlg->m_bConnected = false;
+        EXPECT_NE(top, 4) << "asked for a place";
+        dlg->move(0, 0);
+    }
+    QCoreApplication::processEvents();
+    for (const auto& p : stored) {
+        EXPECT_EQ(GetProfileInt(kProfileSection, QLatin1String(p.x), -1), p.place.x()) << p.x;
+        EXPECT_EQ(GetProfileInt(kProfileSection, QLatin1String(p.y), -1), p.place.y()) << p.y;
+    }
 }
 
 TEST_F(MainWindow, PositionIsRestoredOrCentredAndLaterMovesAreSaved) {

@@ -1,5 +1,6 @@
 // The tooltip object: defaults, creation of the tip window, destruction and the settings.
 #include "orvanta/tooltip/richtooltip.h"
+#include "orvanta/tooltip/tipdesktop.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -53,8 +54,12 @@ BOOL CRichToolTip::Create(QWidget* owner, BOOL balloon) {
     setParent(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                          Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // An alpha channel where the desktop composites: set before the window system's window is
+    // made, which keeps it for its life. Every paint sets every pixel, clear ones included.
+    m_bTranslucent = DesktopComposites();
+    setAttribute(Qt::WA_TranslucentBackground, m_bTranslucent);
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_bTranslucent);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setGeometry(0, 0, 1, 1);

@@ -5,6 +5,11 @@
 // rest, shows a balloon whose anchor points at the cursor, hides it after a time or on any
 // click or key, and lets a click on a link of the tip reach a registered window. The embedded
 // drawer lays out and draws the markup; the tooltip draws the shape, fill, border and shadow.
+// Where the desktop composites, the tip window has an alpha channel: its shadow and whatever
+// lies outside its shape are clear pixels over the windows below, and no copy of the screen is
+// ever taken. On an X server without a compositor it is cut to its shape and has no shadow.
+// A tip that shows a tool's text follows it: when the text changes, the tip on the screen is
+// laid out again at the point it points at.
 //
 // The object is itself the tip widget: its font and paint device are what owners measure
 // their markup with. Its window is a child of the owner's, so it is a member of the owner's
@@ -144,6 +149,9 @@ public:
                         const QSize* size);
     void ShowTipAtPoint(const QPoint* point, UINT textId, UINT iconId, const QSize* size);
     void ShowTipAtPoint(const QPoint* point, tagRICHTOOLTIP_INFO& info);
+    // Shows the text of the tool (wnd, id) as a tip at a point, which then follows the tool's
+    // text; without such a tool as an empty text.
+    void ShowToolAtPoint(const QPoint* point, QWidget* wnd, UINT id);
     // The normal hide, with the fade-out when one is set.
     void HideTip();
 
@@ -206,8 +214,11 @@ public:
     const CRect& GetTextRect() const { return m_rcText; }
     QPoint GetAnchor() const { return m_ptAnchor; }
     const QRegion& GetTipRegion() const { return m_region; }
-    // The picture the last paint composed (tip, shadow and the screen under it).
+    // The picture the last paint composed: the tip and, where the desktop composites, its
+    // shadow on clear pixels (premultiplied alpha); else the tip alone, opaque.
     const QImage& GetComposedImage() const { return m_frame; }
+    // True when the tip window has an alpha channel (decided at Create).
+    bool IsTranslucent() const { return m_bTranslucent; }
     // Composes a paint of the tip at transparency t and shows it: into painter when given,
     // else onto the tip window at once.
     void PaintTip(QPainter* painter, int transparency);
@@ -253,11 +264,16 @@ private:
     // Layout and painting.
     void DisplayTip(const QPoint* screenPoint);
     void LayOutTip(QPoint screenPoint);
+    CRect PlacementArea() const;
     void ShowTipWindow(QPoint position);
+    void PlaceTipWindow(QPoint position);
+    bool HasShadow() const;
     void FillDefaults(tagRICHTOOLTIP_INFO& record) const;
     void MakeBackground(const tagRICHTOOLTIP_INFO& record);
-    QImage GrabScreenUnder(const QRect& area) const;
-    const QImage& ShadowedScreen(int transparency);
+    const QImage& ShadowLayer(int transparency);
+    void CopyFrameTo(QPainter& painter) const;
+    void FollowToolText(QWidget* wnd, const tagRICHTOOLTIP_INFO& tool);
+    void RebuildFollowedTip();
     void ComposeTip(int transparency);
     void FreeTipObjects();
 
@@ -282,7 +298,6 @@ private:
     TipState m_nState = TIPSTATE_HIDDEN;
     COLORREF m_crBegin, m_crMid, m_crEnd;
     QImage m_background;
-    QImage m_savedScreen;
     QBrush m_borderBrush;  // Qt::NoBrush = no border
     int m_nBorderWidth = 1;
     int m_nBorderHeight = 1;
@@ -316,9 +331,15 @@ private:
 
     // Qt painting: a timer paint composes m_frame and repaints; the paint then only copies it.
     QImage m_frame;
-    QImage m_tipImage;        // the tip with its markup and border, before the blend
-    QImage m_shadowedScreen;  // the saved screen under the shadow of the grey below
+    QImage m_tipImage;     // the tip with its markup and border, before the blend
+    QImage m_shadowLayer;  // the shadow of the grey below on clear pixels
     int m_nShadowedGrey = -1;
+    bool m_bTranslucent = false;
+    QPoint m_ptPointedAt;  // the screen point the tip on the screen points at
+    // The tool whose text the tip on the screen (or queued) shows; none for a text of its own.
+    QPointer<QWidget> m_pFollowedWnd;
+    CRect m_followedRect;
+    bool m_bRebuildQueued = false;
     bool m_bFrameReady = false;
     bool m_bDisplayPending = false;  // a tip was displayed and has not been painted yet
 };

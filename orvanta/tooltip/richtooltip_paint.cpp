@@ -1,13 +1,15 @@
-// Laying out a tip (defaults, measuring, placement, shape, fill, the screen under it) and
-// composing each paint in memory: the saved screen, the shadow, the tip with its markup and
-// border blended over them, reaching the window in one copy.
+// Laying out a tip (defaults, measuring, placement, shape, fill) and composing each paint in
+// memory: the shadow on clear pixels, the tip with its markup and border blended over it,
+// reaching the window in one copy. Nothing of the screen is read: the desktop's compositor lays
+// the clear and shadowed pixels over the windows below.
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPixmap>
 #include <QScreen>
-#include <QWindow>
+#include <QTimer>
 #include <cstring>
+#include <utility>
 
+#include "orvanta/platform/windowsystem.h"
 #include "orvanta/tooltip/richtooltip.h"
 
 namespace {
@@ -72,8 +74,18 @@ void CRichToolTip::DisplayTip(const QPoint* screenPoint) {
     }
     if (m_nextTool.text.isEmpty())
         return;  // no window on the screen
+    m_ptPointedAt = pt;
     LayOutTip(pt);
     ShowTipWindow(pt - m_ptAnchor);
+}
+
+// Where a tip is kept: the virtual screen; where the window system keeps the places of windows
+// to itself (Wayland), the owner's window, the one area known to lie on the screen, so that the
+// compositor never has to push the tip off the point it points at.
+CRect CRichToolTip::PlacementArea() const {
+    if (!WindowPlacesReported() && m_pOwner)
+        return CRect(m_pOwner->window()->geometry());
+    return VirtualScreen();
 }
 
 // Measures the markup and places, shapes and fills the tip for the point.
@@ -87,32 +99,41 @@ void CRichToolTip::LayOutTip(QPoint pt) {
     m_rcBody = CRect(0, 0, size.width() + 2 * mx, size.height() + 2 * my);
     m_ptAnchor = QPoint();
     m_nFinalDirection = ComputePlacement(m_nextTool.direction, pt, m_ptAnchor, m_rcBody, m_rcWindow,
-                                         m_rcText, m_sizes, VirtualScreen());
+                                         m_rcText, m_sizes, PlacementArea());
     FreeTipObjects();
     m_region = MakeTipRegion(m_nFinalDirection, m_ptAnchor, m_rcWindow.Width(), m_rcWindow.Height(),
                              m_sizes);
     MakeBackground(m_nextTool);
 }
 
-// Shapes the window with its shadow, takes the screen under it and shows it at the position,
-// on top, without activating it; its first paint paints the tip.
+// Shapes and places the window and shows it on top without activating it; its first paint
+// paints the tip.
 void CRichToolTip::ShowTipWindow(QPoint position) {
     m_nCurrentTransparency = m_bFadeInEnabled && m_nFadeInStep != 0 ? 100 : m_nextTool.transparency;
+    m_bFrameReady = false;
+    m_bDisplayPending = true;
+    PlaceTipWindow(position);
+    raise();
+    show();
+}
+
+// The shadow needs a desktop that composites: a bare X server would show its clear pixels black.
+bool CRichToolTip::HasShadow() const {
+    return m_bTranslucent && (m_nShadowOffsetX != 0 || m_nShadowOffsetY != 0);
+}
+
+// The window's shape is the tip and its shadow, a copy of the tip moved by the shadow offset
+// (the window grows by that offset); the shape also keeps clicks beside the tip for the windows
+// below.
+void CRichToolTip::PlaceTipWindow(QPoint position) {
     QRegion shape = m_region;
-    if (m_nShadowOffsetX != 0 || m_nShadowOffsetY != 0) {
+    if (HasShadow()) {
         shape += m_region.translated(m_nShadowOffsetX, m_nShadowOffsetY);
         m_rcWindow.right += m_nShadowOffsetX;
         m_rcWindow.bottom += m_nShadowOffsetY;
     }
-    const QRect area(position, QSize(m_rcWindow.Width(), m_rcWindow.Height()));
-    // What is under the window, taken before it shows: a new window's pixels are undefined.
-    m_savedScreen = GrabScreenUnder(area);
-    m_bFrameReady = false;
-    m_bDisplayPending = true;
     setMask(shape);
-    setGeometry(area);
-    raise();
-    show();
+    setGeometry(QRect(position, QSize(m_rcWindow.Width(), m_rcWindow.Height())));
 }
 
 void CRichToolTip::MakeBackground(const tagRICHTOOLTIP_INFO& r) {
@@ -136,45 +157,10 @@ void CRichToolTip::MakeBackground(const tagRICHTOOLTIP_INFO& r) {
         dm.TileBlt(m_background, b.right, 0, w - b.right, h, m_background, b.right - 1, 0, 1, h);
 }
 
-// The screen under the area, taken before the tip shows. Where the platform grants no picture
-// of the screen (offscreen, Wayland), or the screen may still show this tip's own pixels (a hide
-// that has not reached the screen yet), the owner's own picture stands for the part it covers.
-QImage CRichToolTip::GrabScreenUnder(const QRect& area) const {
-    QImage image;
-    QScreen* screen = QGuiApplication::screenAt(area.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect g = screen->geometry();
-        const QPixmap shot =
-            screen->grabWindow(0, area.x() - g.x(), area.y() - g.y(), area.width(), area.height());
-        if (!shot.isNull())
-            image = shot.toImage().convertToFormat(QImage::Format_RGB32).scaled(area.size());
-    }
-    const bool stale = windowHandle() && windowHandle()->isExposed();
-    if (!image.isNull() && !stale)
-        return image;
-    if (image.isNull()) {
-        image = NewImage(area.width(), area.height());
-        image.fill(m_pOwner ? m_pOwner->palette().color(QPalette::Window) : QColor(Qt::white));
-    }
-    if (m_pOwner) {
-        const QPoint origin = m_pOwner->mapFromGlobal(area.topLeft());
-        const QRect inOwner = QRect(origin, area.size()) & m_pOwner->rect();
-        if (!inOwner.isEmpty()) {
-            const QPixmap part = m_pOwner->grab(inOwner);
-            QPainter p(&image);
-            p.drawPixmap(inOwner.topLeft() - origin, part);
-        }
-    }
-    return image;
-}
-
 void CRichToolTip::FreeTipObjects() {
     m_region = QRegion();
     m_background = QImage();
-    m_savedScreen = QImage();
-    m_shadowedScreen = QImage();
+    m_shadowLayer = QImage();
     m_nShadowedGrey = -1;
 }
 
@@ -194,19 +180,20 @@ BOOL CRichToolTip::DrawBorder(QImage& dc, const QRegion& region) {
     return TRUE;
 }
 
-// The saved screen darkened by the shadow of the tip at transparency t; made once per display
-// and shadow grey, so that hover repaints and animation frames only draw the markup and blend.
-const QImage& CRichToolTip::ShadowedScreen(int t) {
+// The shadow of the tip at transparency t on clear pixels, made once per display and shadow
+// grey, so that hover repaints and animation frames only draw the markup and blend. The shadow
+// darkens what lies below as it would darken white: a pixel darkened to grey g is black at
+// alpha 255 - g, which the compositor lays over the windows below.
+const QImage& CRichToolTip::ShadowLayer(int t) {
     const QSize size(m_rcWindow.Width(), m_rcWindow.Height());
-    if (m_savedScreen.size() != size) {
-        m_savedScreen = NewImage(size.width(), size.height());
-        m_savedScreen.fill(Qt::white);
-    }
-    if (m_nShadowOffsetX == 0 && m_nShadowOffsetY == 0)
-        return m_savedScreen;
     const int grey = ShadowGrey(m_nShadowDarkness, t);
-    if (grey == m_nShadowedGrey && m_shadowedScreen.size() == size)
-        return m_shadowedScreen;
+    if (grey == m_nShadowedGrey && m_shadowLayer.size() == size)
+        return m_shadowLayer;
+    m_nShadowedGrey = grey;
+    m_shadowLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_shadowLayer.fill(Qt::transparent);
+    if (!HasShadow())
+        return m_shadowLayer;
     const int tipW = size.width() - m_nShadowOffsetX;
     const int tipH = size.height() - m_nShadowOffsetY;
     QImage mask = NewImage(tipW, tipH);
@@ -215,24 +202,39 @@ const QImage& CRichToolTip::ShadowedScreen(int t) {
         QPainter p(&mask);
         for (const QRect& r : m_region) p.fillRect(r, QColor(grey, grey, grey));
     }
-    m_shadowedScreen = m_savedScreen.copy();
-    m_drawer.GetDrawManager().DrawShadow(m_shadowedScreen, m_nShadowOffsetX, m_nShadowOffsetY, tipW,
-                                         tipH, mask, m_bShadowGradient, m_nShadowDepthX,
-                                         m_nShadowDepthY);
-    m_nShadowedGrey = grey;
-    return m_shadowedScreen;
+    QImage shade = NewImage(size.width(), size.height());
+    shade.fill(Qt::white);
+    m_drawer.GetDrawManager().DrawShadow(shade, m_nShadowOffsetX, m_nShadowOffsetY, tipW, tipH,
+                                         mask, m_bShadowGradient, m_nShadowDepthX, m_nShadowDepthY);
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(shade.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(m_shadowLayer.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) out[x] = qRgba(0, 0, 0, 255 - qBlue(in[x]));
+    }
+    return m_shadowLayer;
 }
 
+// The tip over its shadow, inside the shape only, at 100 - t percent. Without a compositor
+// nothing below can show through: the tip is the frame, opaque at every transparency.
 void CRichToolTip::ComposeTip(int t) {
     CopyPixels(m_tipImage, m_background);
     m_drawer.DrawMeasuredMarkup(m_tipImage, m_rcText);
     DrawBorder(m_tipImage, m_region);
-    CopyPixels(m_frame, ShadowedScreen(t));
-    // The tip over the saved screen and its shadow, inside the shape only.
-    CRichDrawManager& dm = m_drawer.GetDrawManager();
-    for (const QRect& r : m_region)
-        dm.AlphaBlend(m_frame, r.x(), r.y(), r.width(), r.height(), m_tipImage, r.x(), r.y(),
-                      100 - t);
+    if (!m_bTranslucent) {
+        CopyPixels(m_frame, m_tipImage);
+        return;
+    }
+    CopyPixels(m_frame, ShadowLayer(t));
+    QPainter p(&m_frame);
+    p.setClipRegion(m_region);
+    p.setOpacity((100 - t) / 100.0);
+    p.drawImage(0, 0, m_tipImage);
+}
+
+// The frame replaces what the window showed, clear pixels included.
+void CRichToolTip::CopyFrameTo(QPainter& painter) const {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, m_frame);
 }
 
 void CRichToolTip::PaintTip(QPainter* painter, int transparency) {
@@ -243,7 +245,7 @@ void CRichToolTip::PaintTip(QPainter* painter, int transparency) {
         TakeNextAsShown();  // this is the first paint of the new tip
     ComposeTip(t);
     if (painter) {
-        painter->drawImage(0, 0, m_frame);
+        CopyFrameTo(*painter);
         return;
     }
     m_bFrameReady = true;
@@ -261,5 +263,48 @@ void CRichToolTip::OnPaint(QPainter& painter) {
         PaintTip(&painter, m_nCurrentTransparency);
         return;
     }
-    painter.drawImage(0, 0, m_frame);
+    CopyFrameTo(painter);
+}
+
+// A tool's text changed: a tip queued for it shows the new text, and a tip on the screen for it
+// is laid out again once the owner's work of this turn is done (owners change texts while they
+// paint).
+void CRichToolTip::FollowToolText(QWidget* wnd, const tagRICHTOOLTIP_INFO& tool) {
+    if (!m_pFollowedWnd || m_pFollowedWnd != wnd || m_followedRect != tool.rect)
+        return;
+    if (!IsVisible()) {
+        m_nextTool.text = tool.text;
+        return;
+    }
+    if (!std::exchange(m_bRebuildQueued, true))
+        QTimer::singleShot(0, this, &CRichToolTip::RebuildFollowedTip);
+}
+
+// The tip on the screen takes its tool's text as it is now: laid out again at the point it
+// points at, on the side it took, and repainted where it stands. A tool left without a text
+// describes nothing any more: its tip goes.
+void CRichToolTip::RebuildFollowedTip() {
+    m_bRebuildQueued = false;
+    tagRICHTOOLTIP_INFO tool;
+    if (!IsVisible() || !isVisible() || !m_pFollowedWnd ||
+        !GetToolInfoByRect(tool, m_pFollowedWnd, &m_followedRect) || tool.text == m_nextTool.text)
+        return;
+    if (tool.text.isEmpty()) {
+        HideTip();
+        return;
+    }
+    m_nextTool.text = tool.text;
+    m_nextTool.direction = m_nFinalDirection;  // turned again only where it no longer fits
+    if (!m_bDisplayPending)
+        m_shownTool = m_nextTool;
+    const QPoint corner = pos();
+    LayOutTip(m_ptPointedAt);
+    PlaceTipWindow(m_ptPointedAt - m_ptAnchor);
+    // Where the window system keeps places to itself, it places a tip window only as it shows:
+    // one that has to move is shown anew.
+    if (!WindowPlacesReported() && pos() != corner) {
+        hide();
+        show();
+    }
+    PaintTip(nullptr, m_nCurrentTransparency);
 }

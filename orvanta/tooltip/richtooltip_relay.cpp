@@ -175,6 +175,7 @@ BOOL CRichToolTip::IsCursorOverTip() const {
 
 void CRichToolTip::MoveTipToPoint(QPoint screenPoint) {
     move(screenPoint);
+    m_ptPointedAt = screenPoint + m_ptAnchor;
     repaint();
 }
 

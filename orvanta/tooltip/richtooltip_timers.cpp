@@ -43,6 +43,16 @@ void CRichToolTip::ShowTipAtPoint(const QPoint* point, const QByteArray& text, c
     ShowTipAtPoint(point, info);
 }
 
+void CRichToolTip::ShowToolAtPoint(const QPoint* point, QWidget* wnd, UINT id) {
+    tagRICHTOOLTIP_INFO tool;
+    const bool known = GetToolInfo(tool, wnd, id);
+    ShowTipAtPoint(point, known ? tool.text : QByteArray());
+    if (point && known) {
+        m_pFollowedWnd = wnd;
+        m_followedRect = tool.rect;
+    }
+}
+
 void CRichToolTip::ShowTipAtPoint(const QPoint* point, UINT textId, const QImage& icon) {
     ShowTipAtPoint(point, CRichHtmlDrawer::LoadStringResource(int(textId)), icon);
 }
@@ -69,6 +79,9 @@ void CRichToolTip::QueueTip(QWidget* toolWindow, const tagRICHTOOLTIP_INFO& reco
     m_nNextAtPoint = atPoint;
     m_pNextToolWnd = toolWindow;
     m_nextTool = record;
+    // A tool's tip follows the tool's text; a tip at a point or of the debug mode has its own.
+    m_pFollowedWnd = m_bDebugMode ? nullptr : toolWindow;
+    m_followedRect = record.rect;
     if (m_nState != TIPSTATE_HIDDEN) {
         // A hide with fade-out still runs; its end starts the show.
         m_bPendingShow = TRUE;

@@ -47,7 +47,10 @@ void CRichToolTip::AddTool(QWidget* wnd, const tagRICHTOOLTIP_INFO& info) {
         connect(wnd, &QObject::destroyed, this, &CRichToolTip::ForgetWindow, Qt::UniqueConnection);
     for (tagRICHTOOLTIP_INFO& tool : it->second) {
         if (tool.rect == info.rect) {
+            const bool retexted = tool.text != info.text;
             tool = info;
+            if (retexted)
+                FollowToolText(wnd, info);
             return;
         }
     }

@@ -7,9 +7,14 @@ add_library(orvanta_richtooltip STATIC
   ${CMAKE_CURRENT_LIST_DIR}/richtooltip_timers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/richtooltip_paint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/richtooltip_debug.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tipdesktop.cpp
 )
 target_include_directories(orvanta_richtooltip PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(orvanta_richtooltip PUBLIC orvanta_tooltip orvanta_platform Qt6::Widgets)
+# libxcb (Qt's own X connection) tells whether an X server has a compositing manager.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(orvanta_richtooltip PUBLIC orvanta_tooltip orvanta_platform Qt6::Widgets
+  PRIVATE PkgConfig::XCB)
 
 # The owner window the tips are shown over, compiled once for both test programs.
 add_library(orvanta_tipwindow_fixture OBJECT
@@ -23,6 +28,7 @@ orvanta_add_test(NAME richtooltip_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_registry_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_display_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_picture_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_desktop_tests.cpp
   LIBS orvanta_tooltip_testmain orvanta_tipwindow_fixture orvanta_richtooltip
     Qt6::Widgets Qt6::Test
   ENV ${ORVANTA_TEST_ENV})
@@ -32,7 +38,7 @@ orvanta_add_test(NAME richtooltip_tests
 # Xvfb or xauth is missing the test fails (scripts/deps.sh installs them), it is never skipped.
 add_executable(richtooltip_x11_tests ${CMAKE_CURRENT_LIST_DIR}/tests/richtooltip_x11_tests.cpp)
 target_link_libraries(richtooltip_x11_tests PRIVATE orvanta_tipwindow_fixture orvanta_richtooltip
-  Qt6::Test GTest::gtest)
+  Qt6::Test GTest::gtest PkgConfig::XCB)
 find_program(XVFB_SERVER Xvfb)
 find_program(XAUTH_TOOL xauth)
 if(XVFB_SERVER AND XAUTH_TOOL)

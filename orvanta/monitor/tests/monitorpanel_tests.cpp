@@ -19,6 +19,7 @@
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/tests/drawntexts.h"
+#include "orvanta/tooltip/tests/eventcounter.h"
 #include "orvanta/utilitydialogs.h"
 #include "paneldata/fields.h"
 #include "testing/panelsim/livedinpanel.h"
@@ -167,6 +168,34 @@ TEST_F(MonitorOnAPanel, KeyboardRingMarkAndTips) {
         QTest::keyClick(m.focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(m.Tip().IsVisible());
         EXPECT_TRUE(m.isVisible());
+    });
+}
+
+// The lived-in panel's back door opens and closes: area 1's tip, shown with a click, reads as
+// the area is now, where it was, and is never hidden in between.
+TEST_F(MonitorOnAPanel, AShownTipFollowsTheStateItDescribes) {
+    StartPanel();
+    panelsim::LivedInPanel lived(*panel, *commands, *pictures, 1500ms);
+    ConnectAsAdministrator();
+    InMonitor([&](CMonitorDlg& m) {
+        CRichToolTip& tip = m.Tip();
+        QTest::mouseClick(&m, Qt::LeftButton, {}, CellPoint(0));
+        ASSERT_TRUE(WaitFor([&] { return tip.isVisible(); }));
+        const QPoint at = m.mapToGlobal(CellPoint(0));
+        const QByteArray before = m.GetCellTitle(0);
+        ASSERT_TRUE(before.startsWith("Area 1 (House)")) << before.toStdString();
+        ASSERT_TRUE(tip.GetDrawer().GetMarkupText().contains(before));
+        SavePicture(&tip, QStringLiteral("monitor_followed_tip_before"));
+        int hides = 0;
+        tiptest::EventCounter counter(&tip, QEvent::Hide, &hides);
+        ASSERT_TRUE(WaitFor([&] { return m.GetCellTitle(0) != before; }, 10000));
+        const QByteArray after = m.GetCellTitle(0);
+        EXPECT_TRUE(WaitFor([&] { return tip.GetDrawer().GetMarkupText().contains(after); }))
+            << after.toStdString();
+        SavePicture(&tip, QStringLiteral("monitor_followed_tip_after"));
+        EXPECT_TRUE(tip.isVisible());
+        EXPECT_EQ(hides, 0);
+        EXPECT_EQ(tip.pos() + tip.GetAnchor(), at);
     });
 }
 

@@ -440,4 +440,55 @@ TEST_F(Display, DebugModeDescribesTheWindowUnderTheCursor) {
     ASSERT_TRUE(WaitShown());
 }
 
+// A tip on the screen shows its tool's text as the owner changes it: laid out again where it
+// points, never hidden in between. A tip at a point with a text of its own keeps it.
+TEST_F(Display, AShownTipFollowsItsToolsTextInPlace) {
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        bool follows;
+    };
+    const QPoint at = Global(QPoint(100, 100));
+    const QByteArray first = "<b>Tool A</b><br>first tool";
+    const Case cases[] = {
+        {"hovered", [&] { MoveTo(QPoint(100, 100)); }, true},
+        {"tool at a point", [&] { tip.ShowToolAtPoint(&at, &owner, 1); }, true},
+        {"own text at a point", [&] { tip.ShowTipAtPoint(&at, first); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tip.UpdateTipText(first, &owner, 1);
+        tip.HideTip();
+        MoveTo(QPoint(580, 380));
+        tip.paints.clear();
+        c.show();
+        ASSERT_TRUE(WaitShown());
+        ASSERT_EQ(tip.GetDrawer().GetMarkupText(), first);
+        const int width = tip.width();
+        const UINT side = tip.GetFinalDirection();
+        int hides = 0;
+        tiptest::EventCounter counter(&tip, QEvent::Hide, &hides);
+        // Another tool's new text changes nothing.
+        tip.UpdateTipText("<b>Tool B</b> again", &owner, 2);
+        const QByteArray longer = "<b>Tool A</b><br>first tool, with a longer line now";
+        tip.UpdateTipText(longer, &owner, 1);
+        if (!c.follows) {
+            Linger(100);
+            EXPECT_EQ(tip.GetDrawer().GetMarkupText(), first);
+            continue;
+        }
+        ASSERT_TRUE(WaitFor([&] { return tip.GetDrawer().GetMarkupText() == longer; }));
+        tiptest::SavePicture(tip.GetComposedImage(), QStringLiteral("followed_text"));
+        EXPECT_GT(tip.width(), width) << "measured again";
+        EXPECT_EQ(tip.geometry().topLeft() + tip.GetAnchor(), at);
+        EXPECT_EQ(tip.GetFinalDirection(), side);
+        EXPECT_TRUE(TipWindowVisible());
+        EXPECT_EQ(tip.GetState(), TIPSTATE_SHOWN);
+        EXPECT_EQ(hides, 0) << "the tip flickered";
+        // A tool left without a text describes nothing: its tip goes.
+        tip.UpdateTipText(QByteArray(), &owner, 1);
+        EXPECT_TRUE(WaitFor([&] { return !TipWindowVisible(); }));
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Pictures of composed tips over a real owner: the balloon in every direction, the plain look,
-// the monitor's zone panel and a Hebrew tip; the shadow, border and transparency on them.
+// the monitor's zone panel and a Hebrew tip; the shadow, border and transparency on them. The
+// offscreen platform composites: a tip is drawn on clear pixels, with nothing of the screen.
 #include "monitor_markup.h"
 #include "tipwindow_fixture.h"
 
@@ -28,7 +29,13 @@ protected:
         const QRect r(owner.mapFromGlobal(tip.geometry().topLeft()), tip.size());
         return owner.grab(r).toImage().convertToFormat(QImage::Format_RGB32);
     }
-    static bool Dark(QRgb p) { return qGray(p) < 96; }
+    // The composed tip laid over the owner, as a compositor shows it.
+    QImage OverOwner(const QImage& image) {
+        QImage shown = OwnerUnderTip();
+        QPainter(&shown).drawImage(0, 0, image);
+        return shown;
+    }
+    static bool Dark(QRgb p) { return qAlpha(p) == 255 && qGray(p) < 96; }
 };
 
 TEST_F(Pictures, BalloonInEveryDirectionWithShadowAndBorder) {
@@ -36,7 +43,7 @@ TEST_F(Pictures, BalloonInEveryDirectionWithShadowAndBorder) {
     for (UINT d : kTipDirections) {
         tip.SetDirection(d);
         const QImage image = ShowAt(QPoint(300, 200), text);
-        tiptest::SavePicture(image, QString("balloon_%1").arg(d));
+        tiptest::SavePicture(OverOwner(image), QString("balloon_%1").arg(d));
         EXPECT_EQ(tip.GetFinalDirection(), d) << "room on every side: no turn";
         const CRect body = tip.GetBodyRect();
         const QPoint mid((body.left + body.right) / 2, (body.top + body.bottom) / 2);
@@ -52,12 +59,14 @@ TEST_F(Pictures, BalloonInEveryDirectionWithShadowAndBorder) {
                                                : QPoint(apex.x() == 0 ? 3 : -3, 0);
         EXPECT_TRUE(tip.GetTipRegion().intersects(QRect(apex + inward - QPoint(1, 1), QSize(3, 3))))
             << d;
-        // The shadow darkens the owner's picture beside the body's bottom-right corner.
-        const QImage under = OwnerUnderTip();
-        const QPoint shade(body.right + 1, body.bottom - 10);
-        EXPECT_LT(qGray(image.pixel(shade)), qGray(under.pixel(shade)) - 10) << d;
-        // Outside the shape and the shadow the picture is the owner's.
-        EXPECT_EQ(image.pixel(0, 0), under.pixel(0, 0)) << d;
+        // The shadow beside the body's bottom-right corner is black, partly clear: it darkens
+        // whatever lies below.
+        const QRgb shade = image.pixel(body.right + 1, body.bottom - 10);
+        EXPECT_EQ(qRed(shade) | qGreen(shade) | qBlue(shade), 0) << d;
+        EXPECT_GT(qAlpha(shade), 10) << d;
+        EXPECT_LT(qAlpha(shade), 255) << d;
+        // Outside the shape and the shadow the window is clear: no picture of the screen.
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << d;
     }
 }
 
@@ -66,7 +75,7 @@ TEST_F(Pictures, PlainTipIsASquareBoxTouchingThePoint) {
     ASSERT_TRUE(tip.Create(&owner, FALSE));
     tip.SetShadow(3, 3, 50, TRUE, 5, 5);
     const QImage image = ShowAt(QPoint(300, 200), "Plain tip");
-    tiptest::SavePicture(image, "plain");
+    tiptest::SavePicture(OverOwner(image), "plain");
     EXPECT_EQ(tip.GetAnchor(), QPoint(0, tip.GetBodyRect().bottom));
     EXPECT_EQ(tip.GetTextRect().left, 3);
     EXPECT_EQ(tip.GetTextRect().top, 1);
@@ -78,7 +87,7 @@ TEST_F(Pictures, MonitorZonePanelWithItsImageList) {
     tip.SetImageList(monitormarkup::ImageListBitmap(), 20, 20, 9, 0xFFFFFF);
     tip.SetDirection(0);
     const QImage image = ShowAt(QPoint(30, 30), monitormarkup::ZonePanel(32, 60));
-    tiptest::SavePicture(image, "zone_panel");
+    tiptest::SavePicture(OverOwner(image), "zone_panel");
     EXPECT_GT(image.width(), 600);
     EXPECT_GT(tip.GetDrawer().GetLinkAreas().size(), 32u);
     // The first zone's picture (a disc of the image list) is drawn inside the text rectangle.
@@ -95,7 +104,7 @@ TEST_F(Pictures, HebrewTipIsDrawnRightToLeft) {
     // "Area 1 ready" in Hebrew, code page 1255.
     const QImage image =
         ShowAt(QPoint(300, 200), "<font size=14pt>\xE0\xE6\xE5\xF8 1 \xEE\xE5\xEB\xEF</font>");
-    tiptest::SavePicture(image, "hebrew");
+    tiptest::SavePicture(OverOwner(image), "hebrew");
     int dark = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) dark += Dark(image.pixel(x, y)) ? 1 : 0;
@@ -112,7 +121,7 @@ TEST_F(Pictures, TipAtAPointShowsItsIconBesideTheText) {
     ASSERT_TRUE(WaitShown());
     EXPECT_TRUE(tip.GetDrawer().GetMarkupText().contains("<icon handle=1>"));
     const QImage image = tip.GetComposedImage();
-    tiptest::SavePicture(image, "icon");
+    tiptest::SavePicture(OverOwner(image), "icon");
     int red = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(220, 0, 0);
@@ -130,10 +139,11 @@ TEST_F(Pictures, ShadowOffsetGrowsTheWindowAndTheShape) {
     EXPECT_EQ(tip.mask(), tip.GetTipRegion() + tip.GetTipRegion().translated(3, 3));
 }
 
-TEST_F(Pictures, FullyTransparentTipLeavesTheScreenAsItWas) {
+TEST_F(Pictures, FullyTransparentTipIsClearEverywhere) {
     tip.SetTransparency(100);
     const QImage image = ShowAt(QPoint(300, 200), "<b>invisible</b>");
-    EXPECT_EQ(image, OwnerUnderTip());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ASSERT_EQ(image.pixel(x, y), 0u) << x << "," << y;
 }
 
 TEST_F(Pictures, DarknessAbove100DarkensAs100) {

@@ -1,11 +1,15 @@
 // The tip over a real window on an X server (Xvfb): where it lands, the shape the server cuts it
-// to, and that it never takes the focus. Run through scripts/xvfb-test.sh; without an X server
-// it fails.
+// to, that it never takes the focus, and what it asks of the server: without a compositing
+// manager it is its shape alone, with one it has an alpha channel. Run through
+// scripts/xvfb-test.sh; without an X server it fails.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
+#include <cstdlib>
 
 #include "tipwindow_fixture.h"
 
@@ -14,16 +18,42 @@ namespace {
 using tiptest::WaitFor;
 
 const QColor kOwnerColour(40, 120, 200);
+const QColor kRepaintedColour(200, 60, 40);
 
 class SolidOwner : public CDialogEx {
 public:
     SolidOwner() { setWindowFlag(Qt::FramelessWindowHint); }
+    QColor colour = kOwnerColour;
 
 protected:
     bool OnEraseBkgnd(QPainter& p) override {
-        p.fillRect(rect(), kOwnerColour);
+        p.fillRect(rect(), colour);
         return true;
     }
+};
+
+// A compositing manager as far as the X server tells: the owner of _NET_WM_CM_S0 while it lives.
+class CompositorSelection {
+public:
+    CompositorSelection() : m_c(xcb_connect(nullptr, &m_screen)) {
+        const xcb_setup_t* setup = xcb_get_setup(m_c);
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+        for (int i = 0; i < m_screen; ++i) xcb_screen_next(&it);
+        const xcb_window_t window = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, window, it.data->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(m_screen);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_c, xcb_intern_atom(m_c, 0, uint16_t(name.size()), name.constData()), nullptr);
+        xcb_set_selection_owner(m_c, window, atom->atom, XCB_CURRENT_TIME);
+        std::free(atom);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));  // sync
+    }
+    ~CompositorSelection() { xcb_disconnect(m_c); }
+
+private:
+    int m_screen = 0;
+    xcb_connection_t* m_c;
 };
 
 QRgb ScreenPixel(QPoint global) {
@@ -58,6 +88,17 @@ TEST(TipOnX11, LandsOnItsPointInItsShapeWithoutTakingTheFocus) {
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(body) == qRgb(255, 255, 200); }))
         << std::hex << ScreenPixel(body);
     EXPECT_EQ(ScreenPixel(corner), kOwnerColour.rgb()) << "the window's corner is not cut away";
+    // No compositor: no alpha channel and no shadow; beside the body, where a shadow would lie,
+    // the owner shows as it is now, also once it has been painted anew.
+    EXPECT_FALSE(tip.IsTranslucent());
+    EXPECT_FALSE(tip.windowHandle()->requestedFormat().hasAlpha());
+    const CRect b = tip.GetBodyRect();
+    const QPoint beside = tip.mapToGlobal(QPoint(b.right + 1, b.bottom - 10));
+    EXPECT_EQ(ScreenPixel(beside), kOwnerColour.rgb());
+    owner.colour = kRepaintedColour;
+    owner.update();
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(beside) == kRepaintedColour.rgb(); }))
+        << std::hex << ScreenPixel(beside);
     tiptest::SavePicture(
         QGuiApplication::primaryScreen()->grabWindow(0, 100, 100, 500, 350).toImage(),
         "x11_over_owner");
@@ -67,7 +108,26 @@ TEST(TipOnX11, LandsOnItsPointInItsShapeWithoutTakingTheFocus) {
     EXPECT_EQ(QApplication::focusWidget(), focused);
     EXPECT_FALSE(tip.isActiveWindow());
     tip.HideTip();
-    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(body) == kOwnerColour.rgb(); }));
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(body) == kRepaintedColour.rgb(); }));
+    tip.DestroyWindow();
+}
+
+TEST(TipOnX11, WithACompositingManagerTheTipWindowHasAnAlphaChannel) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    SolidOwner owner;
+    owner.setGeometry(100, 100, 500, 350);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    const CompositorSelection compositor;
+    CRichToolTip tip;
+    ASSERT_TRUE(tip.Create(&owner, TRUE));
+    tip.SetShadow(3, 3, 50, TRUE, 5, 5);
+    const QPoint at = owner.mapToGlobal(QPoint(250, 250));
+    tip.ShowTipAtPoint(&at, "<b>Zone 3</b><br>Garage door is open");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tip));
+    EXPECT_TRUE(tip.IsTranslucent());
+    EXPECT_TRUE(tip.windowHandle()->requestedFormat().hasAlpha());
+    EXPECT_EQ(tip.mask(), tip.GetTipRegion() + tip.GetTipRegion().translated(3, 3));
     tip.DestroyWindow();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "orvanta/tooltip/richtooltip.h"
+#include "orvanta/tooltip/tests/eventcounter.h"
 
 namespace tiptest {
 

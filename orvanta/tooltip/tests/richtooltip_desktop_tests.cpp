@@ -1,0 +1,91 @@
+// The tip window on the desktops it meets: with an alpha channel where the desktop composites
+// (the offscreen platform does), its shape alone on an X server without a compositor, and kept
+// inside its owner where Wayland keeps the places of windows to itself.
+#include <QWindow>
+
+#include "orvanta/platform/windowsystem.h"
+#include "tipwindow_fixture.h"
+
+namespace {
+
+using tiptest::WaitFor;
+
+class Desktop : public tiptest::TipWindowTest {
+protected:
+    // Shows a tip with a text of its own at a point of the owner, and waits for its paint.
+    void ShowAt(tiptest::CountingTip& t, QPoint ownerPoint) {
+        t.HideTip();
+        t.paints.clear();
+        const QPoint at = Global(ownerPoint);
+        t.ShowTipAtPoint(&at, "<b>Zone 3</b><br>Garage door is open");
+        ASSERT_TRUE(WaitFor([&] { return t.isVisible() && !t.paints.empty(); }));
+        ASSERT_EQ(t.geometry().topLeft() + t.GetAnchor(), at);
+    }
+};
+
+TEST_F(Desktop, WhereTheDesktopCompositesTheTipWindowHasAnAlphaChannel) {
+    ShowAt(tip, QPoint(300, 200));
+    EXPECT_TRUE(tip.IsTranslucent());
+    EXPECT_TRUE(tip.testAttribute(Qt::WA_TranslucentBackground));
+    ASSERT_NE(tip.windowHandle(), nullptr);
+    EXPECT_TRUE(tip.windowHandle()->requestedFormat().hasAlpha());
+    // What the window shows is clear beside its shape, not a picture of what lay below.
+    const QImage shown = tip.grab().toImage();
+    EXPECT_TRUE(shown.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(tip.GetTextRect().ToQRect().center())), 255);
+}
+
+TEST_F(Desktop, WithoutACompositorTheTipIsItsShapeWithoutAShadow) {
+    // An X server whose compositor the program cannot find: offscreen there is no X
+    // connection to ask, as on a bare server there is no owner of the selection.
+    const StandInWindowSystem x11(QStringLiteral("xcb"));
+    tiptest::CountingTip bare;
+    ASSERT_TRUE(bare.Create(&owner, TRUE));
+    bare.SetShadow(3, 3, 50, TRUE, 5, 5);
+    ShowAt(bare, QPoint(300, 200));
+    EXPECT_FALSE(bare.IsTranslucent());
+    EXPECT_FALSE(bare.windowHandle()->requestedFormat().hasAlpha());
+    EXPECT_EQ(bare.mask(), bare.GetTipRegion()) << "no shadow in the shape";
+    tip.SetShadow(3, 3, 50, TRUE, 5, 5);
+    ShowAt(tip, QPoint(300, 200));
+    EXPECT_EQ(bare.size() + QSize(3, 3), tip.size()) << "the window grew by the shadow";
+    const QImage image = bare.GetComposedImage();
+    EXPECT_FALSE(image.hasAlphaChannel());
+    tiptest::SavePicture(image, QStringLiteral("without_compositor"));
+    bare.DestroyWindow();
+}
+
+TEST_F(Desktop, OnWaylandTheTipStaysInsideItsOwnersWindow) {
+    // A point whose tip, above and to the right of it, crosses the owner's right edge but not
+    // the screen's.
+    ShowAt(tip, QPoint(300, 200));
+    const int width = tip.GetWindowRect().Width();
+    const QPoint point(owner.width() - width / 2, 200);
+    ShowAt(tip, point);
+    const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
+    ASSERT_EQ(tip.GetFinalDirection(), 16u);
+    ASSERT_GT(tip.geometry().right(), owner.geometry().right());
+    ASSERT_LE(tip.geometry().right(), screen.right());
+
+    const StandInWindowSystem wayland(QStringLiteral("wayland"));
+    ShowAt(tip, point);
+    tiptest::SavePicture(tip.GetComposedImage(), QStringLiteral("wayland_inside_owner"));
+    EXPECT_EQ(tip.GetFinalDirection(), 17u) << "turned to end at the point";
+    EXPECT_TRUE(owner.geometry().contains(tip.geometry())) << tip.geometry().right();
+    // A followed text that makes the tip wider moves its corner: the window system places it
+    // only as it shows, so it is shown anew there.
+    const QPoint at = Global(point);
+    tip.ShowToolAtPoint(&at, &owner, 1);
+    ASSERT_TRUE(WaitFor([&] { return tip.isVisible(); }));
+    int hides = 0;
+    tiptest::EventCounter counter(&tip, QEvent::Hide, &hides);
+    const QPoint corner = tip.pos();
+    tip.UpdateTipText("<b>Tool A</b><br>first tool, with a longer line now", &owner, 1);
+    ASSERT_TRUE(WaitFor([&] { return tip.pos() != corner; }));
+    EXPECT_EQ(hides, 1);
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.geometry().topLeft() + tip.GetAnchor(), at);
+}
+
+}  // namespace
