@@ -107,7 +107,6 @@ void CRichHtmlDrawer::SetImageList(const QImage& bitmap, int cx, int cy, int cou
     m_imageList = CutImageList(bitmap, cx, cy, count, mask);
     m_imageListCell = bitmap.isNull() || cx <= 0 || cy <= 0 ? QSize() : QSize(cx, cy);
     m_imageListId = 0;
-    m_imageListCount = count;
     m_imageListMask = mask;
     for (std::vector<QImage>& drawn : m_drawnImageLists) drawn.clear();
 }
@@ -119,7 +118,7 @@ const std::vector<QImage>& CRichHtmlDrawer::ImageListAt(qreal ratio) {
     std::vector<QImage>& drawn = m_drawnImageLists[k];
     if (drawn.empty())
         drawn = CutImageList(LoadBitmapResource(m_imageListId, ratio), m_imageListCell.width(),
-                             m_imageListCell.height(), m_imageListCount, m_imageListMask);
+                             m_imageListCell.height(), int(m_imageList.size()), m_imageListMask);
     return drawn.size() == m_imageList.size() ? drawn : m_imageList;
 }
 

@@ -278,7 +278,6 @@ private:
     std::vector<QImage> m_imageList;
     QSize m_imageListCell;  // in places
     int m_imageListId = 0;
-    int m_imageListCount = 0;
     COLORREF m_imageListMask = 0;
     std::array<std::vector<QImage>, kArtRatios.size()> m_drawnImageLists;
     std::optional<QCursor> m_handCursor;
