@@ -6,34 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
-#include <QStyle>
 #include <QStyleFactory>
-#include <QStyleOptionComboBox>
-#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <chrono>
 #include <sstream>
 #include <vector>
 
 #include "orvanta/config/tests/editorfixture.h"
-#include "orvanta/controls/extlistctrl.h"
-#include "orvanta/controls/headerctrl.h"
-#include "orvanta/controls/listconstants.h"
 #include "orvanta/controls/myeditgrid.h"
-#include "orvanta/controls/smarttable.h"
-#include "orvanta/controls/syscolors.h"
 #include "orvanta/controls/tests/controltest.h"
 #include "orvanta/mainbuttons.h"
-#include "orvanta/monitor/listboxex.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/propertiesdlg.h"
 #include "orvanta/tests/linkfixture.h"
 #include "orvanta/tests/textcontrast.h"
-#include "orvanta/tooltip/richtooltip.h"
+#include "orvanta/tests/windowreadings.h"
 #include "orvanta/wizard/tests/pagefixture.h"
 #include "orvanta/wizard/wizardsteps.h"
 #include "paneldata/structures.h"
@@ -97,183 +86,6 @@ bool InSideBar(const CSideBarMenuCtrl& bar, int section, int page) {
     return false;
 }
 
-// One text of a window measured: the field or table it stands in, what it shows.
-struct Reading {
-    QString what;
-    const QWidget* owner = nullptr;
-    QString text;
-    TextReading got;
-};
-
-class WindowReader {
-public:
-    // Grabs the window as it is drawn now; no events run, so that no other wait acts on it.
-    explicit WindowReader(QWidget* window)
-        : m_window(window), m_picture(window->grab().toImage()) {}
-    const QImage& Picture() const { return m_picture; }
-    std::vector<Reading>& Readings() { return m_readings; }
-
-    // A text of owner in the area, in the owner's coordinates.
-    void Read(const QString& what, const QWidget* owner, const QWidget* in, const QRect& area,
-              const QString& text) {
-        const QRect place(in->mapTo(m_window, area.topLeft()), area.size());
-        m_readings.push_back({what, owner, text, ReadText(m_picture, place)});
-    }
-
-    // The area left of the text cursor of a field that has the keyboard focus: the cursor is
-    // no text.
-    static QRect LeftOfCursor(QRect area, QWidget* field, QLineEdit* line) {
-        if (line && line->hasFocus()) {
-            const QRect cursor = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-            area.setRight(std::min(area.right(), line->mapTo(field, cursor.topLeft()).x() - 1));
-        }
-        return area;
-    }
-
-    // Every shown, enabled field of the window: its text area, without frame, arrows or cursor.
-    void ReadFields() {
-        for (QWidget* w : m_window->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(m_window) || !w->isEnabled() || w->window() != m_window)
-                continue;
-            if (auto* combo = qobject_cast<QComboBox*>(w)) {
-                QStyleOptionComboBox o;
-                o.initFrom(combo);
-                o.editable = combo->isEditable();
-                const QRect field = combo->style()->subControlRect(
-                    QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, combo);
-                Read(QStringLiteral("list box"), w, w, field.adjusted(1, 1, -1, -1),
-                     combo->currentText());
-            } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
-                QStyleOptionSpinBox o;
-                o.initFrom(spin);
-                o.subControls = QStyle::SC_SpinBoxEditField;
-                const QRect field = spin->style()->subControlRect(
-                    QStyle::CC_SpinBox, &o, QStyle::SC_SpinBoxEditField, spin);
-                Read(QStringLiteral("picker"), w, w,
-                     LeftOfCursor(field.adjusted(1, 1, -1, -1), w, spin->findChild<QLineEdit*>()),
-                     spin->text());
-            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                // The edit line inside a list box or a picker is read as part of it.
-                if (qobject_cast<QComboBox*>(w->parentWidget()) ||
-                    qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
-                    continue;
-                Read(QStringLiteral("edit box"), w, w,
-                     LeftOfCursor(w->rect().adjusted(3, 3, -3, -3), w, edit), edit->displayText());
-            }
-        }
-    }
-
-    // The column headings of a list with a header.
-    void ReadHeadings(CListCtrl* list) {
-        CHeaderCtrl* header = list->GetHeaderCtrl();
-        if (!header || !header->isVisibleTo(m_window))
-            return;
-        for (int i = 0; i < header->GetItemCount(); ++i) {
-            const QString text = list->Decode(list->GetColumnHeading(i)).trimmed();
-            const QRect r = header->GetItemRect(i).ToQRect().adjusted(3, 3, -3, -3);
-            if (!text.isEmpty() && header->rect().contains(r))
-                Read(QStringLiteral("heading"), list, header, r, text);
-        }
-    }
-
-    // The parameter table's headings, row headings and cells that show a text.
-    void ReadTable(CSmartTable* table) {
-        CExtListCtrl* data = table->DataList();
-        ReadHeadings(data);
-        const QRect shown = data->viewport()->rect();
-        for (int row = data->GetTopIndex(); row < table->GetRowCount(); ++row) {
-            CRect heading;
-            table->RowHeaderList()->GetSubItemRect(row, 0, LVIR_LABEL, &heading);
-            const QRect h = heading.ToQRect().adjusted(3, 3, -3, -3);
-            if (!shown.contains(h))
-                break;
-            const QByteArray title = table->GetRowHeading(row);
-            if (!title.trimmed().isEmpty())
-                Read(QStringLiteral("row heading"), table, table->RowHeaderList()->viewport(), h,
-                     QString::fromLatin1(title));
-            for (int col = 0; col < table->GetColumnCount(); ++col) {
-                CSmartCell* cell = table->GetCell(row, col);
-                if (!cell || cell->IsDisabled())
-                    continue;
-                const int kind = cell->GetKind();
-                if (kind == SCK_CHECK || kind == SCK_RADIO || kind == SCK_ICON)
-                    continue;
-                const QByteArray text = kind == SCK_BUTTON ? cell->GetText() : cell->DisplayText();
-                CRect r;
-                data->GetSubItemRect(row, col, LVIR_LABEL, &r);
-                QRect area = r.ToQRect().adjusted(3, 3, -3, -3);
-                if (kind == SCK_OPTIONS)  // the drop-down arrow is no text
-                    area.setRight(area.right() - ScrollBarExtent() - 2);
-                if (!text.trimmed().isEmpty() && shown.contains(area))
-                    Read(QStringLiteral("cell"), table, data->viewport(), area,
-                         QString::fromLatin1(text));
-            }
-        }
-    }
-
-    // The wizard grid's headings and cells that show a text; a button the user cannot press
-    // is drawn faint, as a disabled one.
-    void ReadGrid(CMyEditGrid* grid) {
-        ReadHeadings(grid);
-        const QRect shown = grid->viewport()->rect();
-        for (int row = grid->GetTopIndex(); row < grid->GetItemCount(); ++row)
-            for (int col = 0; col < grid->GetColumnCount(); ++col) {
-                const int kind = grid->GetCellKind(row, col);
-                if (kind == EGC_CHECK || (kind == EGC_BUTTON && !grid->IsCellEditable(row, col)))
-                    continue;
-                const QString text = grid->Decode(grid->GetItemText(row, col));
-                CRect r;
-                grid->GetSubItemRect(row, col, LVIR_LABEL, &r);
-                const QRect area = r.ToQRect().adjusted(3, 2, -3, -3);
-                if (!text.trimmed().isEmpty() && shown.contains(area))
-                    Read(QStringLiteral("cell"), grid, grid->viewport(), area, text);
-            }
-    }
-
-    // The memory log's rows: their times and texts.
-    void ReadLog(CListBoxEx* log) {
-        const QRect shown = log->viewport()->rect();
-        for (int i = 0; i < log->GetCount(); ++i) {
-            const QRect row = log->GetItemRect(i).ToQRect() & shown;
-            if (row.height() != log->GetItemHeight())
-                continue;
-            const int time = log->GetTimeWidth();
-            Read(QStringLiteral("log time"), log, log->viewport(),
-                 QRect(row.left() + 2, row.top() + 1, time - 4, row.height() - 2), QString());
-            Read(QStringLiteral("log text"), log, log->viewport(),
-                 QRect(row.left() + time + 30, row.top() + 1, row.width() - time - 32,
-                       row.height() - 2),
-                 QString());
-        }
-    }
-
-    // A drawn tip's text, inside its border and clear of its shadow.
-    void ReadTip(CRichToolTip* tip) {
-        Read(QStringLiteral("tip"), tip, tip, tip->GetTextRect().ToQRect(), QString());
-    }
-
-    // All of the above that the window holds.
-    void ReadAll() {
-        if (auto* tip = qobject_cast<CRichToolTip*>(m_window))
-            ReadTip(tip);
-        ReadFields();
-        for (CSmartTable* t : m_window->findChildren<CSmartTable*>())
-            if (t->isVisibleTo(m_window))
-                ReadTable(t);
-        for (CMyEditGrid* g : m_window->findChildren<CMyEditGrid*>())
-            if (g->isVisibleTo(m_window))
-                ReadGrid(g);
-        for (CListBoxEx* l : m_window->findChildren<CListBoxEx*>())
-            if (l->isVisibleTo(m_window))
-                ReadLog(l);
-    }
-
-private:
-    QWidget* m_window;
-    QImage m_picture;
-    std::vector<Reading> m_readings;
-};
-
 // The contrast a text needs on its fill. On the desktop's selection colour, the desktop's own
 // pair sets the bar where it is lower: Fusion's default pairs them at 3.7:1.
 double Needed(const QColor& fill) {
@@ -334,7 +146,7 @@ protected:
                                               Picture picture = Picture::kSaved) {
         WindowReader reader(window);
         reader.ReadAll();
-        std::vector<Reading>& readings = reader.Readings();
+        const std::vector<Reading>& readings = reader.Readings();
         std::string faults;
         for (const Reading& r : readings)
             if (r.got.contrast < Needed(r.got.fill))
