@@ -68,7 +68,7 @@ CCustomDlg::ControlColours CCustomDlg::GetControlColours(const QWidget* control)
                             qobject_cast<const QAbstractButton*>(control) ||
                             qobject_cast<const QGroupBox*>(control);
     if (!staticKind)
-        return {ToQColor(0), ToQColor(kControlBackground), true};
+        return {ToQColor(kControlText), ToQColor(kControlBackground), true};
     const CRect rc(control->geometry());
     for (int i = 0; i < m_nBands; ++i) {
         CRect overlap;
@@ -85,8 +85,15 @@ void CCustomDlg::ApplyControlColours() {
         const ControlColours c = GetControlColours(child);
         QPalette pal = child->palette();
         if (c.input) {
+            // The pale fill and the dark text that goes with it, whatever the desktop's palette;
+            // a disabled control's text is grey.
             pal.setColor(QPalette::Base, c.fill);
             pal.setColor(QPalette::Button, c.fill);
+            for (QPalette::ColorRole role :
+                 {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
+                pal.setColor(role, c.text);
+                pal.setColor(QPalette::Disabled, role, ToQColor(kDisabledControlText));
+            }
         } else {
             // Check boxes fill with the button role, labels with the window role.
             pal.setColor(QPalette::Window, c.fill);

@@ -13,6 +13,8 @@ inline constexpr int IDC_PREV = 1131;
 inline constexpr COLORREF kDialogBackground = 0x604020;
 inline constexpr COLORREF kDialogBand = 0xB6927A;
 inline constexpr COLORREF kControlBackground = 0xFFE7D9;
+inline constexpr COLORREF kControlText = 0x000000;
+inline constexpr COLORREF kDisabledControlText = 0x6D6D6D;
 inline constexpr COLORREF kBandText = 0xC00000;
 inline constexpr COLORREF kBackgroundText = 0xFFFFFF;
 
@@ -39,7 +41,7 @@ public:
     void OnCommand(int id) override;
 
     // The colours a control gets: text and fill for static controls and buttons (by the
-    // bands), the pale fill for every other control.
+    // bands), the pale fill with black text for every other control.
     struct ControlColours {
         QColor text;
         QColor fill;

@@ -193,9 +193,10 @@ void CMyEditGrid::DrawItem(DRAWITEMSTRUCT* dis) {
         const int kind = GetCellKind(row, col);
         const bool editable = IsCellEditable(row, col);
         const bool selected = row == m_focusRow && col == m_focusCol && editable;
-        const bool textKind = kind != EGC_LIST && kind != EGC_CHECK && kind != EGC_BUTTON;
-        const QColor ink = gridEnabled && selected && textKind ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                                               : ToQColor(kText);
+        // A selected cell's text, a choice's too, stands on the system's highlight in its
+        // highlight text.
+        const QColor ink =
+            gridEnabled && selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ToQColor(kText);
         QColor back = ToQColor(kCell);
         if (!gridEnabled)
             back = ToQColor(kReadOnly);

@@ -168,8 +168,8 @@ void CSmartCell::Draw(QPainter* dc, CRect rect, BOOL selected) {
     dc->save();
     dc->setFont(GetSharedFont(SharedFont::Normal12));
     const QColor back = selected ? GetSysColor(COLOR_HIGHLIGHT) : ToQColor(m_background);
-    const QColor ink = selected && m_kind != SCK_BUTTON ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                                        : GetSysColor(COLOR_WINDOWTEXT);
+    const QColor ink =
+        selected && m_kind != SCK_BUTTON ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ToQColor(kText);
     if (m_disabled) {
         dc->fillRect(rect.ToQRect(), GetSysColor(COLOR_GRAYTEXT));
         dc->restore();
@@ -259,7 +259,7 @@ void CSmartCell::DrawButton(QPainter* dc, CRect rect, BOOL selected) {
     const QFontMetrics fm(dc->font(), dc->device());
     const int x = rect.left + (rect.Width() - fm.horizontalAdvance(caption)) / 2;
     const int y = rect.top + (rect.Height() - fm.height()) / 2 + 1;
-    dc->setPen(GetSysColor(COLOR_WINDOWTEXT));
+    dc->setPen(ToQColor(kText));
     dc->setClipRect(rect.ToQRect(), Qt::IntersectClip);
     dc->drawText(QPoint(x, y + fm.ascent()), caption);
 }

@@ -43,6 +43,8 @@ public:
     static constexpr int kMaxOptions = 20;
     static constexpr size_t kCallbackTextSize = 1024;
     static constexpr COLORREF kDefaultBackground = 0xFFE7D9;
+    // The text on a cell's own fill and on its button faces, whatever the desktop's palette.
+    static constexpr COLORREF kText = 0x000000;
 
     CSmartCell(CSmartTable* owner, int kind);
 

@@ -143,17 +143,19 @@ void SectionIcon(QPainter& p, int index) {
 }  // namespace
 
 QImage SideBarBackground(double ratio) {
-    QImage image = ArtCanvas(240, 800, ratio, QImage::Format_RGB32);
+    // As wide as the editor's side bar: each row shows the picture's part behind it.
+    constexpr int kWidth = 250;
+    QImage image = ArtCanvas(kWidth, 800, ratio, QImage::Format_RGB32);
     QPainter p(&image);
-    QLinearGradient sky(0, 0, 240, 800);
+    QLinearGradient sky(0, 0, kWidth, 800);
     sky.setColorAt(0, QColor(44, 78, 117));
     sky.setColorAt(0.6, QColor(28, 52, 86));
     sky.setColorAt(1, QColor(16, 30, 52));
-    p.fillRect(QRect(0, 0, 240, 800), sky);
+    p.fillRect(QRect(0, 0, kWidth, 800), sky);
     // Faint diagonal lines give the picture some texture.
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 14), 1));
-    for (int i = -800; i < 240; i += 12) p.drawLine(i, 800, i + 800, 0);
+    for (int i = -800; i < kWidth; i += 12) p.drawLine(i, 800, i + 800, 0);
     return image;
 }
 

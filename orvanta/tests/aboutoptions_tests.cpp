@@ -36,21 +36,9 @@ protected:
         MainWindowTest::SetUp();
         OpenMainWindow();
     }
-    // Opens a window with a button and runs work in it; true when the window has closed.
-    template <class T>
-    bool Open(int button, const std::function<void(T*)>& work) {
-        bool ran = false;
-        WhenShown([] { return FindShown<T>(); },
-                  [&](QWidget* w) {
-                      ran = true;
-                      work(static_cast<T*>(w));
-                  });
-        ClickButton(button);
-        return WaitFor([&] { return ran && !FindShown<T>(); });
-    }
     // Runs the options, picks the language at index (or leaves it) and confirms or cancels.
     bool Choose(int index, bool ok = true) {
-        return Open<CPropertiesDlg>(kButtonOptions, [&](CPropertiesDlg* dlg) {
+        return OpenWithButton<CPropertiesDlg>(kButtonOptions, [&](CPropertiesDlg* dlg) {
             QComboBox* list = dlg->m_cbLanguage;
             while (index >= 0 && list->currentIndex() < index) QTest::keyClick(list, Qt::Key_Down);
             while (index >= 0 && list->currentIndex() > index) QTest::keyClick(list, Qt::Key_Up);
@@ -83,7 +71,7 @@ TEST(LegalNotice, IsRewrittenWithTheCompanyName) {
 
 TEST_F(AboutAndOptions, TheAboutBoxShowsTheVersionOnItsPictureAndAClickClosesIt) {
     const QString version = GetVersionTexts(nullptr, nullptr);
-    EXPECT_TRUE(Open<CAboutDlg>(kButtonAbout, [&](CAboutDlg* dlg) {
+    EXPECT_TRUE(OpenWithButton<CAboutDlg>(kButtonAbout, [&](CAboutDlg* dlg) {
         EXPECT_TRUE(dlg->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_EQ(dlg->size(), QSize(400, 320));
         EXPECT_EQ(dlg->GetControlRect(IDC_ABOUT_TEXT), CRect(10, 270, 300, 320));
@@ -102,15 +90,15 @@ TEST_F(AboutAndOptions, TheAboutBoxShowsTheVersionOnItsPictureAndAClickClosesIt)
         // A click on the text closes it like one anywhere else.
         QTest::mouseClick(dlg->m_ctlText, Qt::LeftButton, {}, QPoint(20, 10));
     }));
-    EXPECT_TRUE(Open<CAboutDlg>(kButtonAbout, [](CAboutDlg* dlg) {
+    EXPECT_TRUE(OpenWithButton<CAboutDlg>(kButtonAbout, [](CAboutDlg* dlg) {
         QTest::mouseClick(dlg, Qt::LeftButton, {}, QPoint(3, 3));
     }));
-    EXPECT_TRUE(Open<CAboutDlg>(kButtonAbout,
-                                [](CAboutDlg* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); }));
+    EXPECT_TRUE(OpenWithButton<CAboutDlg>(
+        kButtonAbout, [](CAboutDlg* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); }));
 }
 
 TEST_F(AboutAndOptions, OptionsListTheFifteenLanguagesAndWarnOnlyOnAChange) {
-    EXPECT_TRUE(Open<CPropertiesDlg>(kButtonOptions, [](CPropertiesDlg* dlg) {
+    EXPECT_TRUE(OpenWithButton<CPropertiesDlg>(kButtonOptions, [](CPropertiesDlg* dlg) {
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Preferences"));
         EXPECT_EQ(dlg->GetDlgItemText(IDC_PROPERTIES_GROUP), QStringLiteral("Interface Language"));
         ASSERT_EQ(dlg->m_cbLanguage->count(), 15);
@@ -151,7 +139,7 @@ TEST_F(AboutAndOptions, TheLanguagesAreTheItemNamesOfThePropertiesLanguagePage) 
     for (const CFG_ITEM* const* item = page->items; *item; ++item)
         expected << DecodeCodePage(paneldata::LanguageText(language, (*item)->name),
                                    CodePageForLanguage(language));
-    EXPECT_TRUE(Open<CPropertiesDlg>(kButtonOptions, [&](CPropertiesDlg* dlg) {
+    EXPECT_TRUE(OpenWithButton<CPropertiesDlg>(kButtonOptions, [&](CPropertiesDlg* dlg) {
         dlg->m_cbLanguage->showPopup();
         SavePicture(dlg->m_cbLanguage->view()->window(), QStringLiteral("options_languages"));
         dlg->m_cbLanguage->hidePopup();
@@ -165,7 +153,7 @@ TEST_F(AboutAndOptions, TheLanguagesAreTheItemNamesOfThePropertiesLanguagePage) 
 
 TEST_F(AboutAndOptions, HebrewIsShownRightAlignedAndAnUnknownLanguageOffersEnglish) {
     WriteProfileInt(kSection, QStringLiteral("Language"), 2);
-    EXPECT_TRUE(Open<CPropertiesDlg>(kButtonOptions, [](CPropertiesDlg* dlg) {
+    EXPECT_TRUE(OpenWithButton<CPropertiesDlg>(kButtonOptions, [](CPropertiesDlg* dlg) {
         EXPECT_EQ(dlg->m_cbLanguage->currentIndex(), 2);
         EXPECT_EQ(dlg->m_cbLanguage->itemData(0, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
                   int(Qt::AlignRight));
@@ -181,7 +169,7 @@ TEST_F(AboutAndOptions, HebrewIsShownRightAlignedAndAnUnknownLanguageOffersEngli
         QTest::keyClick(dlg, Qt::Key_Escape);
     }));
     WriteProfileInt(kSection, QStringLiteral("Language"), 99);
-    ASSERT_TRUE(Open<CPropertiesDlg>(kButtonOptions, [](CPropertiesDlg* dlg) {
+    ASSERT_TRUE(OpenWithButton<CPropertiesDlg>(kButtonOptions, [](CPropertiesDlg* dlg) {
         EXPECT_EQ(dlg->m_cbLanguage->currentIndex(), 0);
         QTest::mouseClick(dlg->GetDlgItem(IDOK), Qt::LeftButton);
     }));
@@ -232,7 +220,7 @@ TEST_P(OptionsNotStored, TheLanguageChangeIsReportedAndNotPromised) {
     ASSERT_TRUE(c.make(file));
     const QByteArray before = FileBytes(file);
     QWidget* options = nullptr;
-    ASSERT_TRUE(Open<CPropertiesDlg>(kButtonOptions, [&](CPropertiesDlg* dlg) {
+    ASSERT_TRUE(OpenWithButton<CPropertiesDlg>(kButtonOptions, [&](CPropertiesDlg* dlg) {
         options = dlg;
         QTest::keyClick(dlg->m_cbLanguage, Qt::Key_Down);
         ASSERT_EQ(dlg->m_cbLanguage->currentText(), QStringLiteral("French"));

@@ -41,6 +41,19 @@ protected:
     // Opens the monitor with the Monitor button and runs work in it; the monitor is closed
     // with Escape after it unless the work closed it.
     void InMonitor(const std::function<void(CMonitorDlg*)>& work, int milliseconds = 30000);
+    // Clicks the drawn button and runs work on the window of type T that it opens; true once
+    // the work has run and the window has closed.
+    template <class T>
+    bool OpenWithButton(int button, const std::function<void(T*)>& work) {
+        bool ran = false;
+        WhenShown([] { return FindShown<T>(); },
+                  [&](QWidget* w) {
+                      ran = true;
+                      work(static_cast<T*>(w));
+                  });
+        ClickButton(button);
+        return WaitFor([&] { return ran && !FindShown<T>(); });
+    }
 
     std::unique_ptr<COrvantaDlg> main;
 };

@@ -32,14 +32,7 @@ protected:
     }
     // Opens the menu with the Upgrade button and runs work on it while it shows.
     void InMenu(const std::function<void(CMyMenu*)>& work) {
-        bool ran = false;
-        WhenShown([] { return FindShown<CMyMenu>(); },
-                  [&](QWidget* w) {
-                      ran = true;
-                      work(static_cast<CMyMenu*>(w));
-                  });
-        ClickButton(kButtonUpgrade);
-        ASSERT_TRUE(WaitFor([&] { return ran && !FindShown<CMyMenu>(); }));
+        ASSERT_TRUE(OpenWithButton<CMyMenu>(kButtonUpgrade, work));
     }
     static void ClickLine(CMyMenu* menu, int line) {
         const QPoint at = menu->GetItemRect(line).ToQRect().center();

@@ -3,16 +3,18 @@
 #include "orvanta/tooltip/tipdesktop.h"
 
 #include <QApplication>
-#include <QPalette>
 
 namespace {
 
+// The tip's texts are drawn in their markup's colours, black where it names none, so its fill
+// and border are the pale info colour and the black text that go with them, whatever the
+// desktop's palette.
 COLORREF InfoBackground() {
-    return FromQColor(QApplication::palette().color(QPalette::ToolTipBase));
+    return 0xE1FFFF;
 }
 
 COLORREF InfoText() {
-    return FromQColor(QApplication::palette().color(QPalette::ToolTipText));
+    return 0x000000;
 }
 
 constexpr int kAnimationTimer = 260;

@@ -5,6 +5,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "orvanta/config/configitemnumbers.h"
@@ -37,6 +38,12 @@ void EditorDriver::SelectPage(int section, int page) {
     const auto clickRow = [&bar](int row) {
         CRect r;
         ASSERT_TRUE(bar.GetItemRect(row, &r)) << row;
+        // A row below the list's end is scrolled to with the scroll bar, as the user does.
+        QScrollBar* scroll = bar.verticalScrollBar();
+        while (r.bottom > bar.viewport()->height() && scroll->value() < scroll->maximum()) {
+            scroll->setValue(scroll->value() + 1);
+            bar.GetItemRect(row, &r);
+        }
         const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         QTest::mouseClick(bar.viewport(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(WaitFor([&bar] { return !bar.IsExpanding(); }));
@@ -50,8 +57,15 @@ void EditorDriver::SelectPage(int section, int page) {
         clickRow(row);
     }
     ASSERT_EQ(bar.GetExpandedGroup(), section);
+    // The page's entry in the group: a page that shows nothing has none.
+    const SIDEBAR_GROUP& group = bar.GetGroup(section);
+    int entry = 0;
+    while (entry < group.itemCount &&
+           group.items[size_t(entry)].data != ConfigItemTable[section]->pages[page])
+        ++entry;
+    ASSERT_LT(entry, group.itemCount) << "page " << page << " of section " << section;
     if (m_editor->m_shownSection != section || m_editor->m_shownPage != page)
-        clickRow(section + 1 + page);
+        clickRow(section + 1 + entry);
     ASSERT_EQ(m_editor->m_shownSection, section);
     ASSERT_EQ(m_editor->m_shownPage, page);
 }

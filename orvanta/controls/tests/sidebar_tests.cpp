@@ -274,6 +274,25 @@ TEST_F(SideBarTest, WaitDropsKeysAndClicksButRunsPostedWork) {
     EXPECT_EQ(keys, 1) << "after the wait keys arrive again";
 }
 
+TEST_F(SideBarTest, EveryRowShowsThePictureToItsRightEdge) {
+    // As wide as the editor's side bar: each row takes its part of the background picture, so
+    // the picture must be as wide as the rows.
+    bar->setGeometry(0, 0, 250, 400);
+    Groups({3, 2});
+    Show();
+    bar->ExpandGroup(0);
+    RunEvents();
+    const QImage shot = bar->viewport()->grab().toImage();
+    SavePictureImage(shot, QStringLiteral("sidebar_full_width"));
+    for (int row = 0; row < 5; ++row) {  // the first group, its three items, the second group
+        CRect r;
+        ASSERT_TRUE(bar->GetItemRect(row, &r));
+        const int y = (r.top + r.bottom) / 2;
+        for (int x = shot.width() - 12; x < shot.width(); ++x)
+            EXPECT_NE(shot.pixel(x, y) & 0xFFFFFF, 0u) << "row " << row << ", x " << x;
+    }
+}
+
 TEST_F(SideBarTest, HebrewNamesAreDrawnRightToLeftFrom45) {
     UseInterfaceLanguage(2);
     owner.reset();
