@@ -201,11 +201,12 @@ const QImage& CRichToolTip::ShadowLayer(int t) {
     if (grey == m_nShadowedGrey && m_shadowLayer.size() == pixels)
         return m_shadowLayer;
     m_nShadowedGrey = grey;
-    m_shadowLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_shadowLayer.setDevicePixelRatio(ratio);
-    m_shadowLayer.fill(Qt::transparent);
-    if (!HasShadow())
+    if (!HasShadow()) {
+        m_shadowLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_shadowLayer.setDevicePixelRatio(ratio);
+        m_shadowLayer.fill(Qt::transparent);
         return m_shadowLayer;
+    }
     const int tipW = size.width() - m_nShadowOffsetX;
     const int tipH = size.height() - m_nShadowOffsetY;
     QImage mask = NewImage(tipW, tipH);
