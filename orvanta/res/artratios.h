@@ -25,6 +25,11 @@ inline int PixelsAtRatio(double places, double ratio) {
     return int(std::ceil(places * ratio - 1e-9));
 }
 
+// The places that the pixels of a picture drawn for a ratio cover: those rounded down.
+inline int PlacesAtRatio(int pixels, double ratio) {
+    return ratio == 1 ? pixels : int(std::floor(pixels / ratio + 1e-6));
+}
+
 inline QString ArtFileName(int number, size_t ratioIndex, const char* ext) {
     const QString ratio =
         ratioIndex == 0 ? QString() : QStringLiteral("@%1x").arg(kArtRatios[ratioIndex]);

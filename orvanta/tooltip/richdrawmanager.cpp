@@ -1,5 +1,6 @@
 #include "orvanta/tooltip/richdrawmanager.h"
 
+#include "orvanta/res/artratios.h"
 #include "orvanta/tooltip/richdrawmanager_dib.h"
 
 #include <algorithm>
@@ -99,10 +100,6 @@ Area ToPixels(int64_t x, int64_t y, int64_t w, int64_t h, qreal ratio) {
     return Area{ToPixels(x, ratio), ToPixels(y, ratio), extent(x, w), extent(y, h)};
 }
 
-int PlacesOf(int pixels, qreal ratio) {
-    return ratio == 1 ? pixels : int(std::floor(pixels / ratio + 1e-6));
-}
-
 QImage PixelView(QImage& device) {
     return QImage(device.bits(), device.width(), device.height(), device.bytesPerLine(),
                   device.format());
@@ -189,8 +186,7 @@ QSize PlacesOfImage(const QImage& image) {
     if (image.isNull())
         return QSize(0, 0);
     const qreal ratio = image.devicePixelRatio();
-    return QSize(richdraw::PlacesOf(image.width(), ratio),
-                 richdraw::PlacesOf(image.height(), ratio));
+    return QSize(PlacesAtRatio(image.width(), ratio), PlacesAtRatio(image.height(), ratio));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Blending one area onto another, drop shadows under a mask, and tiling.
 #include "orvanta/tooltip/richdrawmanager.h"
 
+#include "orvanta/res/artratios.h"
 #include "orvanta/tooltip/richdrawmanager_dib.h"
 
 #include <algorithm>
@@ -238,8 +239,8 @@ void CRichDrawManager::TileBlt(QImage& dst, int x, int y, int w, int h, const QI
         TilePixels(pixels, area.x, area.y, area.w, area.h, src, block.x, block.y, block.w, block.h);
         return;
     }
-    const Area size = richdraw::ToPixels(0, 0, richdraw::PlacesOf(src.width(), srcRatio),
-                                         richdraw::PlacesOf(src.height(), srcRatio), ratio);
+    const Area size = richdraw::ToPixels(0, 0, PlacesAtRatio(src.width(), srcRatio),
+                                         PlacesAtRatio(src.height(), srcRatio), ratio);
     const QImage stretched = richdraw::StretchPixels(src, size.w, size.h);
     TilePixels(pixels, area.x, area.y, area.w, area.h, stretched, block.x, block.y, block.w,
                block.h);

@@ -60,9 +60,6 @@ Transfer ClipTransfer(const QImage& dst, int x, int y, int w, int h, const QImag
 int ToPixels(int64_t places, qreal ratio);
 // An area in places as the pixels it covers, its edges each on their nearest pixel edge.
 Area ToPixels(int64_t x, int64_t y, int64_t w, int64_t h, qreal ratio);
-// The places that `pixels` of an image at the ratio cover: a picture drawn for a ratio takes its
-// places times the ratio in pixels, rounded up.
-int PlacesOf(int pixels, qreal ratio);
 // The pixels of a device as an image of ratio 1 that shares its memory: what is drawn into it
 // lands in the device. (Sources are read by their pixels whatever their ratio.)
 QImage PixelView(QImage& device);

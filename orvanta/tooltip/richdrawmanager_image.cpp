@@ -1,6 +1,7 @@
 // Bitmaps, icons and image-strip cells with a transparent colour, colour effects and shadows.
 #include "orvanta/tooltip/richdrawmanager.h"
 
+#include "orvanta/res/artratios.h"
 #include "orvanta/tooltip/richdrawmanager_dib.h"
 
 #include <algorithm>
@@ -233,8 +234,8 @@ void CRichDrawManager::DrawStripImage(QImage& dc, int x, int y, int w, int h, co
     if (strip.isNull() || cellW <= 0 || cellH <= 0 || index < 0)
         return;
     // The cells are given in the strip's places.
-    cellW = richdraw::ToPixels(cellW, strip.devicePixelRatio());
-    cellH = richdraw::ToPixels(cellH, strip.devicePixelRatio());
+    cellW = PixelsAtRatio(cellW, strip.devicePixelRatio());
+    cellH = PixelsAtRatio(cellH, strip.devicePixelRatio());
     if (cellW <= 0 || cellH <= 0)
         return;
     const int cols = strip.width() / cellW;
