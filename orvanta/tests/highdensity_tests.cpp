@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -59,6 +60,12 @@ struct Placed {
     QRegion over;
 };
 
+// Two pixels of a picture that differ in no channel by more than a compositor's rounding.
+bool Near(QRgb s, QRgb d) {
+    return std::abs(qRed(s) - qRed(d)) <= 8 && std::abs(qGreen(s) - qGreen(d)) <= 8 &&
+           std::abs(qBlue(s) - qBlue(d)) <= 8;
+}
+
 // The pixels of the place that differ from the picture's drawing for the screen, where that
 // drawing is opaque, counted up to `enough`. An enlarged drawing for a lesser ratio differs at
 // every edge.
@@ -71,9 +78,7 @@ int DifferingPixels(const QImage& shown, const Placed& p, const QImage& drawing,
             const QRgb d = drawing.pixel(p.source.x() * r + x, p.source.y() * r + y);
             if (qAlpha(d) != 255 || p.over.contains(p.place.topLeft() + QPoint(x / r, y / r)))
                 continue;
-            const QRgb s = shown.pixel(p.place.x() * r + x, p.place.y() * r + y);
-            if (std::abs(qRed(s) - qRed(d)) > 8 || std::abs(qGreen(s) - qGreen(d)) > 8 ||
-                std::abs(qBlue(s) - qBlue(d)) > 8)
+            if (!Near(shown.pixel(p.place.x() * r + x, p.place.y() * r + y), d))
                 ++differing;
         }
     }
@@ -104,17 +109,29 @@ QImage Drawing(int number) {
 }
 
 // The place in the area (a cell, a menu's line) where the window shows one of the pictures, at
-// its size, as drawn for the screen (by default as the artwork has it); an empty place where it
-// shows none. The places of the looks are not looked at.
+// its size, as `drawing` has it for the screen; an empty place where it shows none. The places
+// of the looks are not looked at.
 QRect PlaceWithin(const QImage& shown, const QRect& area, const std::vector<Placed>& looks,
                   const QImage& drawing) {
+    const int r = int(Ratio());
     for (const Placed& look : looks) {
+        // The drawing's opaque pixels, read once: each place is compared with them.
+        struct Pixel {
+            QPoint at;
+            QRgb colour;
+        };
+        std::vector<Pixel> opaque;
+        for (int y = 0; y < look.source.height() * r; ++y)
+            for (int x = 0; x < look.source.width() * r; ++x)
+                if (const QRgb d = drawing.pixel(look.source.x() * r + x, look.source.y() * r + y);
+                    qAlpha(d) == 255)
+                    opaque.push_back({QPoint(x, y), d});
         const QSize size = look.source.size();
         for (int y = area.top(); y + size.height() <= area.bottom() + 1; ++y)
             for (int x = area.left(); x + size.width() <= area.right() + 1; ++x)
-                if (DifferingPixels(shown,
-                                    {QRect(QPoint(x, y), size), look.number, look.source, {}},
-                                    drawing, 1) == 0)
+                if (std::all_of(opaque.begin(), opaque.end(), [&](const Pixel& p) {
+                        return Near(shown.pixel(x * r + p.at.x(), y * r + p.at.y()), p.colour);
+                    }))
                     return QRect(QPoint(x, y), size);
     }
     return QRect();
@@ -225,12 +242,12 @@ void ExpectTipDrawnForTheScreen(CRichToolTip& tip, const QString& name) {
     EXPECT_EQ(drawn.devicePixelRatio(), Ratio());
     ASSERT_EQ(drawn.size(), shown.size())
         << "the tip drawn at " << drawn.devicePixelRatio() << " for a window of ratio " << Ratio();
-    const QRegion shape = tip.mask();
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shape.contains(QPoint(int(x / Ratio()), int(y / Ratio())))) {
+    // Inside the window's shape: the pixels whose corner lies in one of its places.
+    const auto firstPixel = [](int place) { return int(std::ceil(place * Ratio() - 1e-9)); };
+    for (const QRect& places : tip.mask())
+        for (int y = firstPixel(places.top()); y < firstPixel(places.bottom() + 1); ++y)
+            for (int x = firstPixel(places.left()); x < firstPixel(places.right() + 1); ++x)
                 ASSERT_EQ(shown.pixel(x, y), drawn.pixel(x, y)) << "pixel " << x << "," << y;
-            }
     if (!WholeRatio())
         return;
     QImage list = Drawing(138);
