@@ -3,7 +3,8 @@
 
 #include <QColor>
 #include <QImage>
-#include <cmath>
+
+#include "orvanta/res/artratios.h"
 
 // An image of w x h places for a device pixel ratio: w and h times the ratio in pixels (rounded
 // up), with the ratio set, so that a painter on it draws in places and every line and letter
@@ -11,7 +12,7 @@
 inline QImage ArtCanvas(int w, int h, double ratio,
                         QImage::Format format = QImage::Format_ARGB32_Premultiplied,
                         const QColor& fill = Qt::transparent) {
-    QImage image(int(std::ceil(w * ratio - 1e-9)), int(std::ceil(h * ratio - 1e-9)), format);
+    QImage image(PixelsAtRatio(w, ratio), PixelsAtRatio(h, ratio), format);
     image.setDevicePixelRatio(ratio);
     image.fill(fill);
     return image;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 constexpr std::array<double, 4> kArtRatios = {1.0, 1.25, 1.5, 2.0};
@@ -16,6 +17,17 @@ inline size_t ArtRatioIndex(double deviceRatio) {
         if (kArtRatios[i] >= deviceRatio - 0.01)
             return i;
     return kArtRatios.size() - 1;
+}
+
+// The pixels that `places` take in a picture drawn for a ratio: rounded up, so that nothing
+// drawn in its places is cut.
+inline int PixelsAtRatio(double places, double ratio) {
+    return int(std::ceil(places * ratio - 1e-9));
+}
+
+// The places that the pixels of a picture drawn for a ratio cover: those rounded down.
+inline int PlacesAtRatio(int pixels, double ratio) {
+    return ratio == 1 ? pixels : int(std::floor(pixels / ratio + 1e-6));
 }
 
 inline QString ArtFileName(int number, size_t ratioIndex, const char* ext) {

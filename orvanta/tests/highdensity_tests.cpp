@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -58,6 +60,12 @@ struct Placed {
     QRegion over;
 };
 
+// Two pixels of a picture that differ in no channel by more than a compositor's rounding.
+bool Near(QRgb s, QRgb d) {
+    return std::abs(qRed(s) - qRed(d)) <= 8 && std::abs(qGreen(s) - qGreen(d)) <= 8 &&
+           std::abs(qBlue(s) - qBlue(d)) <= 8;
+}
+
 // The pixels of the place that differ from the picture's drawing for the screen, where that
 // drawing is opaque, counted up to `enough`. An enlarged drawing for a lesser ratio differs at
 // every edge.
@@ -70,9 +78,7 @@ int DifferingPixels(const QImage& shown, const Placed& p, const QImage& drawing,
             const QRgb d = drawing.pixel(p.source.x() * r + x, p.source.y() * r + y);
             if (qAlpha(d) != 255 || p.over.contains(p.place.topLeft() + QPoint(x / r, y / r)))
                 continue;
-            const QRgb s = shown.pixel(p.place.x() * r + x, p.place.y() * r + y);
-            if (std::abs(qRed(s) - qRed(d)) > 8 || std::abs(qGreen(s) - qGreen(d)) > 8 ||
-                std::abs(qBlue(s) - qBlue(d)) > 8)
+            if (!Near(shown.pixel(p.place.x() * r + x, p.place.y() * r + y), d))
                 ++differing;
         }
     }
@@ -102,25 +108,63 @@ QImage Drawing(int number) {
            << " differ from its drawing at " << Ratio();
 }
 
-// Somewhere in the area (a cell, a menu's line) the window shows one of the pictures, at its
-// size, as drawn for the screen; the places of the looks are not looked at.
-::testing::AssertionResult ShownWithin(const QImage& shown, const QRect& area,
-                                       const std::vector<Placed>& looks, const char* what) {
-    if (!WholeRatio())
-        return ::testing::AssertionSuccess();
-    const QImage drawing = Drawing(looks.front().number);
+// The place in the area (a cell, a menu's line) where the window shows one of the pictures, at
+// its size, as `drawing` has it for the screen; an empty place where it shows none. The places
+// of the looks are not looked at.
+QRect PlaceWithin(const QImage& shown, const QRect& area, const std::vector<Placed>& looks,
+                  const QImage& drawing) {
+    const int r = int(Ratio());
     for (const Placed& look : looks) {
+        // The drawing's opaque pixels, read once: each place is compared with them.
+        struct Pixel {
+            QPoint at;
+            QRgb colour;
+        };
+        std::vector<Pixel> opaque;
+        for (int y = 0; y < look.source.height() * r; ++y)
+            for (int x = 0; x < look.source.width() * r; ++x)
+                if (const QRgb d = drawing.pixel(look.source.x() * r + x, look.source.y() * r + y);
+                    qAlpha(d) == 255)
+                    opaque.push_back({QPoint(x, y), d});
         const QSize size = look.source.size();
         for (int y = area.top(); y + size.height() <= area.bottom() + 1; ++y)
             for (int x = area.left(); x + size.width() <= area.right() + 1; ++x)
-                if (DifferingPixels(shown,
-                                    {QRect(QPoint(x, y), size), look.number, look.source, {}},
-                                    drawing, 1) == 0)
-                    return ::testing::AssertionSuccess();
+                if (std::all_of(opaque.begin(), opaque.end(), [&](const Pixel& p) {
+                        return Near(shown.pixel(x * r + p.at.x(), y * r + p.at.y()), p.colour);
+                    }))
+                    return QRect(QPoint(x, y), size);
     }
+    return QRect();
+}
+
+::testing::AssertionResult ShownWithin(const QImage& shown, const QRect& area,
+                                       const std::vector<Placed>& looks, const char* what) {
+    if (!WholeRatio() || !PlaceWithin(shown, area, looks, Drawing(looks.front().number)).isEmpty())
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << what << ": no picture " << looks.front().number << " drawn for ratio " << Ratio()
            << " in " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+}
+
+// Neighbouring pixels within one place of the area (outside `left`) whose greys differ by more
+// than a third of full contrast. A picture drawn for ratio 1 and enlarged has none: repeated
+// pixels are equal, blended ones differ by at most a quarter of a step between places. Letters
+// drawn at the screen's density have them along their edges.
+int StepsWithinPlaces(const QImage& shown, const QRect& area, const QRegion& left) {
+    const int r = int(Ratio());
+    const auto grey = [&](int x, int y) { return qGray(shown.pixel(x, y)); };
+    int steps = 0;
+    for (int y = area.top() * r; y < (area.bottom() + 1) * r; ++y) {
+        for (int x = area.left() * r; x < (area.right() + 1) * r; ++x) {
+            if (left.contains(QPoint(x / r, y / r)))
+                continue;
+            if (x % r != r - 1 && std::abs(grey(x, y) - grey(x + 1, y)) > 85)
+                ++steps;
+            if (y % r != r - 1 && std::abs(grey(x, y) - grey(x, y + 1)) > 85)
+                ++steps;
+        }
+    }
+    return steps;
 }
 
 // A label's picture holds the pixels of its place at the screen's ratio, the ratio set.
@@ -187,6 +231,74 @@ QStringList Layout(QWidget* window) {
     return ::testing::AssertionSuccess();
 }
 
+// The tip window shows the tip drawn for the screen: its drawing has the window's pixels at the
+// screen's ratio and reaches the window pixel for pixel; each picture of its image list (the
+// artwork 138, white clear) shows as the artwork draws it at the ratio; and its letters are
+// drawn at the screen's density.
+void ExpectTipDrawnForTheScreen(CRichToolTip& tip, const QString& name) {
+    const QImage shown = Shown(&tip, name);
+    EXPECT_TRUE(LayoutAsAtRatio1(&tip, name));
+    const QImage drawn = tip.GetComposedImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(drawn.devicePixelRatio(), Ratio());
+    ASSERT_EQ(drawn.size(), shown.size())
+        << "the tip drawn at " << drawn.devicePixelRatio() << " for a window of ratio " << Ratio();
+    // Inside the window's shape: the pixels whose corner lies in one of its places.
+    const auto firstPixel = [](int place) { return int(std::ceil(place * Ratio() - 1e-9)); };
+    for (const QRect& places : tip.mask())
+        for (int y = firstPixel(places.top()); y < firstPixel(places.bottom() + 1); ++y)
+            for (int x = firstPixel(places.left()); x < firstPixel(places.right() + 1); ++x)
+                ASSERT_EQ(shown.pixel(x, y), drawn.pixel(x, y)) << "pixel " << x << "," << y;
+    if (!WholeRatio())
+        return;
+    QImage list = Drawing(138);
+    for (int y = 0; y < list.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(list.scanLine(y));
+        for (int x = 0; x < list.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
+                line[x] = 0;
+    }
+    const QRect text = tip.GetTextRect().ToQRect();
+    QRegion pictures;
+    const QByteArray markup = tip.GetDrawer().GetMarkupText();
+    const QRegularExpression ilst(QStringLiteral("<ilst index=(\\d+)"));
+    for (const QRegularExpressionMatch& m : ilst.globalMatch(QString::fromLatin1(markup))) {
+        const int index = m.captured(1).toInt();
+        const QRect place =
+            PlaceWithin(shown, text, {{{}, 138, QRect(20 * index, 0, 20, 20), {}}}, list);
+        EXPECT_FALSE(place.isEmpty()) << "picture " << index << " of the tip's image list is not "
+                                      << "shown as drawn for ratio " << Ratio();
+        pictures += place;
+    }
+    if (Ratio() > 1) {
+        EXPECT_GT(StepsWithinPlaces(shown, text, pictures), 0)
+            << "the tip's letters are a drawing of ratio 1 enlarged";
+    }
+}
+
+// A picture saved with the window's caption holds the window's grab, at its pixels, below the
+// caption's bar.
+::testing::AssertionResult SavedWithCaptionAtItsPixels(QWidget* window, const QString& name) {
+    const QString folder = qEnvironmentVariable("ORVANTA_TEST_PICTURES");
+    if (folder.isEmpty())
+        return ::testing::AssertionFailure() << "ORVANTA_TEST_PICTURES names no folder";
+    SavePictureWithCaption(window, name);
+    const QImage saved = QImage(QDir(folder).filePath(name + QStringLiteral(".png")))
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage grab = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (saved.width() != grab.width() || saved.height() <= grab.height())
+        return ::testing::AssertionFailure()
+               << name.toStdString() << ": saved " << saved.width() << "x" << saved.height()
+               << " for a grab of " << grab.width() << "x" << grab.height();
+    const int bar = saved.height() - grab.height();
+    for (int y = 0; y < grab.height(); ++y)
+        for (int x = 0; x < grab.width(); ++x)
+            if (saved.pixel(x, bar + y) != grab.pixel(x, y))
+                return ::testing::AssertionFailure()
+                       << name.toStdString() << ": pixel " << x << "," << y
+                       << " of the grab differs below the caption";
+    return ::testing::AssertionSuccess();
+}
+
 class HighDensity : public MainWindowLinkTest {
 protected:
     void SetUp() override {
@@ -204,6 +316,8 @@ protected:
 TEST_F(HighDensity, TheMainWindowAndItsBoxesShowTheirPicturesDrawnForTheScreen) {
     OpenMainWindow(kAdministrator, kPassword, [&](CLogInDlg* login) {
         Shown(login, QStringLiteral("login"));
+        EXPECT_TRUE(SavedWithCaptionAtItsPixels(
+            login, QStringLiteral("highdensity_login_with_caption_at_%1").arg(Ratio())));
         EXPECT_TRUE(LayoutAsAtRatio1(login, QStringLiteral("login")));
         const QList<QLabel*> labels = login->findChildren<QLabel*>();
         const auto key = std::find_if(labels.begin(), labels.end(),
@@ -272,6 +386,13 @@ TEST_F(HighDensity, TheMonitorAndTheUpgradeMenuShowTheirIconsDrawnForTheScreen) 
                     shown, {{cell, 127, QRect(sx + 2, sy + 2, 36, 36), {}}}, "state icon"))
                     << "cell " << n << ", icon " << icons[size_t(n)].index;
             }
+            // A state cell's tip.
+            CRichToolTip& tip = monitor->Tip();
+            QTest::mouseClick(monitor, Qt::LeftButton, {}, GetCellRect(0).ToQRect().center());
+            ASSERT_TRUE(
+                WaitFor([&] { return tip.GetState() == TIPSTATE_SHOWN && tip.isVisible(); }));
+            ExpectTipDrawnForTheScreen(tip, QStringLiteral("monitor_cell_tip"));
+            tip.HideTip();
             for (int i = 0; i < kMonitorButtonCount; ++i) {
                 const MonitorButton& b = MonitorButtons[i];
                 const QRect place = MonitorButtonRect(i).ToQRect();
@@ -310,6 +431,13 @@ TEST_F(HighDensity, TheMonitorAndTheUpgradeMenuShowTheirIconsDrawnForTheScreen) 
             }
             EXPECT_GT(withIcon, 0)
                 << "no row of " << log.GetCount() << " shows its icon drawn for the screen";
+            // The log's filter, a tip with the categories' icons, opened by the right button.
+            QTest::mouseClick(monitor->windowHandle(), Qt::RightButton, {},
+                              log.viewport()->mapTo(monitor, QPoint(40, 10)));
+            ASSERT_TRUE(
+                WaitFor([&] { return tip.GetState() == TIPSTATE_SHOWN && tip.isVisible(); }));
+            ExpectTipDrawnForTheScreen(tip, QStringLiteral("monitor_log_filter_tip"));
+            tip.HideTip();
         },
         60000);
 

@@ -18,6 +18,7 @@
 #include "orvanta/interfacetexts.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
+#include "orvanta/res/artratios.h"
 
 MessageBoxRecorder::MessageBoxRecorder() {
     m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
@@ -217,15 +218,19 @@ void SavePictureWithCaption(QWidget* window, const QString& name) {
     const QString folder = qEnvironmentVariable("ORVANTA_TEST_PICTURES");
     if (folder.isEmpty() || !window)
         return;
+    // At the grab's pixels: on a dense screen the bar and its caption are drawn at its ratio.
     const QPixmap client = window->grab();
+    const qreal ratio = client.devicePixelRatio();
     constexpr int kBar = 26;
-    QImage picture(client.width(), client.height() + kBar, QImage::Format_RGB32);
+    const int bar = PixelsAtRatio(kBar, ratio);
+    QImage picture(client.width(), client.height() + bar, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(QColor(0xE0, 0xE0, 0xE0));
     QPainter painter(&picture);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(8, 0, client.width() - 16, kBar), Qt::AlignVCenter | Qt::AlignLeft,
+    painter.drawText(QRect(8, 0, window->width() - 16, kBar), Qt::AlignVCenter | Qt::AlignLeft,
                      window->windowTitle());
-    painter.drawPixmap(0, kBar, client);
+    painter.drawPixmap(QPointF(0, bar / ratio), client);
     painter.end();
     QDir().mkpath(folder);
     picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));

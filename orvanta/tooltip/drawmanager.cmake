@@ -24,5 +24,6 @@ orvanta_add_test(NAME drawmanager_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_frame_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_image_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_pixel_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drawmanager_ratio_tests.cpp
   LIBS orvanta_drawmanager
   ENV ${ORVANTA_TEST_ENV})

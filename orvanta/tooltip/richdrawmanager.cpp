@@ -1,9 +1,11 @@
 #include "orvanta/tooltip/richdrawmanager.h"
 
+#include "orvanta/res/artratios.h"
 #include "orvanta/tooltip/richdrawmanager_dib.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace richdraw {
@@ -84,6 +86,25 @@ Area ClipToImage(int64_t left, int64_t top, int64_t right, int64_t bottom, int w
     return Area{int(l), int(t), int(r - l), int(b - t)};
 }
 
+int ToPixels(int64_t places, qreal ratio) {
+    const double pixels = std::round(double(places) * ratio);
+    return int(std::clamp(pixels, double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max())));
+}
+
+Area ToPixels(int64_t x, int64_t y, int64_t w, int64_t h, qreal ratio) {
+    auto extent = [ratio](int64_t start, int64_t size) {
+        const int64_t pixels = int64_t(ToPixels(start + size, ratio)) - ToPixels(start, ratio);
+        return int(std::clamp<int64_t>(pixels, 0, std::numeric_limits<int>::max()));
+    };
+    return Area{ToPixels(x, ratio), ToPixels(y, ratio), extent(x, w), extent(y, h)};
+}
+
+QImage PixelView(QImage& device) {
+    return QImage(device.bits(), device.width(), device.height(), device.bytesPerLine(),
+                  device.format());
+}
+
 Transfer ClipTransfer(const QImage& dst, int x, int y, int w, int h, const QImage& src, int sx,
                       int sy) {
     if (dst.isNull() || src.isNull() || w <= 0 || h <= 0)
@@ -159,12 +180,23 @@ QRgb CRichDrawManager::MixPixels(QRgb p, double a, QRgb q, double b) {
                      TruncChannel(a * qBlue(p) + b * qBlue(q)));
 }
 
+namespace {
+
+QSize PlacesOfImage(const QImage& image) {
+    if (image.isNull())
+        return QSize(0, 0);
+    const qreal ratio = image.devicePixelRatio();
+    return QSize(PlacesAtRatio(image.width(), ratio), PlacesAtRatio(image.height(), ratio));
+}
+
+}  // namespace
+
 void CRichDrawManager::GetIconSize(const QImage& icon, QSize* out) const {
     if (out)
-        *out = icon.isNull() ? QSize(0, 0) : icon.size();
+        *out = PlacesOfImage(icon);
 }
 
 void CRichDrawManager::GetBitmapSize(const QImage& bitmap, QSize* out) const {
     if (out)
-        *out = bitmap.isNull() ? QSize(0, 0) : bitmap.size();
+        *out = PlacesOfImage(bitmap);
 }

@@ -10,6 +10,13 @@
 // device: what the manager writes into it always has alpha 0xFF. No QPainter may be active on a
 // destination while one of these operations runs.
 //
+// A destination with a device pixel ratio (a picture of a window on a dense screen) takes the
+// coordinates and sizes of the fills, tiles, pictures and lines in its places, each `ratio`
+// pixels wide, and is drawn at its density: gradients and patterns in its pixels, pictures
+// stretched from their own pixels (a picture drawn for the ratio lands pixel for pixel). Sizes
+// of pictures and cells of strips are in their places too. The blends and DrawShadow work in
+// pixels.
+//
 // Sources (bitmaps, icons, masks, the source areas of blends and tiles) may be any QImage. They
 // are read as 32-bit pixels 0xAARRGGBB: an image with an alpha channel keeps its alpha, one
 // without reads as alpha 0, the way a plain bitmap lands in a 32-bit section. Every rectangle,
@@ -115,7 +122,7 @@ public:
                         COLORREF shadowColour);
     // A copy of the icon stretched to w x h; null for a null icon or an empty size.
     QImage StretchIconCopy(const QImage& icon, int w, int h);
-    // The drawn size of an icon or bitmap; 0 x 0 for a null image.
+    // The drawn size of an icon or bitmap, in its places; 0 x 0 for a null image.
     void GetIconSize(const QImage& icon, QSize* out) const;
     void GetBitmapSize(const QImage& bitmap, QSize* out) const;
 

@@ -1,6 +1,7 @@
 // Blending one area onto another, drop shadows under a mask, and tiling.
 #include "orvanta/tooltip/richdrawmanager.h"
 
+#include "orvanta/res/artratios.h"
 #include "orvanta/tooltip/richdrawmanager_dib.h"
 
 #include <algorithm>
@@ -60,6 +61,40 @@ int64_t FirstTile(int64_t start, int64_t tile) {
     if (start >= 0)
         return start;
     return start + (-start) / tile * tile;
+}
+
+// Repeats the tile block over the area, all in pixels.
+void TilePixels(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy,
+                int tileW, int tileH) {
+    if (tileW <= 0 || tileH <= 0 || w <= 0 || h <= 0)
+        return;
+    // The part of the tile block that lies inside the source, read once before any writing, so
+    // that a source that is the destination itself tiles from its original pixels.
+    const Area avail = richdraw::ClipToImage(sx, sy, int64_t(sx) + tileW, int64_t(sy) + tileH,
+                                             src.width(), src.height());
+    if (avail.Empty())
+        return;
+    const QImage tile = richdraw::DibArea(src, avail.x, avail.y, avail.w, avail.h);
+    const int tox = avail.x - sx;  // where the readable part starts within the block
+    const int toy = avail.y - sy;
+    const int64_t right = std::min<int64_t>(int64_t(x) + w, dst.width());
+    const int64_t bottom = std::min<int64_t>(int64_t(y) + h, dst.height());
+    for (int64_t cy = FirstTile(y, tileH); cy < bottom; cy += tileH) {
+        const int64_t ch = std::min<int64_t>(tileH, int64_t(y) + h - cy);
+        for (int64_t cx = FirstTile(x, tileW); cx < right; cx += tileW) {
+            const int64_t cw = std::min<int64_t>(tileW, int64_t(x) + w - cx);
+            const int64_t px = cx + tox;
+            const int64_t py = cy + toy;
+            const int64_t bw = std::min<int64_t>(cw - tox, avail.w);
+            const int64_t bh = std::min<int64_t>(ch - toy, avail.h);
+            if (bw <= 0 || bh <= 0 || px >= right || py >= bottom)
+                continue;
+            const Transfer t =
+                richdraw::ClipTransfer(dst, int(px), int(py), int(bw), int(bh), tile, 0, 0);
+            if (!t.dst.Empty())
+                CopyArea(dst, t, tile);
+        }
+    }
 }
 
 }  // namespace
@@ -189,31 +224,24 @@ void CRichDrawManager::TileBlt(QImage& dst, int x, int y, int w, int h, const QI
                                int sy, int tileW, int tileH) {
     if (!richdraw::IsDevice(dst) || src.isNull() || tileW <= 0 || tileH <= 0 || w <= 0 || h <= 0)
         return;
-    // The part of the tile block that lies inside the source, read once before any writing, so
-    // that a source that is the destination itself tiles from its original pixels.
-    const Area avail = richdraw::ClipToImage(sx, sy, int64_t(sx) + tileW, int64_t(sy) + tileH,
-                                             src.width(), src.height());
-    if (avail.Empty())
+    const qreal ratio = dst.devicePixelRatio();
+    const qreal srcRatio = src.devicePixelRatio();
+    if (ratio == 1 && srcRatio == 1) {
+        TilePixels(dst, x, y, w, h, src, sx, sy, tileW, tileH);
         return;
-    const QImage tile = richdraw::DibArea(src, avail.x, avail.y, avail.w, avail.h);
-    const int tox = avail.x - sx;  // where the readable part starts within the block
-    const int toy = avail.y - sy;
-    const int64_t right = std::min<int64_t>(int64_t(x) + w, dst.width());
-    const int64_t bottom = std::min<int64_t>(int64_t(y) + h, dst.height());
-    for (int64_t cy = FirstTile(y, tileH); cy < bottom; cy += tileH) {
-        const int64_t ch = std::min<int64_t>(tileH, int64_t(y) + h - cy);
-        for (int64_t cx = FirstTile(x, tileW); cx < right; cx += tileW) {
-            const int64_t cw = std::min<int64_t>(tileW, int64_t(x) + w - cx);
-            const int64_t px = cx + tox;
-            const int64_t py = cy + toy;
-            const int64_t bw = std::min<int64_t>(cw - tox, avail.w);
-            const int64_t bh = std::min<int64_t>(ch - toy, avail.h);
-            if (bw <= 0 || bh <= 0 || px >= right || py >= bottom)
-                continue;
-            const Transfer t =
-                richdraw::ClipTransfer(dst, int(px), int(py), int(bw), int(bh), tile, 0, 0);
-            if (!t.dst.Empty())
-                CopyArea(dst, t, tile);
-        }
     }
+    // In pixels, at the destination's ratio; a source of another ratio is first stretched to
+    // it.
+    QImage pixels = richdraw::PixelView(dst);
+    const Area area = richdraw::ToPixels(x, y, w, h, ratio);
+    const Area block = richdraw::ToPixels(sx, sy, tileW, tileH, ratio);
+    if (srcRatio == ratio) {
+        TilePixels(pixels, area.x, area.y, area.w, area.h, src, block.x, block.y, block.w, block.h);
+        return;
+    }
+    const Area size = richdraw::ToPixels(0, 0, PlacesAtRatio(src.width(), srcRatio),
+                                         PlacesAtRatio(src.height(), srcRatio), ratio);
+    const QImage stretched = richdraw::StretchPixels(src, size.w, size.h);
+    TilePixels(pixels, area.x, area.y, area.w, area.h, stretched, block.x, block.y, block.w,
+               block.h);
 }

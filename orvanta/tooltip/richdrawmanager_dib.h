@@ -55,6 +55,15 @@ struct Transfer {
 Transfer ClipTransfer(const QImage& dst, int x, int y, int w, int h, const QImage& src, int sx,
                       int sy);
 
+// Places and pixels: a device with a device pixel ratio other than 1 is drawn on in places, each
+// `ratio` pixels wide; a coordinate in places lands on the pixel edge nearest to it.
+int ToPixels(int64_t places, qreal ratio);
+// An area in places as the pixels it covers, its edges each on their nearest pixel edge.
+Area ToPixels(int64_t x, int64_t y, int64_t w, int64_t h, qreal ratio);
+// The pixels of a device as an image of ratio 1 that shares its memory: what is drawn into it
+// lands in the device. (Sources are read by their pixels whatever their ratio.)
+QImage PixelView(QImage& device);
+
 // Pointer to pixel (x, y) of a device image.
 inline QRgb* DevicePixel(QImage& image, int x, int y) {
     return reinterpret_cast<QRgb*>(image.scanLine(y)) + x;

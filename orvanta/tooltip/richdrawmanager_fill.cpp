@@ -19,6 +19,12 @@ void FillSolid(QImage& dc, int64_t left, int64_t top, int64_t right, int64_t bot
     painter.fillRect(QRect(a.x, a.y, a.w, a.h), ToQColor(colour));
 }
 
+// The rectangle in places as the pixels it covers on a device of the ratio.
+CRect RectInPixels(const CRect& rect, qreal ratio) {
+    return CRect(richdraw::ToPixels(rect.left, ratio), richdraw::ToPixels(rect.top, ratio),
+                 richdraw::ToPixels(rect.right, ratio), richdraw::ToPixels(rect.bottom, ratio));
+}
+
 int BandChannel(int from, int to, int k) {
     return (from * (64 - k) + to * k) >> 6;
 }
@@ -29,6 +35,11 @@ void CRichDrawManager::FillLinearGradient(QImage& dc, const CRect& rect, COLORRE
                                           bool horizontal) {
     if (!richdraw::IsDevice(dc))
         return;
+    if (const qreal ratio = dc.devicePixelRatio(); ratio != 1) {
+        QImage pixels = richdraw::PixelView(dc);
+        FillLinearGradient(pixels, RectInPixels(rect, ratio), from, to, horizontal);
+        return;
+    }
     const int64_t width = int64_t(rect.right) - rect.left;
     const int64_t height = int64_t(rect.bottom) - rect.top;
     if (width <= 0 || height <= 0)
@@ -56,6 +67,13 @@ void CRichDrawManager::FillEffect(QImage& dc, int effect, const CRect& rect, COL
                                   uint8_t coloring) {
     if (!richdraw::IsDevice(dc))
         return;
+    // A device of another ratio is filled in its pixels: gradients and patterns at its density.
+    if (const qreal ratio = dc.devicePixelRatio(); ratio != 1) {
+        QImage pixels = richdraw::PixelView(dc);
+        FillEffect(pixels, effect, RectInPixels(rect, ratio), begin, mid, end, granularity,
+                   coloring);
+        return;
+    }
     if (effect < EFFECT_HGRADIENT || effect > EFFECT_METAL) {
         FillSolid(dc, rect.left, rect.top, rect.right, rect.bottom, begin);
         return;

@@ -1,6 +1,7 @@
 // Bitmaps, icons and image-strip cells with a transparent colour, colour effects and shadows.
 #include "orvanta/tooltip/richdrawmanager.h"
 
+#include "orvanta/res/artratios.h"
 #include "orvanta/tooltip/richdrawmanager_dib.h"
 
 #include <algorithm>
@@ -148,6 +149,14 @@ void CRichDrawManager::DrawBitmapImage(QImage& dc, int x, int y, int w, int h, c
     m_bHasAlpha = false;
     if (!richdraw::IsDevice(dc) || bitmap.isNull() || w <= 0 || h <= 0)
         return;
+    if (const qreal r = dc.devicePixelRatio(); r != 1) {
+        QImage pixels = richdraw::PixelView(dc);
+        const richdraw::Area a = richdraw::ToPixels(x, y, w, h, r);
+        DrawBitmapImage(pixels, a.x, a.y, a.w, a.h, bitmap, useMask, mask, effect, shadow,
+                        richdraw::ToPixels(shadowDx, r), richdraw::ToPixels(shadowDy, r),
+                        richdraw::ToPixels(depthX, r), richdraw::ToPixels(depthY, r), shadowColour);
+        return;
+    }
     if (ImageMisses(dc, x, y, w, h, shadow, shadowDx, shadowDy))
         return;
     QImage scaled = richdraw::ToDib(bitmap);
@@ -178,9 +187,7 @@ const CRichDrawManager::PreparedIcon& CRichDrawManager::PrepareIcon(const QImage
         m_preparedIcons.clear();
     m_bHasAlpha = false;
     PreparedIcon p;
-    QSize size;
-    GetIconSize(icon, &size);
-    const QImage copy = size == QSize(w, h) ? icon : StretchIconCopy(icon, w, h);
+    const QImage copy = icon.size() == QSize(w, h) ? icon : StretchIconCopy(icon, w, h);
     QImage colourBitmap;
     if (!copy.isNull()) {
         IconBitmaps(copy, &p.mask, &colourBitmap);
@@ -201,6 +208,14 @@ void CRichDrawManager::DrawIconImage(QImage& dc, int x, int y, int w, int h, con
     m_bHasAlpha = false;
     if (!richdraw::IsDevice(dc) || icon.isNull() || w <= 0 || h <= 0)
         return;
+    if (const qreal r = dc.devicePixelRatio(); r != 1) {
+        QImage pixels = richdraw::PixelView(dc);
+        const richdraw::Area a = richdraw::ToPixels(x, y, w, h, r);
+        DrawIconImage(pixels, a.x, a.y, a.w, a.h, icon, effect, shadow,
+                      richdraw::ToPixels(shadowDx, r), richdraw::ToPixels(shadowDy, r),
+                      richdraw::ToPixels(depthX, r), richdraw::ToPixels(depthY, r), shadowColour);
+        return;
+    }
     if (ImageMisses(dc, x, y, w, h, shadow, shadowDx, shadowDy))
         return;
     const PreparedIcon& p = PrepareIcon(icon, w, h, effect, shadow, shadowColour);
@@ -217,6 +232,11 @@ void CRichDrawManager::DrawStripImage(QImage& dc, int x, int y, int w, int h, co
                                       int depthX, int depthY, COLORREF shadowColour) {
     m_bHasAlpha = false;
     if (strip.isNull() || cellW <= 0 || cellH <= 0 || index < 0)
+        return;
+    // The cells are given in the strip's places.
+    cellW = PixelsAtRatio(cellW, strip.devicePixelRatio());
+    cellH = PixelsAtRatio(cellH, strip.devicePixelRatio());
+    if (cellW <= 0 || cellH <= 0)
         return;
     const int cols = strip.width() / cellW;
     const int rows = strip.height() / cellH;

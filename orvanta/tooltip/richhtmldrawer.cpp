@@ -19,12 +19,42 @@ QStringDecoder DecoderOfCharset(int charset) {
     return QStringDecoder(("windows-" + QByteArray::number(CodePageForCharset(charset))).constData());
 }
 
-QImage ScaledTo(const QImage& image, int width, int height) {
+// The image at width x height places for a device of the ratio.
+QImage ScaledTo(const QImage& image, int width, int height, qreal ratio = 1) {
     if (image.isNull() || width <= 0 || height <= 0) return {};
-    width = std::min(width, kMaxPictureSide);
-    height = std::min(height, kMaxPictureSide);
-    if (image.size() == QSize(width, height)) return image;
-    return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize pixels(PixelsAtRatio(std::min(width, kMaxPictureSide), ratio),
+                       PixelsAtRatio(std::min(height, kMaxPictureSide), ratio));
+    QImage scaled = image;
+    if (image.size() != pixels) scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
+// The cells of an image list, cx x cy places each, row by row: a picture drawn for a ratio gives
+// cells of its ratio. Pixels of the transparent colour become clear.
+std::vector<QImage> CutImageList(const QImage& bitmap, int cx, int cy, int count, COLORREF mask) {
+    std::vector<QImage> cells;
+    if (bitmap.isNull() || cx <= 0 || cy <= 0) return cells;
+    cells.reserve(size_t(std::clamp(count, 0, 1024)));
+    const qreal ratio = bitmap.devicePixelRatio();
+    const int w = PixelsAtRatio(cx, ratio);
+    const int h = PixelsAtRatio(cy, ratio);
+    const QImage source = bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = qRgb(GetRValue(mask), GetGValue(mask), GetBValue(mask));
+    for (int top = 0; top + h <= source.height(); top += h) {
+        for (int left = 0; left + w <= source.width(); left += w) {
+            QImage cell = source.copy(left, top, w, h);
+            for (int y = 0; y < h; ++y) {
+                QRgb* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
+                for (int x = 0; x < w; ++x) {
+                    if ((line[x] & 0xFFFFFF) == (transparent & 0xFFFFFF)) line[x] = 0;
+                }
+            }
+            cell.setDevicePixelRatio(ratio);
+            cells.push_back(cell);
+        }
+    }
+    return cells;
 }
 
 }  // namespace
@@ -70,28 +100,26 @@ void CRichHtmlDrawer::SetImageShadow(int offsetX, int offsetY, int darkenPercent
 
 void CRichHtmlDrawer::SetImageList(int bitmapId, int cx, int cy, int count, COLORREF mask) {
     SetImageList(LoadBitmapResource(bitmapId), cx, cy, count, mask);
+    if (!m_imageList.empty()) m_imageListId = bitmapId;
 }
 
 void CRichHtmlDrawer::SetImageList(const QImage& bitmap, int cx, int cy, int count, COLORREF mask) {
-    m_imageList.clear();
-    m_imageListCell = QSize();
-    if (bitmap.isNull() || cx <= 0 || cy <= 0) return;
-    m_imageList.reserve(size_t(std::clamp(count, 0, 1024)));
-    const QImage source = bitmap.convertToFormat(QImage::Format_ARGB32);
-    const QRgb transparent = qRgb(GetRValue(mask), GetGValue(mask), GetBValue(mask));
-    for (int top = 0; top + cy <= source.height(); top += cy) {
-        for (int left = 0; left + cx <= source.width(); left += cx) {
-            QImage cell = source.copy(left, top, cx, cy);
-            for (int y = 0; y < cy; ++y) {
-                QRgb* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
-                for (int x = 0; x < cx; ++x) {
-                    if ((line[x] & 0xFFFFFF) == (transparent & 0xFFFFFF)) line[x] = 0;
-                }
-            }
-            m_imageList.push_back(cell);
-        }
-    }
-    m_imageListCell = QSize(cx, cy);
+    m_imageList = CutImageList(bitmap, cx, cy, count, mask);
+    m_imageListCell = bitmap.isNull() || cx <= 0 || cy <= 0 ? QSize() : QSize(cx, cy);
+    m_imageListId = 0;
+    m_imageListMask = mask;
+    for (std::vector<QImage>& drawn : m_drawnImageLists) drawn.clear();
+}
+
+// The list of a resource is cut from its drawing for the ratio the first time a pass needs it.
+const std::vector<QImage>& CRichHtmlDrawer::ImageListAt(qreal ratio) {
+    const size_t k = ArtRatioIndex(ratio);
+    if (m_imageListId == 0 || k == 0) return m_imageList;
+    std::vector<QImage>& drawn = m_drawnImageLists[k];
+    if (drawn.empty())
+        drawn = CutImageList(LoadBitmapResource(m_imageListId, ratio), m_imageListCell.width(),
+                             m_imageListCell.height(), int(m_imageList.size()), m_imageListMask);
+    return drawn.size() == m_imageList.size() ? drawn : m_imageList;
 }
 
 void CRichHtmlDrawer::LoadHandCursor() {
@@ -111,21 +139,26 @@ void CRichHtmlDrawer::SetHandleImage(int id, const QImage& image) { m_handleImag
 
 void CRichHtmlDrawer::RemoveHandleImage(int id) { m_handleImages.erase(id); }
 
-QImage CRichHtmlDrawer::LoadBitmapResource(int id) { return id == 0 ? QImage() : LoadResourceImage(id); }
+QImage CRichHtmlDrawer::LoadBitmapResource(int id, qreal ratio) {
+    return id == 0 ? QImage() : LoadResourceImage(id, ratio);
+}
 
 QImage CRichHtmlDrawer::LoadBitmapFile(const QByteArray& file) {
     if (file.isEmpty()) return {};
     QImageReader reader(QString::fromLocal8Bit(file));
     const QSize size = reader.size();
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) return {};
-    return reader.read();
+    // A file's picture takes a place per pixel, whatever ratio its name gives ("@2x").
+    QImage image = reader.read();
+    image.setDevicePixelRatio(1);
+    return image;
 }
 
 // Markup never loads code: pictures and strings from libraries give nothing.
 QImage CRichHtmlDrawer::LoadBitmapFromLibrary(int, const QByteArray&) { return {}; }
 
-QImage CRichHtmlDrawer::LoadIconResource(int id, int width, int height) {
-    return id == 0 ? QImage() : ScaledTo(LoadResourceImage(id), width, height);
+QImage CRichHtmlDrawer::LoadIconResource(int id, int width, int height, qreal ratio) {
+    return id == 0 ? QImage() : ScaledTo(LoadResourceImage(id, ratio), width, height, ratio);
 }
 
 QImage CRichHtmlDrawer::LoadIconFile(const QByteArray& file, int width, int height) {

@@ -4,6 +4,7 @@
 // rectangle of a painter. Markup texts are 8-bit text in the code page of the drawer's
 // character set; they are decoded only where text is measured or drawn.
 
+#include "orvanta/res/artratios.h"
 #include "orvanta/tooltip/markupstyle.h"
 #include "orvanta/tooltip/richdrawmanager.h"
 
@@ -16,6 +17,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QStringDecoder>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,10 +72,11 @@ public:
     void RemoveHandleImage(int id);
 
     // --- Loaders: a null image or an empty text when the id is 0 or the load fails ---
-    static QImage LoadBitmapResource(int id);
+    // The resources' pictures come as drawn for a device of `ratio`, in the same places.
+    static QImage LoadBitmapResource(int id, qreal ratio = 1);
     static QImage LoadBitmapFile(const QByteArray& file);
     static QImage LoadBitmapFromLibrary(int id, const QByteArray& library);
-    static QImage LoadIconResource(int id, int width, int height);
+    static QImage LoadIconResource(int id, int width, int height, qreal ratio = 1);
     static QImage LoadIconFile(const QByteArray& file, int width, int height);
     static QImage LoadIconFromLibrary(int id, int width, int height, const QByteArray& library);
     static QByteArray LoadStringResource(int id);
@@ -233,7 +236,10 @@ private:
     void PlaceString(const QByteArray& attributes, QPoint& pos);
     void PlacePicture(int kind, const QByteArray& attributes, QPoint& pos, int& widest);
     bool ObtainPicture(int kind, _STRUCT_IMAGE& image, PictureSource& source);
-    bool ObtainStrip(const _STRUCT_IMAGE& image, PictureSource& source);
+    const std::vector<QImage>& ImageListAt(qreal ratio);
+    // The device pixel ratio of the pass's image: 1 while measuring.
+    qreal PassRatio() const { return m_dc ? m_dc->devicePixelRatio() : 1; }
+    bool ObtainStrip(const _STRUCT_IMAGE& image, QSize size, PictureSource& source);
     void DrawPicture(unsigned effect, const PictureSource& source, int x, int y);
     void StartLineState();
     _STRUCT_HTMLLINE& LineRecord(int number);
@@ -267,8 +273,13 @@ private:
 
     // Settings and resources.
     CRichDrawManager m_drawManager;
+    // The image list's cells (of the bitmap given, or of the resource drawn at ratio 1), and
+    // for a resource its cells at the other ratios of the artwork, cut when first drawn.
     std::vector<QImage> m_imageList;
-    QSize m_imageListCell;
+    QSize m_imageListCell;  // in places
+    int m_imageListId = 0;
+    COLORREF m_imageListMask = 0;
+    std::array<std::vector<QImage>, kArtRatios.size()> m_drawnImageLists;
     std::optional<QCursor> m_handCursor;
     std::map<int, QImage> m_handleImages;
     int m_charset = 1;

@@ -62,8 +62,10 @@ bool CRichHtmlDrawer::ObtainPicture(int kind, _STRUCT_IMAGE& image, PictureSourc
         auto it = m_handleImages.find(image.handle);
         return it == m_handleImages.end() ? QImage() : it->second;
     };
+    // Pictures of the resources come drawn for the pass's image, in the same places.
+    const qreal ratio = PassRatio();
     auto bitmap = [&] {
-        if (image.idres) return LoadBitmapResource(image.idres);
+        if (image.idres) return LoadBitmapResource(image.idres, ratio);
         if (!image.file.isEmpty()) return LoadBitmapFile(image.file);
         if (image.iddll) return LoadBitmapFromLibrary(image.iddll, image.srcdll);
         return handleImage();
@@ -71,7 +73,7 @@ bool CRichHtmlDrawer::ObtainPicture(int kind, _STRUCT_IMAGE& image, PictureSourc
     if (kind == kTagImageList && noSource) {
         if (m_imageList.empty() || image.index < 0 || image.index >= int(m_imageList.size())) return false;
         source.kind = kListPicture;
-        source.image = m_imageList[size_t(image.index)];
+        source.image = ImageListAt(ratio)[size_t(image.index)];
         source.dw = DrawnSide(image.widthPercent, image.width, m_imageListCell.width());
         source.dh = DrawnSide(image.heightPercent, image.height, m_imageListCell.height());
         return true;
@@ -80,7 +82,7 @@ bool CRichHtmlDrawer::ObtainPicture(int kind, _STRUCT_IMAGE& image, PictureSourc
     if (kind == kTagIcon) {
         const int w = DrawnSide(image.widthPercent, image.width, kSystemIconSize);
         const int h = DrawnSide(image.heightPercent, image.height, kSystemIconSize);
-        if (image.idres) source.image = LoadIconResource(image.idres, w, h);
+        if (image.idres) source.image = LoadIconResource(image.idres, w, h, ratio);
         else if (!image.file.isEmpty()) source.image = LoadIconFile(image.file, w, h);
         else if (image.iddll) source.image = LoadIconFromLibrary(image.iddll, w, h, image.srcdll);
         else source.image = handleImage();
@@ -94,25 +96,27 @@ bool CRichHtmlDrawer::ObtainPicture(int kind, _STRUCT_IMAGE& image, PictureSourc
     }
     source.image = bitmap();
     if (source.image.isNull()) return false;
+    QSize size;
+    m_drawManager.GetBitmapSize(source.image, &size);
     if (kind == kTagBitmap) {
         source.kind = kBitmapPicture;
         source.mask = image.mask;
         source.maskColor = image.maskColor;
-        source.dw = DrawnSide(image.widthPercent, image.width, source.image.width());
-        source.dh = DrawnSide(image.heightPercent, image.height, source.image.height());
+        source.dw = DrawnSide(image.widthPercent, image.width, size.width());
+        source.dh = DrawnSide(image.heightPercent, image.height, size.height());
         return true;
     }
-    return ObtainStrip(image, source);
+    return ObtainStrip(image, size, source);
 }
 
-bool CRichHtmlDrawer::ObtainStrip(const _STRUCT_IMAGE& image, PictureSource& source) {
+bool CRichHtmlDrawer::ObtainStrip(const _STRUCT_IMAGE& image, QSize size, PictureSource& source) {
     // A strip of cells; without a cell size the cells are squares of the smaller side.
     int cx = image.cx, cy = image.cy;
-    if (cx == 0 && cy == 0) cx = cy = std::min(source.image.width(), source.image.height());
+    if (cx == 0 && cy == 0) cx = cy = std::min(size.width(), size.height());
     else if (cx == 0) cx = cy;
     else if (cy == 0) cy = cx;
-    const int columns = cx > 0 ? source.image.width() / cx : 0;
-    const int rows = cy > 0 ? source.image.height() / cy : 0;
+    const int columns = cx > 0 ? size.width() / cx : 0;
+    const int rows = cy > 0 ? size.height() / cy : 0;
     const int frames = columns * rows;
     int index = image.index;
     if (image.speed != 0) {

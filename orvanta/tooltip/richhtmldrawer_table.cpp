@@ -297,8 +297,10 @@ void CRichHtmlDrawer::DrawBackgroundImage(QImage& dc, int x, int y, int width, i
     const QByteArray key = value.left(colon).trimmed();
     const QByteArray source = value.mid(colon + 1).trimmed();
     QImage picture;
-    if (key == "idres") picture = LoadBitmapResource(std::atoi(source.constData()));
+    if (key == "idres") picture = LoadBitmapResource(std::atoi(source.constData()), dc.devicePixelRatio());
     else if (key == "file") picture = LoadBitmapFile(source);
     if (picture.isNull()) return;
-    m_drawManager.TileBlt(dc, x, y, width, height, picture, 0, 0, picture.width(), picture.height());
+    QSize tile;
+    m_drawManager.GetBitmapSize(picture, &tile);
+    m_drawManager.TileBlt(dc, x, y, width, height, picture, 0, 0, tile.width(), tile.height());
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "orvanta/platform/windowsystem.h"
+#include "orvanta/res/artratios.h"
 #include "orvanta/tooltip/richtooltip.h"
 
 namespace {
@@ -22,8 +23,12 @@ CRect VirtualScreen() {
     return screen ? CRect(screen->virtualGeometry()) : CRect(0, 0, 1 << 16, 1 << 16);
 }
 
-QImage NewImage(int width, int height) {
-    return QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+// An image of width x height places for a device of the ratio, its pixels rounded up.
+QImage NewImage(int width, int height, qreal ratio = 1) {
+    QImage image(PixelsAtRatio(std::max(width, 1), ratio),
+                 PixelsAtRatio(std::max(height, 1), ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 // Copies the pixels of src into dst, keeping dst's memory when it has the size already: paints
@@ -31,6 +36,7 @@ QImage NewImage(int width, int height) {
 void CopyPixels(QImage& dst, const QImage& src) {
     if (dst.size() != src.size() || dst.format() != src.format())
         dst = QImage(src.size(), src.format());
+    dst.setDevicePixelRatio(src.devicePixelRatio());
     const qsizetype line = qsizetype(src.width()) * 4;
     for (int y = 0; y < src.height(); ++y)
         std::memcpy(dst.scanLine(y), src.constScanLine(y), size_t(line));
@@ -136,11 +142,13 @@ void CRichToolTip::PlaceTipWindow(QPoint position) {
     setGeometry(QRect(position, QSize(m_rcWindow.Width(), m_rcWindow.Height())));
 }
 
+// The tip is drawn for its screen's device pixel ratio, in places: its text and pictures are as
+// sharp as the windows' around it; its shape and shadow keep their places.
 void CRichToolTip::MakeBackground(const tagRICHTOOLTIP_INFO& r) {
     const int w = m_rcWindow.Width();
     const int h = m_rcWindow.Height();
     const CRect& b = m_rcBody;
-    m_background = NewImage(w, h);
+    m_background = NewImage(w, h, devicePixelRatioF());
     m_background.fill(ToQColor(r.colorBegin));
     CRichDrawManager& dm = m_drawer.GetDrawManager();
     dm.FillEffect(m_background, r.effect, b, r.colorBegin, r.colorMid, r.colorEnd, r.granularity,
@@ -183,17 +191,22 @@ BOOL CRichToolTip::DrawBorder(QImage& dc, const QRegion& region) {
 // The shadow of the tip at transparency t on clear pixels, made once per display and shadow
 // grey, so that hover repaints and animation frames only draw the markup and blend. The shadow
 // darkens what lies below as it would darken white: a pixel darkened to grey g is black at
-// alpha 255 - g, which the compositor lays over the windows below.
+// alpha 255 - g, which the compositor lays over the windows below. It is made in places and
+// enlarged to the tip's pixels: a soft shadow looks the same at every ratio.
 const QImage& CRichToolTip::ShadowLayer(int t) {
     const QSize size(m_rcWindow.Width(), m_rcWindow.Height());
+    const qreal ratio = m_background.devicePixelRatio();
+    const QSize pixels(PixelsAtRatio(size.width(), ratio), PixelsAtRatio(size.height(), ratio));
     const int grey = ShadowGrey(m_nShadowDarkness, t);
-    if (grey == m_nShadowedGrey && m_shadowLayer.size() == size)
+    if (grey == m_nShadowedGrey && m_shadowLayer.size() == pixels)
         return m_shadowLayer;
     m_nShadowedGrey = grey;
-    m_shadowLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    m_shadowLayer.fill(Qt::transparent);
-    if (!HasShadow())
+    if (!HasShadow()) {
+        m_shadowLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_shadowLayer.setDevicePixelRatio(ratio);
+        m_shadowLayer.fill(Qt::transparent);
         return m_shadowLayer;
+    }
     const int tipW = size.width() - m_nShadowOffsetX;
     const int tipH = size.height() - m_nShadowOffsetY;
     QImage mask = NewImage(tipW, tipH);
@@ -206,11 +219,16 @@ const QImage& CRichToolTip::ShadowLayer(int t) {
     shade.fill(Qt::white);
     m_drawer.GetDrawManager().DrawShadow(shade, m_nShadowOffsetX, m_nShadowOffsetY, tipW, tipH,
                                          mask, m_bShadowGradient, m_nShadowDepthX, m_nShadowDepthY);
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < size.height(); ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(shade.constScanLine(y));
-        QRgb* out = reinterpret_cast<QRgb*>(m_shadowLayer.scanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(layer.scanLine(y));
         for (int x = 0; x < size.width(); ++x) out[x] = qRgba(0, 0, 0, 255 - qBlue(in[x]));
     }
+    if (pixels != size)
+        layer = layer.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    layer.setDevicePixelRatio(ratio);
+    m_shadowLayer = std::move(layer);
     return m_shadowLayer;
 }
 
