@@ -10,11 +10,13 @@ add_library(orvanta_richtooltip STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tipdesktop.cpp
 )
 target_include_directories(orvanta_richtooltip PUBLIC ${PROJECT_SOURCE_DIR})
-# libxcb (Qt's own X connection) tells whether an X server has a compositing manager.
+# Qt's own X connection tells whether an X server has a compositing manager; the calls come
+# from the libxcb that Qt's X platform loads, so only libxcb's header is needed here.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+target_include_directories(orvanta_richtooltip PRIVATE ${XCB_INCLUDE_DIRS})
 target_link_libraries(orvanta_richtooltip PUBLIC orvanta_tooltip orvanta_platform Qt6::Widgets
-  PRIVATE PkgConfig::XCB)
+  PRIVATE ${CMAKE_DL_LIBS})
 
 # The owner window the tips are shown over, compiled once for both test programs.
 add_library(orvanta_tipwindow_fixture OBJECT
