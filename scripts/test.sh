@@ -86,7 +86,12 @@ if [ $quick -eq 1 ]; then summary; exit 0; fi
 stage "sanitizer build (address, undefined; with the fuzz targets)"
 run_build sanitize -DORVANTA_SANITIZE=ON -DORVANTA_FUZZ=ON "${checking_flags[@]}" \
   -DORVANTA_TEST_BATCH=8 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-(cd build/sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+# clang 14's LeakSanitizer misreads the thread-local block that glibc gives a library loaded
+# late (libjpeg, which Qt's JPEG plugin loads when the first JPEG picture is read): by where the
+# block happens to lie, its tracer reads a wrong range and crashes at the process's end. Loaded
+# at the start, libjpeg's thread-local data lies in the static block, which it reads right.
+jpeg_library=$(ldconfig -p | awk '$1 == "libjpeg.so.62" {print $NF; exit}')
+(cd build/sanitize && LD_PRELOAD=${jpeg_library} ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    LSAN_OPTIONS=suppressions=$PWD/../../scripts/lsan.supp \
    ctest --output-on-failure -j "$test_jobs")
