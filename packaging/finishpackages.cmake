@@ -3,7 +3,11 @@
 #  - its control file gets the Multi-Arch field that CPACK_DEBIAN_<COMPONENT>_PACKAGE_MULTIARCH
 #    names, which this version of CPack does not write;
 #  - a package with a symbols file is checked against it by dpkg-gensymbols: an export added or
-#    gone without the file saying so stops the packaging.
+#    gone without the file saying so stops the packaging;
+#  - a package whose triggers file has dpkg run ldconfig loses the postinst and postrm that
+#    cpack adds to call ldconfig itself (it adds them to any package with a library in the
+#    loader's folders): the trigger runs it once for all packages dpkg installs, and Debian's
+#    policy wants no maintainer script to call it.
 # With SOURCE_DATE_EPOCH set, cpack dates every file by it and dpkg-deb the archive's members,
 # so that the same sources give the same bytes; the owners are root.
 
@@ -19,6 +23,29 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     set(multiarch_${CPACK_DEBIAN_${upper}_PACKAGE_NAME} ${CPACK_DEBIAN_${upper}_PACKAGE_MULTIARCH})
   endif()
 endforeach()
+
+# Whether a maintainer script does nothing but run ldconfig (within an if on its argument).
+function(only_runs_ldconfig script out)
+  file(READ ${script} body)
+  # Its lines as a list: the semicolon of "if ...; then" must not split one.
+  string(REPLACE ";" "<semicolon>" body "${body}")
+  string(REPLACE "\n" ";" lines "${body}")
+  set(rest)
+  set(calls OFF)
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line STREQUAL "ldconfig")
+      set(calls ON)
+    elseif(NOT line MATCHES "^(#!/bin/sh|set -e|if \\[ .* \\]<semicolon> then|fi|)$")
+      list(APPEND rest "${line}")
+    endif()
+  endforeach()
+  if(calls AND NOT rest)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status ERROR_VARIABLE errors
@@ -47,6 +74,18 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     run(${DPKG_GENSYMBOLS} -p${package} -v${CPACK_PACKAGE_VERSION} -P${tree}
       -I${tree}/DEBIAN/symbols -O${tree}.symbols -c4)
     file(REMOVE ${tree}.symbols)
+  endif()
+
+  if(EXISTS ${tree}/DEBIAN/triggers)
+    file(STRINGS ${tree}/DEBIAN/triggers triggers REGEX "^activate(-noawait)? ldconfig$")
+    foreach(script postinst postrm)
+      if(triggers AND EXISTS ${tree}/DEBIAN/${script})
+        only_runs_ldconfig(${tree}/DEBIAN/${script} only)
+        if(only)
+          file(REMOVE ${tree}/DEBIAN/${script})
+        endif()
+      endif()
+    endforeach()
   endif()
 
   run(${DPKG_DEB} --root-owner-group -Zgzip --build ${tree} ${deb})

@@ -186,6 +186,12 @@ grep -qx "libHalvoranLink 1 libhalvoranlink1 (>= $version)" "$tmp/control/shlibs
   || fail "libhalvoranlink1's shlibs: $(cat "$tmp/control/shlibs" 2>/dev/null || echo none)"
 grep -qx 'activate-noawait ldconfig' "$tmp/control/triggers" 2>/dev/null \
   || fail "libhalvoranlink1 does not trigger ldconfig"
+# The trigger runs ldconfig; no maintainer script runs it as well.
+for script in postinst postrm; do
+  if [ -f "$tmp/control/$script" ] && grep -qw ldconfig "$tmp/control/$script"; then
+    fail "libhalvoranlink1's $script calls ldconfig, which its trigger runs"
+  fi
+done
 depends_on() {   # package, pattern of one dependency
   tr ',' '\n' <<<"$(field "$1" Depends)" | sed 's/^ *//' | grep -Eqx "$2" \
     || fail "$1 does not depend on $2: $(field "$1" Depends)"
@@ -219,14 +225,14 @@ for runtime in libqt6core6 libqt6gui6 libqt6widgets6 'libsodium[0-9]+'; do
 done
 
 # lintian: no error on any package, and none of the tags of what a Debian reviewer sends back
-# (no hardening, no symbols file, no manual page, a manual page's faults); every other tag is
-# shown.
+# (no hardening, no symbols file, no manual page, a manual page's faults, ldconfig called by a
+# maintainer script); every other tag is shown.
 lintian_start=$SECONDS
 lintian -I -E --pedantic --tag-display-limit 0 "$tmp"/debs/*.deb >"$tmp/lintian.log" 2>&1 || true
 echo "-- lintian: $((SECONDS - lintian_start)) s"
 cat "$tmp/lintian.log"
 if grep -q '^E: ' "$tmp/lintian.log"; then fail "lintian reports errors"; fi
-if grep -E '^[A-Z]: [^ ]+: (hardening-[^ ]+|no-symbols-control-file|no-manual-page|[^ ]*manpage[^ ]*|groff-message)( |$)' \
+if grep -E '^[A-Z]: [^ ]+: (hardening-[^ ]+|no-symbols-control-file|no-manual-page|[^ ]*manpage[^ ]*|groff-message|maintscript-calls-ldconfig)( |$)' \
      "$tmp/lintian.log" >"$tmp/tags"; then
   fail "lintian reports:"$'\n'"$(cat "$tmp/tags")"
 fi
