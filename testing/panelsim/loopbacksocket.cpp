@@ -2,22 +2,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
+#include "testing/panelsim/writeall.h"
+
 namespace panelsim {
-
-namespace {
-
-constexpr int kWriteStallMs = 5000;
-
-}  // namespace
 
 int ListenOnLoopback(int port, const char* what) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -46,20 +40,7 @@ int LocalPort(int fd) {
 }
 
 bool SendAll(int fd, const char* bytes, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::send(fd, bytes + done, size - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, kWriteStallMs) <= 0)
-            return false;
-    }
-    return true;
+    return WriteAll(fd, bytes, size, Descriptor::kSocket);
 }
 
 }  // namespace panelsim

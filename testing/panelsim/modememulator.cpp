@@ -8,14 +8,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <stdexcept>
+
+#include "testing/panelsim/writeall.h"
 
 namespace panelsim {
 
 namespace {
 
-constexpr int kWriteStallMs = 5000;
 // While no one has the device open the master reads as hung up; it is looked at this often.
 constexpr int kClosedPollMs = 20;
 constexpr size_t kLineLimit = 256;
@@ -124,20 +124,7 @@ bool ModemEmulator::WriteRaw(const char* bytes, size_t size) {
     std::lock_guard<std::mutex> guard(writeLock_);
     if (master_ < 0)
         return false;
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(master_, bytes + done, size - done);
-        if (n > 0) {
-            done += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
-        pollfd p{master_, POLLOUT, 0};
-        if (::poll(&p, 1, kWriteStallMs) <= 0)
-            return false;
-    }
-    return true;
+    return WriteAll(master_, bytes, size, Descriptor::kTerminal);
 }
 
 void ModemEmulator::Serve() {

@@ -7,14 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <stdexcept>
+
+#include "testing/panelsim/writeall.h"
 
 namespace panelsim {
 
 namespace {
 
-constexpr int kWriteStallMs = 5000;
 constexpr size_t kReceivePiece = 64;
 constexpr auto kReceiveLineIdle = std::chrono::milliseconds(2);
 
@@ -117,22 +117,8 @@ bool PanelSimulator::WaitForFrame(const std::function<bool(const SimFrame&)>& ma
 }
 
 bool PanelSimulator::WriteLocked(const uint8_t* bytes, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        if (master_ < 0)
-            return false;
-        const ssize_t n = ::write(master_, bytes + done, size - done);
-        if (n > 0) {
-            done += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
-        pollfd p{master_, POLLOUT, 0};
-        if (::poll(&p, 1, kWriteStallMs) <= 0)
-            return false;
-    }
-    return true;
+    return master_ >= 0 &&
+           WriteAll(master_, reinterpret_cast<const char*>(bytes), size, Descriptor::kTerminal);
 }
 
 // With lineLock_ held: to the attached line, else to the pseudo-terminal.
