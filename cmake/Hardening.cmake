@@ -2,9 +2,9 @@
 # the flags dpkg-buildflags gives with every hardening feature on, its CPPFLAGS folded into the C
 # and C++ flags (CMake reads no CPPFLAGS), and the two that hardening-check looks for although
 # Debian 12's dpkg-buildflags does not give them (Debian 13's does): -fstack-clash-protection
-# and -fcf-protection. The build type still chooses the
-# optimisation and the debug information, so dpkg's -g and -O2 are left out, and so is its file
-# prefix map, which names the folder dpkg-buildflags happens to run in.
+# and -fcf-protection. The build type still chooses the optimisation and the debug information,
+# so dpkg's -g and -O2 are left out, and so is its file prefix map, which names the folder
+# dpkg-buildflags happens to run in.
 # Without dpkg-buildflags the flags it gives on Debian 12 stand in.
 # The checking builds (build type Check) go without: the sanitizers do that work there.
 

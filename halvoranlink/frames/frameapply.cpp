@@ -82,7 +82,9 @@ void ApplyValue(const ParsedFrame& frame) {
         pd::WriteU32(pd::kstat::kNo, kCodeAttemptsWord, 0);
     pd::WriteU32(s, frame.offset, value);
     // The answer is stored before the flag that tells the waiting caller to read it.
-    if (s == pd::stat::kNo && (frame.offset == 168 || frame.offset == 176))
+    namespace st = pd::stat;
+    if (s == st::kNo &&
+        (frame.offset == st::Battery_Voltage_Answer || frame.offset == st::RF_Module_Version_Answer))
         Link().infoAnswer.store(frame.offset);
 }
 
@@ -108,7 +110,9 @@ void ApplyStructureBlock(const ParsedFrame& frame) {
         return;
     }
     std::memcpy(pd::StructBuffer(s) + frame.offset, frame.data, frame.count);
-    if (s == pd::stat::kNo && (frame.offset == 228 || frame.offset == 248))
+    namespace st = pd::stat;
+    if (s == st::kNo &&
+        (frame.offset == st::Ethernet_Info_Answer || frame.offset == st::GSM_Info_Answer))
         Link().infoAnswer.store(frame.offset);
     if (Link().configReceived.load() && s == pd::kBUS_BSTAT && frame.offset == 0 &&
         frame.count == pd::kBusBstatSize) {

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-// 122: the side-bar menu's background picture (JPEG), 240 x 800.
+// 122: the side-bar menu's background picture (JPEG), 250 x 800, as wide as the side bar.
 QImage SideBarBackground(double ratio);
 // 123: the side-bar's section icons, 11 of 40 x 40 side by side (440 x 40).
 QImage SectionIconStrip(double ratio);

@@ -27,7 +27,6 @@
 #include "orvanta/mymenu.h"
 #include "orvanta/platform/resources.h"
 #include "orvanta/tests/linkfixture.h"
-#include "paneldata/fields.h"
 
 namespace {
 
@@ -370,8 +369,7 @@ TEST_F(HighDensity, TheMonitorAndTheUpgradeMenuShowTheirIconsDrawnForTheScreen) 
     InMonitor(
         [&](CMonitorDlg* monitor) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(monitor));
-            ASSERT_TRUE(WaitFor(
-                [&] { return !monitor->IsTimerActive(3) && g_pMonitorWaitDlg == nullptr; }, 20000));
+            ASSERT_TRUE(MonitorLogWaitEnded(monitor));
             const QImage shown = Shown(monitor, QStringLiteral("monitor"));
             EXPECT_TRUE(LayoutAsAtRatio1(monitor, QStringLiteral("monitor")));
             const std::vector<StateIcon> icons = CollectStateIcons();
@@ -404,15 +402,7 @@ TEST_F(HighDensity, TheMonitorAndTheUpgradeMenuShowTheirIconsDrawnForTheScreen) 
             }
             // An alarm the panel reports: its row in the log shows its category's icon after
             // the time.
-            std::vector<uint8_t> event(8);
-            paneldata::Store32(event.data(), 2000000000u);
-            paneldata::Store16(event.data() + 4, 1130);
-            event[6] = 1;
-            event[7] = 2;
-            panel->SendFrame(
-                {paneldata::kSTAT, uint16_t(paneldata::stat::Live_Event_Record), 8, event});
-            panel->SendWord(paneldata::evt_panel::kNo,
-                            uint16_t(paneldata::evt_panel::Log_Ready_To_View_Event), 0, 1u << 8);
+            commands->SendLiveEvent({2000000000u, 1130, 1, 2});
             CListBoxEx& log = monitor->LogList();
             ASSERT_TRUE(WaitFor([&] { return log.GetCount() > 0; }, 10000));
             const QImage rows = Shown(log.viewport(), QStringLiteral("monitor_log"));

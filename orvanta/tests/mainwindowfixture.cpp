@@ -80,6 +80,11 @@ void MainWindowTest::ConnectThroughDialog(const ConnectDialogAnswer& answer) {
         WaitFor([&] { return shown && !FindShown<CConnectDlg>() && !main->IsLinkBusy(); }, 30000));
 }
 
+bool MainWindowTest::MonitorLogWaitEnded(CMonitorDlg* monitor) {
+    return WaitFor([&] { return !monitor->IsTimerActive(3) && g_pMonitorWaitDlg == nullptr; },
+                   20000);
+}
+
 void MainWindowTest::InMonitor(const std::function<void(CMonitorDlg*)>& work, int milliseconds) {
     bool ran = false;
     WhenShown([] { return FindShown<CMonitorDlg>(); },

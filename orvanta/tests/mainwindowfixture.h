@@ -41,6 +41,9 @@ protected:
     // Opens the monitor with the Monitor button and runs work in it; the monitor is closed
     // with Escape after it unless the work closed it.
     void InMonitor(const std::function<void(CMonitorDlg*)>& work, int milliseconds = 30000);
+    // Waits until the monitor's wait for the memory log has ended (timer 3 runs until the first
+    // line or the time-out, the wait box with it); false when it has not within 20 s.
+    static bool MonitorLogWaitEnded(CMonitorDlg* monitor);
     // Clicks the drawn button and runs work on the window of type T that it opens; true once
     // the work has run and the window has closed.
     template <class T>

@@ -91,8 +91,7 @@ TEST_F(SmallScreen, PlacesStoredOnALargerScreenAreHeldOnThisOne) {
     InMonitor(
         [&](CMonitorDlg* monitor) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(monitor));
-            EXPECT_TRUE(WaitFor(
-                [&] { return !monitor->IsTimerActive(3) && g_pMonitorWaitDlg == nullptr; }, 20000));
+            EXPECT_TRUE(MonitorLogWaitEnded(monitor));
             monitor->repaint();
             SaveScreenPicture({monitor}, QStringLiteral("smallscreen_monitor"));
             EXPECT_TRUE(OnTheScreen(monitor));

@@ -118,8 +118,11 @@ void PanelCommands::LogEvent(uint16_t code, uint8_t parameter1, uint8_t paramete
             log_[newest_] = record;
         }
     }
-    if (!panel_.LoggedIn())
-        return;  // the next connection finds it in the log
+    if (panel_.LoggedIn())
+        SendLiveEvent(record);  // else the next connection finds it in the log
+}
+
+void PanelCommands::SendLiveEvent(const SimLogRecord& record) {
     std::vector<uint8_t> bytes;
     AppendRecord(bytes, record);
     panel_.SendFrame({pd::kSTAT, uint16_t(pd::stat::Live_Event_Record), 8, bytes});

@@ -53,6 +53,9 @@ public:
     // An event as the panel logs it: stored after the newest record (over the oldest once the
     // log holds kEventLogCapacity records) and, while the library is logged in, sent live.
     void LogEvent(uint16_t code, uint8_t parameter1, uint8_t parameter2);
+    // A record sent live as the panel reports an event, and the log's ready event with it,
+    // without storing it in the log.
+    void SendLiveEvent(const SimLogRecord& record);
 
     static constexpr size_t kEventLogCapacity = 1000;
 

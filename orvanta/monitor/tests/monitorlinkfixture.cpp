@@ -82,10 +82,7 @@ void MonitorLinkTest::InMonitor(const std::function<void(CMonitorDlg&)>& work, b
         [&](CMonitorDlg* monitor) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(monitor));
             if (afterLog) {
-                // Timer 3 runs until the first line or the time-out.
-                EXPECT_TRUE(WaitFor(
-                    [&] { return !monitor->IsTimerActive(3) && g_pMonitorWaitDlg == nullptr; },
-                    20000));
+                EXPECT_TRUE(MonitorLogWaitEnded(monitor));
             }
             monitor->repaint();
             work(*monitor);

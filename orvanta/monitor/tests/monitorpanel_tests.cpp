@@ -218,15 +218,7 @@ TEST_F(MonitorLog, ALivedInLogWithALiveEventMidDump) {
             ASSERT_TRUE(WaitFor([] { return g_pMonitorWaitDlg != nullptr; }));
             // A live event while the dump streams in.
             ASSERT_TRUE(WaitFor([&] { return m.GetLogLineCount() > 0; }, 10000));
-            std::vector<uint8_t> live(8);
-            paneldata::Store32(live.data(), 2000000000u);
-            paneldata::Store16(live.data() + 4, 1130);
-            live[6] = 1;
-            live[7] = 2;
-            panel->SendFrame(
-                {paneldata::kSTAT, uint16_t(paneldata::stat::Live_Event_Record), 8, live});
-            panel->SendWord(paneldata::evt_panel::kNo,
-                            uint16_t(paneldata::evt_panel::Log_Ready_To_View_Event), 0, 1u << 8);
+            commands->SendLiveEvent({2000000000u, 1130, 1, 2});
             ASSERT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 321; }, 20000));
             EXPECT_EQ(g_pMonitorWaitDlg, nullptr);
             // The live event first, then the records newest first.
