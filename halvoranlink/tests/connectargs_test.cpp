@@ -150,8 +150,8 @@ class RetriedOpen : public LinkTest, public testing::WithParamInterface<RetriedC
 TEST_P(RetriedOpen, IsTriedThreeTimes) {
     const RetriedCase& c = GetParam();
     setenv("HALVORANLINK_SERIAL_PORTS", "/dev/halvoranlink-no-such-port", 1);
-    const int relayPort = FreeLoopbackPort();
-    const int port = c.linkType == LINK_LAN ? relayPort : 1;
+    const UnusedLoopbackPort relayPort;
+    const int port = c.linkType == LINK_LAN ? relayPort.port() : 1;
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(ConnectToCP(c.linkType, port, c.linkType == LINK_LAN ? "127.0.0.1" : "5551234",
                           "1234", kMac),

@@ -67,16 +67,21 @@ bool EventRecorder::WaitForAfter(unsigned first, unsigned then,
     });
 }
 
-int FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+UnusedLoopbackPort::UnusedLoopbackPort()
+    : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port_ = ntohs(address.sin_port);
+    EXPECT_GT(port_, 0) << "no loopback port could be bound";
+}
+
+UnusedLoopbackPort::~UnusedLoopbackPort() {
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 void LinkTest::SetUp() {

@@ -45,8 +45,22 @@ private:
     std::vector<RecordedEvent> events_;
 };
 
-// A loopback TCP port with nobody listening.
-int FreeLoopbackPort();
+// A loopback TCP port that nothing listens on while the object lives: its socket is bound and
+// never listens, so a connect to it is refused and no other test's server is given the port
+// (a port only found free and let go can be a relay's a moment later).
+class UnusedLoopbackPort {
+public:
+    UnusedLoopbackPort();
+    ~UnusedLoopbackPort();
+    UnusedLoopbackPort(const UnusedLoopbackPort&) = delete;
+    UnusedLoopbackPort& operator=(const UnusedLoopbackPort&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
 
 class LinkTest : public ::testing::Test {
 protected:

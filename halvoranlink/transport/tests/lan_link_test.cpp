@@ -228,7 +228,8 @@ TEST_F(LanLink, EmptyHostAndPortZeroAreRefused) {
 }
 
 TEST_F(LanLink, NoListenerFailsWith202) {
-    const int port = FreeLoopbackPort();
+    const UnusedLoopbackPort unused;
+    const int port = unused.port();
     EXPECT_EQ(ConnectToCP(LINK_LAN, port, "127.0.0.1", "1234", kMac), 0);
     EXPECT_EQ(LastError(), 202);
     EXPECT_EQ(Error(), "Cannot connect to 127.0.0.1:" + std::to_string(port) + " (error 111)!");
