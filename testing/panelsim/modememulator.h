@@ -73,6 +73,7 @@ public:
     void Hangup();
 
     bool Write(const uint8_t* bytes, size_t size) override;
+    std::chrono::milliseconds interByteDeadline() const override { return kModemInterByteDeadline; }
 
 private:
     void Serve();

@@ -79,7 +79,12 @@ std::vector<uint8_t> EncodeNakWithValue(uint8_t code, uint32_t value) {
     return out;
 }
 
-bool FrameReader::Feed(uint8_t byte) {
+bool FrameReader::Feed(uint8_t byte, Clock::time_point now) {
+    if (!pending_.empty() && now - lastByte_ > interByte_) {
+        dropped_ += pending_.size();
+        pending_.clear();
+    }
+    lastByte_ = now;
     if (pending_.empty()) {
         if (byte == kStart)
             pending_.push_back(byte);

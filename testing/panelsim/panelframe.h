@@ -2,6 +2,7 @@
 // The panel's side of the LinkFrame format: building the frames and answers a panel sends, and
 // reading the frames the library sends.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,12 +32,21 @@ std::vector<uint8_t> EncodeAck();
 std::vector<uint8_t> EncodeNak(uint8_t code);
 std::vector<uint8_t> EncodeNakWithValue(uint8_t code, uint32_t value);
 
-// Cuts the library's byte stream into frames. Bytes outside frames and frames with a wrong sum
-// are counted and dropped.
+// The silence after which a partial frame is dropped, as the library's own parser does: a byte
+// lost or a length byte broken would otherwise make the reader swallow every later frame.
+inline constexpr std::chrono::milliseconds kInterByteDeadline{3000};
+inline constexpr std::chrono::milliseconds kModemInterByteDeadline{6000};
+
+// Cuts the library's byte stream into frames. Bytes outside frames, frames with a wrong sum and
+// partial frames the line fell silent in are counted and dropped.
 class FrameReader {
 public:
+    using Clock = std::chrono::steady_clock;
     // Feeds one byte; true when it completed a frame (then frame() holds it).
-    bool Feed(uint8_t byte);
+    bool Feed(uint8_t byte) { return Feed(byte, Clock::now()); }
+    // The same, for a byte that arrived at now.
+    bool Feed(uint8_t byte, Clock::time_point now);
+    void SetInterByteDeadline(Clock::duration deadline) { interByte_ = deadline; }
     // Drops a partial frame (a new session begins); the counts stay.
     void Restart() {
         pending_.clear();
@@ -49,6 +59,8 @@ public:
 private:
     std::vector<uint8_t> pending_;
     size_t expected_ = 0;
+    Clock::duration interByte_ = kInterByteDeadline;
+    Clock::time_point lastByte_;
     SimFrame frame_;
     size_t dropped_ = 0;
     size_t sumErrors_ = 0;

@@ -145,9 +145,13 @@ bool PanelSimulator::WritePacedLocked(const uint8_t* bytes, size_t size, unsigne
 bool PanelSimulator::Send(const std::vector<uint8_t>& bytes) {
     const unsigned baud = options().baud;
     std::lock_guard<std::mutex> line(lineLock_);
+    // Passed through the faults under the line's lock, so that frames keep their order.
+    const std::vector<uint8_t> passed = faults_.PassToLibrary(bytes.data(), bytes.size());
+    if (passed.empty())
+        return true;
     if (baud > 0)
-        return WritePacedLocked(bytes.data(), bytes.size(), baud);
-    return WriteOutLocked(bytes.data(), bytes.size());
+        return WritePacedLocked(passed.data(), passed.size(), baud);
+    return WriteOutLocked(passed.data(), passed.size());
 }
 
 bool PanelSimulator::SendFrame(const SimFrame& frame) {
@@ -245,15 +249,19 @@ void PanelSimulator::PaceReceived(size_t size, unsigned baud) {
     std::this_thread::sleep_until(receiveLineFree_);
 }
 
-void PanelSimulator::Receive(const uint8_t* bytes, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
+void PanelSimulator::Receive(const uint8_t* received, size_t size) {
+    const std::vector<uint8_t> bytes = faults_.PassToPanel(received, size);
+    const auto now = Clock::now();
+    for (const uint8_t byte : bytes) {
         SimFrame frame;
         {
             std::lock_guard<std::mutex> guard(stateLock_);
-            if (!reader_.Feed(bytes[i]))
+            if (!reader_.Feed(byte, now))
                 continue;
             frame = reader_.frame();
         }
+        if (faults_.LosesToPanel(frame))
+            continue;
         // Applied before it is recorded, so whoever sees a frame arrive also sees its effect.
         OnFrame(frame);
         {
@@ -271,13 +279,19 @@ void PanelSimulator::AttachLine(PanelLine* line) {
     }
     std::lock_guard<std::mutex> guard(stateLock_);
     reader_.Restart();
+    reader_.SetInterByteDeadline(line->interByteDeadline());
     loggedIn_ = false;
 }
 
 void PanelSimulator::DetachLine(PanelLine* line) {
-    std::lock_guard<std::mutex> guard(lineLock_);
-    if (activeLine_ == line)
+    {
+        std::lock_guard<std::mutex> guard(lineLock_);
+        if (activeLine_ != line)
+            return;
         activeLine_ = nullptr;
+    }
+    std::lock_guard<std::mutex> guard(stateLock_);
+    reader_.SetInterByteDeadline(kInterByteDeadline);
 }
 
 void PanelSimulator::ReceiveFromLine(const uint8_t* bytes, size_t size) {

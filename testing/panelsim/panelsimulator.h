@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/panelsim/linefaults.h"
 #include "testing/panelsim/panelframe.h"
 #include "testing/panelsim/panelline.h"
 #include "testing/panelsim/panelmodel.h"
@@ -84,6 +85,8 @@ public:
     // The slave side: the path to open as a serial port.
     const std::string& devicePath() const { return devicePath_; }
     PanelModel& model() { return model_; }
+    // The line's faults: frames lost, bytes broken, silence (linefaults.h).
+    LineFaults& faults() { return faults_; }
     SimulatorOptions options() const;
     void SetOptions(const SimulatorOptions& options);
     void SetFrameHook(FrameHook hook);
@@ -153,6 +156,7 @@ private:
     PanelLine* activeLine_ = nullptr;
 
     PanelModel model_;
+    LineFaults faults_;
     std::string devicePath_;
     int master_ = -1;
     int slave_ = -1;

@@ -1,0 +1,170 @@
+#include "testing/panelsim/linefaults.h"
+
+#include <algorithm>
+
+namespace panelsim {
+
+namespace {
+
+constexpr uint8_t kStart = 0x7E;
+constexpr uint8_t kAck = 0x06;
+constexpr uint8_t kNak = 0x15;
+constexpr size_t kHeader = 3;        // start byte and length
+constexpr size_t kDataOverhead = 9;  // header, structure, offset, count and sum
+constexpr size_t kAckLength = 5;
+constexpr size_t kShortNakLength = 6;
+constexpr size_t kLongNakLength = 10;
+
+// Reads the whole frame at the start of bytes, as the library's parser tells the kinds apart.
+WireFrame ReadWireFrame(const std::vector<uint8_t>& bytes, size_t length) {
+    WireFrame wire;
+    const uint8_t kind = bytes[3];
+    if (length == kAckLength && kind == kAck) {
+        wire.kind = WireFrame::Kind::kAck;
+    } else if ((length == kShortNakLength || length == kLongNakLength) && kind == kNak) {
+        wire.kind = WireFrame::Kind::kNak;
+        wire.nakCode = bytes[4];
+    } else if (length >= kDataOverhead) {
+        wire.frame.structure = bytes[3];
+        wire.frame.offset = uint16_t(bytes[4] | bytes[5] << 8);
+        wire.frame.count = uint16_t(bytes[6] | bytes[7] << 8);
+        wire.frame.data.assign(bytes.begin() + 8, bytes.begin() + long(length) - 1);
+    }
+    return wire;
+}
+
+}  // namespace
+
+WireMatch WireFrameOf(uint8_t structure, uint16_t offset) {
+    return [structure, offset](const WireFrame& wire) {
+        return wire.kind == WireFrame::Kind::kData && wire.frame.structure == structure &&
+               wire.frame.offset == offset;
+    };
+}
+
+WireMatch WireAck() {
+    return [](const WireFrame& wire) { return wire.kind == WireFrame::Kind::kAck; };
+}
+
+void LineFaults::LoseToLibrary(WireMatch match, int times) {
+    std::lock_guard<std::mutex> guard(lock_);
+    toLibrary_.push_back({std::move(match), times});
+}
+
+void LineFaults::LoseToPanel(FrameMatch match, int times) {
+    std::lock_guard<std::mutex> guard(lock_);
+    toPanel_.push_back({std::move(match), times});
+}
+
+void LineFaults::BreakBytes(unsigned oneIn, uint32_t seed) {
+    std::lock_guard<std::mutex> guard(lock_);
+    breakOneIn_ = oneIn;
+    random_.seed(seed);
+}
+
+void LineFaults::SetSilent(bool silent) {
+    std::lock_guard<std::mutex> guard(lock_);
+    silent_ = silent;
+    pending_.clear();
+}
+
+int LineFaults::FramesLost() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return framesLost_;
+}
+
+size_t LineFaults::BytesBroken() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return bytesBroken_;
+}
+
+void LineFaults::BreakLocked(std::vector<uint8_t>& bytes) {
+    if (breakOneIn_ == 0)
+        return;
+    std::uniform_int_distribution<unsigned> pick(0, breakOneIn_ - 1);
+    std::uniform_int_distribution<unsigned> pattern(1, 255);
+    for (uint8_t& byte : bytes) {
+        if (pick(random_) == 0) {
+            byte = uint8_t(byte ^ pattern(random_));
+            ++bytesBroken_;
+        }
+    }
+}
+
+bool LineFaults::LosesLocked(const WireFrame& frame) {
+    for (auto it = toLibrary_.begin(); it != toLibrary_.end(); ++it) {
+        if (!it->match(frame))
+            continue;
+        if (--it->times <= 0)
+            toLibrary_.erase(it);
+        ++framesLost_;
+        return true;
+    }
+    return false;
+}
+
+void LineFaults::CutPendingLocked(std::vector<uint8_t>& out) {
+    size_t used = 0;
+    while (used < pending_.size()) {
+        if (pending_[used] != kStart) {  // outside a frame: passes as it is
+            out.push_back(pending_[used++]);
+            continue;
+        }
+        const size_t left = pending_.size() - used;
+        if (left < kHeader)
+            break;
+        const size_t length = size_t(pending_[used + 1]) | size_t(pending_[used + 2]) << 8;
+        if (length < kAckLength) {
+            out.push_back(pending_[used++]);
+            continue;
+        }
+        if (left < length)
+            break;
+        const std::vector<uint8_t> whole(pending_.begin() + long(used),
+                                         pending_.begin() + long(used + length));
+        if (!LosesLocked(ReadWireFrame(whole, length)))
+            out.insert(out.end(), whole.begin(), whole.end());
+        used += length;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + long(used));
+}
+
+std::vector<uint8_t> LineFaults::PassToLibrary(const uint8_t* bytes, size_t size) {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::vector<uint8_t> out;
+    if (silent_)
+        return out;
+    if (toLibrary_.empty() && pending_.empty()) {
+        out.assign(bytes, bytes + size);
+    } else {
+        pending_.insert(pending_.end(), bytes, bytes + size);
+        CutPendingLocked(out);
+    }
+    BreakLocked(out);
+    return out;
+}
+
+std::vector<uint8_t> LineFaults::PassToPanel(const uint8_t* bytes, size_t size) {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::vector<uint8_t> out;
+    if (silent_)
+        return out;
+    out.assign(bytes, bytes + size);
+    BreakLocked(out);
+    return out;
+}
+
+bool LineFaults::LosesToPanel(const SimFrame& frame) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = toPanel_.begin(); it != toPanel_.end(); ++it) {
+        if (!it->match(frame))
+            continue;
+        if (--it->times <= 0)
+            toPanel_.erase(it);
+        ++framesLost_;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace panelsim

@@ -1,0 +1,89 @@
+#pragma once
+// Faults of the line between the simulated panel and the library, as a long cable or a loose
+// connector gives them: a chosen frame lost on its way (either way), bytes broken at a rate, or
+// a line gone silent while the port stays open. The simulator passes everything it sends and
+// receives through its LineFaults; with no fault set, bytes pass untouched and at once.
+//
+//   panel.faults().LoseToLibrary(panelsim::WireFrameOf(pd::kSTAT, 180));    // one answer lost
+//   panel.faults().LoseToPanel([](const SimFrame& f) { return f.structure == 61; });
+//   panel.faults().BreakBytes(10000, seed);                                  // one byte in 10000
+//   panel.faults().SetSilent(true);                                          // a cable pulled
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <vector>
+
+#include "testing/panelsim/panelframe.h"
+
+namespace panelsim {
+
+// A frame of the panel as it crosses the line: a data frame, or an ACK or NAK answer.
+struct WireFrame {
+    enum class Kind { kData, kAck, kNak };
+    Kind kind = Kind::kData;
+    SimFrame frame;       // a data frame's structure, offset, count and data
+    uint8_t nakCode = 0;  // a NAK's code
+};
+
+using WireMatch = std::function<bool(const WireFrame&)>;
+using FrameMatch = std::function<bool(const SimFrame&)>;
+
+// The panel's data frame into structure at offset (any count).
+WireMatch WireFrameOf(uint8_t structure, uint16_t offset);
+// The panel's ACK.
+WireMatch WireAck();
+
+class LineFaults {
+public:
+    // The next `times` frames of the panel that match are lost on their way to the library.
+    void LoseToLibrary(WireMatch match, int times = 1);
+    // The next `times` frames of the library that match never reach the panel.
+    void LoseToPanel(FrameMatch match, int times = 1);
+    // From now on one byte in oneIn, either way, arrives broken (a bit pattern changed);
+    // 0 breaks none. The same seed breaks the same bytes.
+    void BreakBytes(unsigned oneIn, uint32_t seed);
+    // A silent line passes nothing either way; the port stays open.
+    void SetSilent(bool silent);
+
+    // Frames lost so far (either way) and bytes broken.
+    int FramesLost() const;
+    size_t BytesBroken() const;
+
+    // What of the panel's bytes reaches the library. A partial frame is held back while a loss
+    // of the panel's frames is armed, until it is whole and can be matched.
+    std::vector<uint8_t> PassToLibrary(const uint8_t* bytes, size_t size);
+    // What of the library's bytes reaches the panel, before it parses them.
+    std::vector<uint8_t> PassToPanel(const uint8_t* bytes, size_t size);
+    // Whether a whole frame of the library, parsed by the panel, is lost.
+    bool LosesToPanel(const SimFrame& frame);
+
+private:
+    struct ToLibraryLoss {
+        WireMatch match;
+        int times;
+    };
+    struct ToPanelLoss {
+        FrameMatch match;
+        int times;
+    };
+
+    void BreakLocked(std::vector<uint8_t>& bytes);
+    // Moves the whole frames (and bytes outside frames) from pending_ into out, dropping lost ones.
+    void CutPendingLocked(std::vector<uint8_t>& out);
+    bool LosesLocked(const WireFrame& frame);
+
+    mutable std::mutex lock_;  // guards everything below
+    std::vector<ToLibraryLoss> toLibrary_;
+    std::vector<ToPanelLoss> toPanel_;
+    std::vector<uint8_t> pending_;  // the panel's bytes held back while a loss is armed
+    unsigned breakOneIn_ = 0;
+    std::mt19937 random_;
+    bool silent_ = false;
+    int framesLost_ = 0;
+    size_t bytesBroken_ = 0;
+};
+
+}  // namespace panelsim

@@ -1,0 +1,124 @@
+// The line's faults as the simulator applies them: a chosen frame lost either way, whatever
+// pieces the bytes come in; bytes broken at a rate; a silent line; and the frame reader's
+// deadline for a partial frame.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "testing/panelsim/linefaults.h"
+#include "testing/panelsim/panelframe.h"
+
+namespace panelsim {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Passes stream to the library in pieces of the given size.
+std::vector<uint8_t> PassInPieces(LineFaults& faults, const std::vector<uint8_t>& stream,
+                                  size_t piece) {
+    std::vector<uint8_t> out;
+    for (size_t at = 0; at < stream.size(); at += piece) {
+        const size_t n = std::min(piece, stream.size() - at);
+        const std::vector<uint8_t> passed = faults.PassToLibrary(stream.data() + at, n);
+        out.insert(out.end(), passed.begin(), passed.end());
+    }
+    return out;
+}
+
+TEST(LineFaults, LosesTheChosenFrameOfThePanelOnly) {
+    const std::vector<uint8_t> first = EncodeWord(1, 180, 4, 7);
+    const std::vector<uint8_t> chosen = EncodeFrame(1, 2236, 3, {1, 2, 3});
+    const std::vector<uint8_t> again = EncodeFrame(1, 2236, 3, {4, 5, 6});
+    const std::vector<uint8_t> stream =
+        Joined({{'x'}, first, EncodeAck(), chosen, EncodeNak(6), again});
+    const std::vector<uint8_t> expected = Joined({{'x'}, first, EncodeAck(), EncodeNak(6), again});
+    for (const size_t piece : {stream.size(), size_t(1), size_t(5)}) {
+        LineFaults faults;
+        faults.LoseToLibrary(WireFrameOf(1, 2236));
+        EXPECT_EQ(PassInPieces(faults, stream, piece), expected) << "pieces of " << piece;
+        EXPECT_EQ(faults.FramesLost(), 1);
+    }
+}
+
+TEST(LineFaults, LosesAnAckOrAsManyFramesAsAsked) {
+    LineFaults faults;
+    faults.LoseToLibrary(WireAck(), 2);
+    const std::vector<uint8_t> ack = EncodeAck();
+    const std::vector<uint8_t> nak = EncodeNakWithValue(5, 0x010203);
+    const std::vector<uint8_t> stream = Joined({ack, nak, ack, ack});
+    EXPECT_EQ(faults.PassToLibrary(stream.data(), stream.size()), Joined({nak, ack}));
+    EXPECT_EQ(faults.FramesLost(), 2);
+}
+
+TEST(LineFaults, LosesTheChosenFrameOfTheLibrary) {
+    LineFaults faults;
+    faults.LoseToPanel([](const SimFrame& f) { return f.structure == 61; });
+    EXPECT_TRUE(faults.LosesToPanel({61, 0, 4, {1, 0, 0, 0}}));
+    EXPECT_FALSE(faults.LosesToPanel({61, 0, 4, {1, 0, 0, 0}}));  // once only
+    EXPECT_FALSE(faults.LosesToPanel({27, 0, kSetBits, {1, 0, 0, 0}}));
+}
+
+TEST(LineFaults, BreaksBytesAtItsRateTheSameForTheSameSeed) {
+    const std::vector<uint8_t> clean(100000, 0x55);
+    std::vector<uint8_t> runs[2];
+    for (auto& run : runs) {
+        LineFaults faults;
+        faults.BreakBytes(100, 42);
+        run = faults.PassToLibrary(clean.data(), clean.size());
+        ASSERT_EQ(run.size(), clean.size());
+        EXPECT_GT(faults.BytesBroken(), 800u);
+        EXPECT_LT(faults.BytesBroken(), 1200u);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_NE(runs[0], clean);
+}
+
+TEST(LineFaults, ASilentLinePassesNothingEitherWay) {
+    LineFaults faults;
+    const std::vector<uint8_t> ack = EncodeAck();
+    faults.SetSilent(true);
+    EXPECT_TRUE(faults.PassToLibrary(ack.data(), ack.size()).empty());
+    EXPECT_TRUE(faults.PassToPanel(ack.data(), ack.size()).empty());
+    faults.SetSilent(false);
+    EXPECT_EQ(faults.PassToLibrary(ack.data(), ack.size()), ack);
+}
+
+// A length byte broken on its way to the panel must not make it deaf: after the line's
+// silence the partial frame is dropped and the next frame is read.
+TEST(PanelFrame, ReaderDropsAPartialFrameAfterTheSilence) {
+    struct Case {
+        std::chrono::milliseconds deadline;
+        std::chrono::milliseconds pause;
+        bool nextRead;
+    } cases[] = {
+        {kInterByteDeadline, 3100ms, true},
+        {kInterByteDeadline, 2900ms, false},
+        {kModemInterByteDeadline, 3100ms, false},
+        {kModemInterByteDeadline, 6100ms, true},
+    };
+    for (const Case& c : cases) {
+        FrameReader reader;
+        reader.SetInterByteDeadline(c.deadline);
+        std::vector<uint8_t> broken = EncodeWord(27, 0, kSetBits, 2);
+        broken[1] = 0xF0;  // announces a frame far longer than what comes
+        const FrameReader::Clock::time_point start{};
+        for (const uint8_t b : broken)
+            reader.Feed(b, start);
+        bool read = false;
+        for (const uint8_t b : EncodeWord(27, 0, kSetBits, 2))
+            read = reader.Feed(b, start + c.pause) || read;
+        EXPECT_EQ(read, c.nextRead) << c.deadline.count() << " ms, pause " << c.pause.count();
+    }
+}
+
+}  // namespace
+}  // namespace panelsim
