@@ -23,7 +23,8 @@ constexpr int kEndWaitMs = 5000;
 // The first line the holder prints, without its newline; what came when it printed no whole
 // line in time.
 std::string FirstLine(int output) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
     std::string text;
     while (text.find('\n') == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
