@@ -1,5 +1,7 @@
 #include <chrono>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/configrequestwait.h"
@@ -119,8 +121,19 @@ bool IsRefusedPassword(const char* password) {
     return DigitsToCode(password) == 0;
 }
 
-// Opens the link and starts the receive thread; false with the last error set.
-bool OpenLink(int linkType, int port, const char* address, const char* mac, bool defeat) {
+// The other holders of a serial or modem link's device; none for other links.
+std::vector<DeviceHolder> HoldersOfLinkDevice(int linkType, int port) {
+    if (linkType != LINK_SERIAL && linkType != LINK_PSTN)
+        return {};
+    const std::string path = SerialPortPath(port);
+    return path.empty() ? std::vector<DeviceHolder>() : OtherHoldersOf(path);
+}
+
+// Opens the link and starts the receive thread; false with the last error set. The other
+// holders of the device as it opened go to seenAtOpen: a reader that takes the first answers
+// may be gone by the time the connect fails for want of them.
+bool OpenLink(int linkType, int port, const char* address, const char* mac, bool defeat,
+              std::vector<DeviceHolder>& seenAtOpen) {
     const LinkTransport* transport = TransportForLinkType(linkType);
     if (transport == nullptr) {
         SetLinkError(linkType == LINK_PSTN ? LINK_ERROR_MODEM_PORT : LINK_ERROR_PORT_UNDEFINED, 0,
@@ -136,6 +149,7 @@ bool OpenLink(int linkType, int port, const char* address, const char* mac, bool
                          port);
         return false;
     }
+    seenAtOpen = HoldersOfLinkDevice(linkType, port);
     if (!StartReceiveThread()) {
         LinkClose();
         SetLinkError(LINK_ERROR_THREAD);
@@ -212,21 +226,21 @@ bool AnswerMissed(int error) {
 }
 
 // Adds to the error of a serial or modem link that missed an answer the other processes
-// that have its device open.
-void NameOtherHolders(int linkType, int port) {
+// that have its device open, and those that had it open when it was opened.
+void NameOtherHolders(int linkType, int port, const std::vector<DeviceHolder>& seenAtOpen) {
     if (linkType != LINK_SERIAL && linkType != LINK_PSTN)
         return;
     const int error = LastLinkError();
     if (!AnswerMissed(error))
         return;
     const std::string path = SerialPortPath(port);
-    const std::string holders = path.empty() ? std::string() : OtherHoldersText(path);
+    const std::string holders = path.empty() ? std::string() : OtherHoldersText(path, seenAtOpen);
     if (!holders.empty())
         SetLinkErrorText(error, LastLinkErrorText() + " (" + holders + ")");
 }
 
 int OpenAndLogIn(int linkType, int port, const char* address, const char* password, const char* mac,
-                 bool defeat) {
+                 bool defeat, std::vector<DeviceHolder>& seenAtOpen) {
     Link().limitedAccess.store(false);
     Link().linkType.store(linkType);
     EndConfigRequestWait();
@@ -235,7 +249,7 @@ int OpenAndLogIn(int linkType, int port, const char* address, const char* passwo
         SetLinkError(LINK_ERROR_PASSWORD_REFUSED);
         return 0;
     }
-    if (!OpenLink(linkType, port, address, mac, defeat))
+    if (!OpenLink(linkType, port, address, mac, defeat, seenAtOpen))
         return 0;
     const int32_t answer = LogIn(password, linkType);
     if (answer == kNakLimitedAccess)
@@ -269,8 +283,9 @@ extern "C" int ConnectToCP(int linkType, int port, const char* address, const ch
         defeat = true;
         port -= kDefeatOffset;
     }
-    const int result = OpenAndLogIn(linkType, port, address, password, mac, defeat);
+    std::vector<DeviceHolder> seenAtOpen;
+    const int result = OpenAndLogIn(linkType, port, address, password, mac, defeat, seenAtOpen);
     if (result == 0)
-        NameOtherHolders(linkType, port);
+        NameOtherHolders(linkType, port, seenAtOpen);
     return result;
 }

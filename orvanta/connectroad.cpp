@@ -73,6 +73,29 @@ const QRegularExpression& Placeholder() {
     return conversion;
 }
 
+// What the library's text adds after the code's own text: the causes and the other holders of
+// the port that it names in parentheses at its end (" (/dev/ttyUSB0 is also open in cat,
+// process 4242)"); empty when it adds nothing. A parenthesis of the code's own text that
+// starts a line of it ("\n(calculated 0x..., received 0x...)") is no addition.
+QString LibraryAddition(const QString& text) {
+    qsizetype start = text.size();
+    while (start > 0 && text[start - 1] == QLatin1Char(')')) {
+        int depth = 0;
+        qsizetype open = start;
+        while (open > 0) {
+            const QChar c = text[--open];
+            if (c == QLatin1Char(')'))
+                ++depth;
+            else if (c == QLatin1Char('(') && --depth == 0)
+                break;
+        }
+        if (depth != 0 || open == 0 || text[open - 1] != QLatin1Char(' '))
+            break;
+        start = open - 1;
+    }
+    return text.mid(start);
+}
+
 }  // namespace
 
 int RelayLanPort() {
@@ -115,7 +138,7 @@ QString LinkErrorMessage(int fallbackText) {
         return filled.isEmpty() ? InterfaceText(code) : filled;
     QString own = InterfaceText(code);
     if (!HasSeveralFailures(code) && !NamesTheCause(code) && !own.contains(Placeholder()))
-        return own;
+        return own + LibraryAddition(filled);
     // Never shown with a placeholder unfilled: without the library's text it is left out.
     return filled.isEmpty() ? own.remove(Placeholder()) : filled;
 }

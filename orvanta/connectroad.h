@@ -23,12 +23,13 @@ QString PanelDescription(const uint8_t* cfg, int language);
 QString ConnectedCaption(const QString& version, const QString& panel, const QString& link);
 
 // The message for the library's last error: the interface text of its code where the code is
-// one of the program's error texts with one meaning and no placeholder; the library's own
-// (filled) text where the program's text has a placeholder, where the code stands for several
-// failures, where it names the cause of a port that did not open (198, 200), and for the codes
-// beyond the program's error texts (the numbers 205 to 209 name
-// other things in the program's table); fallbackText when the library reports no error. A
-// placeholder the library left no text for is dropped, never shown.
+// one of the program's error texts with one meaning and no placeholder, followed by what the
+// library's text adds after the code's own text (a cause, or the other holders of the port, in
+// parentheses at its end); the library's own (filled) text where the program's text has a
+// placeholder, where the code stands for several failures, where it names the cause of a port
+// that did not open (198, 200), and for the codes beyond the program's error texts (the
+// numbers 205 to 209 name other things in the program's table); fallbackText when the library
+// reports no error. A placeholder the library left no text for is dropped, never shown.
 QString LinkErrorMessage(int fallbackText);
 
 // Reads the device lists (the radio zone and output settings, the radio zone, radio output and

@@ -13,14 +13,21 @@ namespace halvoranlink {
 
 struct DeviceHolder {
     pid_t pid;
-    std::string name;  // the program's name, as /proc/<pid>/comm gives it
+    // The program's own name: the first word of its command line without its folder (the
+    // kernel's name of the process, cut at 15 characters, only when it has no command line).
+    std::string name;
 };
 
 // The processes other than this one with path's device open, by process number; none when
-// path is no device.
+// path is no device. A pseudo-terminal's holder has the same terminal of the same instance
+// open (a container's or a chroot's own instance numbers its terminals from 0 as well); any
+// other device's holder has the same device number open, through whichever node.
 std::vector<DeviceHolder> OtherHoldersOf(const std::string& path);
-// "<path> is also open in <name>, process <pid>[, and in <name>, process <pid>]...", or empty
-// when no other process has it open.
-std::string OtherHoldersText(const std::string& path);
+// The holders named in a failure: "<path> is also open in <name>, process <pid>[, and in
+// <name>, process <pid>]..." for those that have path's device open now; for those of
+// seenAtOpen (the holders when the port was opened) that have left since, "<path> was also
+// open in <name>, process <pid>[, and in ...], when the port was opened", after ", and" when
+// both come. Empty when there is neither.
+std::string OtherHoldersText(const std::string& path, const std::vector<DeviceHolder>& seenAtOpen);
 
 }  // namespace halvoranlink

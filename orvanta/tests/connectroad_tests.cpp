@@ -288,6 +288,54 @@ TEST_F(ConnectRoad, FailuresTheLibraryDescribesShowItsFilledText) {
     }
 }
 
+// A code the program has its own text for, whose library text adds a cause or the other
+// holders of the port after the code's own text: the box shows the program's text followed
+// by that addition. A parenthesis that is part of the code's own text adds nothing.
+TEST_F(ConnectRoad, FailuresTheLibraryAddsToShowTheProgramsTextWithTheAddition) {
+    struct Case {
+        int code;
+        const char* libraryText;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {89, "Modem not answers! (/dev/ttyUSB1 is also open in cat, process 4242)",
+         "Modem not answers! (/dev/ttyUSB1 is also open in cat, process 4242)"},
+        // The program's own wording, the library's addition.
+        {90,
+         "No answer for <AT+MS=v90> request! (/dev/ttyUSB1 was also open in cat, process 4242, "
+         "when the port was opened)",
+         "No answer for <AT+MS v90> request! (/dev/ttyUSB1 was also open in cat, process 4242, "
+         "when the port was opened)"},
+        {194,
+         "Configuration and states of control panel didn't received! (/dev/ttyUSB0 is also open "
+         "in minicom (2.8), process 17, and in screen, process 18)",
+         "Configuration and states of control panel didn't received! (/dev/ttyUSB0 is also open "
+         "in minicom (2.8), process 17, and in screen, process 18)"},
+        {199,
+         "Communication error: cannot send! (Input/output error) (/dev/ttyUSB0 is also open "
+         "in cat, process 4242)",
+         "Communication error: cannot send! (Input/output error) (/dev/ttyUSB0 is also open in "
+         "cat, process 4242)"},
+        {92, "Non-valid firmware file", "Non-valid firmware file!"},
+        {191, "Check-sum error in received configuration!\n(calculated 0x1, received 0x2)",
+         "Check-sum error in received configuration!"},
+        {186, "(Received picture have incorrect CRC!)", "Received picture have incorrect CRC!"},
+    };
+    Fake().connectResult = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.libraryText);
+        Fake().errorCode = c.code;
+        Fake().errorText = c.libraryText;
+        const size_t before = boxes.Boxes().size();
+        ConnectThroughDialog();
+        ASSERT_EQ(boxes.Boxes().size(), before + 1);
+        const QString& text = boxes.Boxes().back().text;
+        EXPECT_EQ(text, QString::fromLatin1(c.shown) + QStringLiteral("\r\n"))
+            << text.toStdString();
+        EXPECT_EQ(boxes.Boxes().back().caption, QStringLiteral("Error!"));
+    }
+}
+
 TEST_F(ConnectRoad, CancelInTheDialogChangesNothing) {
     const int configState = main->m_nButtonState[kButtonConfig];
     ConnectDialogAnswer answer;

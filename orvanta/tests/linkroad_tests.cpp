@@ -21,6 +21,7 @@
 #include <cstring>
 #include <thread>
 
+#include "halvoranlink/transport/tests/portholderprocess.h"
 #include "halvoranlink/upgrade/tests/firmwarebuilder.h"
 #include "orvanta/config/configmodedlg.h"
 #include "orvanta/connectdlg.h"
@@ -347,6 +348,29 @@ TEST_F(LinkRoad, PortHeldByAnotherProgramIsNamedInTheBox) {
     EXPECT_EQ(shown.Boxes()[0].caption, QStringLiteral("Error!"));
     EXPECT_FALSE(main->m_bConnected);
     EXPECT_TRUE(panel->Received().empty()) << "nothing was sent to the panel";
+}
+
+// A program that has the modem's device open beside the library (a terminal program started
+// before the connect) takes the modem's answers: the box shows the program's own text for a
+// modem that did not answer, followed by the holder the library names.
+TEST_F(LinkRoad, TheModemsOtherHolderIsNamedAfterTheProgramsText) {
+    StartPanel();
+    panelsim::ModemOptions noAnswer;
+    noAnswer.silent = true;
+    StartModem(noAnswer);
+    linktest::PortHolder holder(modem->devicePath(), "/usr/bin/minicom");
+    ASSERT_TRUE(holder.ready()) << holder.reply();
+    OpenMainWindow();
+    ClickedBoxes shown({QStringLiteral("connect_error_modem_held_by_another_program")});
+    ConnectThroughDialog(ModemAnswer(QStringLiteral("5551234")));
+    ASSERT_EQ(shown.Boxes().size(), 1u);
+    EXPECT_EQ(shown.Boxes()[0].text,
+              QStringLiteral("Modem not answers! (%1 is also open in minicom, process %2)\r\n")
+                  .arg(QString::fromStdString(modem->devicePath()))
+                  .arg(holder.pid()))
+        << shown.Texts();
+    EXPECT_EQ(shown.Boxes()[0].caption, QStringLiteral("Error!"));
+    EXPECT_FALSE(main->m_bConnected);
 }
 
 namespace {
