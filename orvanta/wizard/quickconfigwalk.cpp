@@ -33,7 +33,11 @@ int RunStep(COrvantaDlg* main, int step, int last) {
     page->m_hasPrev = step != 0;
     page->m_charset = main->m_nCharset;
     const int result = page->DoModal();
-    if (result == kWizardNext || result == kWizardPrev || result == IDOK) {
+    // A page closed keeps its edits too; an unedited one is not stored, as storing the date
+    // page sends its time to the panel.
+    const bool store = result == kWizardNext || result == kWizardPrev || result == IDOK ||
+                       (result == IDCANCEL && page->IsModified());
+    if (store) {
         if (page->IsModified())
             ConfigModified = 1;
         StoreStepPage(item, *page);
@@ -41,8 +45,8 @@ int RunStep(COrvantaDlg* main, int step, int last) {
     return result;
 }
 
-// The end step; false when its question was closed without an answer, which decides nothing
-// about the edits.
+// The end step; false when its question decided nothing about the edits: closed without an
+// answer, or Yes to the save and no file written.
 bool RunEndStep(COrvantaDlg* main) {
     ApplyModuleOptions(paneldata::CurrentCfg);
     Link().SetRestartNetworkAfterConfig();
@@ -89,8 +93,10 @@ int WalkSteps(COrvantaDlg* main, int* at) {
 
 void RunQuickConfigWalk(COrvantaDlg* main) {
     ConfigModified = 0;
-    // An end question closed without an answer takes the user back to the page the walk
-    // ended on, with the edits as they were; the question comes again at the next end.
+    // An end question that decided nothing takes the user back to the page the walk ended
+    // on, with the edits as they were; the question comes again at the next end. A walk
+    // ended by closing a page asks it whenever a page, the closed one included, changed
+    // something.
     int step = 0;
     while (WalkSteps(main, &step) == IDOK || ConfigModified) {
         if (RunEndStep(main))

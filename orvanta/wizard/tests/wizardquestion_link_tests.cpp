@@ -4,7 +4,7 @@
 // request a window manager sends (its title bar's X) and then with Esc. Each time the user is
 // back on the page the walk ended on, with the edits as they were, and the next end asks
 // again: whether to send them, and after a send that the lost link cut short, whether to save
-// them to a file.
+// them to a file. A page closed keeps its own edit, which the end asks about.
 
 #include <gtest/gtest.h>
 
@@ -175,4 +175,44 @@ TEST_F(WizardQuestionClosed, TheSaveQuestionAfterAFailedSendClosedGoesBackToTheP
     EXPECT_EQ(paneldata::CurrentCfg, paneldata::CFG);
     EXPECT_NE(paneldata::Load32(paneldata::CurrentCfg + cfg::installer_code),
               PackDigitString(kTypedCode.toLatin1().constData(), TRUE));
+}
+
+// On "Area exit delay time", with no earlier page changed, area 2's delay changed from 60 to
+// 30 and the page closed: the edit is kept and the end asks whether to send it. Esc on that
+// question brings the page back showing 30; the page closed again with its close box, Yes
+// sends 30 to the panel.
+TEST_F(WizardQuestionClosed, APageClosedKeepsItsEditAndTheEndAsks) {
+    constexpr int kExitDelaysStep = 7;
+    constexpr int kArea2 = 1;
+    panel->model().WriteU32(paneldata::kCFG, cfg::exit_delay_time + 4, 60);
+    PageScript script;
+    for (int step = 0; step < kExitDelaysStep; ++step)
+        script.Then([](CWizardBaseDlg* p) { ClickPageButton(p, IDC_NEXT); });
+    QString description;
+    script.Then([&](CWizardBaseDlg* p) {  // the exit delays: 30 for area 2, then Esc
+        description = p->m_description;
+        EXPECT_EQ(description, QStringLiteral("Area exit delay time"));
+        EXPECT_EQ(CellText(p, kArea2, 1), "60");
+        TypeInto(p, kArea2, 1, QStringLiteral("30"));
+        PagePicture(p, QStringLiteral("wizard_closed_page_edited"));
+        EscapeInNextQuestion(QStringLiteral("wizard_closed_page_question"));
+        PageKey(p, Qt::Key_Escape);
+    });
+    script.Then([&](CWizardBaseDlg* p) {  // the same page, with the edit: its close box, Yes
+        EXPECT_EQ(p->m_description, description);
+        EXPECT_EQ(CellText(p, kArea2, 1), "30");
+        EXPECT_EQ(ConfigModified, 1);
+        EXPECT_EQ(paneldata::Load32(paneldata::CurrentCfg + cfg::exit_delay_time + 4), 30u);
+        EXPECT_EQ(commands->ConfigurationsStored(), 0u);
+        PagePicture(p, QStringLiteral("wizard_closed_page_back"));
+        ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("wizard_closed_page_question_yes"));
+        SendCloseRequest(p);
+    });
+    StartWalk(script);
+    WaitForWalkEnd(script, 30000);
+    EXPECT_EQ(Count(kSendQuestion), 2u) << ShownTexts();
+    EXPECT_EQ(Count(kSaveQuestion), 0u) << ShownTexts();
+    EXPECT_EQ(commands->ConfigurationsStored(), 1u);
+    EXPECT_EQ(PanelWord(cfg::exit_delay_time + 4), 30u);
+    EXPECT_EQ(ConfigModified, 0);
 }
