@@ -33,15 +33,16 @@ int RunStep(COrvantaDlg* main, int step, int last) {
     page->m_hasPrev = step != 0;
     page->m_charset = main->m_nCharset;
     const int result = page->DoModal();
-    // A page closed keeps its edits too; an unedited one is not stored, as storing the date
-    // page sends its time to the panel.
-    const bool store = result == kWizardNext || result == kWizardPrev || result == IDOK ||
-                       (result == IDCANCEL && page->IsModified());
-    if (store) {
-        if (page->IsModified())
-            ConfigModified = 1;
-        StoreStepPage(item, *page);
-    }
+    // A page closed (Esc, its close box) keeps its edits too: its grid is copied as Next
+    // copies it. An unedited one is not stored, as storing the date page sends its time to
+    // the panel.
+    if (result == IDCANCEL && page->IsModified())
+        page->ApplyPage(TRUE);
+    else if (result != kWizardNext && result != kWizardPrev && result != IDOK)
+        return result;
+    if (page->IsModified())
+        ConfigModified = 1;
+    StoreStepPage(item, *page);
     return result;
 }
 

@@ -132,8 +132,6 @@ void CWizardBaseDlg::OnCancel() {
         m_grid->HideEditor();
         return;
     }
-    // The page's committed edits are kept: the walk stores a closed page as well.
-    ApplyPage(TRUE);
     EndDialog(IDCANCEL);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The page base of the Quick Configuration wizard: a description line, the editable grid in a
 // lighter band, and "<< Prev", "Next >>" or "DONE". A page ends with 1130 (Next), 1131 (Prev),
-// 1 (DONE) or 2 (Cancel: Esc or the close box); each has copied the grid into the page's
-// members.
+// 1 (DONE) or 2 (Cancel); the first three have copied the grid into the page's members.
 
 #include <QByteArray>
 #include <QString>
