@@ -233,7 +233,8 @@ void COrvantaDlg::CancelUntilEnded(CDialogEx* window) {
 void COrvantaDlg::Disconnect() {
     LinkBusyScope busy(this);
     // Edits the panel has not taken may go to a file first, while the editor still shows them.
-    // That question closed without an answer keeps the editor open on them, without the link.
+    // That question closed without an answer, or Yes and no file written, keeps the editor
+    // open on them, without the link.
     const bool editorKept = ActiveConfigModeDlg && !ActiveConfigModeDlg->OfferToSaveUnsentEdits();
     WaitCursor cursor;
     WaitBox wait(this, 148);

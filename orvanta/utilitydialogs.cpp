@@ -57,7 +57,8 @@ void CWaitDlg::OnTimer(int id) {
 }
 
 void CWaitDlg::OnCancel() {
-    if (!m_bCancel)
+    // Esc and the close request do what the Cancel button does, and only once it is usable.
+    if (!m_bCancel || !GetDlgItem(IDCANCEL)->isEnabled())
         return;
     m_picture = QImage();
     WaitBoxCancelled = true;

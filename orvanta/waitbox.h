@@ -8,8 +8,8 @@
 
 class WaitBox {
 public:
-    // Shows the box with the interface text; with cancel it offers Cancel (usable after 5 s),
-    // which sets WaitBoxCancelled, cleared here first.
+    // Shows the box with the interface text; with cancel it offers Cancel (usable after 5 s,
+    // as are Esc and the close request), which sets WaitBoxCancelled, cleared here first.
     WaitBox(QWidget* owner, int text, bool cancel = false)
         : m_box(std::make_unique<CWaitDlg>(owner)) {
         m_box->m_strText = InterfaceText(text);

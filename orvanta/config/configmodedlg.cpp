@@ -308,11 +308,19 @@ void CConfigModeDlg::OnCancel() {
     m_closing = true;
     // A question about the unsent edits closed without an answer leaves the dialog open on
     // them; the next close asks again. Without the link the question is whether to save them.
+    // A send the panel did not take while the link stays decides nothing either: the edits
+    // stay in the dialog and the next close offers the send again. A send whose failure ended
+    // the link has had the disconnect's question to save them.
     bool answered;
-    if (m_bKeptAfterDisconnect)
+    if (m_bKeptAfterDisconnect) {
         answered = OfferToSaveUnsentEdits();
-    else
-        answered = m_configSent || OnSendConfig() != ConfigSend::kUnanswered;
+    } else if (m_configSent) {
+        answered = true;
+    } else {
+        const ConfigSend sent = OnSendConfig();
+        const bool connected = g_pMainDlg && g_pMainDlg->m_bConnected;
+        answered = sent != ConfigSend::kUnanswered && !(sent == ConfigSend::kFailed && connected);
+    }
     // A send that lost the link may have kept the dialog open as well.
     if (answered && !m_bKeptAfterDisconnect && !IsEnded()) {
         if (g_pMainDlg && g_pMainDlg->m_bConnected)

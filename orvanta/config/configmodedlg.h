@@ -75,10 +75,12 @@ public:
     ConfigSend OnSendConfig();
     // Before a disconnect closes the dialog: when edits wait to be sent, which can no longer
     // happen, asks whether to save the configuration to a file and on Yes runs Save. False
-    // when that question was closed without an answer: the dialog then stays open on its
-    // edits without the link, and its close asks again.
+    // when that question was closed without an answer, or Yes wrote no file (the file dialog
+    // cancelled, the save failed): the dialog then stays open on its edits without the link,
+    // and its close asks again.
     bool OfferToSaveUnsentEdits();
-    // True while the dialog stays open on edits a closed question kept after the link went.
+    // True while the dialog stays open on edits the question to save them kept after the
+    // link went.
     bool IsKeptAfterDisconnect() const { return m_bKeptAfterDisconnect; }
 
     // What tests and the other pieces read.
@@ -149,7 +151,7 @@ private:
     QByteArray m_pageTitle;
     // The first close is under way (a send it offers may close the dialog itself).
     bool m_closing = false;
-    // The link went while edits waited to be sent, and the question to save them was closed
-    // without an answer.
+    // The link went while edits waited to be sent, and the question to save them decided
+    // nothing (closed without an answer, or Yes and no file written).
     bool m_bKeptAfterDisconnect = false;
 };

@@ -139,10 +139,10 @@ void FocusSideBar() {
 
 }  // namespace
 
-void SaveConfigFile(QWidget* owner) {
+bool SaveConfigFile(QWidget* owner) {
     const QString path = RunSaveFileDialog(ConfigFileDialogRequest(owner, 9));
     if (path.isEmpty())
-        return;
+        return false;
     std::string bytes;
     QString error;
     FileResult result;
@@ -155,12 +155,13 @@ void SaveConfigFile(QWidget* owner) {
     if (result != FileResult::kDone)
         ShowCannotCreate(owner, path, error);
     if (result == FileResult::kCannotOpen)
-        return;
+        return false;
     if (result == FileResult::kDone) {
         ConfigModified = 0;
         QApplication::beep();
     }
     FocusSideBar();
+    return result == FileResult::kDone;
 }
 
 void CConfigModeDlg::OnFileNew() {
@@ -211,7 +212,7 @@ bool OfferToSaveConfigFile(QWidget* owner) {
         ShowMessageBox(owner, PanelString(kSaveQuestionText) + QStringLiteral("\r\n"),
                        InterfaceText(kSaveCaption), MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES)
-        SaveConfigFile(owner);
+        return SaveConfigFile(owner);
     return answer != IDCANCEL;
 }
 

@@ -120,7 +120,7 @@ ConfigSend SendConfigToPanel(QWidget* owner) {
         if (IsConnected())
             SendCommand(g_pMainDlg, IDC_CONNECT);
         // The dialog closes with the link, unless it stays open on edits that the question
-        // to save them, closed without an answer, kept.
+        // to save them kept (closed without an answer, or Yes and no file written).
         if (ActiveConfigModeDlg && !ActiveConfigModeDlg->IsKeptAfterDisconnect())
             ActiveConfigModeDlg->OnCancel();
     }

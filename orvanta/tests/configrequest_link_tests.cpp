@@ -4,7 +4,8 @@
 // and sends no request. The user may give the wait up with Cancel; a panel that does not answer
 // within the link's answer wait is taken as refusing, and the user is told. An answer that
 // comes after either opens nothing, and Configuration works again: the next answer opens one
-// window, the wizard for a Technician and the editor for an Administrator. A grant the panel
+// window, the wizard for a Technician and the editor for an Administrator. Esc and the close
+// request give the wait up as Cancel does, and only once Cancel is usable. A grant the panel
 // repeats while that window is open opens no second one. Over a slow network the panel's grant,
 // which comes long after the library's keypad has stopped waiting, opens the wizard.
 
@@ -190,6 +191,78 @@ TEST_P(ConfigRequestWait, TheWaitBoxShowsTheRequestPendingAndCancelGivesItUp) {
 INSTANTIATE_TEST_SUITE_P(ByUserType, ConfigRequestWait,
                          ::testing::Values(UserCase{"wizard", 0, ""},
                                            UserCase{"editor", 1, "admin"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How the user ends the wait once Cancel is usable: Esc, or the close request a window manager
+// sends (Alt+F4 or its close button).
+enum class WaitEnd { kEscape, kCloseRequest };
+
+struct WaitEndCase {
+    const char* name;
+    WaitEnd end;
+};
+
+void PrintTo(const WaitEndCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void EndTheWait(QWidget* box, WaitEnd end) {
+    if (end == WaitEnd::kEscape)
+        QTest::keyClick(box, Qt::Key_Escape);
+    else
+        SendCloseRequest(box);
+}
+
+class ConfigRequestWaitEnd : public ConfigRequest,
+                             public ::testing::WithParamInterface<WaitEndCase> {};
+
+// Esc and the close request do what Cancel does, and only once Cancel is usable: before that
+// the box stays and the request still waits; after it, the way given gives the wait up.
+TEST_P(ConfigRequestWaitEnd, EscAndTheCloseRequestGiveTheWaitUpOnlyOnceCancelIsUsable) {
+    const WaitEndCase& c = GetParam();
+    const QString prefix = QStringLiteral("configrequest_waitend_%1").arg(QLatin1String(c.name));
+    StartPanel({}, kInstaller, kUser);
+    HeldFrames held(*panel, IsConfigRequest);
+    OpenMainWindow(0, QString());
+    ConnectThroughDialog();
+    ASSERT_TRUE(main->m_bConnected);
+    bool gaveUp = false;
+    WhenShown([] { return FindShown<CWaitDlg>(); }, [&](QWidget* w) {
+        QPointer<CWaitDlg> box = static_cast<CWaitDlg*>(w);
+        QWidget* cancel = box->GetDlgItem(IDCANCEL);
+        EXPECT_TRUE(WaitFor([&] { return held.Held() == 1; }));
+        // Both ways while Cancel is still disabled: nothing.
+        ASSERT_FALSE(cancel->isEnabled());
+        for (WaitEnd early : {WaitEnd::kEscape, WaitEnd::kCloseRequest}) {
+            SCOPED_TRACE(early == WaitEnd::kEscape ? "Esc" : "close request");
+            EndTheWait(box, early);
+            QTest::qWait(100);
+            ASSERT_TRUE(box);
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_FALSE(WaitBoxCancelled);
+            WaitBoxCancelled = false;
+        }
+        EXPECT_FALSE(cancel->isEnabled()) << "the early tries took too long to be early";
+        SavePicture(box, prefix + QStringLiteral("_early"));
+        // Once Cancel is usable, the way of the case ends the wait.
+        ASSERT_TRUE(WaitFor([&] { return box && cancel->isEnabled(); }, 8000));
+        SavePicture(box, prefix + QStringLiteral("_usable"));
+        EndTheWait(box, c.end);
+        EXPECT_TRUE(WaitBoxCancelled);
+        gaveUp = true;
+    });
+    AnswerCodePrompts({kInstaller, kUser});
+    ClickButton(kButtonConfig);
+    ASSERT_TRUE(WaitFor([&] { return gaveUp && !FindShown<CWaitDlg>() && !main->IsLinkBusy(); },
+                        20000));
+    EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
+    EXPECT_TRUE(ConfigWindows().empty());
+    EXPECT_EQ(held.Held(), 1u) << "the panel has not answered";
+}
+
+INSTANTIATE_TEST_SUITE_P(ByWay, ConfigRequestWaitEnd,
+                         ::testing::Values(WaitEndCase{"escape", WaitEnd::kEscape},
+                                           WaitEndCase{"close_request", WaitEnd::kCloseRequest}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A panel that never answers the request (the request lost on the way): the wait box shows

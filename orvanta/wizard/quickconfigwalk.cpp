@@ -33,16 +33,21 @@ int RunStep(COrvantaDlg* main, int step, int last) {
     page->m_hasPrev = step != 0;
     page->m_charset = main->m_nCharset;
     const int result = page->DoModal();
-    if (result == kWizardNext || result == kWizardPrev || result == IDOK) {
-        if (page->IsModified())
-            ConfigModified = 1;
-        StoreStepPage(item, *page);
-    }
+    // A page closed (Esc, its close box) keeps its edits too: its grid is copied as Next
+    // copies it. An unedited one is not stored, as storing the date page sends its time to
+    // the panel.
+    if (result == IDCANCEL && page->IsModified())
+        page->ApplyPage(TRUE);
+    else if (result != kWizardNext && result != kWizardPrev && result != IDOK)
+        return result;
+    if (page->IsModified())
+        ConfigModified = 1;
+    StoreStepPage(item, *page);
     return result;
 }
 
-// The end step; false when its question was closed without an answer, which decides nothing
-// about the edits.
+// The end step; false when its question decided nothing about the edits: closed without an
+// answer, or Yes to the save and no file written.
 bool RunEndStep(COrvantaDlg* main) {
     ApplyModuleOptions(paneldata::CurrentCfg);
     Link().SetRestartNetworkAfterConfig();
@@ -89,8 +94,10 @@ int WalkSteps(COrvantaDlg* main, int* at) {
 
 void RunQuickConfigWalk(COrvantaDlg* main) {
     ConfigModified = 0;
-    // An end question closed without an answer takes the user back to the page the walk
-    // ended on, with the edits as they were; the question comes again at the next end.
+    // An end question that decided nothing takes the user back to the page the walk ended
+    // on, with the edits as they were; the question comes again at the next end. A walk
+    // ended by closing a page asks it whenever a page, the closed one included, changed
+    // something.
     int step = 0;
     while (WalkSteps(main, &step) == IDOK || ConfigModified) {
         if (RunEndStep(main))

@@ -1,7 +1,7 @@
 #pragma once
 // Each wizard step's two transfers: the configuration into a page before it runs, and the
-// page back into the configuration after Next, Prev or DONE. One load and one store per page
-// kind, over the step's item record.
+// page back into the configuration after Next, Prev or DONE, or a close that left edits. One
+// load and one store per page kind, over the step's item record.
 
 #include <QByteArray>
 #include <memory>

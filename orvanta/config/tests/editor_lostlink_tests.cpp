@@ -2,12 +2,14 @@
 // lived-in simulator, a user name typed into the table, then the panel's line hangs up. An
 // editor that holds edits the panel has not taken asks whether to save them before it closes:
 // Yes opens the file dialog, and the file written holds the edit, which the editor's Open
-// reads back; No or a cancelled file dialog write nothing. The question closed without an
-// answer keeps the editor open on the edit, without the link, and its next close asks again.
+// reads back; No writes nothing. The question closed without an answer, or Yes and then no
+// file written (the file dialog cancelled, the save refused), keeps the editor open on the
+// edit, without the link, and its next close asks again.
 // An editor with nothing unsent asks nothing. However it closes, the program then holds the
 // defaults, as after any disconnect.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +37,7 @@
 #include "orvanta/utilitydialogs.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
+#include "testing/fifowatchdog.h"
 #include "testing/panelsim/livedinpanel.h"
 #include "testing/panelsim/panelpictures.h"
 
@@ -162,6 +165,17 @@ protected:
         EXPECT_EQ(q.nameInModel, kTypedName);
         EXPECT_FALSE(q.waitBoxShown);
     }
+    // The editor still open on the edit, without the link, after the questions asked so far.
+    void ExpectKeptOnTheEdit(CConfigModeDlg* editor, size_t asked, const QString& picture) const {
+        ASSERT_EQ(questions.size(), asked) << "boxes: " << BoxTexts();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_FALSE(editor->IsEnded());
+        EXPECT_EQ(ActiveConfigModeDlg, editor);
+        EXPECT_FALSE(main->m_bConnected);
+        EXPECT_EQ(editor->m_table.GetCellText(kUserRow, kNameCol), kTypedName);
+        EXPECT_EQ(SecondUserName(paneldata::CurrentCfg), kTypedName);
+        SavePictureWithCaption(editor, picture);
+    }
     // The program after the disconnect: no link, no editor, the defaults.
     void ExpectDisconnectedWithTheDefaults() const {
         EXPECT_FALSE(main->m_bConnected);
@@ -272,39 +286,73 @@ TEST_F(EditorLostLink, ALinkLostDuringASendOffersTheEditsItDidNotDeliver) {
     EXPECT_EQ(SecondUserName(image.data()), kTypedName);
 }
 
-// Answers that save nothing: No, or Yes and then Cancel in the file dialog.
-enum class Answer { No, CancelFileDialog };
-
-struct UnsavedCase {
-    const char* name;
-    Answer answer;
-};
-
-class EditorLostLinkUnsaved : public EditorLostLink,
-                              public ::testing::WithParamInterface<UnsavedCase> {};
-
-TEST_P(EditorLostLinkUnsaved, ClosesWritingNothing) {
-    const UnsavedCase& c = GetParam();
-    const QString prefix = QStringLiteral("editor_lostlink_%1").arg(QLatin1String(c.name));
-    ClickInNextQuestion(c.answer == Answer::No ? QMessageBox::No : QMessageBox::Yes,
-                        prefix + QStringLiteral("_question"));
+// No to the question saves nothing and closes the editor.
+TEST_F(EditorLostLink, NoClosesWritingNothing) {
+    const QString prefix = QStringLiteral("editor_lostlink_no");
+    ClickInNextQuestion(QMessageBox::No, prefix + QStringLiteral("_question"));
     bool dialogSeen = false;
     CancelNextFileDialog(prefix + QStringLiteral("_save_dialog"), &dialogSeen);
     LoseLinkInEditor(kTypedName, prefix);
     ASSERT_EQ(questions.size(), 1u);
     ExpectTheQuestionBeforeTheClose(questions[0]);
-    EXPECT_EQ(dialogSeen, c.answer == Answer::CancelFileDialog);
+    EXPECT_FALSE(dialogSeen);
     DropPendingWaits();
     EXPECT_EQ(FileNames(folder.path()), QString());
     EXPECT_TRUE(OnlyWarnings(1));
     ExpectDisconnectedWithTheDefaults();
 }
 
-INSTANTIATE_TEST_SUITE_P(AtALostLink, EditorLostLinkUnsaved,
-                         ::testing::Values(UnsavedCase{"no", Answer::No},
-                                           UnsavedCase{"cancel_file_dialog",
-                                                       Answer::CancelFileDialog}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Yes to the question, and then no file written: the file dialog cancelled, or a save the
+// system refuses (onto a named pipe). Neither decides anything: each time the editor stays
+// open on the edit, without the link, and its next close asks again. Yes and a file name then
+// save the edit, and the editor closes.
+TEST_F(EditorLostLink, AYesThatWritesNoFileKeepsTheEditorOpenOnTheEditsAndAsksAgain) {
+    const QString pipe = folder.filePath(QStringLiteral("pipe.vdg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString path = folder.filePath(QStringLiteral("after yes.vdg"));
+    bool cancelledDialog = false;
+    bool refusedDialog = false;
+    bool savedDialog = false;
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        user.TypeIntoCell(kUserRow, kNameCol, QString::fromLatin1(kTypedName));
+        ASSERT_EQ(editor->m_configSent, 0);
+        // The line hangs up: Yes, and the file dialog cancelled.
+        ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("editor_keptyes_question_cancel"));
+        CancelNextFileDialog(QStringLiteral("editor_keptyes_dialog_cancelled"), &cancelledDialog);
+        HangUp();
+        EXPECT_TRUE(cancelledDialog);
+        ExpectKeptOnTheEdit(editor, 1, QStringLiteral("editor_keptyes_after_cancel"));
+        const size_t warnings = boxes.Boxes().size();
+        // Esc: asked again; Yes, and the pipe's name typed, which the save refuses.
+        ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("editor_keptyes_question_refused"));
+        TypeIntoNextFileDialog(pipe, QStringLiteral("editor_keptyes_dialog_refused"), true,
+                               &refusedDialog);
+        {
+            testfifo::FifoWatchdog watchdog(QFile::encodeName(pipe).toStdString());
+            QTest::keyClick(editor->m_table.DataList(), Qt::Key_Escape);
+            ASSERT_TRUE(WaitFor([&] { return questions.size() == 2 && !FindShown<QMessageBox>(); }));
+            EXPECT_FALSE(watchdog.Stop()) << "the save waited on the pipe";
+        }
+        EXPECT_TRUE(refusedDialog);
+        ASSERT_EQ(boxes.Boxes().size(), warnings + 1) << "boxes: " << BoxTexts();
+        EXPECT_EQ(boxes.Boxes().back().text,
+                  QStringLiteral("Cannot create file\n%1!\r\nNot a regular file\r\n").arg(pipe));
+        ExpectKeptOnTheEdit(editor, 2, QStringLiteral("editor_keptyes_after_refusal"));
+        // The close request: asked again; Yes and a file name save it, and the editor closes.
+        ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("editor_keptyes_question_saved"));
+        TypeIntoNextFileDialog(path, QStringLiteral("editor_keptyes_dialog_saved"), false,
+                               &savedDialog);
+        SendCloseRequest(editor);
+        ASSERT_TRUE(WaitFor([&] { return editor->IsEnded(); }, 20000)) << "boxes: " << BoxTexts();
+    });
+    ASSERT_EQ(questions.size(), 3u);
+    for (const SaveQuestion& q : questions) ExpectTheQuestionBeforeTheClose(q);
+    EXPECT_TRUE(savedDialog);
+    ExpectDisconnectedWithTheDefaults();
+    std::vector<uint8_t> image(paneldata::kCfgSize, 0);
+    ReadConfigFile(FileBytes(path).toStdString(), image.data());
+    EXPECT_EQ(SecondUserName(image.data()), kTypedName);
+}
 
 // The question to save after a send that the lost link cut short, closed without an answer by
 // the close request a window manager sends and then by Esc: each time the editor stays open
@@ -319,16 +367,6 @@ TEST_F(EditorLostLink, AClosedSaveQuestionKeepsTheEditorOpenOnTheEditsAndAsksAga
     InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
         user.TypeIntoCell(kUserRow, kNameCol, QString::fromLatin1(kTypedName));
         ASSERT_EQ(editor->m_configSent, 0);
-        auto keptOnTheEdit = [&](size_t asked, const QString& picture) {
-            ASSERT_EQ(questions.size(), asked) << "boxes: " << BoxTexts();
-            EXPECT_TRUE(editor->isVisible());
-            EXPECT_FALSE(editor->IsEnded());
-            EXPECT_EQ(ActiveConfigModeDlg, editor);
-            EXPECT_FALSE(main->m_bConnected);
-            EXPECT_EQ(editor->m_table.GetCellText(kUserRow, kNameCol), kTypedName);
-            EXPECT_EQ(SecondUserName(paneldata::CurrentCfg), kTypedName);
-            SavePictureWithCaption(editor, picture);
-        };
         {
             const HangUpWhenStored hangUp(*panel, *commands);
             CloseNextQuestion(QStringLiteral("editor_kept_question_closed"));
@@ -342,10 +380,10 @@ TEST_F(EditorLostLink, AClosedSaveQuestionKeepsTheEditorOpenOnTheEditsAndAsksAga
                 20000))
                 << "boxes: " << BoxTexts();
         }
-        keptOnTheEdit(1, QStringLiteral("editor_kept_after_close"));
+        ExpectKeptOnTheEdit(editor, 1, QStringLiteral("editor_kept_after_close"));
         EscapeInNextQuestion(QStringLiteral("editor_kept_question_escape"));
         QTest::keyClick(editor->m_table.DataList(), Qt::Key_Escape);
-        keptOnTheEdit(2, QStringLiteral("editor_kept_after_escape"));
+        ExpectKeptOnTheEdit(editor, 2, QStringLiteral("editor_kept_after_escape"));
         ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("editor_kept_question_yes"));
         TypeIntoNextFileDialog(path, QStringLiteral("editor_kept_save_dialog"), false, &saveDialog);
         SendCloseRequest(editor);

@@ -11,16 +11,21 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "orvanta/config/tests/editorfixture.h"
 #include "orvanta/configfile/tests/filedialogdriver.h"
+#include "orvanta/controls/extlistctrl.h"
 #include "orvanta/interfacetexts.h"
+#include "orvanta/orvanta.h"
 #include "orvanta/platform/messagebox.h"
 #include "orvanta/tests/hangupwhenstored.h"
 #include "orvanta/tests/linkfixture.h"
+#include "paneldata/fields.h"
+#include "paneldata/structures.h"
 #include "testing/panelsim/livedinpanel.h"
 #include "testing/panelsim/panelpictures.h"
 
@@ -31,6 +36,13 @@ using namespace std::chrono_literals;
 constexpr int kUserRow = 1;
 constexpr int kNameCol = 1;
 constexpr int kSendButton = 3;
+const QByteArray kTypedName("Robin");
+
+// The name of user 2 in a configuration image.
+QByteArray SecondUserName(const uint8_t* image) {
+    const char* name = reinterpret_cast<const char*>(image + paneldata::cfg::user_name + 16);
+    return QByteArray(name, qsizetype(strnlen(name, 16)));
+}
 
 // A box as it came: its text, whether another box was still up, and whether its owner was
 // on the screen when it came and, for a real box, when it was answered.
@@ -60,10 +72,9 @@ protected:
             const size_t at = order.size() - 1;
             int id;
             if (r.caption == InterfaceText(11))
-                id = ReadThenClick(r, QMessageBox::Ok, QStringLiteral("editor_sendfailure_error"));
+                id = ReadThenClick(r, QMessageBox::Ok, pictures + QStringLiteral("_error"));
             else if (r.caption == InterfaceText(97))
-                id = ReadThenClick(r, QMessageBox::No,
-                                   QStringLiteral("editor_sendfailure_question"));
+                id = ReadThenClick(r, QMessageBox::No, pictures + QStringLiteral("_question"));
             else
                 id = recorder(r);
             const QPointer<QWidget> owner = r.owner;
@@ -114,6 +125,8 @@ protected:
         panelsim::LivedInPanel behaviour;
     };
     std::unique_ptr<LivedIn> livedIn;
+    // The names of the boxes' pictures begin with it.
+    QString pictures = QStringLiteral("editor_sendfailure");
     std::vector<BoxSeen> order;
     MessageBoxHook hook;
     MessageBoxHook recorder;
@@ -156,5 +169,86 @@ TEST_F(EditorSendFailure, TheFailureBoxIsClosedBeforeTheDisconnectAsksToSave) {
         EXPECT_TRUE(order[i].ownerShown);
         EXPECT_TRUE(order[i].ownerShownAtAnswer);
     }
+    EXPECT_EQ(FindShown<QMessageBox>(), nullptr);
+}
+
+// The editor closed with Esc after the name was typed, Yes to the send, and the panel stores
+// the image but never confirms it while the link stays: after the failure box the user is
+// back in the editor with the edit, still connected, and the next close offers the send
+// again, which this time the panel takes.
+TEST_F(EditorSendFailure, ASendThatFailsAtTheCloseWhileTheLinkStaysLeavesTheEditorOnTheEdit) {
+    pictures = QStringLiteral("editor_closefailure");
+    ConnectAsAdministrator();
+    AnswerCodePrompts({QString::fromLatin1(panelsim::kLivedInInstallerCode)});
+    InConfigMode(
+        [&](CConfigModeDlg* editor) {
+            EditorDriver::SizeForUse(editor);
+            EditorDriver user(editor);
+            user.TypeIntoCell(kUserRow, kNameCol, QString::fromLatin1(kTypedName));
+            ASSERT_EQ(editor->m_configSent, 0);
+            boxes.Answer(IDYES);  // "update the panel?"
+            QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
+            ASSERT_TRUE(WaitFor([&] { return !FindShown<QMessageBox>() && !main->IsLinkBusy(); },
+                                20000))
+                << Order();
+            // Back in the editor, on the edit, with the link.
+            EXPECT_EQ(Order(),
+                      "Do you wish to update control panel's configuration?\r\n | "
+                      "Update configuration Critical Error!\r\n | ");
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_FALSE(editor->IsEnded());
+            EXPECT_EQ(ActiveConfigModeDlg, editor);
+            EXPECT_TRUE(main->m_bConnected);
+            EXPECT_EQ(editor->m_configSent, 0);
+            EXPECT_EQ(user.Table().GetCellText(kUserRow, kNameCol), kTypedName);
+            EXPECT_EQ(SecondUserName(paneldata::CurrentCfg), kTypedName);
+            EXPECT_EQ(commands->ConfigurationsStored(), 1u);
+            SavePictureWithCaption(editor, QStringLiteral("editor_closefailure_back"));
+            // The panel confirms again; the next close asks again, and Yes sends the edit.
+            panelsim::SimulatorOptions options = panel->options();
+            options.acknowledgeConfiguration = true;
+            panel->SetOptions(options);
+            order.clear();
+            boxes.Answer(IDYES);
+            QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
+            ASSERT_TRUE(WaitFor([&] { return editor->IsEnded() && !main->IsLinkBusy(); }, 20000))
+                << Order();
+        },
+        60000);
+    EXPECT_EQ(Order(),
+              "Do you wish to update control panel's configuration?\r\n | "
+              "Update configuration successfully completed!\r\n | ");
+    EXPECT_TRUE(main->m_bConnected);
+    EXPECT_EQ(commands->ConfigurationsStored(), 2u);
+    EXPECT_EQ(SecondUserName(panel->model().Structure(paneldata::kCFG).data()), kTypedName);
+    EXPECT_TRUE(WaitForConfigModeExit());
+}
+
+// The same close, and the panel's line hangs up once it has the image: the failure ended the
+// link, so the disconnect asks whether to save the edits, and its No closes the editor.
+TEST_F(EditorSendFailure, ASendWhoseFailureEndsTheLinkAtTheCloseAsksToSaveThenCloses) {
+    pictures = QStringLiteral("editor_closelostlink");
+    ConnectAsAdministrator();
+    AnswerCodePrompts({QString::fromLatin1(panelsim::kLivedInInstallerCode)});
+    InConfigMode(
+        [&](CConfigModeDlg* editor) {
+            EditorDriver::SizeForUse(editor);
+            EditorDriver user(editor);
+            user.TypeIntoCell(kUserRow, kNameCol, QString::fromLatin1(kTypedName));
+            ASSERT_EQ(editor->m_configSent, 0);
+            const HangUpWhenStored hangUp(*panel, *commands);
+            boxes.Answer(IDYES);  // "update the panel?"
+            QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
+            ASSERT_TRUE(WaitFor([&] { return hangUp.HungUp(); }, 20000));
+            ASSERT_TRUE(WaitFor([&] { return editor->IsEnded() && !main->IsLinkBusy(); }, 20000))
+                << Order();
+        },
+        60000);
+    EXPECT_FALSE(main->m_bConnected);
+    EXPECT_EQ(Order(),
+              "Do you wish to update control panel's configuration?\r\n | "
+              "Remote access disconnected | "
+              "Update configuration Critical Error!\r\n | "
+              "Do you wish to save your changes?\r\n | ");
     EXPECT_EQ(FindShown<QMessageBox>(), nullptr);
 }

@@ -4,13 +4,16 @@
 // request a window manager sends (its title bar's X) and then with Esc. Each time the user is
 // back on the page the walk ended on, with the edits as they were, and the next end asks
 // again: whether to send them, and after a send that the lost link cut short, whether to save
-// them to a file.
+// them to a file. A page closed, with no earlier page changed, keeps its own edit, which the
+// end asks about.
 
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,3 +179,81 @@ TEST_F(WizardQuestionClosed, TheSaveQuestionAfterAFailedSendClosedGoesBackToTheP
     EXPECT_NE(paneldata::Load32(paneldata::CurrentCfg + cfg::installer_code),
               PackDigitString(kTypedCode.toLatin1().constData(), TRUE));
 }
+
+// A page closed with one edit on it, no earlier page changed: a value typed, or a check box
+// clicked (a page that copies its grid only when it is left).
+struct ClosedPageCase {
+    const char* name;
+    int step;
+    const char* description;
+    int row;
+    const char* before;  // the cell's text before the edit, and after it
+    const char* after;
+    uint32_t offset;  // the configuration word the edit changes: its bits in mask
+    uint32_t mask;
+    uint32_t initial;  // what the panel holds there, and what the edit makes of it
+    uint32_t edited;
+};
+
+void PrintTo(const ClosedPageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WizardPageClosed : public WizardQuestionClosed,
+                         public ::testing::WithParamInterface<ClosedPageCase> {
+protected:
+    bool Holds(const uint8_t* image, uint32_t value) const {
+        const ClosedPageCase& c = GetParam();
+        return (paneldata::Load32(image + c.offset) & c.mask) == value;
+    }
+};
+
+// The page closed with Esc: the edit is kept, and the end asks whether to send it. Esc on that
+// question brings the page back showing the edit; the page closed again with its close box,
+// Yes sends the edit to the panel.
+TEST_P(WizardPageClosed, KeepsItsEditAndTheEndAsks) {
+    const ClosedPageCase& c = GetParam();
+    const QString prefix = QStringLiteral("wizard_closed_%1").arg(QLatin1String(c.name));
+    const uint32_t word = panel->model().ReadU32(paneldata::kCFG, c.offset);
+    panel->model().WriteU32(paneldata::kCFG, c.offset, (word & ~c.mask) | c.initial);
+    PageScript script;
+    for (int step = 0; step < c.step; ++step)
+        script.Then([](CWizardBaseDlg* p) { ClickPageButton(p, IDC_NEXT); });
+    script.Then([&](CWizardBaseDlg* p) {  // the edit, then Esc
+        EXPECT_EQ(p->m_description, QString::fromLatin1(c.description));
+        EXPECT_EQ(CellText(p, c.row, 1), c.before);
+        if (std::strcmp(c.before, "0") == 0)
+            ClickCell(p, c.row, 1);
+        else
+            TypeInto(p, c.row, 1, QString::fromLatin1(c.after));
+        EXPECT_EQ(CellText(p, c.row, 1), c.after);
+        PagePicture(p, prefix + QStringLiteral("_edited"));
+        EscapeInNextQuestion(prefix + QStringLiteral("_question"));
+        PageKey(p, Qt::Key_Escape);
+    });
+    script.Then([&](CWizardBaseDlg* p) {  // the same page, with the edit: its close box, Yes
+        EXPECT_EQ(p->m_description, QString::fromLatin1(c.description));
+        EXPECT_EQ(CellText(p, c.row, 1), c.after);
+        EXPECT_EQ(ConfigModified, 1);
+        EXPECT_TRUE(Holds(paneldata::CurrentCfg, c.edited));
+        EXPECT_EQ(commands->ConfigurationsStored(), 0u);
+        PagePicture(p, prefix + QStringLiteral("_back"));
+        ClickInNextQuestion(QMessageBox::Yes, prefix + QStringLiteral("_question_yes"));
+        SendCloseRequest(p);
+    });
+    StartWalk(script);
+    WaitForWalkEnd(script, 30000);
+    EXPECT_EQ(Count(kSendQuestion), 2u) << ShownTexts();
+    EXPECT_EQ(Count(kSaveQuestion), 0u) << ShownTexts();
+    EXPECT_EQ(commands->ConfigurationsStored(), 1u);
+    EXPECT_TRUE(Holds(panel->model().Structure(paneldata::kCFG).data(), c.edited));
+    EXPECT_EQ(ConfigModified, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoEarlierEdit, WizardPageClosed,
+    ::testing::Values(ClosedPageCase{"exit_delay", 7, "Area exit delay time", 1, "60", "30",
+                                     cfg::exit_delay_time + 4, ~0u, 60, 30},
+                      ClosedPageCase{"exit_delay_zone", 9, "Exit delay zone", 1, "0", "1",
+                                     cfg::Exit_Delay_Zone, 1u << 1, 0, 1u << 1}),
+    [](const auto& info) { return std::string(info.param.name); });

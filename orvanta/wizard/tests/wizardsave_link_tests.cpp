@@ -2,10 +2,12 @@
 // library against the panel simulator, the link drops during the walk, the walk goes on over
 // the configuration the program holds, and its end asks whether to save it. Yes opens the file
 // dialog, where a file name is typed; the file written holds the edits made before the drop
-// and after it, and only its owner may read it. No writes nothing. However the walk ends, the
-// program then holds the defaults, as after any disconnect.
+// and after it, and only its owner may read it. No writes nothing; Yes that writes no file
+// goes back to the page. However the walk ends, the program then holds the defaults, as after
+// any disconnect.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "orvanta/wizard/tests/wizardlinkfixture.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
+#include "testing/fifowatchdog.h"
 
 namespace {
 
@@ -212,6 +216,76 @@ TEST_F(WizardSaveLink, YesAfterTheLinkDroppedSavesTheEditsToTheFileNamed) {
     ConfigDeviceListFlags flags;
     ApplyDeviceListLines(text, lists, flags);
     EXPECT_EQ(paneldata::DeviceIdValue(lists.radioZones.ids[4]), 1193046u);
+}
+
+// Yes to the save question after the drop, and then no file written: the file dialog
+// cancelled, or a save the system refuses (onto a named pipe). Neither decides anything: each
+// time the user is back on the page the walk ended on, with the edits, and the next end asks
+// again. Yes and a file name then save the edits, and the walk ends.
+TEST_F(WizardSaveLink, AYesThatWritesNoFileGoesBackToThePageAndAsksAgain) {
+    const QString pipe = folder.filePath(QStringLiteral("pipe.vdg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString path = folder.filePath(QStringLiteral("after yes.vdg"));
+    const uint32_t typedCode = PackDigitString("56789", TRUE);
+    std::optional<testfifo::FifoWatchdog> watchdog;
+    bool cancelledDialog = false;
+    bool refusedDialog = false;
+    bool savedDialog = false;
+    QString description;
+    auto backOnThePage = [&](CWizardBaseDlg* p, const QString& picture) {
+        EXPECT_EQ(p->m_description, description);
+        EXPECT_EQ(ConfigModified, 1);
+        EXPECT_EQ(paneldata::Load32(paneldata::CurrentCfg + cfg::installer_code), typedCode);
+        PagePicture(p, picture);
+    };
+    PageScript script;
+    script.Then([&](CWizardBaseDlg* p) {  // 0 installer code
+        TypeInto(p, 0, 1, QStringLiteral("56789"));
+        ClickPageButton(p, IDC_NEXT);
+    });
+    script.Then([&](CWizardBaseDlg* p) {  // 1 date and time: the panel hangs up; Esc, Yes, Cancel
+        description = p->m_description;
+        DropLink();
+        PagePicture(p, QStringLiteral("wizard_keptyes_page"));
+        ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("wizard_keptyes_question_cancel"));
+        CancelNextFileDialog(QStringLiteral("wizard_keptyes_dialog_cancelled"), &cancelledDialog);
+        PageKey(p, Qt::Key_Escape);
+    });
+    script.Then([&](CWizardBaseDlg* p) {  // the same page: Esc, Yes, the pipe's name
+        EXPECT_TRUE(cancelledDialog);
+        backOnThePage(p, QStringLiteral("wizard_keptyes_after_cancel"));
+        ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("wizard_keptyes_question_refused"));
+        TypeIntoNextFileDialog(pipe, QStringLiteral("wizard_keptyes_dialog_refused"), true,
+                               &refusedDialog);
+        watchdog.emplace(QFile::encodeName(pipe).toStdString());
+        PageKey(p, Qt::Key_Escape);
+    });
+    script.Then([&](CWizardBaseDlg* p) {  // and again: the close box, Yes and a file name
+        EXPECT_FALSE(watchdog->Stop()) << "the save waited on the pipe";
+        EXPECT_TRUE(refusedDialog);
+        backOnThePage(p, QStringLiteral("wizard_keptyes_after_refusal"));
+        ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("wizard_keptyes_question_saved"));
+        TypeIntoNextFileDialog(path, QStringLiteral("wizard_keptyes_dialog_saved"), false,
+                               &savedDialog);
+        SendCloseRequest(p);
+    });
+    StartWalk(script);
+    WaitForWalkEnd(script, 30000);
+    EXPECT_TRUE(savedDialog);
+    ASSERT_EQ(questions.size(), 3u);
+    for (const MessageBoxRequest& q : questions) {
+        EXPECT_EQ(q.text, QStringLiteral("Do you wish to save your changes?\r\n"));
+        EXPECT_EQ(q.owner, main.get());
+    }
+    // The lost link's warning and the refusal.
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text,
+              QStringLiteral("Cannot create file\n%1!\r\nNot a regular file\r\n").arg(pipe));
+    EXPECT_EQ(ConfigModified, 0);
+    std::vector<uint8_t> image(paneldata::kCfgSize, 0);
+    ReadConfigFile(FileBytes(path).toStdString(), image.data());
+    EXPECT_EQ(paneldata::Load32(image.data() + cfg::installer_code), typedCode);
+    EXPECT_TRUE(HoldsTheDefaults());
 }
 
 // A walk after the drop that saves nothing: the question answered No, or a walk cancelled
