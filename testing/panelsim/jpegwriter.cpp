@@ -25,7 +25,7 @@ constexpr uint8_t kChromaQuantisation[64] = {
 
 // The typical Huffman tables of the standard (annex K): the number of codes of each length
 // from 1 to 16 bits, then the symbols in the order of their codes.
-struct HuffmanSpec {
+struct HuffmanTable {
     uint8_t classAndId;  // 0x00 DC or 0x10 AC, plus the table's number
     const uint8_t (&counts)[16];
     const uint8_t* symbols;
@@ -62,10 +62,10 @@ constexpr uint8_t kChromaAcSymbols[162] = {
     0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7,
     0xE8, 0xE9, 0xEA, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA};
 
-constexpr HuffmanSpec kLumaDc = {0x00, kLumaDcCounts, kDcSymbols, 12};
-constexpr HuffmanSpec kChromaDc = {0x01, kChromaDcCounts, kDcSymbols, 12};
-constexpr HuffmanSpec kLumaAc = {0x10, kLumaAcCounts, kLumaAcSymbols, 162};
-constexpr HuffmanSpec kChromaAc = {0x11, kChromaAcCounts, kChromaAcSymbols, 162};
+constexpr HuffmanTable kLumaDc = {0x00, kLumaDcCounts, kDcSymbols, 12};
+constexpr HuffmanTable kChromaDc = {0x01, kChromaDcCounts, kDcSymbols, 12};
+constexpr HuffmanTable kLumaAc = {0x10, kLumaAcCounts, kLumaAcSymbols, 162};
+constexpr HuffmanTable kChromaAc = {0x11, kChromaAcCounts, kChromaAcSymbols, 162};
 
 constexpr uint8_t kEndOfBlock = 0x00;
 constexpr uint8_t kSixteenZeros = 0xF0;
@@ -102,13 +102,13 @@ struct Code {
 
 // The codes of a table's symbols, made as the standard makes them: within each length in
 // turn, consecutive values; one bit longer, twice the next value.
-std::array<Code, 256> MakeCodes(const HuffmanSpec& spec) {
+std::array<Code, 256> MakeCodes(const HuffmanTable& table) {
     std::array<Code, 256> codes{};
     uint16_t code = 0;
     size_t k = 0;
     for (int length = 1; length <= 16; ++length) {
-        for (int i = 0; i < spec.counts[length - 1] && k < spec.symbolCount; ++i)
-            codes[spec.symbols[k++]] = {code++, uint8_t(length)};
+        for (int i = 0; i < table.counts[length - 1] && k < table.symbolCount; ++i)
+            codes[table.symbols[k++]] = {code++, uint8_t(length)};
         code = uint16_t(code << 1);
     }
     return codes;
@@ -274,10 +274,10 @@ void WriteHeaders(std::vector<uint8_t>& out, int width, int height,
             {8, uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width), 3, 1,
              0x22, 0, 2, 0x11, 1, 3, 0x11, 1});
     std::vector<uint8_t> huffman;
-    for (const HuffmanSpec* spec : {&kLumaDc, &kLumaAc, &kChromaDc, &kChromaAc}) {
-        huffman.push_back(spec->classAndId);
-        huffman.insert(huffman.end(), std::begin(spec->counts), std::end(spec->counts));
-        huffman.insert(huffman.end(), spec->symbols, spec->symbols + spec->symbolCount);
+    for (const HuffmanTable* table : {&kLumaDc, &kLumaAc, &kChromaDc, &kChromaAc}) {
+        huffman.push_back(table->classAndId);
+        huffman.insert(huffman.end(), std::begin(table->counts), std::end(table->counts));
+        huffman.insert(huffman.end(), table->symbols, table->symbols + table->symbolCount);
     }
     Segment(out, 0xC4, huffman);
     Segment(out, 0xDA, {3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0});

@@ -127,7 +127,7 @@ double Square(double v) {
 }
 
 // The tree's crown: three overlapping discs (centre x, centre y, radius, as parts of the
-// picture's height except x, a part of its width).
+// picture's height except x, a share of its width).
 constexpr double kCrown[][3] = {{0.18, 0.31, 0.16}, {0.10, 0.39, 0.11}, {0.26, 0.38, 0.11}};
 constexpr double kCloud[][3] = {{0.50, 0.22, 0.04}, {0.55, 0.20, 0.06}, {0.60, 0.22, 0.04}};
 
@@ -138,7 +138,7 @@ bool InDiscs(const double (&discs)[3][3], double fx, double fy, double aspect) {
     return false;
 }
 
-// The colour at (fx, fy), both in parts of the picture's size; aspect is width over height.
+// The colour at (fx, fy), both as shares of the picture's size; aspect is width over height.
 Colour YardAt(double fx, double fy, double aspect) {
     constexpr double kHorizon = 0.5;
     constexpr Colour kSkyTop{85, 135, 200}, kSkyLow{185, 212, 235}, kSun{255, 246, 205};

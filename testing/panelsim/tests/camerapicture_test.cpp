@@ -22,7 +22,7 @@ using jpegtest::ReadJpegLayout;
 struct Size {
     int width, height;
 };
-// The camera's size, the small pictures' size, and sizes of part blocks and part units.
+// The camera's size, the small pictures' size, and sizes that fill no whole block or unit.
 constexpr Size kSizes[] = {{640, 480}, {320, 240}, {1, 1}, {17, 9}, {33, 31}, {250, 130}};
 
 TEST(CameraPicture, EveryMarkerInPlaceAndTheAskedSize) {
