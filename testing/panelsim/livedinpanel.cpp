@@ -86,7 +86,7 @@ LivedInPanel::LivedInPanel(PanelSimulator& panel, PanelCommands& commands, Panel
     commands.SetCodes(kLivedInInstallerCode, kLivedInUserCode);
     commands.SetEventLog(LivedInEventLog(kLogRecords, uint32_t(std::time(nullptr))),
                          uint16_t(kLogRecords - 1));
-    pictures.SetCamera(kLivedInCameraZone, SmallJpeg(2000));
+    pictures.SetLiveCamera(kLivedInCameraZone);
     door_ = std::thread([this] { RunDoor(); });
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A lived-in panel for trying the program: the factory configuration with named areas, zones,
-// outputs and users, installer and user codes that open configuration mode, a memory log of a
-// few hundred events of every category, a camera PIR with a picture, and a back door that
-// opens and closes every 20 seconds, each time with its event in the log and live.
+// outputs and users, installer and user codes that open configuration mode, a memory log of a few
+// hundred events of every category, a camera PIR whose picture is a yard shot stamped with its name
+// and the time, and a back door that opens and closes every 20 seconds, each time with its event in
+// the log and live.
 //
 //   panelsim::PanelCommands commands(panel);
 //   panelsim::PanelPictures pictures(panel);

@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     panelsim::PanelCommands commands(panel);  // commands, log requests, configuration writes
     panelsim::PanelPictures pictures(panel);  // camera picture requests
     for (int zone : cameras)
-        pictures.SetCamera(zone, panelsim::SmallJpeg(2000));
+        pictures.SetLiveCamera(zone);
     panelsim::PanelInfo info(panel);          // information requests, in front of the commands
     panelsim::PanelUpgrade upgrade(panel);    // firmware uploads, in front of the others
     panelsim::PanelDevices devices(panel);    // device learning and deleting

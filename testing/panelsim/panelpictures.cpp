@@ -1,10 +1,13 @@
 #include "testing/panelsim/panelpictures.h"
 
 #include <algorithm>
+#include <cstring>
+#include <ctime>
 
 #include "paneldata/crc.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
+#include "testing/panelsim/picturedrawing.h"
 
 namespace panelsim {
 
@@ -30,6 +33,15 @@ std::vector<uint8_t> SingleCodeTable(uint8_t tableClassAndId, uint8_t symbol) {
     body.resize(body.size() + 15, 0);
     body.push_back(symbol);
     return body;
+}
+
+std::string LocalTimeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16] = "";
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
 }
 
 }  // namespace
@@ -72,6 +84,18 @@ std::vector<SimFrame> PictureParts(uint8_t zone, const std::vector<uint8_t>& pic
     return frames;
 }
 
+std::string CameraName(const PanelModel& model, int zone) {
+    const std::vector<uint8_t> cfg = model.Structure(pd::kCFG);
+    const size_t at = pd::cfg::zone_name + pd::cfg::zone_name_Stride * size_t(zone);
+    std::string name;
+    if (zone >= 0 && size_t(zone) < pd::cfg::zone_name_Count &&
+        at + pd::cfg::zone_name_Stride <= cfg.size()) {
+        const char* text = reinterpret_cast<const char*>(cfg.data() + at);
+        name.assign(text, strnlen(text, pd::cfg::zone_name_Stride));
+    }
+    return name.empty() ? "Zone " + std::to_string(zone + 1) : name;
+}
+
 SimFrame PictureStatus(uint8_t zone, uint8_t status) {
     SimFrame frame;
     frame.structure = kPictureMessage;
@@ -96,7 +120,26 @@ void PanelPictures::SetCamera(int zone, std::vector<uint8_t> picture, size_t par
         Camera& camera = cameras_[zone];
         camera.picture = std::move(picture);
         camera.partSize = partSize;
+        camera.live = false;
     }
+    MarkCamera(zone);
+}
+
+void PanelPictures::SetLiveCamera(int zone, size_t partSize) {
+    if (zone < 0 || zone >= 32)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        Camera& camera = cameras_[zone];
+        camera.picture.clear();
+        camera.partSize = partSize;
+        camera.live = true;
+    }
+    MarkCamera(zone);
+}
+
+// A camera PIR in the radio zones' records, with a picture waiting.
+void PanelPictures::MarkCamera(int zone) {
     std::vector<uint8_t> stat = panel_.model().Structure(pd::kSTAT);
     stat[st::RadioZonesConfig + kRecordSize * size_t(zone)] = kCameraPir;
     panel_.model().SetStructure(pd::kSTAT, stat);
@@ -174,7 +217,19 @@ bool PanelPictures::OnFrame(PanelSimulator& panel, const SimFrame& frame) {
     return true;
 }
 
+// The picture of a camera that takes it now; empty for any other camera.
+std::vector<uint8_t> PanelPictures::TakePicture(int zone) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const auto found = cameras_.find(zone);
+        if (found == cameras_.end() || !found->second.live)
+            return {};
+    }
+    return CameraPicture(CameraName(panel_.model(), zone), LocalTimeOfDay());
+}
+
 void PanelPictures::AnswerRequest(int zone) {
+    const std::vector<uint8_t> shot = TakePicture(zone);
     std::vector<SimFrame> frames;
     bool held = false;
     {
@@ -189,7 +244,8 @@ void PanelPictures::AnswerRequest(int zone) {
         else if (camera.answer == CameraAnswer::kDamaged)
             frames.push_back(PictureStatus(uint8_t(zone), 254));
         else
-            frames = PictureParts(uint8_t(zone), camera.picture, camera.partSize);
+            frames =
+                PictureParts(uint8_t(zone), camera.live ? shot : camera.picture, camera.partSize);
         if (holdAfter_ > 0 && frames.size() > holdAfter_) {
             held_.assign(frames.begin() + long(holdAfter_), frames.end());
             heldZone_ = zone;

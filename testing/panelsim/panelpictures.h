@@ -9,12 +9,14 @@
 //   panelsim::PanelCommands commands(panel);
 //   panelsim::PanelPictures pictures(panel);      // chains to the hook before it
 //   pictures.SetCamera(3, panelsim::SmallJpeg());
-//   pictures.SendRadioZones();                    // the library learns zone 3 is a camera
+//   pictures.SetLiveCamera(6);                    // a yard shot with the zone's name and time
+//   pictures.SendRadioZones();                    // the library learns zones 3 and 6 are cameras
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "testing/panelsim/panelsimulator.h"
@@ -32,6 +34,10 @@ enum class CameraAnswer {
 // A small baseline JPEG of our own (8 x 8 pixels, mid grey), built byte by byte; a comment
 // segment of commentBytes (at most 65533) makes it as large as a test needs.
 std::vector<uint8_t> SmallJpeg(size_t commentBytes = 0);
+
+// The name a camera stamps on its pictures: the zone's name in the configuration, or
+// "Zone N" (N counted from 1) where it has none.
+std::string CameraName(const PanelModel& model, int zone);
 
 // The frames that carry picture from zone, partSize picture bytes each (the last may be
 // shorter).
@@ -51,6 +57,9 @@ public:
 
     // Makes zone a camera PIR (radio device type '7') with picture waiting.
     void SetCamera(int zone, std::vector<uint8_t> picture, size_t partSize = 1000);
+    // Makes zone a camera PIR that takes its picture when it is asked for: CameraPicture of
+    // its CameraName at the local time of the request.
+    void SetLiveCamera(int zone, size_t partSize = 1000);
     void SetAnswer(int zone, CameraAnswer answer);
     // Sends the radio zones' setting records (also done when keypad 8 registers).
     bool SendRadioZones();
@@ -68,7 +77,11 @@ private:
         std::vector<uint8_t> picture;
         size_t partSize = 1000;
         CameraAnswer answer = CameraAnswer::kPicture;
+        bool live = false;  // the picture is taken at each request
     };
+
+    void MarkCamera(int zone);
+    std::vector<uint8_t> TakePicture(int zone);
 
     bool OnFrame(PanelSimulator& panel, const SimFrame& frame);
     void AnswerRequest(int zone);

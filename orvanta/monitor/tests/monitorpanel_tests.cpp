@@ -491,6 +491,47 @@ TEST_F(MonitorPictures, TheCamerasPictureInTheViewerAndSavedOverAFile) {
               QByteArray(reinterpret_cast<const char*>(jpeg.data()), int(jpeg.size())));
 }
 
+// The lived-in panel's camera takes its picture when it is asked for: of the size the viewer
+// shows (640 x 480, the program started without its small-picture switch), a scene rather than
+// one colour, shown whole.
+TEST_F(MonitorPictures, TheLivedInCamerasShotFillsTheViewer) {
+    StartPanel();
+    panelsim::LivedInPanel lived(*panel, *commands, *pictures, 3600s);
+    ConnectAsAdministrator();
+    bool viewed = false;
+    auto check = [](CShowPicruresDlg& v) {
+        EXPECT_EQ(v.windowTitle(), QStringLiteral("Pictures from Camera PIR (Yard camera)"));
+        SavePicture(&v, QStringLiteral("monitor_link_viewer_lived_in"));
+        const QImage sent(v.m_strFileFormat);
+        const CRect r = v.GetPictureRect();
+        ASSERT_EQ(sent.size(), QSize(640, 480));
+        EXPECT_EQ(QSize(r.Width(), r.Height()), sent.size());
+        std::set<QRgb> colours;
+        const QImage shown = v.grab().toImage();
+        for (int y = 0; y < sent.height(); ++y) {
+            for (int x = 0; x < sent.width(); ++x) {
+                ASSERT_EQ(shown.pixel(r.left + x, r.top + y), sent.pixel(x, y));
+                colours.insert(sent.pixel(x, y));
+            }
+        }
+        EXPECT_GT(colours.size(), 500u);
+    };
+    InMonitor([&](CMonitorDlg& m) {
+        WhenShown([] { return FindShown<CShowPicruresDlg>(); },
+                  [&](QWidget* w) {
+                      auto* v = static_cast<CShowPicruresDlg*>(w);
+                      viewed = true;
+                      check(*v);
+                      v->EndDialog(IDCANCEL);
+                  });
+        ClickMonitorButton(m, kCameraRow);
+        EXPECT_EQ(TipLinks(m), std::set<QByteArray>{"zgp6"});
+        ASSERT_TRUE(ClickTipLink(m, "zgp6"));
+        EXPECT_TRUE(WaitFor([&] { return viewed; }, 20000));
+    });
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 TEST_F(MonitorPictures, BusyAndDamagedCameras) {
     StartCameraPanel();
     InMonitor([&](CMonitorDlg& m) {
