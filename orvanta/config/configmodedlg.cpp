@@ -311,9 +311,14 @@ void CConfigModeDlg::OnCancel() {
     // A send the panel did not take while the link stays decides nothing either: the edits
     // stay in the dialog and the next close offers the send again. A send whose failure ended
     // the link has had the disconnect's question to save them.
+    // Without a panel the close offers to save what changed since the last Open, New or Save:
+    // a connect reads the panel's configuration over it, and the program's end drops it,
+    // neither asking.
     bool answered;
     if (m_bKeptAfterDisconnect) {
         answered = OfferToSaveUnsentEdits();
+    } else if (!(g_pMainDlg && g_pMainDlg->m_bConnected)) {
+        answered = !ConfigModified || OfferToSaveConfigFile(this);
     } else if (m_configSent) {
         answered = true;
     } else {

@@ -188,14 +188,16 @@ TEST_F(ConfigDialog, EnterEditsOrCommitsAndEscapeClosesTheEditorFirst) {
     RunEditorEvents();
     EXPECT_FALSE(user->Table().IsEditing());
     EXPECT_TRUE(editor->isVisible());
-    // Not connected: closing asks nothing.
+    // Not connected: closing after the change offers to save it, and No closes.
+    boxes.Answer(IDNO);
     QTest::keyClick(user->Table().DataList(), Qt::Key_Escape);
     RunEditorEvents();
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Do you wish to save your changes?\r\n"));
     // A second close (the main window's after a send) does nothing more.
     editor->OnCancel();
-    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 
 TEST_F(ConfigDialog, ButtonsTurnHotUnderTheMouseAndPostTheirCommands) {
