@@ -34,16 +34,15 @@ PartWait WaitForPart(std::chrono::milliseconds wait, uint64_t dropsAtAsk,
             return true;
         }
         const Clock::time_point time = Clock::now();
-        const bool broken = now == PartState::kRefused ||
-                            (dropped && time - LastDropTime() >= kSettle);
+        const bool broken =
+            now == PartState::kRefused || (dropped && time - LastDropTime() >= kSettle);
         const bool lost = time - askedAt >= tryWait;
         if (!broken && !lost)
             return false;
         if (tries == kTries)
             return now == PartState::kRefused;  // else the last try may still come in time
         ++tries;
-        Trace("HalvoranLink: part %s, asking again (try %d)\n", broken ? "broken" : "lost",
-              tries);
+        Trace("HalvoranLink: part %s, asking again (try %d)\n", broken ? "broken" : "lost", tries);
         dropsAtAsk = DroppedFrames();
         askedAt = time;
         return !askAgain();

@@ -30,14 +30,14 @@ protected:
         StartPanel();
         ASSERT_EQ(Connect(), 1);
         panelsim::PanelSimulator::FrameHook commands = panel_->frameHook();
-        panel_->SetFrameHook([this, commands](panelsim::PanelSimulator& panel,
-                                              const panelsim::SimFrame& frame) {
-            if (panelsim::IsStatesRequest(frame)) {
-                std::lock_guard<std::mutex> guard(lock_);
-                requests_.push_back(Clock::now());
-            }
-            return commands && commands(panel, frame);
-        });
+        panel_->SetFrameHook(
+            [this, commands](panelsim::PanelSimulator& panel, const panelsim::SimFrame& frame) {
+                if (panelsim::IsStatesRequest(frame)) {
+                    std::lock_guard<std::mutex> guard(lock_);
+                    requests_.push_back(Clock::now());
+                }
+                return commands && commands(panel, frame);
+            });
     }
 
     std::vector<Clock::time_point> Requests() const {
@@ -52,7 +52,8 @@ protected:
 TEST_F(StateRefresh, AnArmWhoseEchoBrokeIsShownAndCanBeDisarmed) {
     ConnectAndWatchRequests();
     ASSERT_EQ(GetAreaState(1), kDisarmed);
-    panel_->faults().BreakToLibrary(panelsim::WireFrameOf(paneldata::kBUS_BSTAT, bb::Area_State + 4));
+    panel_->faults().BreakToLibrary(
+        panelsim::WireFrameOf(paneldata::kBUS_BSTAT, bb::Area_State + 4));
     ArmArea(1);
     ASSERT_TRUE(WaitForFrameAt(erk::kNo, erk::Ultimate_Area_Arm_Request_Event));
     EXPECT_TRUE(Eventually([] { return GetAreaState(1) == kArmed; }, 2s));
@@ -69,13 +70,14 @@ TEST_F(StateRefresh, ABurstOfBrokenFramesAsksOnceASecond) {
     const Clock::time_point start = Clock::now();
     Clock::time_point lastBroken = start;
     while (Clock::now() - start < 2500ms) {
-        ASSERT_TRUE(panel_->SendWithBadSum({paneldata::kBUS_BSTAT, bb::Area_State, 4, {2, 0, 0, 0}}));
+        ASSERT_TRUE(
+            panel_->SendWithBadSum({paneldata::kBUS_BSTAT, bb::Area_State, 4, {2, 0, 0, 0}}));
         lastBroken = Clock::now();
         std::this_thread::sleep_for(50ms);
     }
     // The request the limit held back after the last broken frame still goes out.
-    ASSERT_TRUE(Eventually([&] { return !Requests().empty() && Requests().back() >= lastBroken; },
-                           2s));
+    ASSERT_TRUE(
+        Eventually([&] { return !Requests().empty() && Requests().back() >= lastBroken; }, 2s));
     std::this_thread::sleep_for(300ms);
     const std::vector<Clock::time_point> requests = Requests();
     EXPECT_GE(requests.size(), 3u);
