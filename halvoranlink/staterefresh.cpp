@@ -6,6 +6,7 @@
 #include "halvoranlink/commands/commandwrite.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkstate.h"
+#include "halvoranlink/receivethread.h"
 #include "halvoranlink/trace.h"
 #include "paneldata/fields.h"
 
@@ -43,6 +44,8 @@ bool MirrorLive() {
 }  // namespace
 
 void NoteDroppedFrame() {
+    if (!ReceiveThreadCurrent())
+        return;  // a thread left behind by a closed connection
     RefreshState& state = State();
     state.lastDrop.store(Clock::now().time_since_epoch().count());
     state.dropped.fetch_add(1);
