@@ -1,5 +1,6 @@
 #include <chrono>
 #include <mutex>
+#include <string>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
@@ -183,6 +184,7 @@ bool AskForConfigurationAgain() {
 // say) or whose configuration failed its CRC is asked for again, up to three rounds, the last
 // taken as it comes; a link that broke (or lost the modem's carrier) ends the wait at once.
 StatesWait WaitForStates(int linkType, uint64_t drops) {
+    std::string crcError;  // the error of a configuration refused for its CRC
     const PartWait outcome = WaitForPart(
         LinkAnswerWait(linkType), drops,
         [](bool dropped) {
@@ -192,11 +194,18 @@ StatesWait WaitForStates(int linkType, uint64_t drops) {
                 return PartState::kRefused;
             return LinkLost() ? PartState::kOver : PartState::kWaiting;
         },
-        AskForConfigurationAgain);
+        [&crcError] {
+            if (LastLinkError() == LINK_ERROR_CONFIG_CRC)
+                crcError = LastLinkErrorText();
+            return AskForConfigurationAgain();
+        });
     if (outcome == PartWait::kCame)
         return StatesWait::kReceived;
     if (outcome == PartWait::kOver)
         return StatesWait::kLinkLost;
+    // A refused configuration that nothing followed names the failure.
+    if (LastLinkError() == LINK_ERROR_NONE && !crcError.empty())
+        SetLinkErrorText(LINK_ERROR_CONFIG_CRC, crcError);
     return LastLinkError() == LINK_ERROR_CONFIG_CRC ? StatesWait::kConfigCrcError
                                                     : StatesWait::kTimedOut;
 }
