@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/commandwrite.h"
 #include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/connectionlock.h"
 #include "halvoranlink/eventlist.h"
@@ -13,7 +14,9 @@
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/linktimers.h"
 #include "halvoranlink/messagepump.h"
+#include "halvoranlink/partwait.h"
 #include "halvoranlink/receivethread.h"
+#include "halvoranlink/staterefresh.h"
 #include "halvoranlink/stateupdate.h"
 #include "halvoranlink/transport/deviceholders.h"
 #include "halvoranlink/transport/linkwaits.h"
@@ -69,12 +72,19 @@ int32_t LogIn(const char* password, int linkType) {
         pd::WriteU32(pd::kKSTAT, pd::kstat::Remote_Keypad_Code, code);
     }
     Link().answerState.store(kAnswerWaiting);
+    const uint64_t drops = DroppedFrames();
     if (!SendLogInFrame(code)) {
         Link().answerState.store(kAnswerNotSent);
         return kAnswerNotSent;
     }
-    WaitWithPump(LinkAnswerWait(linkType),
-                 [] { return Link().answerState.load() != kAnswerWaiting; });
+    // A log-in whose answer broke or was lost is sent again: the panel answers each log-in.
+    WaitForPart(
+        LinkAnswerWait(linkType), drops,
+        [](bool) {
+            return Link().answerState.load() != kAnswerWaiting ? PartState::kCame
+                                                               : PartState::kWaiting;
+        },
+        [code] { return SendLogInFrame(code); });
     int32_t expected = kAnswerWaiting;
     Link().answerState.compare_exchange_strong(expected, kAnswerNotSent);
     return expected == kAnswerWaiting ? int32_t(kAnswerWaiting) : expected;
@@ -170,21 +180,47 @@ bool OpenLink(int linkType, int port, const char* address, const char* mac, bool
 
 enum class StatesWait { kReceived, kConfigCrcError, kLinkLost, kTimedOut };
 
-// Waits for the panel's configuration and states. A configuration that failed its CRC, or a
-// link that broke (or lost the modem's carrier), ends the wait at once: the states cannot come
-// any more.
-StatesWait WaitForStates(int linkType) {
-    StatesWait outcome = StatesWait::kTimedOut;
-    WaitWithPump(LinkAnswerWait(linkType), [&outcome] {
-        if (Link().statesReceived.load())
-            outcome = StatesWait::kReceived;
-        else if (LastLinkError() == LINK_ERROR_CONFIG_CRC)
-            outcome = StatesWait::kConfigCrcError;
-        else if (LinkLost())
-            outcome = StatesWait::kLinkLost;
-        return outcome != StatesWait::kTimedOut;
-    });
-    return outcome;
+// Keypad 8 registers again, and the panel sends its configuration, device lists and states
+// anew, as after its own restart; only those that follow count.
+bool AskForConfigurationAgain() {
+    Link().configReceived.store(false);
+    Link().statesReceived.store(false);
+    if (LastLinkError() == LINK_ERROR_CONFIG_CRC)
+        ClearLinkError();
+    namespace erk = pd::evt_remote_keypad;
+    return SendSetBitsRequest(erk::kNo, erk::Remote_Keypad_Registration_Event,
+                              1u << erk::Remote_Keypad_Registration_Event_Bit);
+}
+
+// Waits for the panel's configuration and states, which keypad 8's registration asked for
+// when drops frames had been dropped. A round in which a frame was dropped (a device list's,
+// say) or whose configuration failed its CRC is asked for again, up to three rounds, the last
+// taken as it comes; a link that broke (or lost the modem's carrier) ends the wait at once.
+StatesWait WaitForStates(int linkType, uint64_t drops) {
+    std::string crcError;  // the error of a configuration refused for its CRC
+    const PartWait outcome = WaitForPart(
+        LinkAnswerWait(linkType), drops,
+        [](bool dropped) {
+            if (Link().statesReceived.load() && !dropped)
+                return PartState::kCame;
+            if (LastLinkError() == LINK_ERROR_CONFIG_CRC)
+                return PartState::kRefused;
+            return LinkLost() ? PartState::kOver : PartState::kWaiting;
+        },
+        [&crcError] {
+            if (LastLinkError() == LINK_ERROR_CONFIG_CRC)
+                crcError = LastLinkErrorText();
+            return AskForConfigurationAgain();
+        });
+    if (outcome == PartWait::kCame)
+        return StatesWait::kReceived;
+    if (outcome == PartWait::kOver)
+        return StatesWait::kLinkLost;
+    // A refused configuration that nothing followed names the failure.
+    if (LastLinkError() == LINK_ERROR_NONE && !crcError.empty())
+        SetLinkErrorText(LINK_ERROR_CONFIG_CRC, crcError);
+    return LastLinkError() == LINK_ERROR_CONFIG_CRC ? StatesWait::kConfigCrcError
+                                                    : StatesWait::kTimedOut;
 }
 
 int FinishLogIn(int32_t answer, int linkType) {
@@ -193,8 +229,9 @@ int FinishLogIn(int32_t answer, int linkType) {
         StartPanelLogic();
         return 2;
     }
+    const uint64_t drops = DroppedFrames();
     StartPanelLogic();
-    const StatesWait outcome = WaitForStates(linkType);
+    const StatesWait outcome = WaitForStates(linkType, drops);
     if (outcome == StatesWait::kReceived)
         return 1;
     if (outcome == StatesWait::kLinkLost) {
@@ -244,6 +281,7 @@ int OpenAndLogIn(int linkType, int port, const char* address, const char* passwo
     Link().limitedAccess.store(false);
     Link().linkType.store(linkType);
     EndConfigRequestWait();
+    ResetStateRefresh();
     ResetLinkModel();
     if (IsRefusedPassword(password)) {
         SetLinkError(LINK_ERROR_PASSWORD_REFUSED);

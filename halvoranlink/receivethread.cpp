@@ -14,6 +14,7 @@
 #include "halvoranlink/frames/frameapply.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkstate.h"
+#include "halvoranlink/staterefresh.h"
 #include "halvoranlink/trace.h"
 #include "halvoranlink/transport/pstnlink.h"
 #include "halvoranlink/transport/transport.h"
@@ -202,15 +203,18 @@ void ReceivePipeline::Feed(const uint8_t* bytes, size_t size, Clock::time_point 
                 return;
         } else if (event == ParseEvent::kNoCarrier) {
             carrierLost_ = true;
-        } else {
+        } else if (event != ParseEvent::kNone) {
             TraceParseEvent(event, parser_);
+            NoteDroppedFrame();
         }
     }
 }
 
 void ReceivePipeline::Idle(Clock::time_point now) {
-    if (parser_.InsideFrame() && now > deadline_)
+    if (parser_.InsideFrame() && now > deadline_) {
         parser_.Reset();
+        NoteDroppedFrame();
+    }
 }
 
 std::optional<ReceivePipeline::Clock::time_point> ReceivePipeline::IdleDeadline() const {

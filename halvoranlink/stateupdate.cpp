@@ -6,6 +6,7 @@
 #include "halvoranlink/keypad/keypadlogic.h"
 #include "halvoranlink/keypad/outgoingevents.h"
 #include "halvoranlink/linkstate.h"
+#include "halvoranlink/staterefresh.h"
 #include "paneldata/elements.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -73,6 +74,9 @@ void LinkTimerProc(int timerId) {
     // left waiting for an answer that may never come.
     if (ConfigRequestWaitRanOut())
         NotifyPanelEvent(PANEL_EVENT_CONFIG_REJECTED);
+    // A request for the states that the once-a-second limit held back goes now.
+    if (timerId == kSystemTimer)
+        RefreshStatesIfDue();
 }
 
 }  // namespace halvoranlink

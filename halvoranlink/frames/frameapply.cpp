@@ -97,6 +97,8 @@ void ApplyFullConfiguration(const ParsedFrame& frame) {
     }
     std::memcpy(pd::CFG, frame.data, pd::kCfgSize);
     pd::CurrentCfg = pd::CFG;
+    // The states that follow this configuration are its own: they raise CFG_Received_Event.
+    Link().statesReceived.store(false);
     Link().configReceived.store(true);
 }
 
@@ -114,8 +116,10 @@ void ApplyStructureBlock(const ParsedFrame& frame) {
     if (s == st::kNo &&
         (frame.offset == st::Ethernet_Info_Answer || frame.offset == st::GSM_Info_Answer))
         Link().infoAnswer.store(frame.offset);
-    if (Link().configReceived.load() && s == pd::kBUS_BSTAT && frame.offset == 0 &&
-        frame.count == pd::kBusBstatSize) {
+    // Once per configuration: the states sent again on keypad 8's request (staterefresh.h)
+    // restart nothing of the keypad, such as its keep-alive countdown.
+    if (Link().configReceived.load() && !Link().statesReceived.load() && s == pd::kBUS_BSTAT &&
+        frame.offset == 0 && frame.count == pd::kBusBstatSize) {
         pd::RaiseEvent(pd::evt_system::kNo, pd::evt_system::CFG_Received_Event,
                        pd::evt_system::CFG_Received_Event_Bit);
         Link().statesReceived.store(true);

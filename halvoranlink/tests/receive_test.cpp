@@ -37,6 +37,11 @@ TEST_F(ReceiveTest, DisturbancesOnTheLineDoNotHideTheNextFrame) {
         {"count that does not fit the length", misfit},
         {"structure number above 63", {0x7E, 13, 0, 70, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
     };
+    // After a disturbance the library asks for the states again; their frame would follow the
+    // marker's, so the panel keeps them back here.
+    panel_->SetFrameHook([](panelsim::PanelSimulator&, const SimFrame& frame) {
+        return panelsim::IsStatesRequest(frame);
+    });
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetLastMessage();

@@ -48,7 +48,12 @@ WireMatch WireAck() {
 
 void LineFaults::LoseToLibrary(WireMatch match, int times) {
     std::lock_guard<std::mutex> guard(lock_);
-    toLibrary_.push_back({std::move(match), times});
+    toLibrary_.push_back({std::move(match), times, false});
+}
+
+void LineFaults::BreakToLibrary(WireMatch match, int times) {
+    std::lock_guard<std::mutex> guard(lock_);
+    toLibrary_.push_back({std::move(match), times, true});
 }
 
 void LineFaults::LoseToPanel(FrameMatch match, int times) {
@@ -73,6 +78,11 @@ int LineFaults::FramesLost() const {
     return framesLost_;
 }
 
+int LineFaults::FramesBroken() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return framesBroken_;
+}
+
 size_t LineFaults::BytesBroken() const {
     std::lock_guard<std::mutex> guard(lock_);
     return bytesBroken_;
@@ -91,16 +101,17 @@ void LineFaults::BreakLocked(std::vector<uint8_t>& bytes) {
     }
 }
 
-bool LineFaults::LosesLocked(const WireFrame& frame) {
+LineFaults::Fate LineFaults::FateLocked(const WireFrame& frame) {
     for (auto it = toLibrary_.begin(); it != toLibrary_.end(); ++it) {
         if (!it->match(frame))
             continue;
+        const bool breaks = it->breaks;
         if (--it->times <= 0)
             toLibrary_.erase(it);
-        ++framesLost_;
-        return true;
+        ++(breaks ? framesBroken_ : framesLost_);
+        return breaks ? Fate::kBroken : Fate::kLost;
     }
-    return false;
+    return Fate::kPasses;
 }
 
 void LineFaults::CutPendingLocked(std::vector<uint8_t>& out) {
@@ -120,9 +131,12 @@ void LineFaults::CutPendingLocked(std::vector<uint8_t>& out) {
         }
         if (left < length)
             break;
-        const std::vector<uint8_t> whole(pending_.begin() + long(used),
-                                         pending_.begin() + long(used + length));
-        if (!LosesLocked(ReadWireFrame(whole, length)))
+        std::vector<uint8_t> whole(pending_.begin() + long(used),
+                                   pending_.begin() + long(used + length));
+        const Fate fate = FateLocked(ReadWireFrame(whole, length));
+        if (fate == Fate::kBroken)
+            whole.back() = uint8_t(whole.back() + 1);
+        if (fate != Fate::kLost)
             out.insert(out.end(), whole.begin(), whole.end());
         used += length;
     }

@@ -5,6 +5,7 @@
 // receives through its LineFaults; with no fault set, bytes pass untouched and at once.
 //
 //   panel.faults().LoseToLibrary(panelsim::WireFrameOf(pd::kSTAT, 180));    // one answer lost
+//   panel.faults().BreakToLibrary(panelsim::WireFrameOf(pd::kBUS_BSTAT, 8)); // a wrong sum
 //   panel.faults().LoseToPanel([](const SimFrame& f) { return f.structure == 61; });
 //   panel.faults().BreakBytes(10000, seed);                                  // one byte in 10000
 //   panel.faults().SetSilent(true);                                          // a cable pulled
@@ -40,6 +41,9 @@ class LineFaults {
 public:
     // The next `times` frames of the panel that match are lost on their way to the library.
     void LoseToLibrary(WireMatch match, int times = 1);
+    // The next `times` frames of the panel that match reach the library with their sum byte
+    // changed, so that the library drops them as broken.
+    void BreakToLibrary(WireMatch match, int times = 1);
     // The next `times` frames of the library that match never reach the panel.
     void LoseToPanel(FrameMatch match, int times = 1);
     // From now on one byte in oneIn, either way, arrives broken (a bit pattern changed);
@@ -48,12 +52,13 @@ public:
     // A silent line passes nothing either way; the port stays open.
     void SetSilent(bool silent);
 
-    // Frames lost so far (either way) and bytes broken.
+    // Frames lost so far (either way), frames broken and bytes broken at the rate.
     int FramesLost() const;
+    int FramesBroken() const;
     size_t BytesBroken() const;
 
     // What of the panel's bytes reaches the library. A partial frame is held back while a loss
-    // of the panel's frames is armed, until it is whole and can be matched.
+    // or a break of the panel's frames is armed, until it is whole and can be matched.
     std::vector<uint8_t> PassToLibrary(const uint8_t* bytes, size_t size);
     // What of the library's bytes reaches the panel, before it parses them.
     std::vector<uint8_t> PassToPanel(const uint8_t* bytes, size_t size);
@@ -64,7 +69,9 @@ private:
     struct ToLibraryLoss {
         WireMatch match;
         int times;
+        bool breaks;  // the frame passes with a wrong sum instead of being lost
     };
+    enum class Fate { kPasses, kLost, kBroken };
     struct ToPanelLoss {
         FrameMatch match;
         int times;
@@ -73,7 +80,7 @@ private:
     void BreakLocked(std::vector<uint8_t>& bytes);
     // Moves the whole frames (and bytes outside frames) from pending_ into out, dropping lost ones.
     void CutPendingLocked(std::vector<uint8_t>& out);
-    bool LosesLocked(const WireFrame& frame);
+    Fate FateLocked(const WireFrame& frame);
 
     mutable std::mutex lock_;  // guards everything below
     std::vector<ToLibraryLoss> toLibrary_;
@@ -83,6 +90,7 @@ private:
     std::mt19937 random_;
     bool silent_ = false;
     int framesLost_ = 0;
+    int framesBroken_ = 0;
     size_t bytesBroken_ = 0;
 };
 

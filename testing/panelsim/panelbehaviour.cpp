@@ -1,5 +1,5 @@
-// How the simulated panel answers the library: the log-in, the registration of keypad 8, and
-// the writes it applies to its own structures.
+// How the simulated panel answers the library: the log-in, the registration of keypad 8, its
+// request for the states alone, and the writes it applies to its own structures.
 
 #include "paneldata/fields.h"
 #include "testing/panelsim/paneldevices.h"
@@ -23,6 +23,13 @@ bool IsRegistration(const SimFrame& frame) {
            frame.offset == pd::evt_remote_keypad::Remote_Keypad_Registration_Event &&
            frame.count == kSetBits &&
            (frame.value() & (1u << pd::evt_remote_keypad::Remote_Keypad_Registration_Event_Bit));
+}
+
+bool IsStatesRequest(const SimFrame& frame) {
+    namespace erk = pd::evt_remote_keypad;
+    return frame.structure == erk::kNo && frame.offset == erk::Refesh_Remote_Keypad_Status_Event &&
+           frame.count == kSetBits &&
+           (frame.value() & (1u << erk::Refesh_Remote_Keypad_Status_Event_Bit));
 }
 
 void PanelSimulator::OnFrame(const SimFrame& frame) {
@@ -49,6 +56,8 @@ void PanelSimulator::OnFrame(const SimFrame& frame) {
         SendDeviceLists(*this);
         if (options().sendStates)
             SendStates();
+    } else if (loggedIn && IsStatesRequest(frame)) {
+        SendStates();
     }
 }
 

@@ -48,6 +48,9 @@ enum class ConfigMoment {
 // The library's registration as keypad 8 (Remote_Keypad_Registration_Event), which it sends
 // once the panel accepted its log-in and after which it waits for the configuration and states.
 bool IsRegistration(const SimFrame& frame);
+// Keypad 8's request for the panel's states alone (Refesh_Remote_Keypad_Status_Event), which
+// the panel answers with the whole BUS_BSTAT.
+bool IsStatesRequest(const SimFrame& frame);
 
 struct SimulatorOptions {
     LogInAnswer logInAnswer = LogInAnswer::kAccept;

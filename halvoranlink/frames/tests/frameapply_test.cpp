@@ -113,6 +113,27 @@ TEST_F(FrameApply, FullConfigurationThenStatesSetBothFlags) {
     EXPECT_TRUE(Link().statesReceived.load());
 }
 
+// The keypad's start after a configuration (its keep-alive countdown among others) comes once
+// per configuration: states sent again on the keypad's request restart nothing.
+TEST_F(FrameApply, StatesSentAgainRaiseNoSecondConfigurationReceived) {
+    constexpr uint32_t kLiveCountdown = 84;  // KSTAT word reloaded by CFG_Received_Event
+    Link().configReceived.store(false);
+    Link().statesReceived.store(false);
+    link_.Receive(Block(0, 0, ImageWithCrc(0x21, true)));
+    link_.Receive(Block(2, 0, std::vector<uint8_t>(pd::kBusBstatSize, 0)));
+    ASSERT_TRUE(Link().statesReceived.load());
+    ASSERT_EQ(pd::ReadU32(pd::kKSTAT, kLiveCountdown), 60u);
+
+    pd::WriteU32(pd::kKSTAT, kLiveCountdown, 5);
+    link_.Receive(Block(2, 0, std::vector<uint8_t>(pd::kBusBstatSize, 0)));
+    EXPECT_EQ(pd::ReadU32(pd::kKSTAT, kLiveCountdown), 5u);
+    EXPECT_TRUE(Link().statesReceived.load());
+
+    link_.Receive(Block(0, 0, ImageWithCrc(0x22, true)));
+    link_.Receive(Block(2, 0, std::vector<uint8_t>(pd::kBusBstatSize, 0)));
+    EXPECT_EQ(pd::ReadU32(pd::kKSTAT, kLiveCountdown), 60u) << "a new configuration starts it";
+}
+
 TEST_F(FrameApply, ConfigurationWithAWrongCrcIsNotTaken) {
     Link().configReceived.store(false);
     ClearLinkError();

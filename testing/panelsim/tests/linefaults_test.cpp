@@ -59,6 +59,22 @@ TEST(LineFaults, LosesAnAckOrAsManyFramesAsAsked) {
     EXPECT_EQ(faults.FramesLost(), 2);
 }
 
+TEST(LineFaults, BreaksTheSumOfTheChosenFrameOnly) {
+    const std::vector<uint8_t> before = EncodeWord(2, 4, 4, 1);
+    const std::vector<uint8_t> chosen = EncodeWord(2, 8, 4, 1);
+    std::vector<uint8_t> broken = chosen;
+    broken.back() = uint8_t(broken.back() + 1);
+    const std::vector<uint8_t> stream = Joined({before, chosen, chosen});
+    for (const size_t piece : {stream.size(), size_t(1), size_t(7)}) {
+        LineFaults faults;
+        faults.BreakToLibrary(WireFrameOf(2, 8));
+        EXPECT_EQ(PassInPieces(faults, stream, piece), Joined({before, broken, chosen}))
+            << "pieces of " << piece;
+        EXPECT_EQ(faults.FramesBroken(), 1);
+        EXPECT_EQ(faults.FramesLost(), 0);
+    }
+}
+
 TEST(LineFaults, LosesTheChosenFrameOfTheLibrary) {
     LineFaults faults;
     faults.LoseToPanel([](const SimFrame& f) { return f.structure == 61; });
