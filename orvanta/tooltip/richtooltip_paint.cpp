@@ -12,6 +12,7 @@
 #include "orvanta/platform/windowsystem.h"
 #include "orvanta/res/artratios.h"
 #include "orvanta/tooltip/richtooltip.h"
+#include "orvanta/tooltip/tipdesktop.h"
 
 namespace {
 
@@ -81,8 +82,28 @@ void CRichToolTip::DisplayTip(const QPoint* screenPoint) {
     if (m_nextTool.text.isEmpty())
         return;  // no window on the screen
     m_ptPointedAt = pt;
+    FollowDesktopComposition();
     LayOutTip(pt);
     ShowTipWindow(pt - m_ptAnchor);
+}
+
+// A compositing manager may have started or stopped since the last tip: the window system's
+// window keeps the format it was made with, so a tip window of the other kind is made anew. A
+// tip with clear pixels where nothing composites would show them black; one without an alpha
+// channel where the desktop composites would have no shadow.
+void CRichToolTip::FollowDesktopComposition() {
+    const bool translucent = DesktopComposites();
+    if (translucent == m_bTranslucent)
+        return;
+    m_bTranslucent = translucent;
+    const bool made = testAttribute(Qt::WA_WState_Created);
+    if (made)
+        destroy();
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
+    setAttribute(Qt::WA_OpaquePaintEvent, !translucent);
+    if (made)
+        create();
+    m_nShadowedGrey = -1;  // the shadow layer is made again for the new kind
 }
 
 // Where a tip is kept: the virtual screen; where the window system keeps the places of windows
