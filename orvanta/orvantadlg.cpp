@@ -52,7 +52,11 @@ QString GetVersionTexts(QString* legalText, QString* companyText) {
 }
 
 COrvantaDlg::COrvantaDlg(QWidget* parent) : CDialogEx(parent) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // The program's own window: a normal top-level window that is transient for none, which
+    // task bars and window switchers list (they leave out dialogs, and a dialog without an
+    // owner is made transient for a hidden window of the toolkit). The windows it opens are
+    // its dialogs.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(kMainClientWidth, kMainClientHeight);
