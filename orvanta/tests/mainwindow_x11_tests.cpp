@@ -6,12 +6,18 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "orvanta/config/configmodedlg.h"
 #include "orvanta/mainbuttons.h"
+#include "orvanta/monitor/monitordlg.h"
+#include "orvanta/platform/profile.h"
 #include "orvanta/propertiesdlg.h"
 #include "orvanta/tests/mainwindowfixture.h"
 
@@ -65,6 +71,92 @@ private:
     xcb_connection_t* m_c;
 };
 
+// A window manager as far as places go: it takes the redirect of the root window's children,
+// grants each configure a program asks for, and places each window at its place as it maps it
+// (as sway centres a floating window); Move is the user's drag of a window through it.
+class PlacingWindowManager {
+public:
+    explicit PlacingWindowManager(QPoint place) : m_place(place), m_c(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(m_c))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        xcb_generic_error_t* error = xcb_request_check(
+            m_c, xcb_change_window_attributes_checked(m_c, root, XCB_CW_EVENT_MASK, &mask));
+        m_running = error == nullptr;
+        std::free(error);
+        m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c),
+                                                       QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Handle(); });
+    }
+    ~PlacingWindowManager() {
+        m_notifier.reset();
+        xcb_disconnect(m_c);
+    }
+    PlacingWindowManager(const PlacingWindowManager&) = delete;
+    PlacingWindowManager& operator=(const PlacingWindowManager&) = delete;
+
+    bool IsRunning() const { return m_running; }
+
+    void Move(const QWidget* window, QPoint to) {
+        const uint32_t values[] = {uint32_t(to.x()), uint32_t(to.y())};
+        xcb_configure_window(m_c, xcb_window_t(window->winId()),
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(m_c);
+    }
+
+private:
+    void Handle() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+            switch (e->response_type & ~0x80) {
+                case XCB_MAP_REQUEST: {
+                    const auto* map = reinterpret_cast<xcb_map_request_event_t*>(e);
+                    const uint32_t values[] = {uint32_t(m_place.x()), uint32_t(m_place.y())};
+                    xcb_configure_window(m_c, map->window,
+                                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+                    xcb_map_window(m_c, map->window);
+                    break;
+                }
+                case XCB_CONFIGURE_REQUEST: {
+                    const auto* r = reinterpret_cast<xcb_configure_request_event_t*>(e);
+                    // The values in the order of their bits, as the request lists them.
+                    const uint32_t all[] = {uint32_t(r->x),      uint32_t(r->y),
+                                            r->width,            r->height,
+                                            r->border_width,     r->sibling,
+                                            r->stack_mode};
+                    std::vector<uint32_t> values;
+                    for (int bit = 0; bit < 7; ++bit)
+                        if (r->value_mask & (1u << bit))
+                            values.push_back(all[bit]);
+                    xcb_configure_window(m_c, r->window, r->value_mask, values.data());
+                    break;
+                }
+                default:
+                    break;
+            }
+            std::free(e);
+        }
+        xcb_flush(m_c);
+    }
+
+    QPoint m_place;
+    xcb_connection_t* m_c;
+    bool m_running = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+QPoint StoredPlace(const char* prefix) {
+    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
+    return QPoint(GetProfileInt(kProfileSection, key + QLatin1Char('X'), -1),
+                  GetProfileInt(kProfileSection, key + QLatin1Char('Y'), -1));
+}
+
+void StorePlace(const char* prefix, QPoint place) {
+    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
+    WriteProfileInt(kProfileSection, key + QLatin1Char('X'), place.x());
+    WriteProfileInt(kProfileSection, key + QLatin1Char('Y'), place.y());
+}
+
 class MainWindowOnX11 : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -104,6 +196,59 @@ TEST_F(MainWindowOnX11, TheMainWindowIsANormalWindowAndItsDialogsAreTransientFor
               });
     ClickButton(kButtonOptions);
     ASSERT_TRUE(WaitFor([&] { return seen && !FindShown<CPropertiesDlg>(); }));
+}
+
+// A window manager that places each window as it shows (sway centres them): that place is
+// not stored, so the place the user gave stays for the next start; the user's own move is.
+// The main window, the monitor and the editor alike.
+TEST_F(MainWindowOnX11, ThePlaceTheWindowManagerGivesAtTheShowingIsNotStored) {
+    const QPoint centred(200, 120);
+    StorePlace("", QPoint(40, 50));
+    StorePlace("Monitor ", QPoint(30, 20));
+    StorePlace("Config ", QPoint(20, 30));
+    PlacingWindowManager wm(centred);
+    ASSERT_TRUE(wm.IsRunning()) << "another window manager runs on the display";
+    auto settle = [] { QTest::qWait(150); };  // the events of the place reach the window
+    OpenMainWindow(1, QStringLiteral("admin"));
+    ASSERT_TRUE(WaitFor([&] { return main->pos() == centred; }));
+    settle();
+    EXPECT_EQ(StoredPlace(""), QPoint(40, 50)) << "the window manager's place was stored";
+    wm.Move(main.get(), QPoint(300, 200));
+    ASSERT_TRUE(WaitFor([&] { return main->pos() == QPoint(300, 200); }));
+    settle();
+    EXPECT_EQ(StoredPlace(""), QPoint(300, 200)) << "the user's move was not stored";
+    const struct {
+        const char* prefix;
+        int button;
+        std::function<QWidget*()> find;
+        QPoint stored, moved;
+    } windows[] = {{"Monitor ", kButtonMonitor, [] { return FindShown<CMonitorDlg>(); },
+                    QPoint(30, 20), QPoint(260, 140)},
+                   {"Config ", kButtonConfig, [] { return FindShown<CConfigModeDlg>(); },
+                    QPoint(20, 30), QPoint(100, 60)}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.prefix);
+        main->m_bConnected = w.button == kButtonMonitor;  // the editor opens at once without
+        bool seen = false;
+        WhenShown(w.find, [&](QWidget* window) {
+            seen = true;
+            ASSERT_TRUE(WaitFor([&] { return window->pos() == centred; }));
+            settle();
+            EXPECT_EQ(StoredPlace(w.prefix), w.stored) << "the window manager's place was stored";
+            wm.Move(window, w.moved);
+            ASSERT_TRUE(WaitFor([&] { return window->pos() == w.moved; }));
+            settle();
+            EXPECT_EQ(StoredPlace(w.prefix), w.moved) << "the user's move was not stored";
+            SavePicture(window, QStringLiteral("x11_moved_") + QLatin1String(w.prefix).trimmed());
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        ClickButton(w.button);
+        ASSERT_TRUE(WaitFor([&] { return seen && main->isVisible() && !main->IsParked(); }));
+        main->m_bConnected = false;
+        // The main window, shown again, is placed again by the window manager.
+        settle();
+        EXPECT_EQ(StoredPlace(""), QPoint(300, 200));
+    }
 }
 
 }  // namespace
