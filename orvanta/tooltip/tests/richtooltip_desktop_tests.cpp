@@ -37,16 +37,19 @@ TEST_F(Desktop, WhereTheDesktopCompositesTheTipWindowHasAnAlphaChannel) {
 }
 
 TEST_F(Desktop, WithoutACompositorTheTipIsItsShapeWithoutAShadow) {
-    // An X server whose compositor the program cannot find: offscreen there is no X
-    // connection to ask, as on a bare server there is no owner of the selection.
-    const StandInWindowSystem x11(QStringLiteral("xcb"));
     tiptest::CountingTip bare;
-    ASSERT_TRUE(bare.Create(&owner, TRUE));
-    bare.SetShadow(3, 3, 50, TRUE, 5, 5);
-    ShowAt(bare, QPoint(300, 200));
-    EXPECT_FALSE(bare.IsTranslucent());
-    EXPECT_FALSE(bare.windowHandle()->requestedFormat().hasAlpha());
-    EXPECT_EQ(bare.mask(), bare.GetTipRegion()) << "no shadow in the shape";
+    {
+        // An X server whose compositor the program cannot find: offscreen there is no X
+        // connection to ask, as on a bare server there is no owner of the selection.
+        const StandInWindowSystem x11(QStringLiteral("xcb"));
+        ASSERT_TRUE(bare.Create(&owner, TRUE));
+        bare.SetShadow(3, 3, 50, TRUE, 5, 5);
+        ShowAt(bare, QPoint(300, 200));
+        EXPECT_FALSE(bare.IsTranslucent());
+        EXPECT_FALSE(bare.windowHandle()->requestedFormat().hasAlpha());
+        EXPECT_EQ(bare.mask(), bare.GetTipRegion()) << "no shadow in the shape";
+    }
+    // The same tip where the desktop composites (each tip shown asks).
     tip.SetShadow(3, 3, 50, TRUE, 5, 5);
     ShowAt(tip, QPoint(300, 200));
     EXPECT_EQ(bare.size() + QSize(3, 3), tip.size()) << "the window grew by the shadow";
