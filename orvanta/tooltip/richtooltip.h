@@ -265,7 +265,7 @@ private:
     void DisplayTip(const QPoint* screenPoint);
     void FollowDesktopComposition();
     void LayOutTip(QPoint screenPoint);
-    CRect PlacementArea() const;
+    CRect PlacementArea(QPoint screenPoint) const;
     void ShowTipWindow(QPoint position);
     void PlaceTipWindow(QPoint position);
     bool HasShadow() const;

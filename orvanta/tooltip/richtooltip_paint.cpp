@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cstring>
 #include <utility>
 
@@ -108,11 +109,14 @@ void CRichToolTip::FollowDesktopComposition() {
 
 // Where a tip is kept: the virtual screen; where the window system keeps the places of windows
 // to itself (Wayland), the owner's window, the one area known to lie on the screen, so that the
-// compositor never has to push the tip off the point it points at.
-CRect CRichToolTip::PlacementArea() const {
-    if (!WindowPlacesReported() && m_pOwner)
-        return CRect(m_pOwner->window()->geometry());
-    return VirtualScreen();
+// compositor seldom has to slide the tip off the point it points at; and where the compositor
+// may flip it, above and left of the point, where it never does.
+CRect CRichToolTip::PlacementArea(QPoint pt) const {
+    if (WindowPlacesReported())
+        return VirtualScreen();
+    if (CompositorFlipsTips())
+        return AreaEndingAtPoint(pt);
+    return m_pOwner ? CRect(m_pOwner->window()->geometry()) : VirtualScreen();
 }
 
 // Measures the markup and places, shapes and fills the tip for the point.
@@ -126,7 +130,7 @@ void CRichToolTip::LayOutTip(QPoint pt) {
     m_rcBody = CRect(0, 0, size.width() + 2 * mx, size.height() + 2 * my);
     m_ptAnchor = QPoint();
     m_nFinalDirection = ComputePlacement(m_nextTool.direction, pt, m_ptAnchor, m_rcBody, m_rcWindow,
-                                         m_rcText, m_sizes, PlacementArea());
+                                         m_rcText, m_sizes, PlacementArea(pt));
     FreeTipObjects();
     m_region = MakeTipRegion(m_nFinalDirection, m_ptAnchor, m_rcWindow.Width(), m_rcWindow.Height(),
                              m_sizes);
@@ -140,6 +144,11 @@ void CRichToolTip::ShowTipWindow(QPoint position) {
     m_bFrameReady = false;
     m_bDisplayPending = true;
     PlaceTipWindow(position);
+    // Read where the tip window becomes the compositor's popup, as it shows (its window may
+    // have been made anew for the desktop's compositing).
+    if (!windowHandle())
+        create();
+    windowHandle()->setProperty(kPopupAdjustmentProperty, kTipPopupAdjustment);
     raise();
     show();
 }
