@@ -360,8 +360,9 @@ TEST_P(DesktopPalette, TheMonitorAndTheWizardReadOnTheirFills) {
 // The connection dialog with the adaptor chosen last unplugged: the list names it, greyed,
 // and the grey reads on the list's fill.
 TEST_P(DesktopPalette, AMissingPortReadsOnItsList) {
-    WriteProfileString(kProfileSection, QStringLiteral("RS232 device"),
-                       QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3QZR-if00-port0"));
+    WriteProfileString(
+        kProfileSection, QStringLiteral("RS232 device"),
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3QZR-if00-port0"));
     OpenMainWindow(0);
     ConnectDialogAnswer answer;
     answer.linkButton = 0;

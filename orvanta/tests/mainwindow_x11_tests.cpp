@@ -76,7 +76,8 @@ private:
 // (as sway centres a floating window); Move is the user's drag of a window through it.
 class PlacingWindowManager {
 public:
-    explicit PlacingWindowManager(QPoint place) : m_place(place), m_c(xcb_connect(nullptr, nullptr)) {
+    explicit PlacingWindowManager(QPoint place)
+        : m_place(place), m_c(xcb_connect(nullptr, nullptr)) {
         if (xcb_connection_has_error(m_c))
             return;
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
@@ -85,8 +86,8 @@ public:
             m_c, xcb_change_window_attributes_checked(m_c, root, XCB_CW_EVENT_MASK, &mask));
         m_running = error == nullptr;
         std::free(error);
-        m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c),
-                                                       QSocketNotifier::Read);
+        m_notifier =
+            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Handle(); });
     }
     ~PlacingWindowManager() {
@@ -120,9 +121,8 @@ private:
                 case XCB_CONFIGURE_REQUEST: {
                     const auto* r = reinterpret_cast<xcb_configure_request_event_t*>(e);
                     // The values in the order of their bits, as the request lists them.
-                    const uint32_t all[] = {uint32_t(r->x),      uint32_t(r->y),
-                                            r->width,            r->height,
-                                            r->border_width,     r->sibling,
+                    const uint32_t all[] = {uint32_t(r->x), uint32_t(r->y),  r->width,
+                                            r->height,      r->border_width, r->sibling,
                                             r->stack_mode};
                     std::vector<uint32_t> values;
                     for (int bit = 0; bit < 7; ++bit)
@@ -184,8 +184,7 @@ TEST_F(MainWindowOnX11, TheMainWindowIsANormalWindowAndItsDialogsAreTransientFor
                    [&](CLogInDlg* login) { ExpectADialogOfTheMainWindow(login, "login"); });
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     SavePicture(main.get(), QStringLiteral("x11_main_window"));
-    EXPECT_EQ(x.Types(main.get()),
-              std::vector<uint32_t>{x.Atom("_NET_WM_WINDOW_TYPE_NORMAL")});
+    EXPECT_EQ(x.Types(main.get()), std::vector<uint32_t>{x.Atom("_NET_WM_WINDOW_TYPE_NORMAL")});
     EXPECT_EQ(x.TransientFor(main.get()), 0u) << "transient for another window";
     bool seen = false;
     WhenShown([] { return FindShown<CPropertiesDlg>(); },

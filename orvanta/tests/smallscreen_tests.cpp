@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QMessageBox>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -151,19 +151,17 @@ protected:
         StartPanel();
         // The boxes come up for real: each is pictured with its owner, and its OK clicked.
         m_recorder = SetMessageBoxHook([this](const MessageBoxRequest& r) {
-            WhenShown([] { return FindShown<QMessageBox>(); },
-                      [this](QWidget* box) {
-                          shown.push_back({box->frameGeometry(), box->parentWidget()});
-                          SaveScreenPicture({box->parentWidget() ? box->parentWidget() : main.get(),
-                                             box},
-                                            QStringLiteral("smallscreen_lost_link_box_%1")
-                                                .arg(::testing::UnitTest::GetInstance()
-                                                         ->current_test_info()
-                                                         ->name()));
-                          QTest::mouseClick(
-                              static_cast<QMessageBox*>(box)->button(QMessageBox::Ok),
-                              Qt::LeftButton);
-                      });
+            WhenShown(
+                [] { return FindShown<QMessageBox>(); },
+                [this](QWidget* box) {
+                    shown.push_back({box->frameGeometry(), box->parentWidget()});
+                    SaveScreenPicture(
+                        {box->parentWidget() ? box->parentWidget() : main.get(), box},
+                        QStringLiteral("smallscreen_lost_link_box_%1")
+                            .arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    QTest::mouseClick(static_cast<QMessageBox*>(box)->button(QMessageBox::Ok),
+                                      Qt::LeftButton);
+                });
             return ShowRealBox(r);
         });
     }

@@ -112,7 +112,8 @@ TEST_F(Storage, AFolderThatCannotBeMadeIsNamedWithItsCause) {
             QFile blocker(company);
             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         }
-        EXPECT_EQ(c.write().toStdString(), (company + QStringLiteral(": Not a directory")).toStdString());
+        EXPECT_EQ(c.write().toStdString(),
+                  (company + QStringLiteral(": Not a directory")).toStdString());
         ASSERT_TRUE(QFile::remove(company));
         EXPECT_EQ(c.write().toStdString(), "") << "once the folder can be made";
     }

@@ -21,8 +21,12 @@ struct PopupPlace {
 inline PopupPlace ConstrainPopup(const QRect& asked, const QRect& screen, unsigned adjustments) {
     PopupPlace place{asked};
     QRect& r = place.rect;
-    const auto offX = [&](const QRect& q) { return q.left() < screen.left() || q.right() > screen.right(); };
-    const auto offY = [&](const QRect& q) { return q.top() < screen.top() || q.bottom() > screen.bottom(); };
+    const auto offX = [&](const QRect& q) {
+        return q.left() < screen.left() || q.right() > screen.right();
+    };
+    const auto offY = [&](const QRect& q) {
+        return q.top() < screen.top() || q.bottom() > screen.bottom();
+    };
     if (offX(r) && (adjustments & kFlipX)) {
         const QRect flipped = r.translated(1 - r.width(), 0);
         if (!offX(flipped)) {

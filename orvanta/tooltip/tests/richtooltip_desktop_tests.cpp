@@ -103,12 +103,10 @@ TEST_F(Desktop, OnWaylandNoCompositorFlipsTheTipAwayFromItsPoint) {
     const QPoint point(300, 20);
     ShowAt(tip, point);
     tiptest::SavePicture(tip.GetComposedImage(), QStringLiteral("wayland_near_a_cut_edge"));
-    EXPECT_EQ(tip.windowHandle()->property(kPopupAdjustmentProperty).toUInt(),
-              kTipPopupAdjustment);
+    EXPECT_EQ(tip.windowHandle()->property(kPopupAdjustmentProperty).toUInt(), kTipPopupAdjustment);
     const QRect ownerFrame = owner.geometry();
     // The screen ends 60 pixels below the owner's top, 40 right of the point.
-    const QRect screen(ownerFrame.left() - 400, ownerFrame.top() - 400, 400 + 340,
-                       400 + 60);
+    const QRect screen(ownerFrame.left() - 400, ownerFrame.top() - 400, 400 + 340, 400 + 60);
     const unsigned asked = CompositorFlipsTips() ? tiptest::kQtAdjustments : kTipPopupAdjustment;
     const tiptest::PopupPlace placed = tiptest::ConstrainPopup(tip.geometry(), screen, asked);
     EXPECT_FALSE(placed.flippedX || placed.flippedY)

@@ -191,13 +191,12 @@ TEST(Placement, PlainSizesTouchThePointWithTheBody) {
 // arrow away): it only slides it along where it runs off the top or the left.
 TEST(Placement, AreaEndingAtThePointLeavesTheCompositorNothingToFlip) {
     const QRect screen(0, 0, 1000, 800);
-    const QPoint points[] = {{500, 400}, {10, 10},  {990, 10},  {10, 790},
-                             {990, 790}, {500, 5},  {500, 795}, {3, 400},
-                             {997, 400}, {60, 790}, {990, 60}};
+    const QPoint points[] = {{500, 400}, {10, 10}, {990, 10},  {10, 790}, {990, 790}, {500, 5},
+                             {500, 795}, {3, 400}, {997, 400}, {60, 790}, {990, 60}};
     for (const UINT d : kTipDirections)
         for (const QPoint pt : points) {
-            SCOPED_TRACE(::testing::Message() << "direction " << d << " at " << pt.x() << ","
-                                              << pt.y());
+            SCOPED_TRACE(::testing::Message()
+                         << "direction " << d << " at " << pt.x() << "," << pt.y());
             const Placed p = Place(d, pt, 200, 100, AreaEndingAtPoint(pt));
             const QRect window(p.position(pt), QSize(p.window.Width(), p.window.Height()));
             EXPECT_LE(window.right(), pt.x());
