@@ -144,8 +144,8 @@ void CRichToolTip::ShowTipWindow(QPoint position) {
     m_bFrameReady = false;
     m_bDisplayPending = true;
     PlaceTipWindow(position);
-    // Read where the tip window becomes the compositor's popup, as it shows (its window may
-    // have been made anew for the desktop's compositing).
+    // The adjustments the compositor may make, taken as the window shows: named on the window
+    // as it is now (it may have been made anew for the desktop's compositing).
     if (!windowHandle())
         create();
     windowHandle()->setProperty(kPopupAdjustmentProperty, kTipPopupAdjustment);
