@@ -241,6 +241,10 @@ TEST_F(MainWindowOnX11, ThePlaceTheWindowManagerGivesAtTheShowingIsNotStored) {
             SavePicture(window, QStringLiteral("x11_moved_") + QLatin1String(w.prefix).trimmed());
             QTest::keyClick(window, Qt::Key_Escape);
         });
+        // On an X server the pointer's moves come as the server sends them: the button takes
+        // clicks once one has reached the window since the link was marked open.
+        QTest::mouseMove(main.get(), ButtonRect(w.button).ToQRect().center());
+        ASSERT_TRUE(WaitFor([&] { return main->m_nButtonState[w.button] != kButtonOff; }));
         ClickButton(w.button);
         ASSERT_TRUE(WaitFor([&] { return seen && main->isVisible() && !main->IsParked(); }));
         main->m_bConnected = false;
