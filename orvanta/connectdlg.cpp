@@ -25,6 +25,9 @@ namespace {
 constexpr int kPasswordLimit = 8;
 // The item data of a port list entry beside its number: its device's stable name.
 constexpr int kDeviceRole = Qt::UserRole + 1;
+// The grey of a chosen port that is not there, on the list's pale fill whatever the desktop's
+// palette: fainter than an entry's black, and still above 4.5:1 on that fill.
+constexpr COLORREF kMissingPortText = 0x555555;
 const QString kPasswordEntry = QStringLiteral("Remote access pass");
 
 // A port list that reads the port table again each time it is opened, so that an adaptor
@@ -79,7 +82,7 @@ protected:
                 SerialPortClosedText(m_entries[size_t(index)], fontMetrics(), width);
         } else if (index < 0 && !m_missingTag.isEmpty()) {
             option->currentText = MissingPortClosedText(m_missingTag, fontMetrics(), width);
-            option->palette.setBrush(QPalette::ButtonText, option->palette.placeholderText());
+            option->palette.setColor(QPalette::ButtonText, ToQColor(kMissingPortText));
         }
     }
 

@@ -80,6 +80,10 @@ CCustomDlg::ControlColours CCustomDlg::GetControlColours(const QWidget* control)
 
 void CCustomDlg::ApplyControlColours() {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // A window opened over this one (the desktop's file dialog, a box) is not a control of
+        // it: it keeps the colours it was given, the desktop's where none.
+        if (child->isWindow())
+            continue;
         if (qobject_cast<QPushButton*>(child))
             continue;  // push buttons keep the style's look
         const ControlColours c = GetControlColours(child);

@@ -52,7 +52,11 @@ QString GetVersionTexts(QString* legalText, QString* companyText) {
 }
 
 COrvantaDlg::COrvantaDlg(QWidget* parent) : CDialogEx(parent) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // The program's own window: a normal top-level window that is transient for none, which
+    // task bars and window switchers list (they leave out dialogs, and a dialog without an
+    // owner is made transient for a hidden window of the toolkit). The windows it opens are
+    // its dialogs.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(kMainClientWidth, kMainClientHeight);
@@ -116,13 +120,12 @@ void COrvantaDlg::RestorePosition() {
 }
 
 void COrvantaDlg::OnMove(const QPoint& topLeft) {
-    // A parked or hidden window's place is not the user's: it is never saved; nor is a place
-    // the window system does not report (the last one known stays).
-    if (!m_bFirstMove && !m_bParked && isVisible() && WindowPlacesReported()) {
+    // Only the user's place is saved: not the placement at the showing, nor a parked or hidden
+    // window's place, nor one the window system does not report (the last one known stays).
+    if (MoveIsTheUsers() && !m_bParked && WindowPlacesReported()) {
         WriteProfileInt(kProfileSection, QStringLiteral("Position X"), topLeft.x());
         WriteProfileInt(kProfileSection, QStringLiteral("Position Y"), topLeft.y());
     }
-    m_bFirstMove = false;
 }
 
 void COrvantaDlg::Park() {

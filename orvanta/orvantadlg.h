@@ -99,7 +99,6 @@ public:
     int m_nButtonState[kMainButtonCount];
     QString m_strHoverText;
     int m_nUserType = 0;
-    bool m_bFirstMove = true;
     BYTE m_nCharset;
 
 protected:

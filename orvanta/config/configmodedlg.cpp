@@ -203,8 +203,9 @@ void CConfigModeDlg::RegisterButtonTips() {
 }
 
 void CConfigModeDlg::OnMove(const QPoint& topLeft) {
-    // A place the window system does not report is not saved: the last one known stays.
-    if (!m_initializing && isVisible() && !isMaximized() && WindowPlacesReported()) {
+    // Only the user's place is saved, not the placement at the showing; nor is a place the
+    // window system does not report: the last one known stays.
+    if (!m_initializing && MoveIsTheUsers() && !isMaximized() && WindowPlacesReported()) {
         WriteProfileInt(kProfileSection, kPositionX, topLeft.x());
         WriteProfileInt(kProfileSection, kPositionY, topLeft.y());
     }

@@ -102,7 +102,6 @@ BOOL CMonitorDlg::OnInitDialog() {
 // The stored position, when it puts the window on a screen, held wholly on it; otherwise the
 // window is centred.
 void CMonitorDlg::PlaceWindow() {
-    m_bSkipFirstMove = false;  // the window exists: every later move is the user's
     if (!WindowPlacesReported())
         return;  // the window system places the window, and keeps the place to itself
     const int x = GetProfileInt(kProfileSection, kPositionX, -1);
@@ -203,12 +202,12 @@ void CMonitorDlg::RefreshStates() {
 }
 
 void CMonitorDlg::OnMove(const QPoint& topLeft) {
-    // A place the window system does not report is not saved: the last one known stays.
-    if (!m_bSkipFirstMove && isVisible() && WindowPlacesReported()) {
+    // Only the user's place is saved, not the placement at the showing; nor is a place the
+    // window system does not report: the last one known stays.
+    if (MoveIsTheUsers() && WindowPlacesReported()) {
         WriteProfileInt(kProfileSection, kPositionX, topLeft.x());
         WriteProfileInt(kProfileSection, kPositionY, topLeft.y());
     }
-    m_bSkipFirstMove = false;
 }
 
 void CMonitorDlg::OnCommand(int id) {

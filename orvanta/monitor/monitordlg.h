@@ -156,7 +156,6 @@ private:
 
     CRichToolTip m_tooltip;
     std::unique_ptr<TipDC> m_tipDC;
-    bool m_bSkipFirstMove = true;
     CArtwork m_stateIcons;
     CArtwork m_buttonImages;
     CArtwork m_logIcons;

@@ -341,6 +341,12 @@ void CDialogEx::ShowPlaced() {
         KeepOnScreen();
 }
 
+// A window manager places a window as it maps it, before the window is exposed; a hidden window
+// is exposed no more.
+bool CDialogEx::MoveIsTheUsers() const {
+    return isVisible() && windowHandle() && windowHandle()->isExposed();
+}
+
 // A window shown while its owner is hidden stands on its own for the window manager: a normal
 // window without a transient parent, which the task bar lists (task bars leave out dialogs and
 // windows transient for another), so that a minimised one can be brought back.

@@ -121,6 +121,10 @@ protected:
     // Shows the window; a place given while it was hidden is held to the screen again, with
     // the frame the window has now.
     void ShowPlaced();
+    // True for a move of the window after it reached the screen, which only the user makes: a
+    // move before the window is first exposed after it shows is its placement at the showing,
+    // the program's or the window manager's (which may centre it, or place it by the pointer).
+    bool MoveIsTheUsers() const;
 
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;

@@ -1,5 +1,6 @@
 #include "orvanta/platform/messagebox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -94,6 +95,19 @@ void ApplyColours(QMessageBox& box, const MessageBoxRequest& r) {
     box.setAutoFillBackground(true);
 }
 
+// The program's window a box without an owner belongs to, which it opens over: the active one,
+// else the modal one on top, else a window of the program that shows. None before any shows.
+QWidget* ActiveProgramWindow() {
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            return w;
+    return nullptr;
+}
+
 }  // namespace
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
@@ -103,7 +117,8 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
 int RunMessageBox(const MessageBoxRequest& r) {
     if (Hook())
         return Hook()(r);
-    ProgramMessageBox box(IconOf(r.style), r.caption, r.text, r.owner,
+    ProgramMessageBox box(IconOf(r.style), r.caption, r.text,
+                          r.owner ? r.owner : ActiveProgramWindow(),
                           (r.style & MB_TYPEMASK) == MB_YESNO);
     if (r.style & MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -11,7 +11,7 @@
 class QWidget;
 
 struct MessageBoxRequest {
-    QWidget* owner = nullptr;
+    QWidget* owner = nullptr;  // none: the program's active window
     QString text;
     QString caption;
     UINT style = MB_OK;    // MB_ buttons, icon and flags

@@ -30,12 +30,15 @@ constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDe
 
 // The profile holds the log-in password hashes and the sealed remote-access password, so its
 // folder and file are the owner's alone. The folder is made private before the file is first
-// written, so the file is never readable by others, not even for a moment.
-void PrepareFolder(const QString& file) {
+// written, so the file is never readable by others, not even for a moment. False, with the
+// folder and why, when it could not be made.
+bool PrepareFolder(const QString& file, QString* cause) {
     const QString folder = QFileInfo(file).absolutePath();
-    QDir().mkpath(folder);
+    if (!MakeFolders(folder, cause))
+        return false;
     if (QFile::permissions(folder) != kOwnerFolder)
         QFile::setPermissions(folder, kOwnerFolder);
+    return true;
 }
 
 enum class FileKind { kNone, kRegular, kReadOnly, kOther };
@@ -81,7 +84,8 @@ void SetCause(QString* cause, const QString& text) {
 bool Store(const QString& key, const std::optional<QVariant>& value, QString* cause) {
     Profile profile;
     const QString file = profile.fileName();
-    PrepareFolder(file);
+    if (!PrepareFolder(file, cause))
+        return false;
     // A file its owner made read-only is not written: as the superuser the write would go
     // through, and the file would lose its mode.
     if (KindOf(file) == FileKind::kReadOnly) {

@@ -45,7 +45,8 @@ StoredKey ReadKey(const QString& path) {
 std::optional<SecretKey> CreateKey(const QString& path, QString* error) {
     SecretKey key;
     crypto_secretbox_keygen(key.data());
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!MakeFolders(QFileInfo(path).absolutePath(), error))
+        return std::nullopt;
     const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
     if (WriteWholeFile(path, bytes, error) != FileResult::kDone)
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <climits>
@@ -228,4 +229,27 @@ QString SaveAttemptCause(const QString& path, qint64 size) {
     if (const int failure = FillAndCommit(&file, beside.mode, std::string(size_t(size), '\0')))
         return SystemReason(failure);
     return {};
+}
+
+bool MakeFolders(const QString& folder, QString* error) {
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    // Each folder from the root down: the first one missing is made, and all below it.
+    qsizetype at = 0;
+    while (at >= 0) {
+        at = absolute.indexOf(QLatin1Char('/'), at + 1);
+        const QString part = at < 0 ? absolute : absolute.left(at);
+        const QByteArray name = QFile::encodeName(part);
+        struct stat info {};
+        if (::stat(name.constData(), &info) == 0) {
+            if (S_ISDIR(info.st_mode))
+                continue;
+            errno = ENOTDIR;
+        } else if (errno == ENOENT && (::mkdir(name.constData(), 0777) == 0 || errno == EEXIST)) {
+            continue;  // made now, or by another process meanwhile
+        }
+        if (error)
+            *error = part + QStringLiteral(": ") + SystemReason(errno);
+        return false;
+    }
+    return true;
 }

@@ -31,3 +31,9 @@ FileResult WriteWholeFile(const QString& path, std::string_view bytes, QString* 
 // save is, in a temporary file beside it that is removed again. Empty when that write
 // succeeds. For a writer that tells no cause of its own.
 QString SaveAttemptCause(const QString& path, qint64 size);
+
+// Makes the folder and the folders above it that are missing, as mkdir -p does (the mode the
+// umask leaves). False when one could not be made, error then naming that folder and the
+// system's reason ("/home/a/.config/Mivotech: Permission denied"); something other
+// than a folder in the way is "Not a directory".
+bool MakeFolders(const QString& folder, QString* error);

@@ -1,7 +1,8 @@
 #pragma once
 // What the window system the program runs on tells it about its windows. Wayland keeps the
 // places of windows to itself: a window's position reads as (0, 0) and a move is not obeyed, so
-// a place there is neither stored nor asked for, and a tip is placed inside its owner's window.
+// a place there is neither stored nor asked for, and a tip is placed where the compositor need
+// not turn it (orvanta/tooltip/tipdesktop.h).
 
 #include <QString>
 

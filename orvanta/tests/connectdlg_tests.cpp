@@ -336,6 +336,32 @@ TEST_F(ConnectDialog, AKeyThatCouldNotBeWrittenSealsNothingAndIsReportedByItsNam
     }
 }
 
+// The key's folder cannot be made (a file stands where the company's folder belongs): the box
+// names the key's file, then the folder that could not be made and why.
+TEST_F(ConnectDialog, AKeyWhoseFolderCannotBeMadeNamesTheFolderAndWhy) {
+    WriteProfileInt(kSection, QStringLiteral("Comm type"), 1);  // over the relay: no port kept
+    const QString company = QFileInfo(QFileInfo(SecretKeyPath()).absolutePath()).absolutePath();
+    ASSERT_TRUE(QDir(company).removeRecursively());
+    {
+        QFile blocker(company);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    MessageBoxRecorder seen;
+    EXPECT_EQ(Run([](CConnectDlg& dlg) {
+                  QTest::keyClicks(dlg.GetDlgItem(IDC_CONNECT_PASSWORD), QStringLiteral("2468"));
+                  QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+              }),
+              IDOK);
+    ASSERT_EQ(seen.Boxes().size(), 1u);
+    SaveBoxPicture(seen.Boxes()[0], QStringLiteral("connectdlg_key_folder_not_made"));
+    EXPECT_EQ(seen.Boxes()[0].text.toStdString(),
+              QStringLiteral("Cannot create file\n%1!\r\n%2: Not a directory\r\n")
+                  .arg(SecretKeyPath(), company)
+                  .toStdString());
+    EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Remote access pass")));
+    ASSERT_TRUE(QFile::remove(company));
+}
+
 // A key file that holds no key (emptied, cut, or longer than a key) cannot open the password
 // it sealed: that password is not offered, the one typed once more is sealed with a new key,
 // and the next start offers it.

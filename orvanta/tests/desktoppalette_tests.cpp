@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyleFactory>
 #include <QTest>
@@ -19,7 +21,9 @@
 #include "orvanta/controls/tests/controltest.h"
 #include "orvanta/mainbuttons.h"
 #include "orvanta/orvanta.h"
+#include "orvanta/platform/profile.h"
 #include "orvanta/propertiesdlg.h"
+#include "orvanta/tests/drawntexts.h"
 #include "orvanta/tests/linkfixture.h"
 #include "orvanta/tests/textcontrast.h"
 #include "orvanta/tests/windowreadings.h"
@@ -351,6 +355,71 @@ TEST_P(DesktopPalette, TheMonitorAndTheWizardReadOnTheirFills) {
     ClickButton(kButtonConfig);
     ASSERT_TRUE(
         WaitFor([&] { return !script.Seen().empty() && !FindShown<CWizardBaseDlg>(); }, 60000));
+}
+
+// The connection dialog with the adaptor chosen last unplugged: the list names it, greyed,
+// and the grey reads on the list's fill.
+TEST_P(DesktopPalette, AMissingPortReadsOnItsList) {
+    WriteProfileString(
+        kProfileSection, QStringLiteral("RS232 device"),
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3QZR-if00-port0"));
+    OpenMainWindow(0);
+    ConnectDialogAnswer answer;
+    answer.linkButton = 0;
+    answer.cancel = true;
+    bool measured = false;
+    answer.before = [&](CConnectDlg* dlg) {
+        measured = true;
+        auto* password = dlg->DlgItem<QLineEdit>(IDC_CONNECT_PASSWORD);
+        Retype(password, QStringLiteral("1234"));
+        ASSERT_EQ(ShownText(dlg->m_cbComPort), QStringLiteral("A10K3QZR: not present"));
+        EXPECT_TRUE(EveryTextReads(dlg, QStringLiteral("connect_missing_port"),
+                                   {dlg->m_cbComPort, password}));
+    };
+    AnswerConnectDialog(answer);
+    ClickButton(kButtonConnect);
+    ASSERT_TRUE(WaitFor([&] { return measured && !FindShown<CConnectDlg>(); }));
+    EXPECT_FALSE(main->m_bConnected);
+}
+
+// The editor's Open dialog is the desktop's own: its labels and fields read in the desktop's
+// colours, which the editor's colours for its own controls leave alone.
+TEST_P(DesktopPalette, TheEditorsFileDialogReadsInTheDesktopsColours) {
+    OpenMainWindow(1, QStringLiteral("admin"));
+    // Without a link the Administrator's Configuration opens the editor at once.
+    InConfigMode([&](CConfigModeDlg* editor) {
+        bool seen = false;
+        WhenShown([] { return FindShown<QFileDialog>(); },
+                  [&](QWidget* w) {
+                      seen = true;
+                      ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+                      auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                      ASSERT_NE(name, nullptr);
+                      Retype(name, QStringLiteral("house.cfg"));
+                      EXPECT_TRUE(EveryTextReads(w, QStringLiteral("editor_open_dialog"), {name}));
+                      const QImage picture = w->grab().toImage();
+                      QStringList labels;
+                      for (const QLabel* label : w->findChildren<QLabel*>()) {
+                          if (!label->isVisibleTo(w) || label->text().isEmpty())
+                              continue;
+                          const QString text = QString(label->text()).remove(QLatin1Char('&'));
+                          labels << text;
+                          const QRect place(label->mapTo(w, QPoint(0, 0)), label->size());
+                          const TextReading got = ReadText(picture, place);
+                          EXPECT_GE(got.contrast, kReadable)
+                              << text.toStdString() << ": " << got.text.name().toStdString()
+                              << " on " << got.fill.name().toStdString();
+                      }
+                      for (const char* text : {"Look in:", "File name:", "Files of type:"})
+                          EXPECT_TRUE(labels.contains(QLatin1String(text))) << text;
+                      static_cast<QFileDialog*>(w)->reject();
+                  });
+        const QPoint open = editor->GetButtonRect(1).ToQRect().center();  // Open
+        QTest::mouseMove(editor, open);
+        QTest::mouseClick(editor, Qt::LeftButton, {}, open);
+        EXPECT_TRUE(WaitFor([&] { return seen && !FindShown<QFileDialog>(); }));
+        QTest::keyClick(editor, Qt::Key_Escape);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(, DesktopPalette, ::testing::Values(Desktop::kDefault, Desktop::kDark),

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -132,6 +134,76 @@ TEST_F(SmallScreen, ALogInBoxOverAWindowDraggedPartlyOffStaysOnTheScreen) {
               });
     ClickButton(kButtonChangeUser);
     ASSERT_TRUE(WaitFor([&] { return seen && !FindShown<CLogInDlg>(); }));
+}
+
+// A box that comes up on its own, without a window that asked for it, opens over the program's
+// window, not at the middle of the screen: the link lost while the monitor runs, and while
+// only the main window shows, each placed away from the screen's middle.
+class LostLinkBox : public SmallScreen {
+protected:
+    struct Shown {
+        QRect box;
+        QWidget* owner = nullptr;
+    };
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SmallScreen::SetUp());
+        StorePlace("", 0, 0);
+        StorePlace("Monitor ", 220, 160);
+        StartPanel();
+        // The boxes come up for real: each is pictured with its owner, and its OK clicked.
+        m_recorder = SetMessageBoxHook([this](const MessageBoxRequest& r) {
+            WhenShown(
+                [] { return FindShown<QMessageBox>(); },
+                [this](QWidget* box) {
+                    shown.push_back({box->frameGeometry(), box->parentWidget()});
+                    SaveScreenPicture(
+                        {box->parentWidget() ? box->parentWidget() : main.get(), box},
+                        QStringLiteral("smallscreen_lost_link_box_%1")
+                            .arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    QTest::mouseClick(static_cast<QMessageBox*>(box)->button(QMessageBox::Ok),
+                                      Qt::LeftButton);
+                });
+            return ShowRealBox(r);
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHook(std::move(m_recorder));
+        SmallScreen::TearDown();
+    }
+    // The one box shown is centred over the window, whose window it is.
+    void ExpectOneBoxOver(const QWidget* window) {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].owner, window);
+        const QPoint off = shown[0].box.center() - window->frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 4)
+            << "the box at " << shown[0].box.x() << "," << shown[0].box.y();
+    }
+
+    std::vector<Shown> shown;
+
+private:
+    MessageBoxHook m_recorder;
+};
+
+TEST_F(LostLinkBox, OpensOverTheMonitor) {
+    ConnectAsAdministrator();
+    InMonitor([&](CMonitorDlg* monitor) {
+        ASSERT_EQ(monitor->pos(), QPoint(220, 160));
+        ASSERT_TRUE(MonitorLogWaitEnded(monitor));
+        panel->Hangup();
+        ASSERT_TRUE(WaitFor([&] { return !shown.empty(); }, 10000));
+        ExpectOneBoxOver(monitor);
+        EXPECT_TRUE(WaitFor([&] { return !monitor->isVisible(); }, 10000));
+    });
+    EXPECT_TRUE(WaitFor([&] { return !main->m_bConnected; }));
+}
+
+TEST_F(LostLinkBox, OpensOverTheMainWindow) {
+    ConnectAsAdministrator();
+    ASSERT_EQ(main->pos(), QPoint(0, 0));
+    panel->Hangup();
+    ASSERT_TRUE(WaitFor([&] { return !shown.empty() && !main->m_bConnected; }, 10000));
+    ExpectOneBoxOver(main.get());
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ BOOL CRichToolTip::Create(QWidget* owner, BOOL balloon) {
                          Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_NoSystemBackground);
-    // An alpha channel where the desktop composites: set before the window system's window is
-    // made, which keeps it for its life. Every paint sets every pixel, clear ones included.
+    // An alpha channel where the desktop composites (asked again as each tip shows). Every
+    // paint sets every pixel, clear ones included.
     m_bTranslucent = DesktopComposites();
     setAttribute(Qt::WA_TranslucentBackground, m_bTranslucent);
     setAttribute(Qt::WA_OpaquePaintEvent, !m_bTranslucent);

@@ -217,7 +217,7 @@ public:
     // The picture the last paint composed: the tip and, where the desktop composites, its
     // shadow on clear pixels (premultiplied alpha); else the tip alone, opaque.
     const QImage& GetComposedImage() const { return m_frame; }
-    // True when the tip window has an alpha channel (decided at Create).
+    // True when the tip window has an alpha channel (decided as the tip last showed).
     bool IsTranslucent() const { return m_bTranslucent; }
     // Composes a paint of the tip at transparency t and shows it: into painter when given,
     // else onto the tip window at once.
@@ -263,8 +263,9 @@ private:
 
     // Layout and painting.
     void DisplayTip(const QPoint* screenPoint);
+    void FollowDesktopComposition();
     void LayOutTip(QPoint screenPoint);
-    CRect PlacementArea() const;
+    CRect PlacementArea(QPoint screenPoint) const;
     void ShowTipWindow(QPoint position);
     void PlaceTipWindow(QPoint position);
     bool HasShadow() const;

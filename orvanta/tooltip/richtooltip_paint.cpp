@@ -6,12 +6,14 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cstring>
 #include <utility>
 
 #include "orvanta/platform/windowsystem.h"
 #include "orvanta/res/artratios.h"
 #include "orvanta/tooltip/richtooltip.h"
+#include "orvanta/tooltip/tipdesktop.h"
 
 namespace {
 
@@ -81,17 +83,40 @@ void CRichToolTip::DisplayTip(const QPoint* screenPoint) {
     if (m_nextTool.text.isEmpty())
         return;  // no window on the screen
     m_ptPointedAt = pt;
+    FollowDesktopComposition();
     LayOutTip(pt);
     ShowTipWindow(pt - m_ptAnchor);
 }
 
+// A compositing manager may have started or stopped since the last tip: the window system's
+// window keeps the format it was made with, so a tip window of the other kind is made anew. A
+// tip with clear pixels where nothing composites would show them black; one without an alpha
+// channel where the desktop composites would have no shadow.
+void CRichToolTip::FollowDesktopComposition() {
+    const bool translucent = DesktopComposites();
+    if (translucent == m_bTranslucent)
+        return;
+    m_bTranslucent = translucent;
+    const bool made = testAttribute(Qt::WA_WState_Created);
+    if (made)
+        destroy();
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
+    setAttribute(Qt::WA_OpaquePaintEvent, !translucent);
+    if (made)
+        create();
+    m_nShadowedGrey = -1;  // the shadow layer is made again for the new kind
+}
+
 // Where a tip is kept: the virtual screen; where the window system keeps the places of windows
 // to itself (Wayland), the owner's window, the one area known to lie on the screen, so that the
-// compositor never has to push the tip off the point it points at.
-CRect CRichToolTip::PlacementArea() const {
-    if (!WindowPlacesReported() && m_pOwner)
-        return CRect(m_pOwner->window()->geometry());
-    return VirtualScreen();
+// compositor seldom has to slide the tip off the point it points at; and where the compositor
+// may flip it, above and left of the point, where it never does.
+CRect CRichToolTip::PlacementArea(QPoint pt) const {
+    if (WindowPlacesReported())
+        return VirtualScreen();
+    if (CompositorFlipsTips())
+        return AreaEndingAtPoint(pt);
+    return m_pOwner ? CRect(m_pOwner->window()->geometry()) : VirtualScreen();
 }
 
 // Measures the markup and places, shapes and fills the tip for the point.
@@ -105,7 +130,7 @@ void CRichToolTip::LayOutTip(QPoint pt) {
     m_rcBody = CRect(0, 0, size.width() + 2 * mx, size.height() + 2 * my);
     m_ptAnchor = QPoint();
     m_nFinalDirection = ComputePlacement(m_nextTool.direction, pt, m_ptAnchor, m_rcBody, m_rcWindow,
-                                         m_rcText, m_sizes, PlacementArea());
+                                         m_rcText, m_sizes, PlacementArea(pt));
     FreeTipObjects();
     m_region = MakeTipRegion(m_nFinalDirection, m_ptAnchor, m_rcWindow.Width(), m_rcWindow.Height(),
                              m_sizes);
@@ -119,6 +144,11 @@ void CRichToolTip::ShowTipWindow(QPoint position) {
     m_bFrameReady = false;
     m_bDisplayPending = true;
     PlaceTipWindow(position);
+    // The adjustments the compositor may make, taken as the window shows: named on the window
+    // as it is now (it may have been made anew for the desktop's compositing).
+    if (!windowHandle())
+        create();
+    windowHandle()->setProperty(kPopupAdjustmentProperty, kTipPopupAdjustment);
     raise();
     show();
 }

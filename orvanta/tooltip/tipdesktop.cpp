@@ -4,6 +4,8 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <cstdlib>
 #include <memory>
 
@@ -92,4 +94,8 @@ bool XServerComposites() {
 
 bool DesktopComposites() {
     return WindowSystemName() == QLatin1String("xcb") ? XServerComposites() : true;
+}
+
+bool CompositorFlipsTips() {
+    return !WindowPlacesReported() && QLibraryInfo::version() < QVersionNumber(6, 5);
 }

@@ -148,6 +148,12 @@ UINT ComputePlacement(UINT d, QPoint pt, QPoint& anchor, CRect& body, CRect& win
     return d;
 }
 
+CRect AreaEndingAtPoint(QPoint point) {
+    // Room for any tip above and left of the point (the markup is cut at 8192 places).
+    constexpr int kRoom = 1 << 15;
+    return CRect(point.x() - kRoom, point.y() - kRoom, point.x() + 1, point.y() + 1);
+}
+
 QRegion RoundRectRegion(const CRect& rect, int ellipseW, int ellipseH) {
     if (rect.IsRectEmpty())
         return {};

@@ -65,6 +65,13 @@ constexpr bool IsVerticalTip(UINT d) {  // below or above the point
 UINT ComputePlacement(UINT direction, QPoint point, QPoint& anchor, CRect& body, CRect& window,
                       CRect& text, const TipSizes& sizes, const CRect& screen);
 
+// The area to place a tip in where the compositor may flip it: Qt's popups before 6.5 ask it
+// to flip a popup about its window's top-left corner when it runs off the bottom or the right
+// edge of the screen, unknown to the program. The area ends at the point, so that the tip lies
+// above and left of it, ending there: it can only run off the top or the left edge, where a
+// flip would put it further off, so the compositor slides it along instead.
+CRect AreaEndingAtPoint(QPoint point);
+
 // The tip's shape in a window of width x height: the rounded body and, for one of the twelve
 // codes with an anchor, the anchor triangle whose apex is the anchor point.
 QRegion MakeTipRegion(UINT direction, QPoint anchor, int width, int height, const TipSizes& sizes);

@@ -137,9 +137,9 @@ TEST_F(ConfigDialog, OpeningClearsTheFlagsAndSavesNothingUntilTheFirstResize) {
     EXPECT_EQ(editor->m_configSent, 1);
     EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Config Size X")));
     // The default place leaves the window's frame past the edge of the 800-pixel test screen:
-    // once shown, the window is moved onto it, and that move is stored as every later one is.
-    EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Config Position X"), -1),
-              editor->frameGeometry().left());
+    // once shown, the window is moved onto it. That is its placement at the showing, which is
+    // not stored; the user's moves after it are.
+    EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("Config Position X")));
     editor->resize(editor->width() + 10, editor->height() + 5);
     RunEditorEvents();
     EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Config Size X"), 0), editor->width());

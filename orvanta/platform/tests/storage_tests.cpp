@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "orvanta/platform/instancelock.h"
 #include "orvanta/platform/profile.h"
@@ -77,6 +78,45 @@ TEST_F(Storage, AProfileThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 5));
     ASSERT_TRUE(QDir(file).removeRecursively());
     EXPECT_TRUE(WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 5));
+}
+
+// The folder of the profile or of the key file cannot be made, where a file stands in place of
+// the company's folder: the write fails naming that folder and why, not the file it would hold.
+TEST_F(Storage, AFolderThatCannotBeMadeIsNamedWithItsCause) {
+    const struct {
+        const char* name;
+        QString file;
+        std::function<QString()> write;  // empty once written, else the cause it gives
+    } cases[] = {
+        {"profile", ProfileFilePath(),
+         [] {
+             QString cause = QStringLiteral("no cause given");
+             return WriteProfileInt(kProfileSection, QStringLiteral("Position X"), 5, &cause)
+                        ? QString()
+                        : cause;
+         }},
+        {"key", SecretKeyPath(),
+         [] {
+             QString cause = QStringLiteral("no cause given");
+             return ProtectSecret("1234", &cause).isEmpty() ? cause : QString();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // .../Mivotech, the folder above the file's own for the key.
+        QString company = QFileInfo(c.file).absolutePath();
+        while (QFileInfo(company).fileName() != QLatin1String("Mivotech"))
+            company = QFileInfo(company).absolutePath();
+        ASSERT_TRUE(QDir(company).removeRecursively());
+        {
+            QFile blocker(company);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(c.write().toStdString(),
+                  (company + QStringLiteral(": Not a directory")).toStdString());
+        ASSERT_TRUE(QFile::remove(company));
+        EXPECT_EQ(c.write().toStdString(), "") << "once the folder can be made";
+    }
 }
 
 // Every save of the program (configuration files, the memory log, pictures, the key) names the

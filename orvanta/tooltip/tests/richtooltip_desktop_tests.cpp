@@ -4,6 +4,8 @@
 #include <QWindow>
 
 #include "orvanta/platform/windowsystem.h"
+#include "orvanta/tooltip/tipdesktop.h"
+#include "popuppositioner.h"
 #include "tipwindow_fixture.h"
 
 namespace {
@@ -37,16 +39,19 @@ TEST_F(Desktop, WhereTheDesktopCompositesTheTipWindowHasAnAlphaChannel) {
 }
 
 TEST_F(Desktop, WithoutACompositorTheTipIsItsShapeWithoutAShadow) {
-    // An X server whose compositor the program cannot find: offscreen there is no X
-    // connection to ask, as on a bare server there is no owner of the selection.
-    const StandInWindowSystem x11(QStringLiteral("xcb"));
     tiptest::CountingTip bare;
-    ASSERT_TRUE(bare.Create(&owner, TRUE));
-    bare.SetShadow(3, 3, 50, TRUE, 5, 5);
-    ShowAt(bare, QPoint(300, 200));
-    EXPECT_FALSE(bare.IsTranslucent());
-    EXPECT_FALSE(bare.windowHandle()->requestedFormat().hasAlpha());
-    EXPECT_EQ(bare.mask(), bare.GetTipRegion()) << "no shadow in the shape";
+    {
+        // An X server whose compositor the program cannot find: offscreen there is no X
+        // connection to ask, as on a bare server there is no owner of the selection.
+        const StandInWindowSystem x11(QStringLiteral("xcb"));
+        ASSERT_TRUE(bare.Create(&owner, TRUE));
+        bare.SetShadow(3, 3, 50, TRUE, 5, 5);
+        ShowAt(bare, QPoint(300, 200));
+        EXPECT_FALSE(bare.IsTranslucent());
+        EXPECT_FALSE(bare.windowHandle()->requestedFormat().hasAlpha());
+        EXPECT_EQ(bare.mask(), bare.GetTipRegion()) << "no shadow in the shape";
+    }
+    // The same tip where the desktop composites (each tip shown asks).
     tip.SetShadow(3, 3, 50, TRUE, 5, 5);
     ShowAt(tip, QPoint(300, 200));
     EXPECT_EQ(bare.size() + QSize(3, 3), tip.size()) << "the window grew by the shadow";
@@ -86,6 +91,32 @@ TEST_F(Desktop, OnWaylandTheTipStaysInsideItsOwnersWindow) {
     EXPECT_EQ(hides, 1);
     EXPECT_TRUE(tip.isVisible());
     EXPECT_EQ(tip.geometry().topLeft() + tip.GetAnchor(), at);
+}
+
+// The owner moved down so that its lower part is off the screen, a tip wanted near its top: on
+// Wayland the compositor places the tip window, with the adjustments the tip asks for (slide,
+// never flip). Where Qt asks for a flip whatever the tip names (before 6.5), the tip ends at
+// its point, above and left of it, so that the compositor has nothing to flip: its arrow still
+// points at the point. The compositor is played by the rules of the protocol.
+TEST_F(Desktop, OnWaylandNoCompositorFlipsTheTipAwayFromItsPoint) {
+    const StandInWindowSystem wayland(QStringLiteral("wayland"));
+    const QPoint point(300, 20);
+    ShowAt(tip, point);
+    tiptest::SavePicture(tip.GetComposedImage(), QStringLiteral("wayland_near_a_cut_edge"));
+    EXPECT_EQ(tip.windowHandle()->property(kPopupAdjustmentProperty).toUInt(), kTipPopupAdjustment);
+    const QRect ownerFrame = owner.geometry();
+    // The screen ends 60 pixels below the owner's top, 40 right of the point.
+    const QRect screen(ownerFrame.left() - 400, ownerFrame.top() - 400, 400 + 340, 400 + 60);
+    const unsigned asked = CompositorFlipsTips() ? tiptest::kQtAdjustments : kTipPopupAdjustment;
+    const tiptest::PopupPlace placed = tiptest::ConstrainPopup(tip.geometry(), screen, asked);
+    EXPECT_FALSE(placed.flippedX || placed.flippedY)
+        << "direction " << tip.GetFinalDirection() << " at " << tip.geometry().x() << ","
+        << tip.geometry().y();
+    EXPECT_TRUE(screen.contains(placed.rect));
+    const QPoint apex = placed.rect.topLeft() + tip.GetAnchor();
+    // The arrow points down at the point from above it, or slid along its side.
+    EXPECT_TRUE(IsVerticalTip(tip.GetFinalDirection()) && tip.GetFinalDirection() >= 16u);
+    EXPECT_LE(apex.y(), Global(point).y());
 }
 
 }  // namespace

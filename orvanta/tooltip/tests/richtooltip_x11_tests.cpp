@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "orvanta/tooltip/tipdesktop.h"
 #include "tipwindow_fixture.h"
 
 namespace {
@@ -128,6 +129,53 @@ TEST(TipOnX11, WithACompositingManagerTheTipWindowHasAnAlphaChannel) {
     EXPECT_TRUE(tip.IsTranslucent());
     EXPECT_TRUE(tip.windowHandle()->requestedFormat().hasAlpha());
     EXPECT_EQ(tip.mask(), tip.GetTipRegion() + tip.GetTipRegion().translated(3, 3));
+    tip.DestroyWindow();
+}
+
+// A compositing manager that starts or stops while the program runs: each tip shown after it is
+// made for the desktop as it is then, with an alpha channel and a shadow while one composites
+// and without both once it has stopped, where a shadow's clear pixels would show black.
+TEST(TipOnX11, EachTipShownAsksWhetherTheDesktopComposites) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    SolidOwner owner;
+    owner.setGeometry(100, 100, 500, 350);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    CRichToolTip tip;
+    ASSERT_TRUE(tip.Create(&owner, TRUE));
+    tip.SetShadow(6, 6, 50, TRUE, 7, 7);
+    tip.SetBackground(RGB(255, 255, 200));
+    const QPoint at = owner.mapToGlobal(QPoint(250, 250));
+    auto show = [&] {
+        tip.ShowTipAtPoint(&at, "<b>Zone 3</b><br>Garage door is open");
+        return QTest::qWaitForWindowExposed(&tip);
+    };
+    ASSERT_TRUE(show());
+    EXPECT_FALSE(tip.IsTranslucent());
+    tip.HideTip();
+    {
+        const CompositorSelection compositor;
+        ASSERT_TRUE(show());
+        EXPECT_TRUE(tip.IsTranslucent()) << "a compositor started later gives no shadow";
+        EXPECT_TRUE(tip.windowHandle()->requestedFormat().hasAlpha());
+        EXPECT_EQ(tip.mask(), tip.GetTipRegion() + tip.GetTipRegion().translated(6, 6));
+        tip.HideTip();
+    }
+    ASSERT_TRUE(WaitFor([] { return !DesktopComposites(); }));
+    ASSERT_TRUE(show());
+    EXPECT_FALSE(tip.IsTranslucent());
+    EXPECT_FALSE(tip.windowHandle()->requestedFormat().hasAlpha());
+    EXPECT_EQ(tip.mask(), tip.GetTipRegion()) << "a shadow where nothing composites";
+    // Beside the body, where the shadow would be a black band, the owner shows.
+    const CRect b = tip.GetBodyRect();
+    const QPoint beside = tip.mapToGlobal(QPoint(b.right + 2, b.bottom - 10));
+    const QPoint body = tip.mapToGlobal(tip.GetTextRect().ToQRect().topLeft()) + QPoint(-4, 0);
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(body) == qRgb(255, 255, 200); }))
+        << std::hex << ScreenPixel(body);
+    EXPECT_EQ(ScreenPixel(beside), kOwnerColour.rgb()) << std::hex << ScreenPixel(beside);
+    tiptest::SavePicture(
+        QGuiApplication::primaryScreen()->grabWindow(0, 100, 100, 500, 350).toImage(),
+        "x11_after_the_compositor_stopped");
     tip.DestroyWindow();
 }
 

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "orvanta/tooltip/tipgeometry.h"
+#include "popuppositioner.h"
 
 namespace {
 
@@ -182,6 +183,30 @@ TEST(Placement, PlainSizesTouchThePointWithTheBody) {
     EXPECT_EQ(d, 16u);
     EXPECT_EQ(window, body);
     EXPECT_EQ(anchor, QPoint(0, 22));  // the body's bottom-left corner is on the point
+}
+
+// Where the compositor may flip a tip, it is placed in the area that ends at its point: with any
+// direction asked for, and wherever the screen's edges cut the owner's window, the tip ends at
+// the point on the right and below, so the compositor never flips it (which would point its
+// arrow away): it only slides it along where it runs off the top or the left.
+TEST(Placement, AreaEndingAtThePointLeavesTheCompositorNothingToFlip) {
+    const QRect screen(0, 0, 1000, 800);
+    const QPoint points[] = {{500, 400}, {10, 10}, {990, 10},  {10, 790}, {990, 790}, {500, 5},
+                             {500, 795}, {3, 400}, {997, 400}, {60, 790}, {990, 60}};
+    for (const UINT d : kTipDirections)
+        for (const QPoint pt : points) {
+            SCOPED_TRACE(::testing::Message()
+                         << "direction " << d << " at " << pt.x() << "," << pt.y());
+            const Placed p = Place(d, pt, 200, 100, AreaEndingAtPoint(pt));
+            const QRect window(p.position(pt), QSize(p.window.Width(), p.window.Height()));
+            EXPECT_LE(window.right(), pt.x());
+            EXPECT_LE(window.bottom(), pt.y());
+            EXPECT_TRUE(IsTipDirection(p.direction));
+            const tiptest::PopupPlace placed =
+                tiptest::ConstrainPopup(window, screen, tiptest::kQtAdjustments);
+            EXPECT_FALSE(placed.flippedX || placed.flippedY);
+            EXPECT_TRUE(screen.contains(placed.rect));
+        }
 }
 
 TEST(TipRegion, BalloonHasItsApexInAndItsCornersOut) {

@@ -1,0 +1,257 @@
+// The main window and the dialogs it opens on an X server (Xvfb), as a window manager, a task bar
+// and a window switcher read them: the main window is a normal top-level window that is
+// transient for no window, so that they list the program; the log-in box and the options are
+// dialogs transient for it. Run through scripts/xvfb-test.sh; without an X server it fails.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTest>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "orvanta/config/configmodedlg.h"
+#include "orvanta/mainbuttons.h"
+#include "orvanta/monitor/monitordlg.h"
+#include "orvanta/platform/profile.h"
+#include "orvanta/propertiesdlg.h"
+#include "orvanta/tests/mainwindowfixture.h"
+
+namespace {
+
+// What the window's client properties tell a window manager, read over a connection of the
+// test's own.
+class XProperties {
+public:
+    XProperties() : m_c(xcb_connect(nullptr, nullptr)) {}
+    ~XProperties() { xcb_disconnect(m_c); }
+    XProperties(const XProperties&) = delete;
+    XProperties& operator=(const XProperties&) = delete;
+
+    bool Connected() const { return xcb_connection_has_error(m_c) == 0; }
+
+    xcb_atom_t Atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    // The 32-bit values of the property, none when the window does not have it.
+    std::vector<uint32_t> Values(xcb_window_t window, xcb_atom_t property) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+            nullptr);
+        std::vector<uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
+    // The window types, most specific first (_NET_WM_WINDOW_TYPE).
+    std::vector<uint32_t> Types(const QWidget* window) {
+        return Values(xcb_window_t(window->winId()), Atom("_NET_WM_WINDOW_TYPE"));
+    }
+    // The window it is transient for (WM_TRANSIENT_FOR), 0 for none.
+    uint32_t TransientFor(const QWidget* window) {
+        const std::vector<uint32_t> owner =
+            Values(xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR);
+        return owner.empty() ? 0 : owner.front();
+    }
+
+private:
+    xcb_connection_t* m_c;
+};
+
+// A window manager as far as places go: it takes the redirect of the root window's children,
+// grants each configure a program asks for, and places each window at its place as it maps it
+// (as sway centres a floating window); Move is the user's drag of a window through it.
+class PlacingWindowManager {
+public:
+    explicit PlacingWindowManager(QPoint place)
+        : m_place(place), m_c(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(m_c))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        xcb_generic_error_t* error = xcb_request_check(
+            m_c, xcb_change_window_attributes_checked(m_c, root, XCB_CW_EVENT_MASK, &mask));
+        m_running = error == nullptr;
+        std::free(error);
+        m_notifier =
+            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Handle(); });
+    }
+    ~PlacingWindowManager() {
+        m_notifier.reset();
+        xcb_disconnect(m_c);
+    }
+    PlacingWindowManager(const PlacingWindowManager&) = delete;
+    PlacingWindowManager& operator=(const PlacingWindowManager&) = delete;
+
+    bool IsRunning() const { return m_running; }
+
+    void Move(const QWidget* window, QPoint to) {
+        const uint32_t values[] = {uint32_t(to.x()), uint32_t(to.y())};
+        xcb_configure_window(m_c, xcb_window_t(window->winId()),
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(m_c);
+    }
+
+private:
+    void Handle() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+            switch (e->response_type & ~0x80) {
+                case XCB_MAP_REQUEST: {
+                    const auto* map = reinterpret_cast<xcb_map_request_event_t*>(e);
+                    const uint32_t values[] = {uint32_t(m_place.x()), uint32_t(m_place.y())};
+                    xcb_configure_window(m_c, map->window,
+                                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+                    xcb_map_window(m_c, map->window);
+                    break;
+                }
+                case XCB_CONFIGURE_REQUEST: {
+                    const auto* r = reinterpret_cast<xcb_configure_request_event_t*>(e);
+                    // The values in the order of their bits, as the request lists them.
+                    const uint32_t all[] = {uint32_t(r->x), uint32_t(r->y),  r->width,
+                                            r->height,      r->border_width, r->sibling,
+                                            r->stack_mode};
+                    std::vector<uint32_t> values;
+                    for (int bit = 0; bit < 7; ++bit)
+                        if (r->value_mask & (1u << bit))
+                            values.push_back(all[bit]);
+                    xcb_configure_window(m_c, r->window, r->value_mask, values.data());
+                    break;
+                }
+                default:
+                    break;
+            }
+            std::free(e);
+        }
+        xcb_flush(m_c);
+    }
+
+    QPoint m_place;
+    xcb_connection_t* m_c;
+    bool m_running = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+QPoint StoredPlace(const char* prefix) {
+    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
+    return QPoint(GetProfileInt(kProfileSection, key + QLatin1Char('X'), -1),
+                  GetProfileInt(kProfileSection, key + QLatin1Char('Y'), -1));
+}
+
+void StorePlace(const char* prefix, QPoint place) {
+    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
+    WriteProfileInt(kProfileSection, key + QLatin1Char('X'), place.x());
+    WriteProfileInt(kProfileSection, key + QLatin1Char('Y'), place.y());
+}
+
+class MainWindowOnX11 : public MainWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "this test needs an X server (scripts/xvfb-test.sh)";
+        ASSERT_TRUE(x.Connected());
+        MainWindowTest::SetUp();
+    }
+    // The types and the owner of a dialog shown over the main window.
+    void ExpectADialogOfTheMainWindow(QWidget* dialog, const char* name) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        const std::vector<uint32_t> types = x.Types(dialog);
+        ASSERT_FALSE(types.empty());
+        EXPECT_EQ(types.front(), x.Atom("_NET_WM_WINDOW_TYPE_DIALOG"));
+        EXPECT_EQ(x.TransientFor(dialog), uint32_t(main->winId()));
+        SavePicture(dialog, QStringLiteral("x11_") + QLatin1String(name));
+    }
+
+    XProperties x;
+};
+
+TEST_F(MainWindowOnX11, TheMainWindowIsANormalWindowAndItsDialogsAreTransientForIt) {
+    OpenMainWindow(0, QString(),
+                   [&](CLogInDlg* login) { ExpectADialogOfTheMainWindow(login, "login"); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    SavePicture(main.get(), QStringLiteral("x11_main_window"));
+    EXPECT_EQ(x.Types(main.get()), std::vector<uint32_t>{x.Atom("_NET_WM_WINDOW_TYPE_NORMAL")});
+    EXPECT_EQ(x.TransientFor(main.get()), 0u) << "transient for another window";
+    bool seen = false;
+    WhenShown([] { return FindShown<CPropertiesDlg>(); },
+              [&](QWidget* options) {
+                  seen = true;
+                  ExpectADialogOfTheMainWindow(options, "options");
+                  QTest::keyClick(options, Qt::Key_Escape);
+              });
+    ClickButton(kButtonOptions);
+    ASSERT_TRUE(WaitFor([&] { return seen && !FindShown<CPropertiesDlg>(); }));
+}
+
+// A window manager that places each window as it shows (sway centres them): that place is
+// not stored, so the place the user gave stays for the next start; the user's own move is.
+// The main window, the monitor and the editor alike.
+TEST_F(MainWindowOnX11, ThePlaceTheWindowManagerGivesAtTheShowingIsNotStored) {
+    const QPoint centred(200, 120);
+    StorePlace("", QPoint(40, 50));
+    StorePlace("Monitor ", QPoint(30, 20));
+    StorePlace("Config ", QPoint(20, 30));
+    PlacingWindowManager wm(centred);
+    ASSERT_TRUE(wm.IsRunning()) << "another window manager runs on the display";
+    auto settle = [] { QTest::qWait(150); };  // the events of the place reach the window
+    OpenMainWindow(1, QStringLiteral("admin"));
+    ASSERT_TRUE(WaitFor([&] { return main->pos() == centred; }));
+    settle();
+    EXPECT_EQ(StoredPlace(""), QPoint(40, 50)) << "the window manager's place was stored";
+    wm.Move(main.get(), QPoint(300, 200));
+    ASSERT_TRUE(WaitFor([&] { return main->pos() == QPoint(300, 200); }));
+    settle();
+    EXPECT_EQ(StoredPlace(""), QPoint(300, 200)) << "the user's move was not stored";
+    const struct {
+        const char* prefix;
+        int button;
+        std::function<QWidget*()> find;
+        QPoint stored, moved;
+    } windows[] = {{"Monitor ", kButtonMonitor, [] { return FindShown<CMonitorDlg>(); },
+                    QPoint(30, 20), QPoint(260, 140)},
+                   {"Config ", kButtonConfig, [] { return FindShown<CConfigModeDlg>(); },
+                    QPoint(20, 30), QPoint(100, 60)}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.prefix);
+        main->m_bConnected = w.button == kButtonMonitor;  // the editor opens at once without
+        bool seen = false;
+        WhenShown(w.find, [&](QWidget* window) {
+            seen = true;
+            ASSERT_TRUE(WaitFor([&] { return window->pos() == centred; }));
+            settle();
+            EXPECT_EQ(StoredPlace(w.prefix), w.stored) << "the window manager's place was stored";
+            wm.Move(window, w.moved);
+            ASSERT_TRUE(WaitFor([&] { return window->pos() == w.moved; }));
+            settle();
+            EXPECT_EQ(StoredPlace(w.prefix), w.moved) << "the user's move was not stored";
+            SavePicture(window, QStringLiteral("x11_moved_") + QLatin1String(w.prefix).trimmed());
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        // On an X server the pointer's moves come as the server sends them: the button takes
+        // clicks once one has reached the window since the link was marked open.
+        QTest::mouseMove(main.get(), ButtonRect(w.button).ToQRect().center());
+        ASSERT_TRUE(WaitFor([&] { return main->m_nButtonState[w.button] != kButtonOff; }));
+        ClickButton(w.button);
+        ASSERT_TRUE(WaitFor([&] { return seen && main->isVisible() && !main->IsParked(); }));
+        main->m_bConnected = false;
+        // The main window, shown again, is placed again by the window manager.
+        settle();
+        EXPECT_EQ(StoredPlace(""), QPoint(300, 200));
+    }
+}
+
+}  // namespace
