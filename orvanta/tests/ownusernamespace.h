@@ -40,20 +40,20 @@ enum Step : int { kEntered, kUnshare, kSetGroups, kUserMap, kGroupMap, kPrivate,
 
 inline const char* NameOf(int step) {
     switch (step) {
-    case kUnshare:
-        return "unshare";
-    case kSetGroups:
-        return "setgroups deny";
-    case kUserMap:
-        return "uid_map";
-    case kGroupMap:
-        return "gid_map";
-    case kPrivate:
-        return "private mounts";
-    case kRights:
-        return "capset";
-    default:
-        return "the trial";
+        case kUnshare:
+            return "unshare";
+        case kSetGroups:
+            return "setgroups deny";
+        case kUserMap:
+            return "uid_map";
+        case kGroupMap:
+            return "gid_map";
+        case kPrivate:
+            return "private mounts";
+        case kRights:
+            return "capset";
+        default:
+            return "the trial";
     }
 }
 
@@ -128,8 +128,10 @@ inline OwnUserNamespace Enter() {
     ::close(report[1]);
     int result[2] = {-1, forkError};
     if (child > 0) {
-        if (::read(report[0], result, sizeof result) != ssize_t(sizeof result))
-            result[0] = -1;
+        if (::read(report[0], result, sizeof result) != ssize_t(sizeof result)) {
+            result[0] = -1;  // the child ended without a report
+            result[1] = ECHILD;
+        }
         int status = 0;
         ::waitpid(child, &status, 0);
     }

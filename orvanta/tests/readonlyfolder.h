@@ -2,8 +2,8 @@
 // A folder on a read-only file system while the object lives, where making or replacing a
 // file fails with "Read-only file system" (EROFS), whoever runs the test.
 //
-// With the right to mount (the superuser, as in CI, or any user in the user namespace of its
-// own that a program including this header enters before main where the system allows it:
+// With the right to mount (the superuser, as in CI; another user in the user namespace of its
+// own that the test program enters before main where the system allows it, see
 // ownusernamespace.h), the calling thread gets a mount namespace of its own, in which a new
 // folder holding the given files is bound onto itself and made read-only; the rest of the
 // machine never sees it, and the thread goes back to its namespace at the end. Without that
@@ -134,8 +134,8 @@ private:
         const struct {
             unsigned long has;
             unsigned long keeps;
-        } kinds[] = {{ST_NOSUID, MS_NOSUID},     {ST_NODEV, MS_NODEV},
-                     {ST_NOEXEC, MS_NOEXEC},     {ST_NOATIME, MS_NOATIME},
+        } kinds[] = {{ST_NOSUID, MS_NOSUID},         {ST_NODEV, MS_NODEV},
+                     {ST_NOEXEC, MS_NOEXEC},         {ST_NOATIME, MS_NOATIME},
                      {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
         for (const auto& kind : kinds) {
             if (info.f_flag & kind.has)
