@@ -55,23 +55,35 @@ for p in libhalvoranlink1 libhalvoranlink-dev orvanta halvoranlink-panelsim; do
   [ -f "$(deb $p)" ] || { ls "$tmp/debs"; echo "FAILED: no package $p"; exit 1; }
 done
 # Made again from the same build, with cpack's work folder on another file system, they are the
-# same bytes: a tmpfs in a mount namespace of its own (of a user namespace of one's own where
-# the user may not mount), else the first folder that lies on another kind of file system.
+# same bytes: a tmpfs, else the first folder that lies on another kind of file system.
+# in_tmpfs runs a command with a tmpfs on a folder, in a mount namespace of its own: the
+# superuser's, or where the user may not mount, one of a user namespace of their own, in which
+# they are root to mount (mount(8) refuses a user) and, in a user namespace within it, themself
+# again for the command.
+in_tmpfs() {   # folder, command...
+  local folder=$1 mount='mount -t tmpfs tmpfs "$0" && exec "$@"'
+  shift
+  if [ "$tmpfs_way" = mount ]; then
+    unshare --mount sh -c "$mount" "$folder" "$@"
+  else
+    unshare --user --map-root-user --mount sh -c "$mount" "$folder" \
+      unshare --user --map-user="$(id -u)" --map-group="$(id -g)" "$@"
+  fi
+}
 first_fs=$(stat -f -c %T "$tmp")
-mkdir -p "$tmp/other"
-again_on=()
+other=$tmp/other
+mkdir -p "$other"
+tmpfs_way=
 if [ "$first_fs" != tmpfs ]; then
-  for way in "unshare --mount" "unshare --user --map-current-user --mount"; do
-    # shellcheck disable=SC2086
-    if $way sh -c 'mount -t tmpfs tmpfs "$0"' "$tmp/other" 2>/dev/null; then
-      read -r -a again_on <<<"$way"
-      break
-    fi
+  for way in mount user; do
+    tmpfs_way=$way
+    in_tmpfs "$other" true 2>/dev/null && break
+    tmpfs_way=
   done
 fi
-if [ ${#again_on[@]} -gt 0 ]; then
-  echo "-- made again in a tmpfs (${again_on[*]}), first on $first_fs"
-  again_on+=(sh -c 'mount -t tmpfs tmpfs "$0" && TMPDIR=$0 exec "$@"' "$tmp/other")
+if [ -n "$tmpfs_way" ]; then
+  echo "-- made again in a tmpfs (a mount namespace by $tmpfs_way), first on $first_fs"
+  again_on=(in_tmpfs "$other" env TMPDIR="$other")
 else
   other=
   for candidate in /dev/shm "${XDG_RUNTIME_DIR:-}" /var/tmp "$build"; do
