@@ -91,7 +91,8 @@ endfunction()
 # another value.
 function(orvanta_add_gtest_pch)
   set(main ${PROJECT_BINARY_DIR}/generated/pch_gtest_main.cpp)
-  file(WRITE ${main} "int main() { return 0; }\n")
+  # Written only when its text changes, so that configuring again rebuilds nothing.
+  file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     if(ORVANTA_BUILD_PROGRAM)
       find_package(Qt6 REQUIRED COMPONENTS Widgets)

@@ -7,7 +7,10 @@
 #  - a package whose triggers file has dpkg run ldconfig loses the postinst and postrm that
 #    cpack adds to call ldconfig itself (it adds them to any package with a library in the
 #    loader's folders): the trigger runs it once for all packages dpkg installs, and Debian's
-#    policy wants no maintainer script to call it.
+#    policy wants no maintainer script to call it;
+#  - its Installed-Size is computed from its files' own sizes, as dpkg-gencontrol computes it:
+#    cpack's counts the blocks its work folder's file system gives them, so that the same files
+#    gave other sizes on ext4 and on a tmpfs.
 # With SOURCE_DATE_EPOCH set, cpack dates every file by it and dpkg-deb the archive's members,
 # so that the same sources give the same bytes; the owners are root.
 
@@ -45,6 +48,32 @@ function(only_runs_ldconfig script out)
   else()
     set(${out} OFF PARENT_SCOPE)
   endif()
+endfunction()
+
+# Installed-Size in KiB as dpkg-gencontrol computes it over a package's tree: each regular file
+# and link its size (a link's, its target's length) rounded up to whole KiB, every other entry
+# 1 KiB, the tree's own folder and DEBIAN/ with the control files there when dpkg-gencontrol
+# runs (not control, which it writes, nor md5sums, made after it). dpkg-gencontrol counts a
+# hard link's file once; the install rules here make none.
+function(installed_size tree out)
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true "${tree}/*")
+  set(size 1)
+  foreach(entry IN LISTS entries)
+    if(entry STREQUAL "${tree}/DEBIAN/control" OR entry STREQUAL "${tree}/DEBIAN/md5sums")
+      continue()
+    endif()
+    if(IS_SYMLINK "${entry}")
+      file(READ_SYMLINK "${entry}" target)
+      string(LENGTH "${target}" bytes)
+    elseif(IS_DIRECTORY "${entry}")
+      math(EXPR size "${size} + 1")
+      continue()
+    else()
+      file(SIZE "${entry}" bytes)
+    endif()
+    math(EXPR size "${size} + (${bytes} + 1023) / 1024")
+  endforeach()
+  set(${out} ${size} PARENT_SCOPE)
 endfunction()
 
 function(run)
@@ -87,6 +116,16 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
       endif()
     endforeach()
   endif()
+
+  # Once the tree holds what the package will.
+  installed_size(${tree} size)
+  file(READ ${tree}/DEBIAN/control control)
+  if(NOT control MATCHES "(^|\n)Installed-Size: [0-9]+\n")
+    message(FATAL_ERROR "${deb}: the control file has no Installed-Size")
+  endif()
+  string(REGEX REPLACE "(^|\n)Installed-Size: [0-9]+\n" "\\1Installed-Size: ${size}\n"
+    control "${control}")
+  file(WRITE ${tree}/DEBIAN/control "${control}")
 
   run(${DPKG_DEB} --root-owner-group -Zgzip --build ${tree} ${deb})
   file(REMOVE_RECURSE ${tree})

@@ -35,9 +35,12 @@ if ! grep -qx 'CMAKE_INSTALL_PREFIX:PATH=/usr' "$cache"; then
   echo "package.sh: configuring $build for the prefix /usr" >&2
   cmake -DCMAKE_INSTALL_PREFIX=/usr "$build" >/dev/null
 fi
+# git's own message goes to the user: outside a checkout, or in a clone of another user's that
+# git does not trust (its "dubious ownership", with the safe.directory setting that mends it).
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) \
-    || { echo "package.sh: not a git checkout: set SOURCE_DATE_EPOCH" >&2; exit 1; }
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) && [ -n "$SOURCE_DATE_EPOCH" ] \
+    || { echo "package.sh: git gives no time of the last commit (above): set SOURCE_DATE_EPOCH" \
+              "or mend what git says" >&2; exit 1; }
 fi
 export SOURCE_DATE_EPOCH
 

@@ -31,6 +31,14 @@ run_build() {   # name, extra cmake arguments...
   local dir=build/$1; shift
   cmake -S . -B "$dir" -G Ninja -DORVANTA_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
+  # Configured again with nothing changed, the build has nothing to do: a file the configuration
+  # rewrote each time would rebuild what depends on it at every run.
+  cmake -S . -B "$dir" -G Ninja -DORVANTA_WERROR=ON "$@" >/dev/null
+  if ! grep -q '^ninja: no work to do' <<<"$(ninja -C "$dir" -n)"; then
+    echo "configured again, $dir rebuilds:"
+    ninja -C "$dir" -n -d explain 2>&1 | grep '^ninja explain' | head -n 20
+    exit 1
+  fi
 }
 
 started=$SECONDS

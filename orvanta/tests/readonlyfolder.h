@@ -2,18 +2,21 @@
 // A folder on a read-only file system while the object lives, where making or replacing a
 // file fails with "Read-only file system" (EROFS), whoever runs the test.
 //
-// With the right to mount (the superuser, as in CI), the calling thread gets a mount
-// namespace of its own, in which a new folder holding the given files is bound onto itself
-// and made read-only; the rest of the machine never sees it, and the thread goes back to its
-// namespace at the end. Without that right, the one read-only file system a container
-// always has stands in: /sys, mounted read-only, with a link to one of its files as the old
-// file.
-// Where neither is to be had, Why() says so: a test fails then, it does not skip.
+// With the right to mount (the superuser, as in CI; another user in the user namespace of its
+// own that the test program enters before main where the system allows it, see
+// ownusernamespace.h), the calling thread gets a mount namespace of its own, in which a new
+// folder holding the given files is bound onto itself and made read-only; the rest of the
+// machine never sees it, and the thread goes back to its namespace at the end. Without that
+// right, the one read-only file system a container always has stands in: /sys, mounted
+// read-only, with a link to one of its files as the old file.
+// Where none is to be had, Why() says why each way failed: a test fails then, it does not skip.
+// With ORVANTA_TEST_USER_NAMESPACE set, only the mount in the user namespace is taken.
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -24,6 +27,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "orvanta/tests/ownusernamespace.h"
+
 class ReadOnlyFolder {
 public:
     // parent: a folder of the test's own; oldName: a file put there with oldContent first.
@@ -33,13 +38,28 @@ public:
             m_why = QStringLiteral("the folder could not be made");
             return;
         }
+        const OwnUserNamespace& own = kOwnUserNamespace;
+        if (own.asked && !own.entered) {
+            m_why = QStringLiteral("ORVANTA_TEST_USER_NAMESPACE: no user namespace of its own: %1")
+                        .arg(QString::fromStdString(own.cause));
+            return;
+        }
         if (MountReadOnly(folder)) {
             m_path = folder;
             m_oldFile = QDir(folder).filePath(oldName);
             m_ownMount = true;
             return;
         }
-        const QString mountError = m_why;
+        QString mountError = m_why;
+        if (own.entered)
+            mountError = QStringLiteral("in a user namespace of its own, %1").arg(mountError);
+        if (own.asked) {
+            m_why = QStringLiteral("ORVANTA_TEST_USER_NAMESPACE: %1").arg(mountError);
+            return;
+        }
+        if (!own.cause.empty())
+            mountError += QStringLiteral("; no user namespace of its own: %1")
+                              .arg(QString::fromStdString(own.cause));
         if (UseSystemReadOnly(folder, oldName))
             return;
         m_why = QStringLiteral(
@@ -84,19 +104,46 @@ private:
         m_home = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
         if (m_home < 0)
             return Fail("no mount namespace");
-        if (::unshare(CLONE_NEWNS) != 0)
-            return Fail("unshare");
+        if (::unshare(CLONE_NEWNS) != 0) {
+            Fail("unshare");
+            ::close(m_home);
+            m_home = -1;
+            return false;
+        }
         // Nothing done here reaches the namespace the thread came from.
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount(where.constData(), where.constData(), nullptr, MS_BIND, nullptr) != 0)
             return Leave(Fail("mount"));
-        if (::mount(nullptr, where.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
-                    nullptr) != 0) {
+        if (::mount(nullptr, where.constData(), nullptr,
+                    MS_BIND | MS_REMOUNT | MS_RDONLY | KeptFlags(where), nullptr) != 0) {
             Fail("read-only remount");
             ::umount2(where.constData(), MNT_DETACH);
             return Leave(false);
         }
         return true;
+    }
+
+    // The flags of the folder's mount that the read-only remount keeps. In a user namespace the
+    // kernel refuses to clear those of a mount made outside it (nosuid, nodev, noexec, the rule
+    // for access times); the superuser's remount keeps them as well.
+    static unsigned long KeptFlags(const QByteArray& where) {
+        struct statvfs info {};
+        if (::statvfs(where.constData(), &info) != 0)
+            return 0;
+        unsigned long flags = 0;
+        const struct {
+            unsigned long has;
+            unsigned long keeps;
+        } kinds[] = {{ST_NOSUID, MS_NOSUID},         {ST_NODEV, MS_NODEV},
+                     {ST_NOEXEC, MS_NOEXEC},         {ST_NOATIME, MS_NOATIME},
+                     {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+        for (const auto& kind : kinds) {
+            if (info.f_flag & kind.has)
+                flags |= kind.keeps;
+        }
+        if (!(info.f_flag & (ST_NOATIME | ST_RELATIME)))
+            flags |= MS_STRICTATIME;
+        return flags;
     }
 
     bool Leave(bool result) {

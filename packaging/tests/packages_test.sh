@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian packages of a Release build, checked as a user and an integrator meet them:
-#  1. scripts/package.sh makes the four packages from the build (it builds nothing new), and
-#     made a second time they are the same bytes;
+#  1. scripts/package.sh makes the four packages from the build (it builds nothing new); made a
+#     second time, with cpack's work folder on another file system, they are the same bytes;
+#     Installed-Size is what dpkg-gencontrol would give; outside a git checkout the script
+#     shows git's message;
 #  2. each holds what it should, its binaries stripped, hardened and without a search path, its
 #     control fields and files name what it needs (Multi-Arch, the library's symbols), its
 #     manual page renders without a warning, the desktop entry is valid, and lintian finds no
@@ -52,15 +54,78 @@ deb() { echo "$tmp/debs/$1_${version}_$arch.deb"; }
 for p in libhalvoranlink1 libhalvoranlink-dev orvanta halvoranlink-panelsim; do
   [ -f "$(deb $p)" ] || { ls "$tmp/debs"; echo "FAILED: no package $p"; exit 1; }
 done
-# Made again from the same build, they are the same bytes.
-timed "packages made again" bash "$source_dir/scripts/package.sh" "$build" "$tmp/again" \
-  >"$tmp/package-again.log" || { cat "$tmp/package-again.log"; fail "scripts/package.sh again"; }
+# Made again from the same build, with cpack's work folder on another file system, they are the
+# same bytes: a tmpfs, else the first folder that lies on another kind of file system.
+# in_tmpfs runs a command with a tmpfs on a folder, in a mount namespace of its own: the
+# superuser's, or where the user may not mount, one of a user namespace of their own, in which
+# they are root to mount (mount(8) refuses a user) and, in a user namespace within it, themself
+# again for the command.
+in_tmpfs() {   # folder, command...
+  local folder=$1 mount='mount -t tmpfs tmpfs "$0" && exec "$@"'
+  shift
+  if [ "$tmpfs_way" = mount ]; then
+    unshare --mount sh -c "$mount" "$folder" "$@"
+  else
+    unshare --user --map-root-user --mount sh -c "$mount" "$folder" \
+      unshare --user --map-user="$(id -u)" --map-group="$(id -g)" "$@"
+  fi
+}
+first_fs=$(stat -f -c %T "$tmp")
+other=$tmp/other
+mkdir -p "$other"
+tmpfs_way=
+if [ "$first_fs" != tmpfs ]; then
+  for way in mount user; do
+    tmpfs_way=$way
+    in_tmpfs "$other" true 2>/dev/null && break
+    tmpfs_way=
+  done
+fi
+if [ -n "$tmpfs_way" ]; then
+  echo "-- made again in a tmpfs (a mount namespace by $tmpfs_way), first on $first_fs"
+  again_on=(in_tmpfs "$other" env TMPDIR="$other")
+else
+  other=
+  for candidate in /dev/shm "${XDG_RUNTIME_DIR:-}" /var/tmp "$build"; do
+    [ -n "$candidate" ] && [ -d "$candidate" ] && [ -w "$candidate" ] || continue
+    if [ "$(stat -f -c %T "$candidate")" != "$first_fs" ]; then other=$candidate; break; fi
+  done
+  [ -n "$other" ] || { echo "FAILED: no file system but $first_fs to make the packages again on"; exit 1; }
+  other=$(mktemp -d -p "$other")
+  trap 'rm -rf "$other"; cleanup' EXIT
+  echo "-- made again in $other ($(stat -f -c %T "$other")), first on $first_fs"
+  again_on=(env TMPDIR="$other")
+fi
+timed "packages made again" "${again_on[@]}" bash "$source_dir/scripts/package.sh" "$build" \
+  "$tmp/again" >"$tmp/package-again.log" \
+  || { cat "$tmp/package-again.log"; fail "scripts/package.sh again"; }
 for p in libhalvoranlink1 libhalvoranlink-dev orvanta halvoranlink-panelsim; do
   again=$tmp/again/$(basename "$(deb $p)")
   if ! cmp "$(deb $p)" "$again" >"$tmp/cmp" 2>&1; then
-    fail "$p made twice differs: $(cat "$tmp/cmp")"
+    fail "$p made twice differs: $(cat "$tmp/cmp") (Installed-Size $(dpkg-deb -f "$(deb $p)" \
+      Installed-Size) and $(dpkg-deb -f "$again" Installed-Size))"
   fi
 done
+# Installed-Size as dpkg-gencontrol computes it: each file and link its size rounded up to whole
+# KiB, every other entry 1 KiB, over the package's tree (not the control file nor md5sums).
+for p in libhalvoranlink1 libhalvoranlink-dev orvanta halvoranlink-panelsim; do
+  dpkg-deb -R "$(deb $p)" "$tmp/raw-$p"
+  expected=$(cd "$tmp/raw-$p" && find . ! -path ./DEBIAN/control ! -path ./DEBIAN/md5sums \
+    -printf '%y %s\n' | awk '{ n += ($1 == "f" || $1 == "l") ? int(($2 + 1023) / 1024) : 1 }
+                              END { print n }')
+  size=$(dpkg-deb -f "$(deb $p)" Installed-Size)
+  [ "$size" = "$expected" ] || fail "$p: Installed-Size $size, not $expected"
+done
+# Without SOURCE_DATE_EPOCH, outside a git checkout, scripts/package.sh stops with git's own
+# message (so that one who cloned another user's folder reads git's safe.directory hint).
+mkdir -p "$tmp/nogit"
+cp -R "$source_dir/scripts" "$tmp/nogit/"
+if env -u SOURCE_DATE_EPOCH LC_ALL=C GIT_CEILING_DIRECTORIES="$tmp" \
+     bash "$tmp/nogit/scripts/package.sh" "$build" "$tmp/nogit/debs" >"$tmp/nogit.log" 2>&1; then
+  fail "scripts/package.sh made packages outside a git checkout without SOURCE_DATE_EPOCH"
+elif ! grep -q '^fatal: not a git repository' "$tmp/nogit.log"; then
+  fail "scripts/package.sh outside a git checkout does not show git's message:"$'\n'"$(cat "$tmp/nogit.log")"
+fi
 
 # 2. Contents: every file and link of each package, against the list it should hold.
 contents() {   # package
