@@ -207,6 +207,18 @@ TEST_F(MemoryLog, LiveEventWithoutCallbackKeepsThePanelRecord) {
     EXPECT_EQ(halvoranlink::EventListCopy().size(), before + 1);
 }
 
+// The announcement of an event whose record never came (the record left cleared by the last
+// event) is no event: no line and nothing in the list.
+TEST_F(MemoryLog, AnnouncementWithoutItsRecordIsNoEvent) {
+    AnnounceLiveEvent(link, {kBaseTime, 1401, 1, 2});
+    const size_t listed = halvoranlink::EventListCopy().size();
+    uint8_t mask[4];
+    pd::Store32(mask, 1u << 8);
+    link.Receive(halvoranlink::MakeLinkFrame(13, 52, 4, mask, 0));
+    EXPECT_EQ(recorder.OfType(PANEL_EVENT_NEW_EVENT).size(), 1u);
+    EXPECT_EQ(halvoranlink::EventListCopy().size(), listed);
+}
+
 TEST_F(MemoryLog, HiddenLiveEventIsClearedWithoutALine) {
     AnnounceLiveEvent(link, {kBaseTime, 8011, 1, 2});
     EXPECT_TRUE(recorder.OfType(PANEL_EVENT_NEW_EVENT).empty());
