@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/keypad/keypadlogic.h"
 #include "halvoranlink/keypad/outgoingevents.h"
@@ -73,6 +74,9 @@ void LinkTimerProc(int timerId) {
     // left waiting for an answer that may never come.
     if (ConfigRequestWaitRanOut())
         NotifyPanelEvent(PANEL_EVENT_CONFIG_REJECTED);
+    // A log dump that stopped is asked for again; one that never came whole is reported.
+    if (EventLogDumpRanOut())
+        NotifyPanelEvent(PANEL_EVENT_LOG_INCOMPLETE);
 }
 
 }  // namespace halvoranlink
