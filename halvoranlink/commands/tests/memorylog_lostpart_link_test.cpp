@@ -117,7 +117,7 @@ TEST_F(MemoryLogLostPart, ALogThatNeverComesWholeIsReported) {
     EXPECT_EQ(LogRequests(), 3u);
     char text[128] = "";
     EXPECT_EQ(GetErrorString(text, sizeof text), LINK_ERROR_LOG_INCOMPLETE);
-    EXPECT_STREQ(text, "The memory log of the control panel was not received whole!");
+    EXPECT_STREQ(text, "The memory log was not received whole!");
     EXPECT_EQ(recorder_.OfType(PANEL_EVENT_LOG_INCOMPLETE).size(), 1u);
 
     recorder_.Clear();

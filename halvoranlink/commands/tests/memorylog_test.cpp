@@ -154,7 +154,7 @@ TEST_F(MemoryLogTries, ADumpThatStopsIsAskedForAgainThenReported) {
     }
     EXPECT_EQ(halvoranlink::LastLinkError(), LINK_ERROR_LOG_INCOMPLETE);
     EXPECT_EQ(halvoranlink::LastLinkErrorText(),
-              "The memory log of the control panel was not received whole!");
+              "The memory log was not received whole!");
     EXPECT_FALSE(halvoranlink::EventLogDumpRanOut()) << "reported once";
     EXPECT_TRUE(Lines().empty());
 }
