@@ -71,8 +71,7 @@ void ReplaceEventList(const std::vector<EventLogRecord>& newestFirst) {
         InsertLiveEvent(*record);
 }
 
-// The next part follows within the silence that ends a frame on the line; the first part of a
-// dump asked for again comes within the link's wait for an answer.
+// The next part follows within the silence that ends a frame on the line.
 Clock::duration NextPartWait() {
     const int link = Link().linkType.load();
     return LinkWait(std::chrono::milliseconds(link == LINK_PSTN ? 6000 : 3000));
@@ -138,6 +137,7 @@ bool EventLogDumpRanOut() {
         return false;
     ForgetDump(dump);
     if (dump.tries < kEventLogTries) {
+        // The first part of the dump asked for again comes within the link's answer wait.
         ++dump.tries;
         dump.deadline = now + LinkAnswerWait(Link().linkType.load());
         SendSetBitsRequest(ek::kNo, ek::First_Log_To_View_Event, kKeypad8Bit);

@@ -5,7 +5,6 @@
 #include <QTimer>
 
 #include "halvoranlink/HalvoranLink.h"
-
 #include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/monitorlink.h"
