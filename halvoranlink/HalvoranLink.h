@@ -49,7 +49,8 @@ typedef enum PanelEventType {
     PANEL_EVENT_CONNECTION_LOST = 5,    // the link broke or the modem said "NO CARRIER"; 0, 0
     PANEL_EVENT_CAMERA_BUSY = 6,        // text: the zone number as an integer; 0
     PANEL_EVENT_PICTURE_CRC_ERROR = 7,  // text: the zone number as an integer; 0
-    PANEL_EVENT_PICTURE_DONE = 8        // text: the zone number as an integer; outcome in last error
+    PANEL_EVENT_PICTURE_DONE = 8,       // text: the zone number as an integer; outcome in last error
+    PANEL_EVENT_LOG_INCOMPLETE = 9      // the event log did not come whole (error 211); 0, 0
 } PanelEventType;
 
 // Codes of the last error. GetErrorString gives the text that goes with the code.
@@ -86,7 +87,8 @@ typedef enum LinkError {
     LINK_ERROR_LOGIN_REFUSED = 207,          // the panel refused the log-in with another code
     LINK_ERROR_LINK_LOST = 208,              // the link broke while connecting or sending
     LINK_ERROR_THREAD = 209,                 // the receive thread could not be started
-    LINK_ERROR_CONFIG_NOT_CONFIRMED = 210    // no acknowledgement of the configuration came
+    LINK_ERROR_CONFIG_NOT_CONFIRMED = 210,   // no acknowledgement of the configuration came
+    LINK_ERROR_LOG_INCOMPLETE = 211          // the event log did not come whole, asked three times
 } LinkError;
 
 // type: a PanelEventType; the result is ignored.
@@ -126,7 +128,11 @@ HALVORANLINK_API void SetCallbackFunction(PanelEventCallback callback);
 
 // (7) Sets the event-text language (one outside the panel's tables is taken as English) and
 // asks the panel for its event log; the lines arrive through the callback as
-// PANEL_EVENT_LOG_RECORD, newest first.
+// PANEL_EVENT_LOG_RECORD, newest first, once the whole log has come. Each call starts the log
+// anew (a log still arriving from an earlier call is dropped). A log that stops before its
+// last part, or whose last part shows parts missing (a part lost on the line), is asked for
+// again, three times in all; when none comes whole, no line is reported, the last error
+// becomes 211 and PANEL_EVENT_LOG_INCOMPLETE follows.
 HALVORANLINK_API void GetMemoryLog(int language);
 // (8) to (15): state words from the mirror; 0 for a number out of range or limited access.
 HALVORANLINK_API int GetZoneState(int zone);          // (8) zone 0-31

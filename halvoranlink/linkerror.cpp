@@ -62,6 +62,7 @@ const LinkErrorEntry kLinkErrorTable[] = {
     {LINK_ERROR_LINK_LOST, 0, "Connection to control panel was lost!", ""},
     {LINK_ERROR_THREAD, 0, "Cannot start the receive thread!", ""},
     {LINK_ERROR_CONFIG_NOT_CONFIRMED, 0, "Control panel did not confirm the configuration!", ""},
+    {LINK_ERROR_LOG_INCOMPLETE, 0, "The memory log was not received whole!", ""},
 };
 const size_t kLinkErrorTableSize = sizeof kLinkErrorTable / sizeof kLinkErrorTable[0];
 

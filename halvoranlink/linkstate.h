@@ -34,6 +34,9 @@ struct LinkState {
     // record's for that answer); 0 for none since a request cleared it. A request waits for its
     // own, so that the late answer of an earlier one cannot end its wait.
     std::atomic<uint32_t> infoAnswer{0};
+    // Bytes of the panel information record written since a request cleared it, one bit each
+    // (panelinforecord.h).
+    std::atomic<uint64_t> infoRecordBytes{0};
     // The panel acknowledged a write (message 55).
     std::atomic<bool> writeAcknowledged{false};
     // When keypad 8's configuration-mode request stops waiting for the panel's answer, in

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/keypad/keypadlogic.h"
 #include "halvoranlink/keypad/outgoingevents.h"
@@ -77,6 +78,9 @@ void LinkTimerProc(int timerId) {
     // A request for the states that the once-a-second limit held back goes now.
     if (timerId == kSystemTimer)
         RefreshStatesIfDue();
+    // A log dump that stopped is asked for again; one that never came whole is reported.
+    if (EventLogDumpRanOut())
+        NotifyPanelEvent(PANEL_EVENT_LOG_INCOMPLETE);
 }
 
 }  // namespace halvoranlink

@@ -16,7 +16,9 @@ void RunStateUpdate();
 
 // Raises the timer's event (none for an unknown id) and runs the state-update loop. When a
 // configuration-mode request's wait for the panel's answer has run out (configrequestwait.h),
-// reports PANEL_EVENT_CONFIG_REJECTED once the model lock is left.
+// reports PANEL_EVENT_CONFIG_REJECTED once the model lock is left; a log dump that stopped is
+// asked for again, and one that never came whole reported as PANEL_EVENT_LOG_INCOMPLETE
+// (memorylog.h).
 void LinkTimerProc(int timerId);
 
 }  // namespace halvoranlink

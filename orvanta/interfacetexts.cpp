@@ -225,6 +225,7 @@ const char* const kEnglish[kInterfaceTextCount] = {
     /* 208 */ "Ethernet using MAC address",
     /* 209 */ "Invalid MAC address structure",
     /* 210 */ "Fail to connect panel",
+    /* 211 */ "Control panel does not answer!",
 };
 
 std::atomic<int> g_nLanguage{-1};

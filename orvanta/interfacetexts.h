@@ -1,5 +1,5 @@
 #pragma once
-// The program's own interface texts: one table of 211 texts per interface language, each text
+// The program's own interface texts: one table of 212 texts per interface language, each text
 // 8-bit in the code page of its language, the interface language itself, and the filling of
 // a text's placeholders.
 
@@ -7,7 +7,7 @@
 #include <QStringList>
 
 inline constexpr int kInterfaceLanguageCount = 15;
-inline constexpr int kInterfaceTextCount = 211;
+inline constexpr int kInterfaceTextCount = 212;
 
 // The fifteen tables, indexed by interface language; InterfaceTexts[l][n] is text n.
 extern const char* const* const InterfaceTexts[kInterfaceLanguageCount];

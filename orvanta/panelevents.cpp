@@ -86,6 +86,10 @@ void COrvantaDlg::OnPanelEventRecord(const PanelEventRecord& r) {
         case PANEL_EVENT_CONNECTION_LOST:
             OnConnectionLost();
             break;
+        case PANEL_EVENT_LOG_INCOMPLETE:
+            if (g_pMonitorDlg)
+                g_pMonitorDlg->OnLogIncomplete();
+            break;
         case PANEL_EVENT_CAMERA_BUSY:
         case PANEL_EVENT_PICTURE_CRC_ERROR:
         case PANEL_EVENT_PICTURE_DONE:

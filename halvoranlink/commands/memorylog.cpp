@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -11,7 +13,9 @@
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
 #include "halvoranlink/commands/eventtext.h"
+#include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
+#include "halvoranlink/transport/linkwaits.h"
 #include "paneldata/fields.h"
 #include "paneldata/languagetexts.h"
 
@@ -21,14 +25,21 @@ namespace {
 
 namespace ek = paneldata::evt_keypad;
 
+using Clock = std::chrono::steady_clock;
+
 constexpr size_t kRecordSize = 8;
 // The panel paces its parts by the time the library takes for each.
 std::atomic<std::chrono::milliseconds::rep> partPauseMs{100};
 
-// Written only by the receive thread, inside a frame's application.
+// Guarded by the model lock: filled by the receive thread, restarted by GetMemoryLog and
+// asked for again by the link timers.
 struct LogDump {
     uint8_t buffer[kLogDumpBufferSize];
     size_t fill = 0;
+    size_t records = 0;  // received in this dump, also those beyond the buffer
+    int tries = 0;       // requests of this dump so far; 0 while none is under way
+    // When the dump is given up unless a part comes first; none while no dump is under way.
+    std::optional<Clock::time_point> deadline;
 };
 
 LogDump& Dump() {
@@ -60,6 +71,17 @@ void ReplaceEventList(const std::vector<EventLogRecord>& newestFirst) {
         InsertLiveEvent(*record);
 }
 
+// The next part follows within the silence that ends a frame on the line.
+Clock::duration NextPartWait() {
+    const int link = Link().linkType.load();
+    return LinkWait(std::chrono::milliseconds(link == LINK_PSTN ? 6000 : 3000));
+}
+
+void ForgetDump(LogDump& dump) {
+    dump.fill = 0;
+    dump.records = 0;
+}
+
 void FinishDump(uint16_t newest, PendingPanelEvents& events) {
     const std::vector<EventLogRecord> records = DumpRecordsNewestFirst(newest);
     ReplaceEventList(records);
@@ -80,10 +102,51 @@ void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
     const size_t room = kLogDumpBufferSize - dump.fill;
     std::memcpy(dump.buffer + dump.fill, data, std::min(length, room));
     dump.fill += std::min(length - kLogPartTrailer, room);
+    dump.records += (length - kLogPartTrailer) / kRecordSize;
+    dump.tries = std::max(dump.tries, 1);  // a dump the keypad asked for counts as one try
+    dump.deadline = Clock::now() + NextPartWait();
     if (offset & kMoreLogPartsFollow)
         return;
+    // The newest record is one of this dump's: an index beyond them tells of parts lost on
+    // the way. The deadline stays, so the dump is asked for again unless another one comes.
+    if (offset >= dump.records) {
+        ForgetDump(dump);
+        return;
+    }
     FinishDump(offset, events);
-    dump.fill = 0;
+    ForgetDump(dump);
+    dump.tries = 0;
+    dump.deadline.reset();
+}
+
+void StartEventLogRequest() {
+    std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
+    LogDump& dump = Dump();
+    ForgetDump(dump);
+    dump.tries = 1;
+    // No deadline until a part came: a panel with an empty log sends none. The rest of an
+    // earlier dump, should it still come, ends as a dump with parts missing and waits anew.
+    dump.deadline.reset();
+}
+
+bool EventLogDumpRanOut() {
+    std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
+    LogDump& dump = Dump();
+    const Clock::time_point now = Clock::now();
+    if (!dump.deadline || now < *dump.deadline)
+        return false;
+    ForgetDump(dump);
+    if (dump.tries < kEventLogTries) {
+        // The first part of the dump asked for again comes within the link's answer wait.
+        ++dump.tries;
+        dump.deadline = now + LinkAnswerWait(Link().linkType.load());
+        SendSetBitsRequest(ek::kNo, ek::First_Log_To_View_Event, kKeypad8Bit);
+        return false;
+    }
+    dump.tries = 0;
+    dump.deadline.reset();
+    SetLinkError(LINK_ERROR_LOG_INCOMPLETE);
+    return true;
 }
 
 void SetEventLogPartPause(std::chrono::milliseconds pause) { partPauseMs.store(pause.count()); }
@@ -95,7 +158,13 @@ void PauseAfterEventLogPart(size_t length) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
 }
 
-void ResetEventLogDump() { Dump().fill = 0; }
+void ResetEventLogDump() {
+    std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
+    LogDump& dump = Dump();
+    ForgetDump(dump);
+    dump.tries = 0;
+    dump.deadline.reset();
+}
 
 size_t EventLogDumpFill() { return Dump().fill; }
 
@@ -115,5 +184,6 @@ extern "C" void GetMemoryLog(int language) {
     // A language outside the panel's tables is taken as English, so the log still comes.
     if (!SetEventTextLanguage(language))
         SetEventTextLanguage(paneldata::kLangEnglish);
+    StartEventLogRequest();
     SendSetBitsRequest(ek::kNo, ek::First_Log_To_View_Event, kKeypad8Bit);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The panel's event memory: the log dump of message 62 assembled part by part and reported
 // newest first, and the live events the panel announces. Both run inside the receive thread's
-// application of a frame, under the model lock (the pause between parts outside it).
+// application of a frame, under the model lock (the pause between parts outside it). A dump
+// that does not come whole is asked for again by the link timers (three tries in all).
 
 #include <chrono>
 #include <cstddef>
@@ -20,11 +21,23 @@ inline constexpr size_t kLogPartTrailer = 4;
 // The dump buffer holds this many bytes; parts beyond it are dropped.
 inline constexpr size_t kLogDumpBufferSize = 128 * 1024;
 
+// How many times a dump is asked for before it is reported as not received whole.
+inline constexpr int kEventLogTries = 3;
+
 // One part of a dump: copied behind the parts before it; the final part replaces the event
 // list with the dump and adds one PANEL_EVENT_LOG_RECORD per shown record, newest first.
-// A part shorter than its trailer is dropped.
+// A part shorter than its trailer is dropped. A final part whose newest-record index lies
+// beyond the records received ends a dump that lost parts: nothing is shown, and the dump is
+// asked for again unless another comes within the wait for a next part.
 void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
                      PendingPanelEvents& events);
+
+// GetMemoryLog's request: forgets a dump in progress and counts the first try.
+void StartEventLogRequest();
+// Called by the link timers: when a dump stopped before it came whole (no next part within
+// the line's silence, 3 s, over the modem 6 s), it is dropped and asked for again; true, once,
+// when the last try failed too, after the last error has become 211.
+bool EventLogDumpRanOut();
 
 // The pause after each part, by which the panel paces its parts (100 ms). Tests and fuzzers
 // that feed parts themselves may shorten it.
@@ -33,7 +46,7 @@ void SetEventLogPartPause(std::chrono::milliseconds pause);
 // It runs once the model lock is left, so the timers and the exports are not held up by it.
 void PauseAfterEventLogPart(size_t length);
 
-// Forgets a dump in progress (a new connection starts with an empty dump buffer).
+// Forgets a dump in progress and its tries (a new connection starts with an empty dump buffer).
 void ResetEventLogDump();
 // Bytes of the dump in progress.
 size_t EventLogDumpFill();

@@ -62,7 +62,9 @@ void CheckPanelEvents(PendingPanelEvents& events) {
         events.push_back({PANEL_EVENT_CONFIG_REJECTED, {}, 0});
         EndConfigAnswerWait();
     } else if (pd::ReadU32(panel, pd::evt_panel::Full_Panel_Info_Ready_Event) & kKeypad8Bit) {
-        Link().infoAnswer.store(kPanelInfoRecordOffset);
+        // Only a record that came whole is the answer; a lost part leaves the request unanswered.
+        if (PanelInfoRecordWhole())
+            Link().infoAnswer.store(kPanelInfoRecordOffset);
     }
 }
 
@@ -148,16 +150,20 @@ bool ApplyToMirror(const ParsedFrame& frame, PendingPanelEvents& events) {
         return true;
     }
     if (n == 1 || n == 2 || (n == 4 && s != kMsgPicture)) {
-        if (panel && pd::StructRangeValid(s, frame.offset, n))
+        if (panel && pd::StructRangeValid(s, frame.offset, n)) {
             ApplyValue(frame);
+            NotePanelInfoRecordWrite(s, frame.offset, n);
+        }
         return true;
     }
     if (s == kMsgPicture)
         return HandlePicturePart(frame.offset, frame.data, frame.dataLength, events);
     if (s == kMsgEventLog)
         HandleEventLogPart(frame.offset, frame.data, frame.dataLength, events);
-    else if (panel && pd::StructRangeValid(s, frame.offset, n))
+    else if (panel && pd::StructRangeValid(s, frame.offset, n)) {
         ApplyStructureBlock(frame);
+        NotePanelInfoRecordWrite(s, frame.offset, n);
+    }
     return true;
 }
 

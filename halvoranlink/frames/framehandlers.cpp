@@ -29,6 +29,10 @@ void HandleLiveEvent(PendingPanelEvents& events) {
     record.code = paneldata::ReadU16(paneldata::kSTAT, kLiveEventRecord + 4);
     record.parameter1 = paneldata::ReadU8(paneldata::kSTAT, kLiveEventRecord + 6);
     record.parameter2 = paneldata::ReadU8(paneldata::kSTAT, kLiveEventRecord + 7);
+    // A record cleared after the last event that no frame filled since: the event's record was
+    // lost on the line, and there is no event to show.
+    if (record.time == 0 && record.code == 0 && record.parameter1 == 0 && record.parameter2 == 0)
+        return;
     InsertLiveEvent(record);
     // Without a callback nobody saw the event, and the panel's record stays.
     if (!ReportLiveEvent(record, events))

@@ -20,7 +20,7 @@ void HandleEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
                         PendingPanelEvents& events);
 
 // A live event announced by the panel (the live event record of STAT): joins the event list
-// and is reported as PANEL_EVENT_NEW_EVENT.
+// and is reported as PANEL_EVENT_NEW_EVENT. A record of zeros (none came) is no event.
 void HandleLiveEvent(PendingPanelEvents& events);
 
 }  // namespace halvoranlink

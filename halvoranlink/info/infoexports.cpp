@@ -38,7 +38,10 @@ void ZeroStat(uint32_t offset, size_t size) {
 void ClearBattery() { pd::WriteU32(pd::kSTAT, st::Battery_Voltage_Answer, 0); }
 void ClearRfModule() { pd::WriteU32(pd::kSTAT, st::RF_Module_Version_Answer, 0); }
 void ClearEthernet() { ZeroStat(st::Ethernet_Info_Answer, st::Ethernet_Info_Answer_Size); }
-void ClearPanelInfo() { ZeroStat(kPanelInfoRecordOffset, kPanelInfoRecordSize); }
+void ClearPanelInfo() {
+    ZeroStat(kPanelInfoRecordOffset, kPanelInfoRecordSize);
+    ForgetPanelInfoRecord();
+}
 
 void ClearGsm() {
     ZeroStat(st::GSM_Info_Answer, st::GSM_Info_Answer_Size);

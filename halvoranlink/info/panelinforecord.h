@@ -30,4 +30,12 @@ static_assert(sizeof(PanelInfoRecord) == 48);
 inline constexpr uint32_t kPanelInfoRecordOffset = 180;  // in STAT
 inline constexpr size_t kPanelInfoRecordSize = sizeof(PanelInfoRecord);
 
+// Which bytes of the record the panel wrote since a request cleared it: the ready event is its
+// answer only once every byte has come (a frame of the record lost on the line leaves the
+// cleared bytes, which are no answer).
+void ForgetPanelInfoRecord();
+// A write of count bytes at offset into structure; notes the bytes it puts into the record.
+void NotePanelInfoRecordWrite(int structure, uint32_t offset, uint32_t count);
+bool PanelInfoRecordWhole();
+
 }  // namespace halvoranlink

@@ -4,6 +4,7 @@
 set(COMMAND_SOURCES
   infotexts.cpp
   inforequest.cpp
+  panelinforecord.cpp
   infoexports.cpp
 )
 list(TRANSFORM COMMAND_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "halvoranlink/HalvoranLink.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/monitorlink.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kPanelInfoTimeout = 60;
+constexpr int kPanelNotAnswering = 211;  // "Control panel does not answer!"
 
 }  // namespace
 
@@ -66,7 +67,8 @@ void CMonitorDlg::OnFullPanelInfo() {
         // a key or a close, so no command runs inside it and the monitor stays until it ends.
         WaitCursor cursor;
         InputBlock noInput;
-        answered = Link().GetFullPanelInfo(record, kPanelInfoRecordSize, kPanelInfoTimeout);
+        answered = Link().GetFullPanelInfo(record, kPanelInfoRecordSize,
+                                           MonitorWaits().panelInfoSeconds);
     }
     if (answered == 1) {
         // The box is kept so that closing the monitor while it is up closes it too.
@@ -74,6 +76,10 @@ void CMonitorDlg::OnFullPanelInfo() {
         ShowMessageBoxKeeping(this, FormatPanelInfo(record), InterfaceText(162), MB_ICONINFORMATION,
                               kept);
         m_infoBox = nullptr;
+    } else if (Link().GetErrorString(nullptr, 0) != LINK_ERROR_LINK_LOST) {
+        // No answer in time; a link lost on the way has its own box.
+        ShowMessageBox(this, InterfaceText(kPanelNotAnswering), InterfaceText(162),
+                       MB_ICONWARNING);
     }
     activateWindow();
     setFocus(Qt::OtherFocusReason);

@@ -35,12 +35,13 @@ extern bool g_bPictureStored;
 extern bool g_bPictureCheckError;
 extern bool g_bPictureCameraBusy;
 
-// How long the monitor waits: for the first log line, for a picture, and for the next picture
-// after one was stored. Tests shorten them.
+// How long the monitor waits: for the first log line, for a picture, for the next picture
+// after one was stored, and for the panel information. Tests shorten them.
 struct MonitorWaitTimes {
     int logMs = 30000;
     int pictureMs = 90000;
     int nextPictureMs = 60000;
+    int panelInfoSeconds = 60;
 };
 MonitorWaitTimes& MonitorWaits();
 
@@ -66,6 +67,9 @@ public:
     void RefreshStates();
     // Camera-picture events: 6 camera busy, 7 check error, 8 picture stored.
     void OnPictureEvent(int type);
+    // The panel's log did not come whole (the library asked for it three times): the log wait
+    // ends and a box says so with the library's text.
+    void OnLogIncomplete();
 
     // --- State grid ---
     void DrawStateGrid(QImage& dc, const CRect& client);

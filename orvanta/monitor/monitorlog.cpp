@@ -7,6 +7,8 @@
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/monitortexts.h"
 #include "orvanta/monitor/savedialog.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/uiservices.h"
 #include "orvanta/utilitydialogs.h"
 
 void CMonitorDlg::AddLogLine(const QString& line, int category, BOOL isNew) {
@@ -17,6 +19,16 @@ void CMonitorDlg::AddLogLine(const QString& line, int category, BOOL isNew) {
     SetTimer(2, 1000);
     if (g_pMonitorWaitDlg && !g_pMonitorWaitDlg->m_bCancel)
         PostMessageTo(this, WM_MONITOR_WAIT_CLOSE);
+}
+
+void CMonitorDlg::OnLogIncomplete() {
+    KillTimer(3);
+    if (g_pMonitorWaitDlg && !g_pMonitorWaitDlg->m_bCancel)
+        OnWaitClose(0, 0);
+    // The library's text of its error 211, which it set before the event.
+    char text[512] = {};
+    Link().GetErrorString(text, int(sizeof text));
+    ShowMessageBox(this, QString::fromLocal8Bit(text), InterfaceText(12), MB_ICONWARNING);
 }
 
 QString CMonitorDlg::GetLogLine(int i) const {

@@ -22,6 +22,7 @@ TEST_F(InterfaceTextsTest, TextsByNumber) {
         {180,
          "Password should contains alphanumeric characters only (0...9,A...Z,a...z) - try again!"},
         {210, "Fail to connect panel"},
+        {211, "Control panel does not answer!"},
     };
     for (const Case& c : cases) EXPECT_STREQ(GetInterfaceText(c.number), c.text) << c.number;
 }
@@ -33,7 +34,7 @@ TEST_F(InterfaceTextsTest, TheTwoHighestBitsAreIgnored) {
 }
 
 TEST_F(InterfaceTextsTest, ANumberOutsideTheTableGivesAnEmptyText) {
-    for (int n : {211, 212, 1000, 0x3FFFFFFF, -1, 0x20000000 | 5})
+    for (int n : {212, 213, 1000, 0x3FFFFFFF, -1, 0x20000000 | 5})
         EXPECT_STREQ(GetInterfaceText(n), "") << n;
 }
 

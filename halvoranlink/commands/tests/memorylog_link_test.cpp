@@ -12,6 +12,8 @@
 #include "halvoranlink/commands/tests/panellink.h"
 #include "paneldata/fields.h"
 #include "paneldata/languagetexts.h"
+#include "paneldata/structures.h"
+#include "testing/panelsim/linefaults.h"
 
 namespace commandtest {
 namespace {
@@ -132,6 +134,29 @@ TEST_F(MemoryLogLink, LiveEventFollowsTheDump) {
     const auto events = recorder_.OfType(PANEL_EVENT_NEW_EVENT);
     EXPECT_EQ(events[0].text, ExpectedLine(live, 0));
     EXPECT_LT(events[0].value, 0);
+}
+
+// The record of a live event lost on the line: its announcement alone, which still comes, is
+// no event, and the next event reads as it should.
+TEST_F(MemoryLogLink, ALiveEventWhoseRecordWasLostIsNoEvent) {
+    ExpectDumpIn(paneldata::kLangEnglish);
+    panel_->faults().LoseToLibrary(panelsim::WireFrameOf(paneldata::kSTAT, 2236));
+    commands_->SendLiveEvent({kBaseTime + 400 * 60, 1130, 1, 3});
+    const panelsim::SimLogRecord next{kBaseTime + 401 * 60, 3401, 1, 2};
+    commands_->SendLiveEvent(next);
+    const std::string nextLine = ExpectedLine(next, 0);
+    ASSERT_TRUE(recorder_.WaitFor(
+        [&](const std::vector<ReportedEvent>& events) {
+            for (const ReportedEvent& e : events)
+                if (e.type == PANEL_EVENT_NEW_EVENT && e.text == nextLine)
+                    return true;
+            return false;
+        },
+        5s));
+    EXPECT_EQ(panel_->faults().FramesLost(), 1);
+    const auto events = recorder_.OfType(PANEL_EVENT_NEW_EVENT);
+    ASSERT_EQ(events.size(), 1u) << events.front().text;
+    EXPECT_EQ(events[0].text, nextLine);
 }
 
 }  // namespace

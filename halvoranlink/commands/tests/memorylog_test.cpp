@@ -12,6 +12,8 @@
 #include "halvoranlink/commands/tests/eventrecorder.h"
 #include "halvoranlink/eventlist.h"
 #include "halvoranlink/frames/linkframe.h"
+#include "halvoranlink/linkerror.h"
+#include "halvoranlink/transport/linkwaits.h"
 #include "halvoranlink/transport/memorytransport.h"
 #include "paneldata/fields.h"
 #include "paneldata/languagetexts.h"
@@ -106,13 +108,69 @@ TEST_F(MemoryLog, NewestIndexInTheMiddleWrapsToTheLastRecord) {
     EXPECT_EQ(lines[7].text, LineOf(records[9]));
 }
 
-TEST_F(MemoryLog, NewestIndexBeyondTheRecordsStartsAtTheLastOne) {
-    const std::vector<EventLogRecord> records = Records(5);
-    Feed(LogDumpFrames(records, 5, 700));
-    const auto lines = Lines();
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0].text, LineOf(records[4]));
-    EXPECT_EQ(lines[4].text, LineOf(records[0]));
+// The waits for a dump's parts all due at once; the log requests the library sent.
+class MemoryLogTries : public MemoryLog {
+protected:
+    void SetUp() override {
+        halvoranlink::SetLinkWaitScale(0);
+        link.ClearFrames();
+    }
+    void TearDown() override { halvoranlink::SetLinkWaitScale(1); }
+    size_t LogRequests() const {
+        size_t n = 0;
+        for (const auto& f : link.Frames())
+            n += f.structure == 17 && f.offset == 256 && f.count == 0 && f.value() == 0x100;
+        return n;
+    }
+    std::vector<std::vector<uint8_t>> Dump(size_t records, uint16_t newest) const {
+        return LogDumpFrames(Records(records), 4, newest);
+    }
+};
+
+// The newest record is one of the dump's: an index beyond the records received tells of parts
+// lost on the way. Nothing is shown, and the dump is asked for again.
+TEST_F(MemoryLogTries, NewestIndexBeyondTheRecordsIsADumpThatLostParts) {
+    const size_t listed = halvoranlink::EventListCopy().size();
+    Feed(LogDumpFrames(Records(5), 5, 700));
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(halvoranlink::EventListCopy().size(), listed);
+    EXPECT_EQ(halvoranlink::EventLogDumpFill(), 0u);
+    EXPECT_FALSE(halvoranlink::EventLogDumpRanOut());
+    EXPECT_EQ(LogRequests(), 1u);
+}
+
+// A dump that stops before its final part is dropped and asked for again, three tries in all;
+// then it is reported, once, with error 211 and without a line.
+TEST_F(MemoryLogTries, ADumpThatStopsIsAskedForAgainThenReported) {
+    GetMemoryLog(0);
+    ASSERT_EQ(LogRequests(), 1u);
+    for (size_t attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Feed({Dump(12, 11)[0]});
+        EXPECT_EQ(halvoranlink::EventLogDumpFill(), 32u);
+        EXPECT_EQ(halvoranlink::EventLogDumpRanOut(), attempt == 3);
+        EXPECT_EQ(halvoranlink::EventLogDumpFill(), 0u);
+        EXPECT_EQ(LogRequests(), std::min<size_t>(attempt + 1, 3));
+    }
+    EXPECT_EQ(halvoranlink::LastLinkError(), LINK_ERROR_LOG_INCOMPLETE);
+    EXPECT_EQ(halvoranlink::LastLinkErrorText(),
+              "The memory log was not received whole!");
+    EXPECT_FALSE(halvoranlink::EventLogDumpRanOut()) << "reported once";
+    EXPECT_TRUE(Lines().empty());
+}
+
+// Each read starts from nothing: a dump left unfinished adds nothing to the next, and a dump
+// that came whole leaves nothing to ask for again.
+TEST_F(MemoryLogTries, EveryReadStartsFromNothing) {
+    Feed({Dump(12, 11)[0], Dump(12, 11)[1]});
+    EXPECT_EQ(halvoranlink::EventLogDumpFill(), 64u);
+    GetMemoryLog(0);
+    EXPECT_EQ(halvoranlink::EventLogDumpFill(), 0u);
+    EXPECT_FALSE(halvoranlink::EventLogDumpRanOut()) << "no part of the new dump came yet";
+    Feed(Dump(12, 11));
+    EXPECT_EQ(Lines().size(), 12u);
+    EXPECT_FALSE(halvoranlink::EventLogDumpRanOut());
+    EXPECT_EQ(LogRequests(), 1u);
 }
 
 TEST_F(MemoryLog, AtMost2029LinesAndTheyAreTheNewest) {
@@ -205,6 +263,18 @@ TEST_F(MemoryLog, LiveEventWithoutCallbackKeepsThePanelRecord) {
     AnnounceLiveEvent(link, {kBaseTime, 1130, 1, 2});
     EXPECT_EQ(pd::ReadU16(pd::kSTAT, 2240), 1130);
     EXPECT_EQ(halvoranlink::EventListCopy().size(), before + 1);
+}
+
+// The announcement of an event whose record never came (the record left cleared by the last
+// event) is no event: no line and nothing in the list.
+TEST_F(MemoryLog, AnnouncementWithoutItsRecordIsNoEvent) {
+    AnnounceLiveEvent(link, {kBaseTime, 1401, 1, 2});
+    const size_t listed = halvoranlink::EventListCopy().size();
+    uint8_t mask[4];
+    pd::Store32(mask, 1u << 8);
+    link.Receive(halvoranlink::MakeLinkFrame(13, 52, 4, mask, 0));
+    EXPECT_EQ(recorder.OfType(PANEL_EVENT_NEW_EVENT).size(), 1u);
+    EXPECT_EQ(halvoranlink::EventListCopy().size(), listed);
 }
 
 TEST_F(MemoryLog, HiddenLiveEventIsClearedWithoutALine) {

@@ -15,6 +15,8 @@
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/info/tests/requestcalls.h"
 #include "paneldata/fields.h"
+#include "paneldata/structures.h"
+#include "testing/panelsim/linefaults.h"
 #include "testing/panelsim/panelcommands.h"
 #include "testing/panelsim/panelinfo.h"
 #include "testing/panelsim/panelsimulator.h"
@@ -33,6 +35,7 @@ struct InfoCase {
     int (*call)(void* buffer, int size, int timeoutSeconds);
     int size;  // the buffer size passed
     std::vector<uint8_t> expected;  // what the buffer holds afterwards (the rest untouched)
+    uint16_t answerOffset;  // of the frame into STAT that carries the answer
 };
 void PrintTo(const InfoCase& c, std::ostream* out) { *out << c.name; }
 
@@ -52,12 +55,13 @@ using infotest::Gsm;
 using infotest::RfModule;
 
 const InfoCase kRequests[] = {
-    {"BatteryVoltage", 0, 0x2000, Battery, 64, Text("12.04 V")},
-    {"RFModuleVersion", 0, 0x4000, RfModule, 64, Text("ver. 2.5  868.30 MHz  38400 baud")},
-    {"GSMModuleInfo", 0, 0x8000, Gsm, 64, Text("RSSI:-71, Prov:Simnet, Stat:All OK")},
+    {"BatteryVoltage", 0, 0x2000, Battery, 64, Text("12.04 V"), 168},
+    {"RFModuleVersion", 0, 0x4000, RfModule, 64, Text("ver. 2.5  868.30 MHz  38400 baud"), 176},
+    {"GSMModuleInfo", 0, 0x8000, Gsm, 64, Text("RSSI:-71, Prov:Simnet, Stat:All OK"), 248},
     {"EthernetInfo", 0, 0x10000, Ethernet, 100,
-     Text("IP  :192.168.1.100, Mask:255.255.255.0, Gatw:192.168.1.1, MAC :00-1A-2B-3C-4D-5E")},
-    {"FullPanelInfo", 252, 0x100, FullInfo, 36, RecordBytes(36)},
+     Text("IP  :192.168.1.100, Mask:255.255.255.0, Gatw:192.168.1.1, MAC :00-1A-2B-3C-4D-5E"),
+     228},
+    {"FullPanelInfo", 252, 0x100, FullInfo, 36, RecordBytes(36), 180},
 };
 
 class InfoLink : public testing::Test {
@@ -143,6 +147,23 @@ TEST_P(InfoRequests, SilentPanelGivesTheTimeOutAndLeavesTheBuffer) {
     char text[64] = "unchanged";
     EXPECT_EQ(GetErrorString(text, sizeof text), -1);
     EXPECT_STREQ(text, "");
+}
+
+// The answer's frame lost on the line: the request has no answer (the full information's ready
+// event, which still comes, is none without its record), and the next request reads it.
+TEST_P(InfoRequests, AnAnswerLostOnTheLineIsNoAnswerAndTheNextRequestHasIt) {
+    StartPanel();
+    ASSERT_EQ(Connect(), 1);
+    panel_->faults().LoseToLibrary(panelsim::WireFrameOf(paneldata::kSTAT, GetParam().answerOffset));
+    EXPECT_EQ(Call(1), 0);
+    EXPECT_TRUE(Untouched());
+    EXPECT_EQ(panel_->faults().FramesLost(), 1);
+    EXPECT_EQ(GetErrorString(nullptr, 0), -1);
+
+    ASSERT_EQ(Call(kEnough), 1);
+    const std::vector<uint8_t>& expected = GetParam().expected;
+    EXPECT_EQ(std::vector<uint8_t>(buffer_.begin(), buffer_.begin() + expected.size()), expected);
+    EXPECT_EQ(RequestsReceived(GetParam().offset, GetParam().mask), 2u);
 }
 
 TEST_P(InfoRequests, ZeroTimeoutSendsAndReturnsAtOnce) {

@@ -125,4 +125,40 @@ TEST(InfoAnswer, ArrivesWhileTheCallersMessagesAreDispatched) {
     answeringLink = nullptr;
 }
 
+std::vector<uint8_t> RecordPart(uint32_t from, uint32_t to) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = from; i < to; ++i)
+        bytes.push_back(uint8_t(0xA0 + i));
+    return MakeLinkFrame(pd::kSTAT, uint16_t(180 + from), uint16_t(bytes.size()), bytes.data(),
+                         uint16_t(bytes.size()));
+}
+
+std::vector<uint8_t> PanelInfoReady() {
+    uint8_t mask[4];
+    pd::Store32(mask, 1u << 8);
+    return MakeLinkFrame(13, 44, 4, mask, halvoranlink::kCountSetBits);
+}
+
+// The panel may fill the record with several frames: the ready event is the answer only once
+// all of them came since the request.
+TEST(InfoAnswer, TheFullInformationIsAnsweredOnlyOnceItsWholeRecordCame) {
+    MemoryTransport link;
+    answeringLink = &link;
+    SetMessagePumpFunction(DeliverAnswer);
+    std::memset(recordBuffer, 0xEE, sizeof recordBuffer);
+    pendingAnswer = {RecordPart(0, 24), PanelInfoReady()};
+    EXPECT_EQ(GetFullPanelInfo(recordBuffer, sizeof recordBuffer, 1), 0) << "half a record";
+    EXPECT_EQ(recordBuffer[0], 0xEE);
+
+    pendingAnswer = {RecordPart(0, 24), RecordPart(24, 40), Word(220, 0xABACADAE),
+                     Word(224, 0xAFB0B1B2), PanelInfoReady()};
+    ASSERT_EQ(GetFullPanelInfo(recordBuffer, sizeof recordBuffer, 2), 1);
+    for (uint32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(recordBuffer[i], uint8_t(0xA0 + i)) << i;
+    EXPECT_EQ(pd::Load32(recordBuffer + 40), 0xABACADAEu);
+    EXPECT_EQ(pd::Load32(recordBuffer + 44), 0xAFB0B1B2u);
+    SetMessagePumpFunction(nullptr);
+    answeringLink = nullptr;
+}
+
 }  // namespace

@@ -112,10 +112,12 @@ TEST_F(MonitorCommands, PanelInformation) {
     EXPECT_TRUE(text.contains(QStringLiteral("baud rate : 38400")));
     EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Get Full Panel Information"));
     EXPECT_EQ(Fake().calls.back(), "GetFullPanelInfo(60)");
-    // No answer: nothing shown.
+    // No answer: a box says so.
     Fake().infoResult = 0;
     RunMonitor([&](CMonitorDlg& m) { m.OnFullPanelInfo(); });
-    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, QStringLiteral("Control panel does not answer!"));
+    EXPECT_EQ(boxes.Boxes()[1].caption, QStringLiteral("Get Full Panel Information"));
 }
 
 TEST_F(MonitorCommands, ClosingTheWindowClosesTheInformationBox) {
