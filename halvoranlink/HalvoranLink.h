@@ -197,8 +197,10 @@ HALVORANLINK_API int ReqPictsFromCamPIR(int zone, const char* folder, const char
 // (46) Cancels a picture transfer; 0 when the zone is no camera.
 HALVORANLINK_API int CancelPictsReqCPIR(int zone);
 
-// ---- Upgrades: 0 for success, 1 to 8 for failures (last error 92, 161, 182, 195, 196, 199) -
-// Without a link each returns 3 with error 199 before the file is read.
+// ---- Upgrades: 0 for success, 1 to 8 for failures (last error 92, 161, 182, 195, 196, 199,
+// 208). Without a link each returns 3 with error 199 before the file is read; a link lost
+// before or during the upload gives 3 with error 208. The last progress call reports what the
+// panel acknowledged.
 
 HALVORANLINK_API int UpgradeCP(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);        // (47)
 HALVORANLINK_API int UpgradeWRKeypad(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);  // (48)
