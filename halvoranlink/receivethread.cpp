@@ -7,12 +7,14 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/frames/frameapply.h"
 #include "halvoranlink/libraryobject.h"
+#include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/trace.h"
 #include "halvoranlink/transport/pstnlink.h"
@@ -112,9 +114,19 @@ void WaitForInput(const LinkTransport* transport, const WakeEvent& wake, int tim
     ::poll(fds, fd < 0 ? 1 : 2, fd < 0 ? 1 : timeoutMs);
 }
 
-// The link broke or the modem's carrier went: tells the program, and every wait for an answer
-// through the answer state, unless the connection was closed meanwhile.
-void ReportLinkLost() {
+// The link broke or the modem's carrier went: the last error names the loss and its cause (so
+// that the program, told next, can say why), then every wait for an answer learns of it
+// through the answer state; nothing of it once the connection was closed meanwhile.
+void ReportLinkLost(const std::string& cause) {
+    {
+        std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
+        if (!ReceiveThreadCurrent())
+            return;
+        if (cause.empty())
+            SetLinkError(LINK_ERROR_LINK_LOST);
+        else
+            SetLinkError(LINK_ERROR_LINK_LOST, 1, cause.c_str());
+    }
     if (ReceiveThreadCurrent())
         NotifyPanelEvent(PANEL_EVENT_CONNECTION_LOST);
     std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
@@ -132,7 +144,7 @@ void ReceiveLoop(ThreadControl& self) {
             break;
         const int available = LinkAvailable();
         if (available < 0) {
-            ReportLinkLost();
+            ReportLinkLost(LinkLossCause());
             break;
         }
         const int got = available > 0 ? LinkRead(buffer.data(), buffer.size()) : 0;
@@ -143,7 +155,7 @@ void ReceiveLoop(ThreadControl& self) {
         } else
             pipeline.Idle();
         if (pipeline.carrierLost()) {
-            ReportLinkLost();
+            ReportLinkLost("NO CARRIER");
             break;
         }
     }

@@ -44,6 +44,12 @@ int LinkAvailable() {
     return transport != nullptr ? transport->available() : -1;
 }
 
+std::string LinkLossCause() {
+    const LinkTransport* transport = ActiveTransport();
+    return transport != nullptr && transport->lossCause != nullptr ? transport->lossCause()
+                                                                    : std::string();
+}
+
 int LinkRead(uint8_t* buffer, unsigned size) {
     const LinkTransport* transport = ActiveTransport();
     if (transport == nullptr || !Link().connected.load())

@@ -128,7 +128,9 @@ TEST_P(LostPartAmongEvents, OnlyAnAckCarriesTheUploadOn) {
     const std::vector<uint8_t> file = MakeFirmware(70000, 66000, SuitingHeader(5));
     const std::string path = folder_.Write("rf.bin", file);
     panel_->faults().LoseToPanel(
-        [](const panelsim::SimFrame& f) { return f.structure == 49 && f.offset == 3 && f.count != 0; },
+        [](const panelsim::SimFrame& f) {
+            return f.structure == 49 && f.offset == 3 && f.count != 0;  // part 3, not the CRC
+        },
         c.losses);
     // The door goes on until the panel has part 5 (or the upload ended without it).
     DoorEvents door(*panel_, *commands_, [this] { return upgrade_->Parts().size() >= 6; });
@@ -150,8 +152,9 @@ TEST_P(LostPartAmongEvents, OnlyAnAckCarriesTheUploadOn) {
         EXPECT_FALSE(upgrade_->CrcReceived());
     }
     const bool open = door.lastOpen();
-    EXPECT_TRUE(Eventually([&] { return ((GetZoneState(DoorEvents::kDoorZone) & 1) != 0) == open; }))
-        << "the door's last state is not in the mirror";
+    EXPECT_TRUE(Eventually([&] {
+        return ((GetZoneState(DoorEvents::kDoorZone) & 1) != 0) == open;
+    })) << "the door's last state is not in the mirror";
 }
 
 INSTANTIATE_TEST_SUITE_P(
