@@ -15,6 +15,7 @@
 #include "halvoranlink/frames/frameapply.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
+#include "halvoranlink/linksilence.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/trace.h"
 #include "halvoranlink/transport/pstnlink.h"
@@ -93,11 +94,9 @@ uint32_t NextGeneration() {
 thread_local bool isReceiveThread = false;
 thread_local uint32_t threadGeneration = 0;
 
-// Milliseconds until deadline for poll(), rounded up; -1 (no limit) without one.
-int PollTimeout(const std::optional<Clock::time_point>& deadline) {
-    if (!deadline)
-        return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+// Milliseconds until deadline for poll(), rounded up.
+int PollTimeout(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60000));
 }
 
@@ -134,12 +133,27 @@ void ReportLinkLost(const std::string& cause) {
         Link().answerState.store(kAnswerLinkLost);
 }
 
+// The panel's silence counts once the connection stands, and not while a caller waits for an
+// answer of its own: such a wait (an upgrade's part) has its own time limit and tries.
+bool WatchesSilence() {
+    return (Link().statesReceived.load() || Link().limitedAccess.load()) &&
+           Link().answerState.load() != kAnswerWaiting;
+}
+
+// The earlier of a partial frame's deadline and the next look at the panel's silence.
+Clock::time_point NextWake(const ReceivePipeline& pipeline) {
+    const Clock::time_point silence = NextSilenceCheck();
+    const std::optional<Clock::time_point> idle = pipeline.IdleDeadline();
+    return idle ? std::min(*idle, silence) : silence;
+}
+
 void ReceiveLoop(ThreadControl& self) {
     ReceivePipeline pipeline(Link().linkType.load() == LINK_PSTN);
     const LinkTransport* transport = ActiveTransport();
     std::vector<uint8_t> buffer(kReceiveBufferSize);
+    StartLinkSilence();
     while (!self.stop.load()) {
-        WaitForInput(transport, self.wake, PollTimeout(pipeline.IdleDeadline()));
+        WaitForInput(transport, self.wake, PollTimeout(NextWake(pipeline)));
         if (self.stop.load())
             break;
         const int available = LinkAvailable();
@@ -149,6 +163,7 @@ void ReceiveLoop(ThreadControl& self) {
         }
         const int got = available > 0 ? LinkRead(buffer.data(), buffer.size()) : 0;
         if (got > 0) {
+            NoteLinkHeard();
             // In the modem's command mode the bytes are its response text, not frames.
             if (!TakeModemText(buffer.data(), static_cast<size_t>(got)))
                 pipeline.Feed(buffer.data(), static_cast<size_t>(got));
@@ -156,6 +171,12 @@ void ReceiveLoop(ThreadControl& self) {
             pipeline.Idle();
         if (pipeline.carrierLost()) {
             ReportLinkLost("NO CARRIER");
+            break;
+        }
+        if (!WatchesSilence()) {
+            ForgetDueAnswer();
+        } else if (SilenceRanOut()) {
+            ReportLinkLost(SilenceCause());
             break;
         }
     }

@@ -1,12 +1,17 @@
 // A lost link over each way to the panel: by the time the program hears of the loss, the last
-// error names it with the system's cause.
+// error names it with the system's cause. A line gone silent while the port stays open is lost
+// the same way, once the panel has answered nothing for the silence limit (shortened here).
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <regex>
 #include <string>
 
+#include "halvoranlink/linksilence.h"
+#include "halvoranlink/tests/eventually.h"
 #include "halvoranlink/transport/tests/linefixture.h"
+#include "paneldata/fields.h"
 
 namespace linktest {
 namespace {
@@ -117,6 +122,68 @@ INSTANTIATE_TEST_SUITE_P(
         LossCase{"ModemDeviceVanished", Way::kModem, [](LostLinkTest& t) { t.modem().Hangup(); },
                  "/dev/pts/[0-9]+: hung up"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+constexpr auto kSilenceLimit = 1500ms;
+
+class SilentLineTest : public LostLinkTest {
+protected:
+    void SetUp() override {
+        LostLinkTest::SetUp();
+        halvoranlink::SetLinkSilenceLimit(kSilenceLimit);
+    }
+    void TearDown() override {
+        LostLinkTest::TearDown();
+        halvoranlink::SetLinkSilenceLimit(45s);
+    }
+    bool LostWithin(std::chrono::milliseconds timeout) {
+        return events_.WaitFor(PANEL_EVENT_CONNECTION_LOST, timeout);
+    }
+};
+
+// A line that stops passing bytes: the write after it gets no answer, and once none has come
+// for the limit the link is lost, with the silence's length in the error.
+TEST_P(SilentLineTest, IsLostOnceThePanelAnsweredNothingForTheLimit) {
+    const LossCase& c = GetParam();
+    ASSERT_EQ(ConnectBy(c.way), 1);
+    ASSERT_TRUE(WaitForDeviceLists());
+    panel().faults().SetSilent(true);
+    const auto start = std::chrono::steady_clock::now();
+    ToggleChime();
+    ASSERT_TRUE(LostWithin(kSilenceLimit + 3s));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kSilenceLimit - 100ms) << "lost early";
+    const std::regex expected(
+        "Connection to control panel was lost! \\(nothing received for [0-9]+ s\\)");
+    std::lock_guard<std::mutex> guard(AtLoss().lock);
+    EXPECT_EQ(AtLoss().reports, 1);
+    EXPECT_EQ(AtLoss().code, LINK_ERROR_LINK_LOST) << AtLoss().text;
+    EXPECT_TRUE(std::regex_match(AtLoss().text, expected)) << AtLoss().text;
+}
+
+// A quiet panel that echoes the keep-alive stays connected, however long nothing else comes.
+TEST_P(SilentLineTest, AQuietPanelThatAnswersTheKeepAliveStays) {
+    const LossCase& c = GetParam();
+    ASSERT_EQ(ConnectBy(c.way), 1);
+    ASSERT_TRUE(WaitForDeviceLists());
+    panel().ClearReceived();
+    // Keypad 8's keep-alive countdown restarted at a few passes: a keep-alive within a second.
+    ASSERT_TRUE(panel().SendWord(paneldata::kstat::kNo, 84, 4, 2));
+    ASSERT_TRUE(panel().WaitForFrame(
+        [](const panelsim::SimFrame& f) {
+            return f.structure == paneldata::evt_keypad::kNo &&
+                   f.offset == paneldata::evt_keypad::Keypad_Live_Event;
+        },
+        3s));
+    EXPECT_FALSE(LostWithin(2 * kSilenceLimit));
+}
+
+const LossCase kSilentWays[] = {
+    {"Serial", Way::kSerial, nullptr, ""},
+    {"Relay", Way::kRelay, nullptr, ""},
+    {"Modem", Way::kModem, nullptr, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, SilentLineTest, testing::ValuesIn(kSilentWays),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace linktest

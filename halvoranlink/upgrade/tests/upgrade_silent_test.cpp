@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "halvoranlink/linksilence.h"
 #include "halvoranlink/tests/eventually.h"
 #include "halvoranlink/upgrade/tests/upgradelink.h"
 #include "halvoranlink/upgrade/upgradeworker.h"
@@ -30,6 +31,7 @@ protected:
     void TearDown() override {
         UpgradeLink::TearDown();
         halvoranlink::SetUpgradeAnswerTimeout(20000ms);
+        halvoranlink::SetLinkSilenceLimit(45s);
     }
     std::string RfFile() { return folder_.Write("rf.bin", MakeFirmware(20000, 63600, SuitingHeader(5))); }
 };
@@ -72,6 +74,32 @@ TEST_F(SilentPanel, TheCrcHasNoSecondTry) {
     EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);
     EXPECT_EQ(upgrade_->Parts().size(), 18u);
     EXPECT_FALSE(upgrade_->CrcReceived());
+}
+
+std::atomic<int> lostLinks{0};
+
+int CountLostLinks(unsigned type, const char*, int) {
+    if (type == PANEL_EVENT_CONNECTION_LOST)
+        ++lostLinks;
+    return 0;
+}
+
+// A part's own wait has its own time limit and tries: a panel silent for longer than the
+// line's silence limit while a part waits is no lost link, neither then nor after the upload.
+TEST_F(SilentPanel, ASilenceInAPartsOwnWaitIsNoLostLink) {
+    lostLinks.store(0);
+    SetCallbackFunction(CountLostLinks);
+    halvoranlink::SetLinkSilenceLimit(300ms);
+    upgrade_->SetPartAnswer(UploadAnswer::kSilent, 2);
+    const std::string path = folder_.Write("rf.bin", MakeFirmware(70000, 66000, SuitingHeader(5)));
+    EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);  // three tries of a second each
+    EXPECT_EQ(upgrade_->Parts().size(), 5u);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(lostLinks.load(), 0);
+    const int chime = GetGeneralAlarms();
+    ToggleChime();
+    EXPECT_TRUE(Eventually([&] { return GetGeneralAlarms() != chime; })) << "the link is gone";
+    SetCallbackFunction(nullptr);
 }
 
 // The panel's own frames during an upload, as a door that opens and shuts gives them: the
