@@ -46,7 +46,9 @@ typedef enum PanelEventType {
     PANEL_EVENT_CONFIG_REJECTED = 4,    // the panel refused configuration mode, or did not
                                         // answer keypad 8's request within the link's answer
                                         // wait (see EnterConfigMode); 0, 0
-    PANEL_EVENT_CONNECTION_LOST = 5,    // the link broke or the modem said "NO CARRIER"; 0, 0
+    PANEL_EVENT_CONNECTION_LOST = 5,    // the link broke, the modem said "NO CARRIER", or the
+                                        // connected panel answered nothing for 45 s; 0, 0; the
+                                        // last error is then 208, naming the cause
     PANEL_EVENT_CAMERA_BUSY = 6,        // text: the zone number as an integer; 0
     PANEL_EVENT_PICTURE_CRC_ERROR = 7,  // text: the zone number as an integer; 0
     PANEL_EVENT_PICTURE_DONE = 8        // text: the zone number as an integer; outcome in last error
@@ -84,7 +86,7 @@ typedef enum LinkError {
     LINK_ERROR_PASSWORD_REFUSED = 205,       // the password cannot be a panel's access code
     LINK_ERROR_NO_LOGIN_ANSWER = 206,        // the panel did not answer the log-in
     LINK_ERROR_LOGIN_REFUSED = 207,          // the panel refused the log-in with another code
-    LINK_ERROR_LINK_LOST = 208,              // the link broke while connecting or sending
+    LINK_ERROR_LINK_LOST = 208,              // the link was lost (its cause, where known, after)
     LINK_ERROR_THREAD = 209,                 // the receive thread could not be started
     LINK_ERROR_CONFIG_NOT_CONFIRMED = 210    // no acknowledgement of the configuration came
 } LinkError;

@@ -31,6 +31,12 @@ SilenceClock::time_point FromTicks(int64_t ticks) {
 
 milliseconds Limit() { return milliseconds(limitMs.load()); }
 
+// When the silence runs out for an answer due since due: nothing heard for the limit, and the
+// answer given one keep-alive period.
+SilenceClock::time_point RunsOutAt(int64_t due) {
+    return std::max(FromTicks(heardAt.load()) + Limit(), FromTicks(due) + Limit() / kSilentPeriods);
+}
+
 }  // namespace
 
 void StartLinkSilence(SilenceClock::time_point now) {
@@ -55,13 +61,13 @@ SilenceClock::time_point NextSilenceCheck(SilenceClock::time_point now) {
     SilenceClock::time_point next = now + step;
     const int64_t due = dueSince.load();
     if (due != kNothingDue)
-        next = std::min(next, FromTicks(due) + Limit());
+        next = std::min(next, RunsOutAt(due));
     return next;
 }
 
 bool SilenceRanOut(SilenceClock::time_point now) {
     const int64_t due = dueSince.load();
-    return due != kNothingDue && now - FromTicks(due) >= Limit();
+    return due != kNothingDue && now >= RunsOutAt(due);
 }
 
 std::string SilenceCause(SilenceClock::time_point now) {

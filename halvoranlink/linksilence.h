@@ -1,9 +1,10 @@
 #pragma once
 // A line that stops passing bytes while the port stays open (a cable pulled at the panel's
 // end, a panel that hangs) shows no error. The panel echoes every write, so a connected panel
-// that has answered nothing for three keep-alive periods (45 s) since a write is taken for
-// gone, as a broken link is. Writes note that an answer is due, the receive thread notes every
-// byte that comes and looks for the silence.
+// from which nothing has come for three keep-alive periods (45 s), while a write has waited at
+// least one period (15 s) for its answer, is taken for gone, as a broken link is. Writes note
+// that an answer is due, the receive thread notes every byte that comes and looks for the
+// silence.
 
 #include <chrono>
 #include <string>
@@ -24,12 +25,12 @@ void ForgetDueAnswer();
 // When to look again: when the due answer runs out, and at least every so often, since a
 // write may come while the receive thread sleeps.
 SilenceClock::time_point NextSilenceCheck(SilenceClock::time_point now = SilenceClock::now());
-// True when an answer has been due for the limit.
+// True when nothing came for the limit while an answer has been due for a third of it.
 bool SilenceRanOut(SilenceClock::time_point now = SilenceClock::now());
 // The loss's cause: how long nothing came ("nothing received for 45 s").
 std::string SilenceCause(SilenceClock::time_point now = SilenceClock::now());
 
-// For tests: the silence that counts as a lost link (45 s).
+// For tests: the silence that counts as a lost link (45 s; a due answer waits a third of it).
 void SetLinkSilenceLimit(std::chrono::milliseconds limit);
 
 }  // namespace halvoranlink

@@ -227,9 +227,11 @@ std::string SerialLineLossCause(int fd) {
         return device + "not open";
     if (p.revents & POLLHUP)
         return device + "hung up";
-    int waiting = 0;
-    if ((p.revents & POLLERR) == 0 && ::ioctl(fd, FIONREAD, &waiting) == 0)
-        return {};
+    if ((p.revents & POLLERR) == 0) {
+        int waiting = 0;
+        return ::ioctl(fd, FIONREAD, &waiting) == 0 ? std::string()
+                                                     : device + std::strerror(errno);
+    }
     // The error the device reports: a read gives it (the line is broken, nothing is lost).
     uint8_t byte;
     if (::read(fd, &byte, 1) < 0)

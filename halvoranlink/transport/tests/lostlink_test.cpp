@@ -138,25 +138,51 @@ protected:
     bool LostWithin(std::chrono::milliseconds timeout) {
         return events_.WaitFor(PANEL_EVENT_CONNECTION_LOST, timeout);
     }
+
+    // The panel's last frame, then the line stops passing bytes.
+    void Silence() {
+        ResetLastMessage();
+        panel_->faults().SetSilent(true);
+    }
+    void ExpectSilenceInTheError() {
+        const std::regex expected(
+            "Connection to control panel was lost! \\(nothing received for [0-9]+ s\\)");
+        std::lock_guard<std::mutex> guard(AtLoss().lock);
+        EXPECT_EQ(AtLoss().reports, 1);
+        EXPECT_EQ(AtLoss().code, LINK_ERROR_LINK_LOST) << AtLoss().text;
+        EXPECT_TRUE(std::regex_match(AtLoss().text, expected)) << AtLoss().text;
+    }
 };
 
-// A line that stops passing bytes: the write after it gets no answer, and once none has come
-// for the limit the link is lost, with the silence's length in the error.
+using Clock = std::chrono::steady_clock;
+
+// A line that stops passing bytes: the write after it gets no answer, and once nothing has
+// come for the limit the link is lost, with the silence's length in the error.
 TEST_P(SilentLineTest, IsLostOnceThePanelAnsweredNothingForTheLimit) {
     const LossCase& c = GetParam();
     ASSERT_EQ(ConnectBy(c.way), 1);
     ASSERT_TRUE(WaitForDeviceLists());
-    panel().faults().SetSilent(true);
-    const auto start = std::chrono::steady_clock::now();
+    Silence();
+    const Clock::time_point start = Clock::now();
     ToggleChime();
     ASSERT_TRUE(LostWithin(kSilenceLimit + 3s));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, kSilenceLimit - 100ms) << "lost early";
-    const std::regex expected(
-        "Connection to control panel was lost! \\(nothing received for [0-9]+ s\\)");
-    std::lock_guard<std::mutex> guard(AtLoss().lock);
-    EXPECT_EQ(AtLoss().reports, 1);
-    EXPECT_EQ(AtLoss().code, LINK_ERROR_LINK_LOST) << AtLoss().text;
-    EXPECT_TRUE(std::regex_match(AtLoss().text, expected)) << AtLoss().text;
+    EXPECT_GE(Clock::now() - start, kSilenceLimit - 100ms) << "lost early";
+    ExpectSilenceInTheError();
+}
+
+// After a quiet spell longer than the limit, with nothing asked, a write is still given a
+// keep-alive period (a third of the limit) for its answer.
+TEST_P(SilentLineTest, AWriteAfterAQuietSpellIsGivenAPeriodForItsAnswer) {
+    const LossCase& c = GetParam();
+    ASSERT_EQ(ConnectBy(c.way), 1);
+    ASSERT_TRUE(WaitForDeviceLists());
+    Silence();
+    EXPECT_FALSE(LostWithin(kSilenceLimit + 200ms)) << "lost with nothing asked";
+    const Clock::time_point start = Clock::now();
+    ToggleChime();
+    ASSERT_TRUE(LostWithin(kSilenceLimit / 3 + 3s));
+    EXPECT_GE(Clock::now() - start, kSilenceLimit / 3 - 100ms) << "no time for the answer";
+    ExpectSilenceInTheError();
 }
 
 // A quiet panel that echoes the keep-alive stays connected, however long nothing else comes.
