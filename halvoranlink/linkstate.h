@@ -46,8 +46,9 @@ struct LinkState {
 
 LinkState& Link();
 
-// True once the receive thread found the link broken (or the modem's carrier gone): no answer
-// can come any more, so a wait for one ends.
+// True once the receive thread found the link broken (or the modem's carrier gone, or the
+// panel silent): no answer can come any more, so a wait for one ends. It stays until the next
+// connect.
 inline bool LinkLost() { return Link().answerState.load() == kAnswerLinkLost; }
 
 // True while a panel is connected; otherwise the last error becomes 199 "Communication error:
