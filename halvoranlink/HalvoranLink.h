@@ -46,7 +46,9 @@ typedef enum PanelEventType {
     PANEL_EVENT_CONFIG_REJECTED = 4,    // the panel refused configuration mode, or did not
                                         // answer keypad 8's request within the link's answer
                                         // wait (see EnterConfigMode); 0, 0
-    PANEL_EVENT_CONNECTION_LOST = 5,    // the link broke or the modem said "NO CARRIER"; 0, 0
+    PANEL_EVENT_CONNECTION_LOST = 5,    // the link broke, the modem said "NO CARRIER", or the
+                                        // connected panel answered nothing for 45 s; 0, 0; the
+                                        // last error is then 208, naming the cause
     PANEL_EVENT_CAMERA_BUSY = 6,        // text: the zone number as an integer; 0
     PANEL_EVENT_PICTURE_CRC_ERROR = 7,  // text: the zone number as an integer; 0
     PANEL_EVENT_PICTURE_DONE = 8,       // text: the zone number as an integer; outcome in last error
@@ -85,7 +87,7 @@ typedef enum LinkError {
     LINK_ERROR_PASSWORD_REFUSED = 205,       // the password cannot be a panel's access code
     LINK_ERROR_NO_LOGIN_ANSWER = 206,        // the panel did not answer the log-in
     LINK_ERROR_LOGIN_REFUSED = 207,          // the panel refused the log-in with another code
-    LINK_ERROR_LINK_LOST = 208,              // the link broke while connecting or sending
+    LINK_ERROR_LINK_LOST = 208,              // the link was lost (its cause, where known, after)
     LINK_ERROR_THREAD = 209,                 // the receive thread could not be started
     LINK_ERROR_CONFIG_NOT_CONFIRMED = 210,   // no acknowledgement of the configuration came
     LINK_ERROR_LOG_INCOMPLETE = 211          // the event log did not come whole, asked three times
@@ -203,8 +205,10 @@ HALVORANLINK_API int ReqPictsFromCamPIR(int zone, const char* folder, const char
 // (46) Cancels a picture transfer; 0 when the zone is no camera.
 HALVORANLINK_API int CancelPictsReqCPIR(int zone);
 
-// ---- Upgrades: 0 for success, 1 to 8 for failures (last error 92, 161, 182, 195, 196, 199) -
-// Without a link each returns 3 with error 199 before the file is read.
+// ---- Upgrades: 0 for success, 1 to 8 for failures (last error 92, 161, 182, 195, 196, 199,
+// 208). Without a link each returns 3 with error 199 before the file is read; a link lost
+// before or during the upload gives 3 with error 208. The last progress call reports what the
+// panel acknowledged.
 
 HALVORANLINK_API int UpgradeCP(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);        // (47)
 HALVORANLINK_API int UpgradeWRKeypad(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);  // (48)

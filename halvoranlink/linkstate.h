@@ -21,8 +21,9 @@ struct LinkState {
     std::atomic<bool> connected{false};
     std::atomic<bool> limitedAccess{false};
     std::atomic<int> linkType{LINK_SERIAL};
-    // 0: nobody waits (frames are applied); -1: a caller waits for the panel's answer; after
-    // the wait: 0 (ACK or data), the NAK code, kAnswerNotSent or kAnswerLinkLost.
+    // 0: nobody waits; -1: a caller waits for the panel's answer (an ACK or a NAK; data frames
+    // are applied meanwhile); after the wait: 0 (ACK), the NAK code, kAnswerNotSent or
+    // kAnswerLinkLost, which stays until the next connect.
     std::atomic<int32_t> answerState{0};
     // The 32-bit value of the last NAK that ended a wait (stored before answerState).
     std::atomic<uint32_t> nakValue{0};
@@ -48,8 +49,9 @@ struct LinkState {
 
 LinkState& Link();
 
-// True once the receive thread found the link broken (or the modem's carrier gone): no answer
-// can come any more, so a wait for one ends.
+// True once the receive thread found the link broken (or the modem's carrier gone, or the
+// panel silent): no answer can come any more, so a wait for one ends. It stays until the next
+// connect.
 inline bool LinkLost() { return Link().answerState.load() == kAnswerLinkLost; }
 
 // True while a panel is connected; otherwise the last error becomes 199 "Communication error:

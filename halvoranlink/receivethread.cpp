@@ -7,12 +7,15 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/frames/frameapply.h"
 #include "halvoranlink/libraryobject.h"
+#include "halvoranlink/linkerror.h"
+#include "halvoranlink/linksilence.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/staterefresh.h"
 #include "halvoranlink/trace.h"
@@ -92,11 +95,9 @@ uint32_t NextGeneration() {
 thread_local bool isReceiveThread = false;
 thread_local uint32_t threadGeneration = 0;
 
-// Milliseconds until deadline for poll(), rounded up; -1 (no limit) without one.
-int PollTimeout(const std::optional<Clock::time_point>& deadline) {
-    if (!deadline)
-        return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+// Milliseconds until deadline for poll(), rounded up.
+int PollTimeout(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60000));
 }
 
@@ -113,9 +114,19 @@ void WaitForInput(const LinkTransport* transport, const WakeEvent& wake, int tim
     ::poll(fds, fd < 0 ? 1 : 2, fd < 0 ? 1 : timeoutMs);
 }
 
-// The link broke or the modem's carrier went: tells the program, and every wait for an answer
-// through the answer state, unless the connection was closed meanwhile.
-void ReportLinkLost() {
+// The link broke or the modem's carrier went: the last error names the loss and its cause (so
+// that the program, told next, can say why), then every wait for an answer learns of it
+// through the answer state; nothing of it once the connection was closed meanwhile.
+void ReportLinkLost(const std::string& cause) {
+    {
+        std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
+        if (!ReceiveThreadCurrent())
+            return;
+        if (cause.empty())
+            SetLinkError(LINK_ERROR_LINK_LOST);
+        else
+            SetLinkError(LINK_ERROR_LINK_LOST, 1, cause.c_str());
+    }
     if (ReceiveThreadCurrent())
         NotifyPanelEvent(PANEL_EVENT_CONNECTION_LOST);
     std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
@@ -123,28 +134,50 @@ void ReportLinkLost() {
         Link().answerState.store(kAnswerLinkLost);
 }
 
+// The panel's silence counts once the connection stands, and not while a caller waits for an
+// answer of its own: such a wait (an upgrade's part) has its own time limit and tries.
+bool WatchesSilence() {
+    return (Link().statesReceived.load() || Link().limitedAccess.load()) &&
+           Link().answerState.load() != kAnswerWaiting;
+}
+
+// The earlier of a partial frame's deadline and the next look at the panel's silence.
+Clock::time_point NextWake(const ReceivePipeline& pipeline) {
+    const Clock::time_point silence = NextSilenceCheck();
+    const std::optional<Clock::time_point> idle = pipeline.IdleDeadline();
+    return idle ? std::min(*idle, silence) : silence;
+}
+
 void ReceiveLoop(ThreadControl& self) {
     ReceivePipeline pipeline(Link().linkType.load() == LINK_PSTN);
     const LinkTransport* transport = ActiveTransport();
     std::vector<uint8_t> buffer(kReceiveBufferSize);
+    StartLinkSilence();
     while (!self.stop.load()) {
-        WaitForInput(transport, self.wake, PollTimeout(pipeline.IdleDeadline()));
+        WaitForInput(transport, self.wake, PollTimeout(NextWake(pipeline)));
         if (self.stop.load())
             break;
         const int available = LinkAvailable();
         if (available < 0) {
-            ReportLinkLost();
+            ReportLinkLost(LinkLossCause());
             break;
         }
         const int got = available > 0 ? LinkRead(buffer.data(), buffer.size()) : 0;
         if (got > 0) {
+            NoteLinkHeard();
             // In the modem's command mode the bytes are its response text, not frames.
             if (!TakeModemText(buffer.data(), static_cast<size_t>(got)))
                 pipeline.Feed(buffer.data(), static_cast<size_t>(got));
         } else
             pipeline.Idle();
         if (pipeline.carrierLost()) {
-            ReportLinkLost();
+            ReportLinkLost("NO CARRIER");
+            break;
+        }
+        if (!WatchesSilence()) {
+            ForgetDueAnswer();
+        } else if (SilenceRanOut()) {
+            ReportLinkLost(SilenceCause());
             break;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The receive thread: sleeps in poll() on the transport's descriptor until bytes come, cuts
-// them into frames and applies them, and notices a lost link. One per connection, owned by
-// ConnectToCP and stopped by LinkClose.
+// them into frames and applies them, and notices a lost link: a broken one, and a panel that
+// fell silent (linksilence.h), for which it looks at least once a second. One per connection,
+// owned by ConnectToCP and stopped by LinkClose.
 
 #include <chrono>
 #include <cstddef>

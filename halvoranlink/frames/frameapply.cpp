@@ -167,16 +167,17 @@ bool ApplyToMirror(const ParsedFrame& frame, PendingPanelEvents& events) {
     return true;
 }
 
-// A frame while a caller waits for the panel's answer: stores the answer and ends the wait.
+// The panel's answer (an ACK or a NAK) while a caller waits for it: stores the answer and ends
+// the wait. The panel's other frames are no answer: an event that comes meanwhile is applied.
 bool EndsWait(const ParsedFrame& frame) {
-    if (Link().answerState.load() != kAnswerWaiting)
+    if (frame.kind == FrameKind::kData || Link().answerState.load() != kAnswerWaiting)
         return false;
     // The value is stored before the answer that tells the caller to read it.
     Link().nakValue.store(frame.nakValue);
     int32_t expected = kAnswerWaiting;
     if (!Link().answerState.compare_exchange_strong(expected, frame.answerCode))
         return false;
-    // Only a refusal is an error; an acknowledgement (or a data frame) is the answer hoped for.
+    // Only a refusal is an error; an acknowledgement is the answer hoped for.
     if (frame.kind == FrameKind::kNak)
         Trace("HalvoranLink: connection error #%d!\n", int(frame.answerCode));
     return true;
@@ -204,7 +205,8 @@ void HandleParsedFrame(const ParsedFrame& frame) {
         std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
         if (!ReceiveThreadCurrent() || EndsWait(frame))
             return;
-        if (Link().answerState.load() != 0 || frame.kind != FrameKind::kData)
+        const int32_t answer = Link().answerState.load();
+        if ((answer != 0 && answer != kAnswerWaiting) || frame.kind != FrameKind::kData)
             return;
         Trace("HalvoranLink: Message received: size=%d, strn=%d\n", int(frame.count),
               int(frame.structure));

@@ -21,8 +21,9 @@ struct PendingPanelEvent {
 };
 using PendingPanelEvents = std::vector<PendingPanelEvent>;
 
-// A complete frame with a correct sum: ends a waiting caller's wait, or is applied while nobody
-// waits, or is dropped while the answer state holds an answer.
+// A complete frame with a correct sum: an ACK or NAK ends a waiting caller's wait; a data frame
+// is applied while nobody waits or a caller waits, and dropped while the answer state holds an
+// answer (a NAK code, the lost link).
 void HandleParsedFrame(const ParsedFrame& frame);
 
 // Calls the program's callback for each event in order; stops when the calling receive

@@ -85,6 +85,23 @@ TEST_F(LinkTest, LogInAnswersDecideTheResultAndTheError) {
     }
 }
 
+// Only an ACK or a NAK answers the log-in: an event the panel sends before its refusal is no
+// acceptance.
+TEST_F(LinkTest, AnEventBeforeTheLogInsAnswerIsNoAnswer) {
+    SimulatorOptions options;
+    options.logInAnswer = LogInAnswer::kArmed;
+    panelsim::PanelSimulator& panel = StartPanel(options);
+    panel.SetFrameHook([](panelsim::PanelSimulator& p, const SimFrame& f) {
+        if (IsLogIn(f))
+            p.SendWord(2, 180, 4, 1u << 4);  // a zone opens (BUS_BSTAT Display_Open_Zone)
+        return false;                        // then the panel answers as its options say
+    });
+    EXPECT_EQ(Connect(), 0);
+    std::string text;
+    EXPECT_EQ(LastError(&text), 192);
+    EXPECT_EQ(text, "Cannot connect to control panel at ARM or STAY state!");
+}
+
 TEST_F(LinkTest, ConfigurationWithAWrongCrcFailsWith191) {
     SimulatorOptions options;
     options.corruptConfigCrc = true;

@@ -253,6 +253,25 @@ int TransportDescriptor() {
     return Lan().fd;
 }
 
+// The socket's pending error (a reset, a network gone), else the relay's close.
+std::string TransportLossCause() {
+    std::shared_lock<std::shared_mutex> guard(Lan().lifetime);
+    const int fd = Lan().fd;
+    if (fd < 0)
+        return {};
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        error = errno;
+    if (error == 0) {
+        uint8_t byte;
+        if (::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
+            return "the relay closed the connection";
+        error = errno;
+    }
+    return error == 0 || error == EAGAIN ? std::string() : std::string(std::strerror(error));
+}
+
 const LinkTransport kLanTransport = {
     .name = "lan",
     .open = TransportOpen,
@@ -263,6 +282,7 @@ const LinkTransport kLanTransport = {
     .wait = TransportWait,
     .descriptor = TransportDescriptor,
     .dial = nullptr,
+    .lossCause = TransportLossCause,
 };
 
 int Connect(const char* host, int* port, const char* mac) {

@@ -52,6 +52,7 @@ const LinkTransport kMemoryTransport = {
     .wait = nullptr,
     .descriptor = nullptr,
     .dial = nullptr,
+    .lossCause = nullptr,
 };
 
 }  // namespace

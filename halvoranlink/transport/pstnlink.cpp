@@ -163,6 +163,11 @@ void TransportClose() {
     PstnLinkClose(true);
 }
 
+std::string TransportLossCause() {
+    std::shared_lock<std::shared_mutex> guard(Modem().lifetime);
+    return Modem().line.fd() < 0 ? std::string() : SerialLineLossCause(Modem().line.fd());
+}
+
 const LinkTransport kModemTransport = {
     .name = "modem",
     .open = TransportOpen,
@@ -173,6 +178,7 @@ const LinkTransport kModemTransport = {
     .wait = TransportWait,
     .descriptor = TransportDescriptor,
     .dial = PstnLinkDial,
+    .lossCause = TransportLossCause,
 };
 
 }  // namespace

@@ -56,6 +56,11 @@ int TransportDescriptor() {
     return Port().line.fd();
 }
 
+std::string TransportLossCause() {
+    std::shared_lock<std::shared_mutex> guard(Port().lock);
+    return Port().line.fd() < 0 ? std::string() : SerialLineLossCause(Port().line.fd());
+}
+
 const LinkTransport kSerialTransport = {
     .name = "serial",
     .open = TransportOpen,
@@ -66,6 +71,7 @@ const LinkTransport kSerialTransport = {
     .wait = nullptr,
     .descriptor = TransportDescriptor,
     .dial = nullptr,
+    .lossCause = TransportLossCause,
 };
 
 }  // namespace

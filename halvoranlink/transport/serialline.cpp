@@ -208,6 +208,37 @@ int SerialLineAvailable(int fd) {
     return waiting;
 }
 
+std::string SerialLineLossCause(int fd) {
+    // The device's path as the descriptor names it; a node removed since (a pseudo-terminal
+    // whose other side closed) is named as it was.
+    char path[256];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
+    std::string device = length > 0 ? std::string(path, size_t(length)) : "";
+    const std::string removed = " (deleted)";
+    if (device.size() > removed.size() && device.ends_with(removed))
+        device.resize(device.size() - removed.size());
+    if (!device.empty())
+        device += ": ";
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) < 0)
+        return device + std::strerror(errno);
+    if (p.revents & POLLNVAL)
+        return device + "not open";
+    if (p.revents & POLLHUP)
+        return device + "hung up";
+    if ((p.revents & POLLERR) == 0) {
+        int waiting = 0;
+        return ::ioctl(fd, FIONREAD, &waiting) == 0 ? std::string()
+                                                     : device + std::strerror(errno);
+    }
+    // The error the device reports: a read gives it (the line is broken, nothing is lost).
+    uint8_t byte;
+    if (::read(fd, &byte, 1) < 0)
+        return device + std::strerror(errno);
+    return device + "device error";
+}
+
 int ReadSerialLine(int fd, uint8_t* buffer, unsigned size) {
     if (size == 0)
         return 0;

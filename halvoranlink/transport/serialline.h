@@ -57,6 +57,9 @@ struct SerialOpening {
 SerialOpening OpenSerialLine(int port, const SerialLineSettings& settings);
 // Bytes waiting; -1 when the device vanished or hung up.
 int SerialLineAvailable(int fd);
+// Why the line is broken once SerialLineAvailable returned -1: the device and the system's
+// cause ("/dev/ttyUSB0: hung up", "/dev/ttyUSB0: Input/output error").
+std::string SerialLineLossCause(int fd);
 // Reads what waits, at most size bytes; 0 when nothing does.
 int ReadSerialLine(int fd, uint8_t* buffer, unsigned size);
 // Writes size bytes in pieces of 64, each waited for; pacing adds 3 ms after each piece.

@@ -4,6 +4,7 @@
 // The frame codec above it sees bytes only, never a descriptor.
 
 #include <cstdint>
+#include <string>
 
 namespace halvoranlink {
 
@@ -40,6 +41,9 @@ struct LinkTransport {
     // Optional: what follows the opening before the log-in (the modem's call); false with the
     // last error set when it failed.
     bool (*dial)(const char* address, bool defeat);
+    // Optional: why the link is broken, once available returned -1 (the system's cause, such
+    // as a device that hung up or a connection reset); empty when nothing tells.
+    std::string (*lossCause)();
 };
 
 // The transport of a LinkType: LINK_SERIAL, LINK_PSTN, anything else LAN. nullptr while the
@@ -58,6 +62,8 @@ void SetActiveTransport(const LinkTransport* transport);
 // Dispatch to the active transport. LinkRead and LinkWrite do nothing while no panel is
 // connected; LinkAvailable always asks the transport (-1 when there is none).
 int LinkAvailable();
+// The active transport's cause of a broken link (LinkTransport::lossCause); empty without one.
+std::string LinkLossCause();
 int LinkRead(uint8_t* buffer, unsigned size);
 bool LinkWrite(const uint8_t* data, uint16_t length);
 // Ends everything that runs on the link (the receive thread first), then closes the transport.

@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/linksilence.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/pictures/pictureparts.h"
 #include "halvoranlink/receivethread.h"
@@ -44,6 +45,12 @@ int LinkAvailable() {
     return transport != nullptr ? transport->available() : -1;
 }
 
+std::string LinkLossCause() {
+    const LinkTransport* transport = ActiveTransport();
+    return transport != nullptr && transport->lossCause != nullptr ? transport->lossCause()
+                                                                    : std::string();
+}
+
 int LinkRead(uint8_t* buffer, unsigned size) {
     const LinkTransport* transport = ActiveTransport();
     if (transport == nullptr || !Link().connected.load())
@@ -55,6 +62,8 @@ bool LinkWrite(const uint8_t* data, uint16_t length) {
     const LinkTransport* transport = ActiveTransport();
     if (transport == nullptr || !Link().connected.load())
         return false;
+    // Noted first, so that an answer quicker than the write's return is never missed.
+    NoteLinkWrite();
     return transport->write(data, length);
 }
 

@@ -31,16 +31,29 @@ constexpr milliseconds kPartPause(1);
 
 std::atomic<long long> answerTimeoutMs{20000};
 
+// Takes the answer state for a wait, unless the link was lost: that mark stays until the next
+// connect, so that every later wait ends at once. False when it was lost.
+bool TakeAnswerState() {
+    int32_t state = Link().answerState.load();
+    while (state != kAnswerLinkLost) {
+        if (Link().answerState.compare_exchange_weak(state, kAnswerWaiting))
+            return true;
+    }
+    return false;
+}
+
 // For the length of an upgrade: the 1000 ms timer stops and the answer state belongs to the
-// upgrade; afterwards the timer runs again and received frames are applied again.
+// upgrade; afterwards the timer runs again and nobody waits any more (a lost link's mark stays).
 class UpgradeSession {
 public:
     UpgradeSession() {
         SetLinkTimerEnabled(kKeypadTimer, false);
-        Link().answerState.store(kAnswerWaiting);
+        TakeAnswerState();
     }
     ~UpgradeSession() {
-        Link().answerState.store(0);
+        int32_t state = Link().answerState.load();
+        while (state != kAnswerLinkLost && !Link().answerState.compare_exchange_weak(state, 0)) {
+        }
         SetLinkTimerEnabled(kKeypadTimer, true);
     }
     UpgradeSession(const UpgradeSession&) = delete;
@@ -61,18 +74,20 @@ HeaderProgress SearchProgress(UpgradeProgressProc progress) {
     };
 }
 
-// Sends one frame and waits for the panel's answer, up to tries times while the answer is
-// neither an acknowledgement nor a refusal. Returns the answer state after the last try.
+// Sends one frame and waits for the panel's answer (an ACK or a NAK), up to tries times while
+// the answer is neither an acknowledgement nor a refusal and the link stands. Returns the
+// answer state after the last try.
 int32_t SendAndWait(uint8_t structure, uint16_t offset, const uint8_t* data, uint16_t length,
                     uint16_t count, int tries) {
     for (int t = 0; t < tries; ++t) {
-        Link().answerState.store(kAnswerWaiting);
+        if (!TakeAnswerState())
+            break;
         if (!SendLinkFrame(structure, offset, length, data, count))
             break;
         WaitWithPump(milliseconds(answerTimeoutMs.load()),
                      [] { return Link().answerState.load() != kAnswerWaiting; });
         const int32_t answer = Link().answerState.load();
-        if (answer == 0 || answer == kAnswerRefused)
+        if (answer == 0 || answer == kAnswerRefused || answer == kAnswerLinkLost)
             break;
     }
     return Link().answerState.load();
@@ -90,13 +105,16 @@ int UploadImage(const UpgradeTarget& target, std::vector<uint8_t>& image,
         paneldata::CalcCrc32(0, paneldata::kCfgCrc32Polynomial, image.data(), int(size));
     Report(progress, 2, size + 3, 1);
     int32_t answer = 0;
+    // The positions the panel acknowledged: the three steps above, then each part's bytes.
+    size_t acknowledged = 2;
     for (size_t offset = 0, n = 0; offset < size; offset += kUpgradePartSize, ++n) {
         const size_t length = std::min(kUpgradePartSize, size - offset);
         answer = SendAndWait(target.uploadStructure, uint16_t(n), image.data() + offset,
                              uint16_t(length), uint16_t(length), kTries);
         if (answer != 0)
             break;
-        Report(progress, offset + length + 2, size + 3, n == 0 ? 1 : 2);
+        acknowledged = offset + length + 2;
+        Report(progress, acknowledged, size + 3, n == 0 ? 1 : 2);
         std::this_thread::sleep_for(kPartPause);
         PumpOneMessage();
     }
@@ -104,12 +122,14 @@ int UploadImage(const UpgradeTarget& target, std::vector<uint8_t>& image,
     if (answer == 0) {
         uint8_t bytes[4];
         paneldata::Store32(bytes, crc);
-        SendAndWait(target.uploadStructure, 0, bytes, sizeof bytes, 0, 1);
+        if (SendAndWait(target.uploadStructure, 0, bytes, sizeof bytes, 0, 1) == 0)
+            acknowledged = size + 3;
     } else if (answer == kAnswerRefused) {
         SetLinkError(LINK_ERROR_UPGRADE_WHEN_ARMED);
         result = kUpgradeArmed;
     }
-    Report(progress, size + 3, size + 3, 2);
+    // A failed upload ends where the panel's acknowledgements ended.
+    Report(progress, acknowledged, size + 3, 2);
     return result;
 }
 
@@ -130,6 +150,12 @@ int CheckedUpgrade(const UpgradeTarget& target, const char* file, int skipHeader
         return unsuitable;
     }
     const int result = UploadImage(target, image, progress);
+    if (LinkLost()) {
+        // The loss's own error (with its cause) unless a failed write took its place.
+        if (LastLinkError() != LINK_ERROR_LINK_LOST)
+            SetLinkError(LINK_ERROR_LINK_LOST);
+        return kUpgradeNoAnswer;
+    }
     if (result == kUpgradeDone && Link().answerState.load() != 0)
         return kUpgradeNoAnswer;
     return result;
@@ -147,6 +173,10 @@ int UpgradeWorker(int type, const char* file, int skipHeaderCheck, UpgradeProgre
     // Without a link no part could be sent: the file is not read at all.
     if (!RequireLink())
         return kUpgradeNoAnswer;
+    if (LinkLost()) {
+        SetLinkError(LINK_ERROR_LINK_LOST);
+        return kUpgradeNoAnswer;
+    }
     UpgradeSession session;
     return CheckedUpgrade(*target, file, skipHeaderCheck, progress);
 }

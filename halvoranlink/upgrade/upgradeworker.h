@@ -9,8 +9,10 @@
 
 namespace halvoranlink {
 
-// Returns 0 when every part and the CRC were acknowledged, else 1 to 8 (upgradetargets.h),
-// with the last error set. Without a link it returns 3 with error 199 before the file is read.
+// Returns 0 when every part and the CRC were acknowledged (an ACK each), else 1 to 8
+// (upgradetargets.h), with the last error set. Without a link it returns 3 with error 199
+// before the file is read; a link lost before or during the upload gives 3 with error 208.
+// The last progress call reports what the panel acknowledged.
 int UpgradeWorker(int type, const char* file, int skipHeaderCheck, UpgradeProgressProc progress);
 
 // How long one part or the CRC waits for the panel's answer (20 s). Tests shorten it.

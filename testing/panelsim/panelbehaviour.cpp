@@ -16,6 +16,13 @@ constexpr uint8_t kNakLimitedAccess = 5;
 constexpr uint8_t kNakProgrammingMode = 6;
 constexpr uint8_t kNakArmed = 7;
 
+// A keypad's keep-alive (Keypad_Live_Event).
+bool IsKeepAlive(const SimFrame& frame) {
+    return frame.structure == pd::evt_keypad::kNo &&
+           frame.offset == pd::evt_keypad::Keypad_Live_Event && frame.count == kSetBits &&
+           frame.data.size() >= 4;
+}
+
 }  // namespace
 
 bool IsRegistration(const SimFrame& frame) {
@@ -49,6 +56,15 @@ void PanelSimulator::OnFrame(const SimFrame& frame) {
         return;
     }
     model_.ApplyWrite(frame);
+    if (loggedIn && IsKeepAlive(frame)) {
+        // The panel takes a keypad's live report and clears its bit again, which it reports:
+        // the echo that tells the library the line is alive.
+        SimFrame taken = frame;
+        taken.count = kResetBits;
+        model_.ApplyWrite(taken);
+        SendFrame(taken);
+        return;
+    }
     if (loggedIn && moment == ConfigMoment::kAfterRegistration && IsRegistration(frame)) {
         // The device lists go before the states: a connection ends its wait at the states, and
         // the program reads the keypad list only then, so it must already be in the mirror.

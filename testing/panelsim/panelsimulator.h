@@ -3,8 +3,8 @@
 // pseudo-terminal, so the library (or the program) can open the slave side as a serial port.
 //
 // It answers the log-in as its options say, sends its configuration and states after the
-// library registers as keypad 8, applies the library's writes to its own structures and records
-// every frame it received. Tests can send any frame, garbage, split frames and bad sums, and
+// library registers as keypad 8, applies the library's writes to its own structures, echoes
+// keypad 8's keep-alive, and records every frame it received. Tests can send any frame, garbage, split frames and bad sums, and
 // can make the device vanish. More behaviour is added through the frame hook. The same panel
 // can also be reached through the relay server (relayserver.h) and the modem emulator
 // (modememulator.h), which attach themselves as its line while they carry frames.

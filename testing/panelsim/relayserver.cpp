@@ -131,6 +131,19 @@ void RelayServer::DropLink() {
     }
 }
 
+void RelayServer::ResetLink() {
+    panel_.DetachLine(this);
+    std::lock_guard<std::mutex> guard(carriedLock_);
+    if (carried_ >= 0) {
+        dropped_ = true;
+        // Closed without lingering, the socket sends a reset in place of its end; the read side
+        // shut wakes the serving thread, which closes it.
+        const linger abort{1, 0};
+        ::setsockopt(carried_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ::shutdown(carried_, SHUT_RD);
+    }
+}
+
 bool RelayServer::Write(const uint8_t* bytes, size_t size) {
     std::lock_guard<std::mutex> guard(carriedLock_);
     return carried_ >= 0 && !dropped_ &&

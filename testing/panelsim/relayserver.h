@@ -90,6 +90,9 @@ public:
 
     // Drops the connection that carries frames: the library reads a broken link.
     void DropLink();
+    // Resets the connection that carries frames (a TCP reset, as a relay that crashed or a
+    // firewall sends): the library reads a broken link with the reset as its cause.
+    void ResetLink();
 
     bool Write(const uint8_t* bytes, size_t size) override;
 

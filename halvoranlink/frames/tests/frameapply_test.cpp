@@ -167,23 +167,24 @@ TEST_F(FrameApply, WriteAcknowledgedByMessage55) {
     EXPECT_TRUE(Link().writeAcknowledged.load());
 }
 
-TEST_F(FrameApply, WaitingCallerGetsTheAnswerAndTheFrameIsNotApplied) {
+TEST_F(FrameApply, OnlyAnAckOrANakEndsAWaitAndAnEventMeanwhileIsApplied) {
     const struct {
         std::vector<uint8_t> frame;
         int32_t answer;
-    } cases[] = {{{0x7E, 5, 0, 0x06, 0x89}, 0},
-                 {{0x7E, 6, 0, 0x15, 7, 0xA0}, 7},
-                 {Word(1, 400, 4, 0xABCD), 0}};
+        uint32_t word;  // STAT word 400 afterwards
+    } cases[] = {{{0x7E, 5, 0, 0x06, 0x89}, 0, 0},
+                 {{0x7E, 6, 0, 0x15, 7, 0xA0}, 7, 0},
+                 {Word(1, 400, 4, 0xABCD), kAnswerWaiting, 0xABCD}};
     for (const auto& c : cases) {
         pd::WriteU32(pd::kSTAT, 400, 0);
         Link().answerState.store(kAnswerWaiting);
         link_.Receive(c.frame);
         EXPECT_EQ(Link().answerState.load(), c.answer);
-        EXPECT_EQ(pd::ReadU32(pd::kSTAT, 400), 0u);
+        EXPECT_EQ(pd::ReadU32(pd::kSTAT, 400), c.word);
     }
     Link().answerState.store(0);
-    link_.Receive(Word(1, 400, 4, 0xABCD));
-    EXPECT_EQ(pd::ReadU32(pd::kSTAT, 400), 0xABCDu) << "applied once nobody waits";
+    link_.Receive({0x7E, 5, 0, 0x06, 0x89});
+    EXPECT_EQ(Link().answerState.load(), 0) << "an ACK while nobody waits changes nothing";
 }
 
 TEST_F(FrameApply, FramesAreDroppedWhileTheAnswerStateHoldsAnAnswer) {

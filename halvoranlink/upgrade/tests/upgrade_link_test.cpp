@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -199,6 +200,48 @@ INSTANTIATE_TEST_SUITE_P(
                     kAck, 0, LINK_ERROR_NONE, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct FailedProgressCase {
+    const char* name;
+    UploadAnswer partAnswer;
+    size_t fromPart;
+    UploadAnswer crcAnswer;
+    int acknowledged;  // bytes of the image the panel acknowledged
+};
+
+void PrintTo(const FailedProgressCase& c, std::ostream* out) { *out << c.name; }
+
+class FailedUploadProgress : public UpgradeLink,
+                             public testing::WithParamInterface<FailedProgressCase> {};
+
+// The last progress call of a failed upload reports what the panel acknowledged, not the end.
+TEST_P(FailedUploadProgress, EndsWhereTheAcknowledgementsEnded) {
+    const FailedProgressCase& c = GetParam();
+    upgrade_->SetPartAnswer(c.partAnswer, c.fromPart);
+    upgrade_->SetCrcAnswer(c.crcAnswer);
+    const std::string path = folder_.Write("rf.bin", RfFirmware());
+    ASSERT_NE(UpgradeRFModule(path.c_str(), 0, RecordProgress), 0);
+    ASSERT_FALSE(ProgressCalls().empty());
+    const int total = int(kRfSize) + 3;
+    EXPECT_EQ(ProgressCalls().back(), (ProgressCall{c.acknowledged + 2, total, 2}));
+    for (const ProgressCall& call : ProgressCalls()) {
+        if (call.phase == 0)  // the header search counts the file's bytes
+            continue;
+        EXPECT_LE(call.position, c.acknowledged + 2) << "upload beyond the acknowledged";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedUploadProgress,
+    testing::Values(
+        FailedProgressCase{"FirstPartRefused", UploadAnswer::kRefuse, 0, UploadAnswer::kAck, 0},
+        FailedProgressCase{"ThirdPartRefused", UploadAnswer::kRefuse, 2, UploadAnswer::kAck,
+                           2 * int(kPart)},
+        FailedProgressCase{"SecondPartNotAcknowledged", UploadAnswer::kOtherNak, 1,
+                           UploadAnswer::kAck, int(kPart)},
+        FailedProgressCase{"CrcNotAcknowledged", UploadAnswer::kAck, 0, UploadAnswer::kOtherNak,
+                           int(kRfSize)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Files that are not regular files, as a user may pick them in the file dialog.
 struct NotAFileCase {
     const char* name;
@@ -267,6 +310,46 @@ TEST_F(UpgradeLink, WithoutAConnectionFailsBeforeReadingTheFileAndSendsNothing) 
         }
     }
     EXPECT_TRUE(upgrade_->Parts().empty());
+}
+
+std::atomic<int> lostLinks{0};
+
+int CountLostLinks(unsigned type, const char*, int) {
+    if (type == PANEL_EVENT_CONNECTION_LOST)
+        ++lostLinks;
+    return 0;
+}
+
+// The panel gone in the middle of the upload: the upgrade fails with the loss, and the loss
+// stays known until the next connect, so that every later wait ends at once.
+TEST_F(UpgradeLink, ALinkLostDuringTheUploadStaysLostAfterIt) {
+    lostLinks.store(0);
+    SetCallbackFunction(CountLostLinks);
+    const std::string path = folder_.Write("rf.bin", RfFirmware());
+    std::thread cut([this] {
+        if (Eventually([&] { return upgrade_->Parts().size() >= 3; }, 10s))
+            panel_->Hangup();
+    });
+    const int result = UpgradeRFModule(path.c_str(), 0, RecordProgress);
+    cut.join();
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(ErrorCode(), LINK_ERROR_LINK_LOST) << ErrorText();
+    EXPECT_EQ(ErrorText().rfind("Connection to control panel was lost!", 0), 0u) << ErrorText();
+    EXPECT_TRUE(Eventually([] { return lostLinks.load() == 1; }));
+    EXPECT_EQ(upgrade_->Parts().size(), 3u) << "parts sent after the loss";
+
+    char text[200] = "";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(GetBatteryVoltage(text, sizeof text, 5), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the request waited for an answer";
+    EXPECT_EQ(ErrorCode(), LINK_ERROR_LINK_LOST);
+    EXPECT_EQ(ErrorText(), "Connection to control panel was lost!");
+
+    ProgressCalls().clear();
+    EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, RecordProgress), 3);
+    EXPECT_EQ(ErrorCode(), LINK_ERROR_LINK_LOST);
+    EXPECT_TRUE(ProgressCalls().empty()) << "the file was read for a link already lost";
+    SetCallbackFunction(nullptr);
 }
 
 TEST_F(UpgradeLink, TheLinkGoesOnAfterAnUpgradeAndTakesAnotherOne) {

@@ -3,16 +3,24 @@
 // second: on a machine running many tests at once the panel's answer to a part of 8 KB took
 // longer than 400 ms, and a late answer is taken for the answer to the next try.
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <thread>
 
+#include "halvoranlink/linksilence.h"
+#include "halvoranlink/tests/eventually.h"
 #include "halvoranlink/upgrade/tests/upgradelink.h"
 #include "halvoranlink/upgrade/upgradeworker.h"
+#include "paneldata/fields.h"
 
 namespace upgradetest {
 namespace {
 
 using namespace std::chrono_literals;
 using panelsim::UploadAnswer;
+using linktest::Eventually;
+namespace pd = paneldata;
 
 class SilentPanel : public UpgradeLink {
 protected:
@@ -23,6 +31,7 @@ protected:
     void TearDown() override {
         UpgradeLink::TearDown();
         halvoranlink::SetUpgradeAnswerTimeout(20000ms);
+        halvoranlink::SetLinkSilenceLimit(45s);
     }
     std::string RfFile() { return folder_.Write("rf.bin", MakeFirmware(20000, 63600, SuitingHeader(5))); }
 };
@@ -66,6 +75,121 @@ TEST_F(SilentPanel, TheCrcHasNoSecondTry) {
     EXPECT_EQ(upgrade_->Parts().size(), 18u);
     EXPECT_FALSE(upgrade_->CrcReceived());
 }
+
+std::atomic<int> lostLinks{0};
+
+int CountLostLinks(unsigned type, const char*, int) {
+    if (type == PANEL_EVENT_CONNECTION_LOST)
+        ++lostLinks;
+    return 0;
+}
+
+// A part's own wait has its own time limit and tries: a panel silent for longer than the
+// line's silence limit while a part waits is no lost link, neither then nor after the upload.
+TEST_F(SilentPanel, ASilenceInAPartsOwnWaitIsNoLostLink) {
+    lostLinks.store(0);
+    SetCallbackFunction(CountLostLinks);
+    halvoranlink::SetLinkSilenceLimit(300ms);
+    upgrade_->SetPartAnswer(UploadAnswer::kSilent, 2);
+    const std::string path = folder_.Write("rf.bin", MakeFirmware(70000, 66000, SuitingHeader(5)));
+    EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);  // three tries of a second each
+    EXPECT_EQ(upgrade_->Parts().size(), 5u);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(lostLinks.load(), 0);
+    const int chime = GetGeneralAlarms();
+    ToggleChime();
+    EXPECT_TRUE(Eventually([&] { return GetGeneralAlarms() != chime; })) << "the link is gone";
+    SetCallbackFunction(nullptr);
+}
+
+// The panel's own frames during an upload, as a door that opens and shuts gives them: the
+// door zone's open bit and the door's live event, every 10 ms until until() holds.
+class DoorEvents {
+public:
+    DoorEvents(panelsim::PanelSimulator& panel, panelsim::PanelCommands& commands,
+               std::function<bool()> until)
+        : thread_([this, &panel, &commands, until] {
+              uint32_t open = 0;
+              while (!stop_.load() && !until()) {
+                  open ^= 1u << kDoorZone;
+                  panel.SendWord(pd::kBUS_BSTAT, uint16_t(pd::bus_bstat::Display_Open_Zone), 4,
+                                 open);
+                  commands.SendLiveEvent({0x12345678, uint16_t(open ? 10 : 11), 1, kDoorZone + 1});
+                  lastOpen_.store(open != 0);
+                  ++sent_;
+                  std::this_thread::sleep_for(10ms);
+              }
+          }) {}
+    ~DoorEvents() { Stop(); }
+    void Stop() {
+        stop_.store(true);
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool lastOpen() const { return lastOpen_.load(); }
+    int sent() const { return sent_.load(); }
+
+    static constexpr uint8_t kDoorZone = 4;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> lastOpen_{false};
+    std::atomic<int> sent_{0};
+    std::thread thread_;
+};
+
+struct LostPartCase {
+    const char* name;
+    int losses;  // tries of part 3 lost on their way to the panel
+    int result;
+};
+
+void PrintTo(const LostPartCase& c, std::ostream* out) { *out << c.name; }
+
+class LostPartAmongEvents : public SilentPanel, public testing::WithParamInterface<LostPartCase> {};
+
+// Only the panel's ACK carries the upload on: the events that come while a part waits are
+// applied as usual (the door's state is current in the mirror afterwards), a part lost on its
+// way is sent again, and the upload is done only when every part was acknowledged.
+TEST_P(LostPartAmongEvents, OnlyAnAckCarriesTheUploadOn) {
+    const LostPartCase& c = GetParam();
+    const std::vector<uint8_t> file = MakeFirmware(70000, 66000, SuitingHeader(5));
+    const std::string path = folder_.Write("rf.bin", file);
+    panel_->faults().LoseToPanel(
+        [](const panelsim::SimFrame& f) {
+            return f.structure == 49 && f.offset == 3 && f.count != 0;  // part 3, not the CRC
+        },
+        c.losses);
+    // The door goes on until the panel has part 5 (or the upload ended without it).
+    DoorEvents door(*panel_, *commands_, [this] { return upgrade_->Parts().size() >= 6; });
+    const int result = UpgradeRFModule(path.c_str(), 0, nullptr);
+    door.Stop();
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(panel_->faults().FramesLost(), c.losses);
+    EXPECT_GT(door.sent(), 0);
+    std::vector<int> numbers;
+    for (const panelsim::UploadPart& part : upgrade_->Parts())
+        numbers.push_back(part.number);
+    if (c.result == 0) {
+        EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_TRUE(upgrade_->Image() == file) << "the panel's image is not the file";
+        EXPECT_TRUE(upgrade_->CrcReceived());
+    } else {
+        EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2})) << "no part after the unacknowledged one";
+        EXPECT_FALSE(upgrade_->CrcReceived());
+    }
+    const bool open = door.lastOpen();
+    EXPECT_TRUE(Eventually([&] {
+        return ((GetZoneState(DoorEvents::kDoorZone) & 1) != 0) == open;
+    })) << "the door's last state is not in the mirror";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LostPartAmongEvents,
+    testing::Values(LostPartCase{"LostOnceIsSentAgain", 1, 0},
+                    LostPartCase{"LostOnEveryTryFailsTheUpload", 3, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace upgradetest
