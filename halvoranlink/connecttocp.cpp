@@ -71,12 +71,12 @@ int32_t LogIn(const char* password, int linkType) {
         std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
         pd::WriteU32(pd::kKSTAT, pd::kstat::Remote_Keypad_Code, code);
     }
-    Link().answerState.store(kAnswerWaiting);
+    // The receive thread runs already: a link lost on the way here keeps its mark.
+    if (!SetAnswerStateUnlessLost(kAnswerWaiting))
+        return kAnswerLinkLost;
     const uint64_t drops = DroppedFrames();
-    if (!SendLogInFrame(code)) {
-        Link().answerState.store(kAnswerNotSent);
-        return kAnswerNotSent;
-    }
+    if (!SendLogInFrame(code))
+        return SetAnswerStateUnlessLost(kAnswerNotSent) ? kAnswerNotSent : kAnswerLinkLost;
     // A log-in whose answer broke or was lost is sent again: the panel answers each log-in.
     WaitForPart(
         LinkAnswerWait(linkType), drops,
@@ -97,7 +97,7 @@ void ReportLogInFailure(int32_t answer) {
     else if (answer == kNakProgramming)
         SetLinkError(LINK_ERROR_PANEL_PROGRAMMING);
     else if (answer == kAnswerLinkLost)
-        SetLinkError(LINK_ERROR_LINK_LOST);
+        RepeatLinkLossError();
     else if (answer == kAnswerWaiting)
         SetLinkError(LINK_ERROR_NO_LOGIN_ANSWER);
     else if (answer == kAnswerNotSent) {
@@ -153,6 +153,7 @@ bool OpenLink(int linkType, int port, const char* address, const char* mac, bool
     SetActiveTransport(transport);
     // No loss of an earlier link is taken for this one's.
     Link().answerState.store(0);
+    ForgetLinkLoss();
     if (!OpenTransport(*transport, port, address, mac)) {
         if (LastLinkError() == LINK_ERROR_NONE)
             SetLinkError(linkType == LINK_PSTN ? LINK_ERROR_MODEM_PORT : LINK_ERROR_SERIAL_OPEN, 0,
@@ -237,7 +238,7 @@ int FinishLogIn(int32_t answer, int linkType) {
     if (outcome == StatesWait::kLinkLost) {
         DisconnectCP();
         // Set after the disconnect, whose log-out fails on a link already gone.
-        SetLinkError(LINK_ERROR_LINK_LOST);
+        RepeatLinkLossError();
         return 0;
     }
     if (LastLinkErrorText().empty())

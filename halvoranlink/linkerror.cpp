@@ -78,6 +78,7 @@ std::mutex& TextLock() {
 struct Texts {
     int errorCode = LINK_ERROR_NONE;
     std::string errorText;
+    std::string lossText;  // the text the link's loss was reported with; empty for none
     std::string lastMessage;
 };
 
@@ -122,6 +123,31 @@ void ClearLinkError() {
     std::lock_guard<std::mutex> guard(TextLock());
     State().errorCode = LINK_ERROR_NONE;
     State().errorText.clear();
+}
+
+void SetLinkLossError(const std::string& cause) {
+    const LinkErrorEntry* entry = FindLinkError(LINK_ERROR_LINK_LOST, cause.empty() ? 0 : 1);
+    char text[512] = "";
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, sizeof text, entry->text, cause.c_str());
+#pragma GCC diagnostic pop
+    std::lock_guard<std::mutex> guard(TextLock());
+    State().errorCode = LINK_ERROR_LINK_LOST;
+    State().errorText = text;
+    State().lossText = text;
+}
+
+void RepeatLinkLossError() {
+    std::lock_guard<std::mutex> guard(TextLock());
+    State().errorCode = LINK_ERROR_LINK_LOST;
+    State().errorText = State().lossText.empty() ? FindLinkError(LINK_ERROR_LINK_LOST)->text
+                                                 : State().lossText;
+}
+
+void ForgetLinkLoss() {
+    std::lock_guard<std::mutex> guard(TextLock());
+    State().lossText.clear();
 }
 
 int LastLinkError() {

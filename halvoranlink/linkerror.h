@@ -28,6 +28,14 @@ inline void SetLinkError(int code) { SetLinkError(code, 0); }
 void SetLinkErrorText(int code, const std::string& text);
 // Last error := -1 with an empty text.
 void ClearLinkError();
+// The loss of the link: last error := 208 with the cause in brackets (the plain text when
+// there is none), kept as the loss's error until ForgetLinkLoss.
+void SetLinkLossError(const std::string& cause);
+// Last error := the loss's error, so that a wait the loss ended, or a call made after it,
+// still says why; 208 with its plain text when no loss was reported.
+void RepeatLinkLossError();
+// A new link: no earlier loss is repeated for it.
+void ForgetLinkLoss();
 int LastLinkError();
 std::string LastLinkErrorText();
 // GetErrorString: copies the text as CopyTextOut does and returns the code, both taken at

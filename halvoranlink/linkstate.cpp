@@ -11,6 +11,15 @@ LinkState& Link() {
     return state;
 }
 
+bool SetAnswerStateUnlessLost(int32_t value) {
+    int32_t state = Link().answerState.load();
+    while (state != kAnswerLinkLost) {
+        if (Link().answerState.compare_exchange_weak(state, value))
+            return true;
+    }
+    return false;
+}
+
 bool RequireLink() {
     if (Link().connected.load())
         return true;

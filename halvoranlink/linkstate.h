@@ -54,6 +54,10 @@ LinkState& Link();
 // connect.
 inline bool LinkLost() { return Link().answerState.load() == kAnswerLinkLost; }
 
+// Sets the answer state to value unless the link was lost: that mark stays until the next
+// connect, whenever the receive thread set it. False when it was lost.
+bool SetAnswerStateUnlessLost(int32_t value);
+
 // True while a panel is connected; otherwise the last error becomes 199 "Communication error:
 // cannot send!", what a write without a link reports.
 bool RequireLink();

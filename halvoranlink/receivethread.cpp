@@ -115,17 +115,15 @@ void WaitForInput(const LinkTransport* transport, const WakeEvent& wake, int tim
 }
 
 // The link broke or the modem's carrier went: the last error names the loss and its cause (so
-// that the program, told next, can say why), then every wait for an answer learns of it
-// through the answer state; nothing of it once the connection was closed meanwhile.
+// that the program, told next, can say why; the waits it ends repeat it), then every wait for
+// an answer learns of it through the answer state; nothing of it once the connection was
+// closed meanwhile.
 void ReportLinkLost(const std::string& cause) {
     {
         std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
         if (!ReceiveThreadCurrent())
             return;
-        if (cause.empty())
-            SetLinkError(LINK_ERROR_LINK_LOST);
-        else
-            SetLinkError(LINK_ERROR_LINK_LOST, 1, cause.c_str());
+        SetLinkLossError(cause);
     }
     if (ReceiveThreadCurrent())
         NotifyPanelEvent(PANEL_EVENT_CONNECTION_LOST);

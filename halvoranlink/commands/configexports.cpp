@@ -141,7 +141,7 @@ extern "C" int SetConfiguration(const void* image) {
     // Set after the disconnect, whose log-out may fail on a link already gone. A write that
     // failed keeps the transport's error.
     if (upload == Upload::kLinkLost)
-        SetLinkError(LINK_ERROR_LINK_LOST);
+        RepeatLinkLossError();
     else if (upload == Upload::kNotConfirmed)
         SetLinkError(LINK_ERROR_CONFIG_NOT_CONFIRMED);
     return upload == Upload::kConfirmed ? 1 : 0;

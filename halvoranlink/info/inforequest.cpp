@@ -64,7 +64,7 @@ bool RunInfoRequest(const InfoRequest& request, int timeoutSeconds,
     WaitWithPump(timeout, [&answered] { return answered() || LinkLost(); }, kPollStep);
     if (!answered()) {
         if (LinkLost())
-            SetLinkError(LINK_ERROR_LINK_LOST);
+            RepeatLinkLossError();
         return false;
     }
     std::lock_guard<std::recursive_mutex> model(pd::ModelLock());

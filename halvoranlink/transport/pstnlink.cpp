@@ -89,7 +89,7 @@ private:
 void SetDialError(DialFailure failure, const char* number) {
     switch (failure) {
         case DialFailure::kLinkLost:
-            SetLinkError(LINK_ERROR_LINK_LOST);
+            RepeatLinkLossError();
             break;
         case DialFailure::kModemSilent:
             SetLinkError(LINK_ERROR_MODEM_NO_ANSWER);

@@ -31,16 +31,9 @@ constexpr milliseconds kPartPause(1);
 
 std::atomic<long long> answerTimeoutMs{20000};
 
-// Takes the answer state for a wait, unless the link was lost: that mark stays until the next
-// connect, so that every later wait ends at once. False when it was lost.
-bool TakeAnswerState() {
-    int32_t state = Link().answerState.load();
-    while (state != kAnswerLinkLost) {
-        if (Link().answerState.compare_exchange_weak(state, kAnswerWaiting))
-            return true;
-    }
-    return false;
-}
+// Takes the answer state for a wait, unless the link was lost: that mark stays, so that every
+// later wait ends at once. False when it was lost.
+bool TakeAnswerState() { return SetAnswerStateUnlessLost(kAnswerWaiting); }
 
 // For the length of an upgrade: the 1000 ms timer stops and the answer state belongs to the
 // upgrade; afterwards the timer runs again and nobody waits any more (a lost link's mark stays).
@@ -51,9 +44,7 @@ public:
         TakeAnswerState();
     }
     ~UpgradeSession() {
-        int32_t state = Link().answerState.load();
-        while (state != kAnswerLinkLost && !Link().answerState.compare_exchange_weak(state, 0)) {
-        }
+        SetAnswerStateUnlessLost(0);
         SetLinkTimerEnabled(kKeypadTimer, true);
     }
     UpgradeSession(const UpgradeSession&) = delete;
@@ -151,9 +142,8 @@ int CheckedUpgrade(const UpgradeTarget& target, const char* file, int skipHeader
     }
     const int result = UploadImage(target, image, progress);
     if (LinkLost()) {
-        // The loss's own error (with its cause) unless a failed write took its place.
-        if (LastLinkError() != LINK_ERROR_LINK_LOST)
-            SetLinkError(LINK_ERROR_LINK_LOST);
+        // The loss's own error (with its cause), also where a failed write took its place.
+        RepeatLinkLossError();
         return kUpgradeNoAnswer;
     }
     if (result == kUpgradeDone && Link().answerState.load() != 0)
@@ -174,7 +164,7 @@ int UpgradeWorker(int type, const char* file, int skipHeaderCheck, UpgradeProgre
     if (!RequireLink())
         return kUpgradeNoAnswer;
     if (LinkLost()) {
-        SetLinkError(LINK_ERROR_LINK_LOST);
+        RepeatLinkLossError();
         return kUpgradeNoAnswer;
     }
     UpgradeSession session;

@@ -218,6 +218,10 @@ TEST_F(ConfigLink, ALinkLostMidImageGivesZero) {
     char text[128];
     const int error = GetErrorString(text, sizeof text);
     EXPECT_TRUE(error == LINK_ERROR_SEND || error == LINK_ERROR_LINK_LOST) << error << " " << text;
+    // The loss's error keeps its cause.
+    if (error == LINK_ERROR_LINK_LOST) {
+        EXPECT_STRNE(text, "Connection to control panel was lost!");
+    }
 }
 
 // A network restart ends the connection whether the panel confirmed the image or not; the

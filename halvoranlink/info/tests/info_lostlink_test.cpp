@@ -1,12 +1,14 @@
 // The information requests without a link, and with the link gone while they wait, over the
-// serial line and over the modem: each returns 0 at once with its error (199 before, 208
-// during the wait) and leaves the buffer as it was; an answered request is unchanged.
+// serial line and over the modem: each returns 0 at once with its error (199 before, 208 with
+// the loss's cause during the wait) and leaves the buffer as it was; an answered request is
+// unchanged.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -50,10 +52,12 @@ const RequestCase kRequests[] = {
 struct LineCase {
     const char* name;
     bool modem;
+    const char* cause;  // a pattern of the loss's cause, in brackets after its text
 };
 void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
-const LineCase kLines[] = {{"Serial", false}, {"Modem", true}};
+const LineCase kLines[] = {{"Serial", false, "/dev/pts/[0-9]+: hung up"},
+                           {"Modem", true, "NO CARRIER"}};
 
 class InfoLineTest : public LineTest {
 protected:
@@ -144,7 +148,11 @@ TEST_P(InfoOverALine, LinkLostDuringTheWaitEndsItAtOnce) {
     EXPECT_LT(returned - cutAt, kAtOnce);
     EXPECT_TRUE(Untouched());
     EXPECT_EQ(LastError(), LINK_ERROR_LINK_LOST);
-    EXPECT_EQ(ErrorText(), "Connection to control panel was lost!");
+    const std::string text = ErrorText();
+    EXPECT_TRUE(std::regex_match(text, std::regex(std::string("Connection to control panel was "
+                                                              "lost! \\(") +
+                                                  Over().cause + "\\)")))
+        << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InfoOverALine,

@@ -1,8 +1,9 @@
 // The connection's waits for the panel's answer to the log-in and for its configuration and
 // states, over each link: a link cut during them, or a configuration with a wrong CRC, ends the
-// connect at once.
+// connect at once. A cut link's error names its cause.
 
 #include <chrono>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,7 @@ enum class Via { kSerial, kRelay, kModem };
 struct ViaCase {
     const char* name;
     Via via;
+    const char* cause;  // a pattern of the cut's cause, in brackets after the loss's text
 };
 
 void PrintTo(const ViaCase& c, std::ostream* out) { *out << c.name; }
@@ -84,6 +86,13 @@ protected:
         EXPECT_TRUE(seen) << "the panel received the frame watched for";
         return result;
     }
+    // The loss's text with the cut's cause after it.
+    void ExpectTheCutsCause(const std::string& text) {
+        const std::regex expected(std::string("Connection to control panel was lost! \\(") +
+                                  GetParam().cause + "\\)");
+        EXPECT_TRUE(std::regex_match(text, expected)) << text;
+    }
+
     // After keypad 8's registration the library waits for the configuration and states.
     int ConnectWatchingRegistration(bool cut, Clock::time_point& registered) {
         return ConnectWatching(panelsim::IsRegistration, cut, registered);
@@ -104,7 +113,7 @@ TEST_P(StatesWait, LinkCutDuringTheLogInEndsTheConnectAtOnceWith208) {
     EXPECT_LT(Clock::now() - cut, 2500ms);
     std::string text;
     EXPECT_EQ(LastError(&text), 208);
-    EXPECT_EQ(text, "Connection to control panel was lost!");
+    ExpectTheCutsCause(text);
     EXPECT_EQ(DisconnectCP(), 0) << "the failed connect closed the link";
 }
 
@@ -117,7 +126,7 @@ TEST_P(StatesWait, LinkCutDuringTheWaitEndsTheConnectAtOnceWith208) {
     EXPECT_LT(Clock::now() - cut, 1s);
     std::string text;
     EXPECT_EQ(LastError(&text), 208);
-    EXPECT_EQ(text, "Connection to control panel was lost!");
+    ExpectTheCutsCause(text);
     EXPECT_EQ(DisconnectCP(), 0) << "the failed connect closed the link";
 }
 
@@ -134,10 +143,29 @@ TEST_P(StatesWait, ConfigurationWithAWrongCrcEndsTheConnectAtOnceWith191) {
         << "the failed connect logged out";
 }
 
+// The relay drops the link as soon as it has said "OK", before the log-in goes out: the loss
+// the receive thread reported meanwhile is the connect's failure, not a log-in left unanswered.
+TEST_F(LineTest, ALinkLostBeforeTheLogInEndsTheConnectWithTheLoss) {
+    StartRelay();
+    std::thread dropper([this] {
+        if (relay_->WaitForSessions(1, 10s))
+            relay_->DropLink();
+    });
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(ConnectLan(), 0);
+    EXPECT_LT(Clock::now() - start, 2500ms);
+    dropper.join();
+    std::string text;
+    EXPECT_EQ(LastError(&text), 208);
+    EXPECT_EQ(text, "Connection to control panel was lost! (the relay closed the connection)");
+    EXPECT_TRUE(relay_->Sessions().size() == 1u && relay_->Sessions()[0].reply == "OK");
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, StatesWait,
-                         testing::Values(ViaCase{"serial", Via::kSerial},
-                                         ViaCase{"relay", Via::kRelay},
-                                         ViaCase{"modem", Via::kModem}),
+                         testing::Values(
+                             ViaCase{"serial", Via::kSerial, "/dev/pts/[0-9]+: hung up"},
+                             ViaCase{"relay", Via::kRelay, "the relay closed the connection"},
+                             ViaCase{"modem", Via::kModem, "NO CARRIER"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,7 +221,10 @@ TEST_P(ModemVanishes, EndsTheConnectAtOnceWith208) {
     line.join();
     EXPECT_LT(ended - vanished, kPromptly);
     EXPECT_EQ(LastError(), 208);
-    EXPECT_EQ(Error(), "Connection to control panel was lost!");
+    const std::string error = Error();
+    EXPECT_TRUE(std::regex_match(
+        error, std::regex("Connection to control panel was lost! \\(/dev/pts/[0-9]+: hung up\\)")))
+        << error;
     const std::vector<unsigned> types = events_.Types();
     EXPECT_EQ(std::count(types.begin(), types.end(), unsigned(PANEL_EVENT_CONNECTION_LOST)), 1)
         << "the loss is reported once";

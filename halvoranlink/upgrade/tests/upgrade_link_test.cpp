@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -320,8 +321,9 @@ int CountLostLinks(unsigned type, const char*, int) {
     return 0;
 }
 
-// The panel gone in the middle of the upload: the upgrade fails with the loss, and the loss
-// stays known until the next connect, so that every later wait ends at once.
+// The panel gone in the middle of the upload: the upgrade fails with the loss and its cause,
+// and the loss stays known until the next connect, so that every later wait ends at once with
+// the same error.
 TEST_F(UpgradeLink, ALinkLostDuringTheUploadStaysLostAfterIt) {
     lostLinks.store(0);
     SetCallbackFunction(CountLostLinks);
@@ -334,7 +336,10 @@ TEST_F(UpgradeLink, ALinkLostDuringTheUploadStaysLostAfterIt) {
     cut.join();
     EXPECT_EQ(result, 3);
     EXPECT_EQ(ErrorCode(), LINK_ERROR_LINK_LOST) << ErrorText();
-    EXPECT_EQ(ErrorText().rfind("Connection to control panel was lost!", 0), 0u) << ErrorText();
+    const std::string lossText = ErrorText();
+    EXPECT_TRUE(std::regex_match(
+        lossText, std::regex("Connection to control panel was lost! \\(/dev/pts/[0-9]+: hung up\\)")))
+        << lossText;
     EXPECT_TRUE(Eventually([] { return lostLinks.load() == 1; }));
     EXPECT_EQ(upgrade_->Parts().size(), 3u) << "parts sent after the loss";
 
@@ -343,11 +348,12 @@ TEST_F(UpgradeLink, ALinkLostDuringTheUploadStaysLostAfterIt) {
     EXPECT_EQ(GetBatteryVoltage(text, sizeof text, 5), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the request waited for an answer";
     EXPECT_EQ(ErrorCode(), LINK_ERROR_LINK_LOST);
-    EXPECT_EQ(ErrorText(), "Connection to control panel was lost!");
+    EXPECT_EQ(ErrorText(), lossText);
 
     ProgressCalls().clear();
     EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, RecordProgress), 3);
     EXPECT_EQ(ErrorCode(), LINK_ERROR_LINK_LOST);
+    EXPECT_EQ(ErrorText(), lossText);
     EXPECT_TRUE(ProgressCalls().empty()) << "the file was read for a link already lost";
     SetCallbackFunction(nullptr);
 }
