@@ -48,9 +48,9 @@ typedef enum PanelEventType {
                                         // wait (see EnterConfigMode); 0, 0
     PANEL_EVENT_CONNECTION_LOST = 5,    // the link broke, the modem said "NO CARRIER", or the
                                         // connected panel answered nothing for 45 s; 0, 0; the
-                                        // last error is then 208, naming the cause, and each
-                                        // wait the loss ends, or call that finds the link
-                                        // lost, leaves that error until the next connect
+                                        // last error is then 208, naming the cause; each wait
+                                        // the loss ends, and each information request or
+                                        // upgrade made after it, leaves that same error
     PANEL_EVENT_CAMERA_BUSY = 6,        // text: the zone number as an integer; 0
     PANEL_EVENT_PICTURE_CRC_ERROR = 7,  // text: the zone number as an integer; 0
     PANEL_EVENT_PICTURE_DONE = 8,       // text: the zone number as an integer; outcome in last error
