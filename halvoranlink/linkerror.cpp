@@ -141,8 +141,8 @@ void SetLinkLossError(const std::string& cause) {
 void RepeatLinkLossError() {
     std::lock_guard<std::mutex> guard(TextLock());
     State().errorCode = LINK_ERROR_LINK_LOST;
-    State().errorText = State().lossText.empty() ? FindLinkError(LINK_ERROR_LINK_LOST)->text
-                                                 : State().lossText;
+    State().errorText =
+        State().lossText.empty() ? FindLinkError(LINK_ERROR_LINK_LOST)->text : State().lossText;
 }
 
 void ForgetLinkLoss() {

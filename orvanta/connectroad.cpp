@@ -73,10 +73,8 @@ const QRegularExpression& Placeholder() {
     return conversion;
 }
 
-// What the library's text adds after the code's own text: the causes and the other holders of
-// the port that it names in parentheses at its end (" (/dev/ttyUSB0 is also open in cat,
-// process 4242)"); empty when it adds nothing. A parenthesis of the code's own text that
-// starts a line of it ("\n(calculated 0x..., received 0x...)") is no addition.
+}  // namespace
+
 QString LibraryAddition(const QString& text) {
     qsizetype start = text.size();
     while (start > 0 && text[start - 1] == QLatin1Char(')')) {
@@ -95,8 +93,6 @@ QString LibraryAddition(const QString& text) {
     }
     return text.mid(start);
 }
-
-}  // namespace
 
 int RelayLanPort() {
     return g_relayLanPort.load();

@@ -22,6 +22,13 @@ QString PanelDescription(const uint8_t* cfg, int language);
 // The caption of a connected main window.
 QString ConnectedCaption(const QString& version, const QString& panel, const QString& link);
 
+// What the library's text adds after the code's own text: the causes and the other holders of
+// the port that it names in parentheses at its end (" (/dev/ttyUSB0 is also open in cat,
+// process 4242)", " (the relay closed the connection)"), with the space before them; empty
+// when it adds nothing. A parenthesis of the code's own text that starts a line of it
+// ("\n(calculated 0x..., received 0x...)") is no addition.
+QString LibraryAddition(const QString& text);
+
 // The message for the library's last error: the interface text of its code where the code is
 // one of the program's error texts with one meaning and no placeholder, followed by what the
 // library's text adds after the code's own text (a cause, or the other holders of the port, in

@@ -119,8 +119,9 @@ private:
     void Connect();
     void Disconnect();
     void ShowCaption(const QString& connection);
-    // The lost link: the warning, then the disconnect.
-    void OnConnectionLost();
+    // The lost link: the warning (with the cause in the library's text of the loss), then the
+    // disconnect.
+    void OnConnectionLost(const QString& libraryText);
     // Sends IDCANCEL to a window until its modal run has ended (its first Cancel may only
     // close a tip or an in-place editor).
     static void CancelUntilEnded(CDialogEx* window);

@@ -5,11 +5,13 @@
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "orvanta/connectroad.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/codepage.h"
+#include "orvanta/platform/linklibrary.h"
 #include "orvanta/uiservices.h"
 #include "paneldata/languagetexts.h"
 
@@ -27,6 +29,15 @@ COrvantaDlg* g_pEventWindow = nullptr;  // guarded by WindowLock()
 std::atomic<bool> g_bStateChangePending{false};
 
 constexpr int kConnectionLostText = 753;  // LanguageTexts: "Remote access disconnected"
+
+// The library's text of the loss, taken on its own thread as it reports the loss: by the time
+// the main window handles the event another call may have set another error.
+QByteArray LossErrorText() {
+    char text[512] = {};
+    if (Link().GetErrorString(text, int(sizeof text)) != LINK_ERROR_LINK_LOST)
+        return {};
+    return QByteArray(text);
+}
 
 }  // namespace
 
@@ -49,6 +60,8 @@ int OnPanelEvent(UINT type, const char* text, int value) {
     record.value = value;
     if ((type == PANEL_EVENT_LOG_RECORD || type == PANEL_EVENT_NEW_EVENT) && text)
         record.text = QByteArray(text);
+    else if (type == PANEL_EVENT_CONNECTION_LOST)
+        record.text = LossErrorText();
     std::lock_guard<std::mutex> guard(WindowLock());
     if (g_pEventWindow)
         QCoreApplication::postEvent(g_pEventWindow, new PanelEventMessage(std::move(record)));
@@ -84,7 +97,7 @@ void COrvantaDlg::OnPanelEventRecord(const PanelEventRecord& r) {
             PostMessageTo(this, WM_CONFIG_MODE_REFUSED);
             break;
         case PANEL_EVENT_CONNECTION_LOST:
-            OnConnectionLost();
+            OnConnectionLost(QString::fromLocal8Bit(r.text));
             break;
         case PANEL_EVENT_LOG_INCOMPLETE:
             if (g_pMonitorDlg)
@@ -101,13 +114,15 @@ void COrvantaDlg::OnPanelEventRecord(const PanelEventRecord& r) {
     }
 }
 
-void COrvantaDlg::OnConnectionLost() {
+void COrvantaDlg::OnConnectionLost(const QString& libraryText) {
     // A window parked for the monitor or the editor stays hidden until they close.
     if (!IsParked())
         showNormal();
     const int language = int(GetInterfaceLanguage());
+    // The program's text, then the cause the library names after its own.
     const QString text = DecodeCodePage(paneldata::LanguageText(language, kConnectionLostText),
-                                        CodePageForLanguage(language));
+                                        CodePageForLanguage(language)) +
+                         LibraryAddition(libraryText);
     ShowMessageBox(nullptr, text, InterfaceText(12), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     // While a connect is still finishing the link is not marked open yet: the connect's end
     // closes it (a posted command could come only after a connect that failed, as a new one).

@@ -11,7 +11,8 @@
 
 class COrvantaDlg;
 
-// One event as the library reported it; text only for log lines (types 0 and 1).
+// One event as the library reported it; text for log lines (types 0 and 1), and for a lost
+// link (type 5) the library's error text as it stood when the loss was reported.
 struct PanelEventRecord {
     UINT type = 0;
     int value = 0;

@@ -30,6 +30,11 @@ void OfferSerialPort(const panelsim::PanelSimulator& panel) {
         RemoveProfileEntry(QLatin1String(kProfileSection), QLatin1String(entry));
 }
 
+QString HungUpWarning(const std::string& device) {
+    return QStringLiteral("Remote access disconnected (%1: hung up)")
+        .arg(QString::fromStdString(device));
+}
+
 void LeaveRealLink() {
     Link().SetMessagePumpFunction(nullptr);
     unsetenv("HALVORANLINK_SERIAL_PORTS");

@@ -28,6 +28,10 @@ void OfferSerialPort(const panelsim::PanelSimulator& panel);
 // Takes the message pump back from the library and the simulator's port off the port list.
 void LeaveRealLink();
 
+// The lost link's warning when the device of the simulator (or of the modem) vanished: the
+// program's text, then the cause the library names.
+QString HungUpWarning(const std::string& device);
+
 // Answers the next code prompts in turn as the user does: each code typed, then Enter.
 // filled, when given, runs with the n-th prompt (from 0) filled in, before the Enter.
 void AnswerCodePrompts(const QStringList& codes,

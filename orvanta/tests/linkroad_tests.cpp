@@ -509,10 +509,35 @@ TEST_F(LinkRoad, APanelThatHangsUpClosesTheMonitorAndDisconnects) {
     });
     ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected; }));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Remote access disconnected"));
+    EXPECT_EQ(boxes.Boxes()[0].text, HungUpWarning(panel->devicePath()));
     EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Warning!"));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1").arg(Version()));
     EXPECT_TRUE(main->isVisible());
+}
+
+// The relay ends the connection while the program is connected: the warning names the cause
+// the library gives after its own text.
+TEST_F(LinkRoad, ARelayThatClosesTheLinkIsNamedInTheWarning) {
+    StartPanel();
+    panelsim::RelayServer relay(*panel);
+    SetRelayLanPort(relay.port());
+    g_strRelayHost = QStringLiteral("127.0.0.1");
+    OpenMainWindow();
+    ConnectDialogAnswer answer;
+    answer.linkButton = IDC_CONNECT_LAN;
+    answer.mac = QStringLiteral("A1B2C3D4E5F6");
+    ConnectThroughDialog(answer);
+    ASSERT_TRUE(main->m_bConnected) << BoxTexts();
+    ClickedBoxes shown({QStringLiteral("box_relay_closed_the_link")});
+    relay.DropLink();
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected && !shown.Boxes().empty(); }, 10000));
+    QTest::qWait(100);
+    ASSERT_EQ(shown.Boxes().size(), 1u) << shown.Texts();
+    EXPECT_EQ(shown.Boxes()[0].text,
+              QStringLiteral("Remote access disconnected (the relay closed the connection)"));
+    EXPECT_EQ(shown.Boxes()[0].caption, QStringLiteral("Warning!"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1").arg(Version()));
+    SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_relay_closed_the_link"));
 }
 
 namespace {
@@ -587,7 +612,7 @@ TEST_P(LinkRoadModemVanishes, ShowsOneBoxAndEndsTheConnectAtOnce) {
     EXPECT_TRUE(WaitFor([&] { return !shown.Boxes().empty(); }));
     QTest::qWait(100);
     ASSERT_EQ(shown.Boxes().size(), 1u) << shown.Texts();
-    EXPECT_EQ(shown.Boxes()[0].text, QStringLiteral("Remote access disconnected"));
+    EXPECT_EQ(shown.Boxes()[0].text, HungUpWarning(modem->devicePath()));
     EXPECT_EQ(shown.Boxes()[0].caption, QStringLiteral("Warning!"));
     EXPECT_FALSE(main->m_bConnected);
     EXPECT_FALSE(main->m_bLimitedAccess);
@@ -624,7 +649,7 @@ TEST_F(LinkRoad, AModemThatVanishesClosesTheMonitorAndTheWindowIsBackAtOnce) {
     EXPECT_LT(Clock::now() - vanished, kPromptly);
     EXPECT_FALSE(main->m_bConnected);
     ASSERT_EQ(shown.Boxes().size(), 1u) << shown.Texts();
-    EXPECT_EQ(shown.Boxes()[0].text, QStringLiteral("Remote access disconnected"));
+    EXPECT_EQ(shown.Boxes()[0].text, HungUpWarning(modem->devicePath()));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1").arg(Version()));
     SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_modem_vanished_in_monitor"));
 }

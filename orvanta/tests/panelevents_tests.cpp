@@ -12,6 +12,7 @@
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/panelevents.h"
+#include "orvanta/tests/boxpicture.h"
 #include "orvanta/tests/fakelink.h"
 #include "orvanta/tests/mainwindowfixture.h"
 
@@ -166,6 +167,33 @@ TEST_F(PanelEvents, ALostLinkWarnsAndDisconnects) {
     QTest::qWait(20);
     EXPECT_EQ(Fake().disconnects, 1);
     EXPECT_EQ(FindShown<CConnectDlg>(), nullptr);
+}
+
+// The warning adds the cause the library named as it reported the loss (a line gone silent,
+// which the program's tests cannot make the real library find in less than 45 s), even when
+// another call set another error before the window handled the event.
+TEST_F(PanelEvents, ALostLinksWarningNamesTheCauseGivenAtTheLoss) {
+    Connect();
+    Fake().errorCode = LINK_ERROR_LINK_LOST;
+    Fake().errorText = "Connection to control panel was lost! (nothing received for 45 s)";
+    OnPanelEvent(PANEL_EVENT_CONNECTION_LOST, nullptr, 0);
+    Fake().errorCode = LINK_ERROR_SEND;
+    Fake().errorText = "Communication error: cannot send! (/dev/ttyUSB0: Input/output error)";
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected; }));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("Remote access disconnected (nothing received for 45 s)"));
+    SaveBoxPicture(boxes.Boxes()[0], QStringLiteral("box_lost_link_silent_line"));
+    // A loss the library gave no cause for, and an error that is not the loss's: the
+    // program's text alone.
+    Fake().errorCode = LINK_ERROR_LINK_LOST;
+    Fake().errorText = "Connection to control panel was lost!";
+    OnPanelEvent(PANEL_EVENT_CONNECTION_LOST, nullptr, 0);
+    Fake().errorCode = LINK_ERROR_SEND;
+    OnPanelEvent(PANEL_EVENT_CONNECTION_LOST, nullptr, 0);
+    ASSERT_TRUE(WaitFor([&] { return boxes.Boxes().size() == 3; }));
+    EXPECT_EQ(boxes.Boxes()[1].text, QStringLiteral("Remote access disconnected"));
+    EXPECT_EQ(boxes.Boxes()[2].text, QStringLiteral("Remote access disconnected"));
 }
 
 TEST_F(PanelEvents, ALostLinkWhileTheMonitorRunsClosesItAndTheWindowComesBackAfter) {

@@ -161,12 +161,12 @@ TEST_F(LineTest, ALinkLostBeforeTheLogInEndsTheConnectWithTheLoss) {
     EXPECT_TRUE(relay_->Sessions().size() == 1u && relay_->Sessions()[0].reply == "OK");
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, StatesWait,
-                         testing::Values(
-                             ViaCase{"serial", Via::kSerial, "/dev/pts/[0-9]+: hung up"},
-                             ViaCase{"relay", Via::kRelay, "the relay closed the connection"},
-                             ViaCase{"modem", Via::kModem, "NO CARRIER"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Links, StatesWait,
+    testing::Values(ViaCase{"serial", Via::kSerial, "/dev/pts/[0-9]+: hung up"},
+                    ViaCase{"relay", Via::kRelay, "the relay closed the connection"},
+                    ViaCase{"modem", Via::kModem, "NO CARRIER"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace linktest

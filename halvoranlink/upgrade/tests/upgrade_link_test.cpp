@@ -338,7 +338,8 @@ TEST_F(UpgradeLink, ALinkLostDuringTheUploadStaysLostAfterIt) {
     EXPECT_EQ(ErrorCode(), LINK_ERROR_LINK_LOST) << ErrorText();
     const std::string lossText = ErrorText();
     EXPECT_TRUE(std::regex_match(
-        lossText, std::regex("Connection to control panel was lost! \\(/dev/pts/[0-9]+: hung up\\)")))
+        lossText,
+        std::regex("Connection to control panel was lost! \\(/dev/pts/[0-9]+: hung up\\)")))
         << lossText;
     EXPECT_TRUE(Eventually([] { return lostLinks.load() == 1; }));
     EXPECT_EQ(upgrade_->Parts().size(), 3u) << "parts sent after the loss";

@@ -145,12 +145,12 @@ protected:
             HangUp();
         });
     }
-    // Every box but the questions was the lost link's warning.
+    // Every box but the questions was the lost link's warning, with its cause.
     ::testing::AssertionResult OnlyWarnings(size_t count) const {
         if (boxes.Boxes().size() != count)
             return ::testing::AssertionFailure() << "boxes: " << BoxTexts();
         for (const MessageBoxRequest& b : boxes.Boxes())
-            if (b.text != QStringLiteral("Remote access disconnected"))
+            if (b.text != HungUpWarning(panel->devicePath()))
                 return ::testing::AssertionFailure() << "boxes: " << BoxTexts();
         return ::testing::AssertionSuccess();
     }

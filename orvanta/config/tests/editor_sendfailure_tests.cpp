@@ -153,11 +153,11 @@ TEST_F(EditorSendFailure, TheFailureBoxIsClosedBeforeTheDisconnectAsksToSave) {
         },
         60000);
     EXPECT_FALSE(main->m_bConnected);
-    EXPECT_EQ(Order(),
-              "Do you wish to update control panel's configuration?\r\n | "
-              "Remote access disconnected | "
-              "Update configuration Critical Error!\r\n | "
-              "Do you wish to save your changes?\r\n | ");
+    EXPECT_EQ(Order(), "Do you wish to update control panel's configuration?\r\n | " +
+                           HungUpWarning(panel->devicePath()).toStdString() +
+                           " | "
+                           "Update configuration Critical Error!\r\n | "
+                           "Do you wish to save your changes?\r\n | ");
     for (const BoxSeen& b : order) {
         SCOPED_TRACE(b.text);
         EXPECT_FALSE(b.overAnotherBox);
@@ -245,10 +245,10 @@ TEST_F(EditorSendFailure, ASendWhoseFailureEndsTheLinkAtTheCloseAsksToSaveThenCl
         },
         60000);
     EXPECT_FALSE(main->m_bConnected);
-    EXPECT_EQ(Order(),
-              "Do you wish to update control panel's configuration?\r\n | "
-              "Remote access disconnected | "
-              "Update configuration Critical Error!\r\n | "
-              "Do you wish to save your changes?\r\n | ");
+    EXPECT_EQ(Order(), "Do you wish to update control panel's configuration?\r\n | " +
+                           HungUpWarning(panel->devicePath()).toStdString() +
+                           " | "
+                           "Update configuration Critical Error!\r\n | "
+                           "Do you wish to save your changes?\r\n | ");
     EXPECT_EQ(FindShown<QMessageBox>(), nullptr);
 }

@@ -88,7 +88,7 @@ protected:
         EXPECT_TRUE(WaitFor([this] { return !main->m_bConnected && !main->IsLinkBusy(); }));
         EXPECT_EQ(g_pMonitorDlg, nullptr);
         ASSERT_EQ(boxes.Boxes().size(), 1u) << BoxTexts();
-        EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Remote access disconnected"));
+        EXPECT_EQ(boxes.Boxes()[0].text, HungUpWarning(panel->devicePath()));
         EXPECT_EQ(FileNames(folder.path()), QString());
     }
 

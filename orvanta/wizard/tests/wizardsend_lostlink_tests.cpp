@@ -86,12 +86,12 @@ TEST_F(WizardSendLostLink, TheEditsOfASendTheLinkCutShortAreOfferedToAFile) {
     EXPECT_EQ(commands->ConfigurationsStored(), 1u);
     EXPECT_FALSE(main->m_bConnected);
     // The send asked, the link went, the send failed; then the question, over the main window.
-    EXPECT_EQ(
-        ShownTexts(),
-        "Do you wish to update control panel's configuration?\r\n | "
-        "Remote access disconnected | "
-        "Update configuration Critical Error!\nNow the control panel will disconnected...\r\n | "
-        "Do you wish to save your changes?\r\n | ");
+    EXPECT_EQ(ShownTexts(), "Do you wish to update control panel's configuration?\r\n | " +
+                                HungUpWarning(panel->devicePath()).toStdString() +
+                                " | "
+                                "Update configuration Critical Error!\nNow the control panel will "
+                                "disconnected...\r\n | "
+                                "Do you wish to save your changes?\r\n | ");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().owner, main.get());
     EXPECT_EQ(shown.back().style & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_YESNO | MB_ICONQUESTION));
