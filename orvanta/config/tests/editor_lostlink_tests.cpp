@@ -129,6 +129,7 @@ protected:
     }
     // The panel's line hangs up; returns once the program has disconnected.
     void HangUp() {
+        hungUpDevices.push_back(panel->devicePath());
         panel->Hangup();
         ASSERT_TRUE(WaitFor([this] { return !main->m_bConnected && !main->IsLinkBusy(); }, 20000))
             << "boxes: " << BoxTexts();
@@ -145,12 +146,13 @@ protected:
             HangUp();
         });
     }
-    // Every box but the questions was the lost link's warning, with its cause.
+    // Every box but the questions was the lost link's warning, naming the device of that
+    // hang-up (each panel has a device of its own).
     ::testing::AssertionResult OnlyWarnings(size_t count) const {
-        if (boxes.Boxes().size() != count)
+        if (boxes.Boxes().size() != count || hungUpDevices.size() != count)
             return ::testing::AssertionFailure() << "boxes: " << BoxTexts();
-        for (const MessageBoxRequest& b : boxes.Boxes())
-            if (b.text != HungUpWarning(panel->devicePath()))
+        for (size_t i = 0; i < count; ++i)
+            if (boxes.Boxes()[i].text != HungUpWarning(hungUpDevices[i]))
                 return ::testing::AssertionFailure() << "boxes: " << BoxTexts();
         return ::testing::AssertionSuccess();
     }
@@ -188,6 +190,7 @@ protected:
     std::unique_ptr<panelsim::LivedInPanel> livedIn;
     QTemporaryDir folder;
     std::vector<SaveQuestion> questions;
+    std::vector<std::string> hungUpDevices;  // the panel's device at each HangUp, in turn
     MessageBoxHook recorder;
 };
 
