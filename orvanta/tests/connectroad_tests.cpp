@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cstring>
+#include <string>
 
 #include "orvanta/config/configmodedlg.h"
 #include "orvanta/connectroad.h"
@@ -38,6 +39,15 @@ protected:
     }
     QString Caption(const QString& rest) const {
         return QStringLiteral("Orvanta ver. %1 - connected to control panel").arg(version) + rest;
+    }
+    // Connects through the dialog while the library fails with the code and its text; the
+    // failure shows one box, the last of boxes.
+    void ConnectFailing(int code, const std::string& libraryText) {
+        Fake().errorCode = code;
+        Fake().errorText = libraryText;
+        const size_t before = boxes.Boxes().size();
+        ConnectThroughDialog();
+        ASSERT_EQ(boxes.Boxes().size(), before + 1) << code;
     }
     QString version;
 };
@@ -204,13 +214,9 @@ TEST_F(ConnectRoad, FailuresShowTheTextOfTheirCode) {
     const QString caption = main->windowTitle();
     Fake().connectResult = 0;
     for (const Case& c : cases) {
-        Fake().errorCode = c.code;
-        Fake().errorText = c.libraryText;
         bool waitBoxGone = false;
         boxes.onShow = [&](const MessageBoxRequest&) { waitBoxGone = !FindShown<CWaitDlg>(); };
-        const size_t before = boxes.Boxes().size();
-        ConnectThroughDialog();
-        ASSERT_EQ(boxes.Boxes().size(), before + 1) << c.code;
+        ASSERT_NO_FATAL_FAILURE(ConnectFailing(c.code, c.libraryText));
         const MessageBoxRequest& box = boxes.Boxes().back();
         EXPECT_EQ(box.text, QString::fromLatin1(c.shown) + QStringLiteral("\r\n")) << c.code;
         EXPECT_EQ(box.caption, QStringLiteral("Error!"));
@@ -275,11 +281,7 @@ TEST_F(ConnectRoad, FailuresTheLibraryDescribesShowItsFilledText) {
     Fake().connectResult = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << c.libraryText);
-        Fake().errorCode = c.code;
-        Fake().errorText = c.libraryText;
-        const size_t before = boxes.Boxes().size();
-        ConnectThroughDialog();
-        ASSERT_EQ(boxes.Boxes().size(), before + 1);
+        ASSERT_NO_FATAL_FAILURE(ConnectFailing(c.code, c.libraryText));
         const MessageBoxRequest& box = boxes.Boxes().back();
         EXPECT_EQ(box.text, c.shown + QStringLiteral("\r\n")) << box.text.toStdString();
         EXPECT_FALSE(box.text.contains(QLatin1Char('%')));
@@ -324,11 +326,7 @@ TEST_F(ConnectRoad, FailuresTheLibraryAddsToShowTheProgramsTextWithTheAddition) 
     Fake().connectResult = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << c.libraryText);
-        Fake().errorCode = c.code;
-        Fake().errorText = c.libraryText;
-        const size_t before = boxes.Boxes().size();
-        ConnectThroughDialog();
-        ASSERT_EQ(boxes.Boxes().size(), before + 1);
+        ASSERT_NO_FATAL_FAILURE(ConnectFailing(c.code, c.libraryText));
         const QString& text = boxes.Boxes().back().text;
         EXPECT_EQ(text, QString::fromLatin1(c.shown) + QStringLiteral("\r\n"))
             << text.toStdString();
