@@ -27,6 +27,13 @@ namespace {
 
 const QString kSection = QLatin1String(kProfileSection);
 
+// A failure the library reports with its code and text, and what the box shows of it.
+struct Failure {
+    int code;
+    const char* libraryText;
+    const char* shown;
+};
+
 class ConnectRoad : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -194,12 +201,7 @@ TEST_F(ConnectRoad, LimitedAccessWarnsAndKeepsMonitorAndConfigurationOff) {
 }
 
 TEST_F(ConnectRoad, FailuresShowTheTextOfTheirCode) {
-    struct Case {
-        int code;
-        const char* libraryText;
-        const char* shown;
-    };
-    const Case cases[] = {
+    const Failure cases[] = {
         {-1, "", "Connection error! Is remote access password correct?"},
         {192, "x", "Cannot connect to control panel at ARM or STAY state!"},
         {193, "x", "Cannot connect when the control panel is in Programming Mode!"},
@@ -213,7 +215,7 @@ TEST_F(ConnectRoad, FailuresShowTheTextOfTheirCode) {
     };
     const QString caption = main->windowTitle();
     Fake().connectResult = 0;
-    for (const Case& c : cases) {
+    for (const Failure& c : cases) {
         bool waitBoxGone = false;
         boxes.onShow = [&](const MessageBoxRequest&) { waitBoxGone = !FindShown<CWaitDlg>(); };
         ASSERT_NO_FATAL_FAILURE(ConnectFailing(c.code, c.libraryText));
@@ -294,12 +296,7 @@ TEST_F(ConnectRoad, FailuresTheLibraryDescribesShowItsFilledText) {
 // holders of the port after the code's own text: the box shows the program's text followed
 // by that addition. A parenthesis that is part of the code's own text adds nothing.
 TEST_F(ConnectRoad, FailuresTheLibraryAddsToShowTheProgramsTextWithTheAddition) {
-    struct Case {
-        int code;
-        const char* libraryText;
-        const char* shown;
-    };
-    const Case cases[] = {
+    const Failure cases[] = {
         {89, "Modem not answers! (/dev/ttyUSB1 is also open in cat, process 4242)",
          "Modem not answers! (/dev/ttyUSB1 is also open in cat, process 4242)"},
         // The program's own wording, the library's addition.
@@ -324,7 +321,7 @@ TEST_F(ConnectRoad, FailuresTheLibraryAddsToShowTheProgramsTextWithTheAddition) 
         {186, "(Received picture have incorrect CRC!)", "Received picture have incorrect CRC!"},
     };
     Fake().connectResult = 0;
-    for (const Case& c : cases) {
+    for (const Failure& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << c.libraryText);
         ASSERT_NO_FATAL_FAILURE(ConnectFailing(c.code, c.libraryText));
         const QString& text = boxes.Boxes().back().text;
