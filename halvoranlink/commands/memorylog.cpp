@@ -82,6 +82,13 @@ void ForgetDump(LogDump& dump) {
     dump.records = 0;
 }
 
+// No dump under way: nothing kept, no try counted, nothing waited for.
+void EndDump(LogDump& dump) {
+    ForgetDump(dump);
+    dump.tries = 0;
+    dump.deadline.reset();
+}
+
 void FinishDump(uint16_t newest, PendingPanelEvents& events) {
     const std::vector<EventLogRecord> records = DumpRecordsNewestFirst(newest);
     ReplaceEventList(records);
@@ -114,9 +121,7 @@ void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
         return;
     }
     FinishDump(offset, events);
-    ForgetDump(dump);
-    dump.tries = 0;
-    dump.deadline.reset();
+    EndDump(dump);
 }
 
 void StartEventLogRequest() {
@@ -143,8 +148,7 @@ bool EventLogDumpRanOut() {
         SendSetBitsRequest(ek::kNo, ek::First_Log_To_View_Event, kKeypad8Bit);
         return false;
     }
-    dump.tries = 0;
-    dump.deadline.reset();
+    EndDump(dump);
     SetLinkError(LINK_ERROR_LOG_INCOMPLETE);
     return true;
 }
@@ -160,10 +164,7 @@ void PauseAfterEventLogPart(size_t length) {
 
 void ResetEventLogDump() {
     std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
-    LogDump& dump = Dump();
-    ForgetDump(dump);
-    dump.tries = 0;
-    dump.deadline.reset();
+    EndDump(Dump());
 }
 
 size_t EventLogDumpFill() { return Dump().fill; }

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -87,6 +88,21 @@ protected:
         const std::vector<panelsim::SimFrame> frames = panel->Received();
         return size_t(std::count_if(frames.begin(), frames.end(), kind));
     }
+    // Presses Configuration, the codes typed; wait runs while the request's wait box shows and
+    // gives the wait up. Returns once the box has gone and the request has ended, no other box
+    // having come.
+    void GiveTheWaitUp(const std::function<void(QPointer<CWaitDlg>)>& wait) {
+        bool gaveUp = false;
+        WhenShown([] { return FindShown<CWaitDlg>(); }, [&](QWidget* w) {
+            wait(static_cast<CWaitDlg*>(w));
+            gaveUp = true;
+        });
+        AnswerCodePrompts({kInstaller, kUser});
+        ClickButton(kButtonConfig);
+        ASSERT_TRUE(
+            WaitFor([&] { return gaveUp && !FindShown<CWaitDlg>() && !main->IsLinkBusy(); }, 20000));
+        EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
+    }
 };
 
 class ConfigRequestWait : public ConfigRequest, public ::testing::WithParamInterface<UserCase> {};
@@ -102,10 +118,8 @@ TEST_P(ConfigRequestWait, TheWaitBoxShowsTheRequestPendingAndCancelGivesItUp) {
     // While the request waits the user sees it, presses Configuration again and, once Cancel
     // is usable, gives the wait up. The program's wait runs its own event loop: what the user
     // does meanwhile runs from a timer.
-    bool gaveUp = false;
     int prompts = 0;
-    WhenShown([] { return FindShown<CWaitDlg>(); }, [&](QWidget* w) {
-        QPointer<CWaitDlg> box = static_cast<CWaitDlg*>(w);
+    ASSERT_NO_FATAL_FAILURE(GiveTheWaitUp([&](QPointer<CWaitDlg> box) {
         SavePicture(box, prefix + QStringLiteral("_waitbox"));
         EXPECT_EQ(box->GetDlgItemText(IDC_WAIT_TEXT),
                   QStringLiteral("Request in progress. Please wait..."));
@@ -128,13 +142,7 @@ TEST_P(ConfigRequestWait, TheWaitBoxShowsTheRequestPendingAndCancelGivesItUp) {
         EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
         if (box)
             QTest::mouseClick(cancel, Qt::LeftButton);
-        gaveUp = true;
-    });
-    AnswerCodePrompts({kInstaller, kUser});
-    ClickButton(kButtonConfig);
-    ASSERT_TRUE(WaitFor([&] { return gaveUp && !FindShown<CWaitDlg>() && !main->IsLinkBusy(); },
-                        20000));
-    EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
+    }));
 
     // The panel's grant comes after that: it opens no window (one that opens is closed at
     // once, so that the test goes on), and the mode is left.
@@ -226,9 +234,7 @@ TEST_P(ConfigRequestWaitEnd, EscAndTheCloseRequestGiveTheWaitUpOnlyOnceCancelIsU
     OpenMainWindow(0, QString());
     ConnectThroughDialog();
     ASSERT_TRUE(main->m_bConnected);
-    bool gaveUp = false;
-    WhenShown([] { return FindShown<CWaitDlg>(); }, [&](QWidget* w) {
-        QPointer<CWaitDlg> box = static_cast<CWaitDlg*>(w);
+    ASSERT_NO_FATAL_FAILURE(GiveTheWaitUp([&](QPointer<CWaitDlg> box) {
         QWidget* cancel = box->GetDlgItem(IDCANCEL);
         EXPECT_TRUE(WaitFor([&] { return held.Held() == 1; }));
         // Both ways while Cancel is still disabled: nothing.
@@ -249,13 +255,7 @@ TEST_P(ConfigRequestWaitEnd, EscAndTheCloseRequestGiveTheWaitUpOnlyOnceCancelIsU
         SavePicture(box, prefix + QStringLiteral("_usable"));
         EndTheWait(box, c.end);
         EXPECT_TRUE(WaitBoxCancelled);
-        gaveUp = true;
-    });
-    AnswerCodePrompts({kInstaller, kUser});
-    ClickButton(kButtonConfig);
-    ASSERT_TRUE(WaitFor([&] { return gaveUp && !FindShown<CWaitDlg>() && !main->IsLinkBusy(); },
-                        20000));
-    EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
+    }));
     EXPECT_TRUE(ConfigWindows().empty());
     EXPECT_EQ(held.Held(), 1u) << "the panel has not answered";
 }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cstring>
+#include <string>
 
 #include "orvanta/config/configmodedlg.h"
 #include "orvanta/connectroad.h"
@@ -26,6 +27,13 @@ namespace {
 
 const QString kSection = QLatin1String(kProfileSection);
 
+// A failure the library reports with its code and text, and what the box shows of it.
+struct Failure {
+    int code;
+    const char* libraryText;
+    const char* shown;
+};
+
 class ConnectRoad : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -38,6 +46,15 @@ protected:
     }
     QString Caption(const QString& rest) const {
         return QStringLiteral("Orvanta ver. %1 - connected to control panel").arg(version) + rest;
+    }
+    // Connects through the dialog while the library fails with the code and its text; the
+    // failure shows one box, the last of boxes.
+    void ConnectFailing(int code, const std::string& libraryText) {
+        Fake().errorCode = code;
+        Fake().errorText = libraryText;
+        const size_t before = boxes.Boxes().size();
+        ConnectThroughDialog();
+        ASSERT_EQ(boxes.Boxes().size(), before + 1) << code;
     }
     QString version;
 };
@@ -184,12 +201,7 @@ TEST_F(ConnectRoad, LimitedAccessWarnsAndKeepsMonitorAndConfigurationOff) {
 }
 
 TEST_F(ConnectRoad, FailuresShowTheTextOfTheirCode) {
-    struct Case {
-        int code;
-        const char* libraryText;
-        const char* shown;
-    };
-    const Case cases[] = {
+    const Failure cases[] = {
         {-1, "", "Connection error! Is remote access password correct?"},
         {192, "x", "Cannot connect to control panel at ARM or STAY state!"},
         {193, "x", "Cannot connect when the control panel is in Programming Mode!"},
@@ -203,14 +215,10 @@ TEST_F(ConnectRoad, FailuresShowTheTextOfTheirCode) {
     };
     const QString caption = main->windowTitle();
     Fake().connectResult = 0;
-    for (const Case& c : cases) {
-        Fake().errorCode = c.code;
-        Fake().errorText = c.libraryText;
+    for (const Failure& c : cases) {
         bool waitBoxGone = false;
         boxes.onShow = [&](const MessageBoxRequest&) { waitBoxGone = !FindShown<CWaitDlg>(); };
-        const size_t before = boxes.Boxes().size();
-        ConnectThroughDialog();
-        ASSERT_EQ(boxes.Boxes().size(), before + 1) << c.code;
+        ASSERT_NO_FATAL_FAILURE(ConnectFailing(c.code, c.libraryText));
         const MessageBoxRequest& box = boxes.Boxes().back();
         EXPECT_EQ(box.text, QString::fromLatin1(c.shown) + QStringLiteral("\r\n")) << c.code;
         EXPECT_EQ(box.caption, QStringLiteral("Error!"));
@@ -275,11 +283,7 @@ TEST_F(ConnectRoad, FailuresTheLibraryDescribesShowItsFilledText) {
     Fake().connectResult = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << c.libraryText);
-        Fake().errorCode = c.code;
-        Fake().errorText = c.libraryText;
-        const size_t before = boxes.Boxes().size();
-        ConnectThroughDialog();
-        ASSERT_EQ(boxes.Boxes().size(), before + 1);
+        ASSERT_NO_FATAL_FAILURE(ConnectFailing(c.code, c.libraryText));
         const MessageBoxRequest& box = boxes.Boxes().back();
         EXPECT_EQ(box.text, c.shown + QStringLiteral("\r\n")) << box.text.toStdString();
         EXPECT_FALSE(box.text.contains(QLatin1Char('%')));
@@ -292,12 +296,7 @@ TEST_F(ConnectRoad, FailuresTheLibraryDescribesShowItsFilledText) {
 // holders of the port after the code's own text: the box shows the program's text followed
 // by that addition. A parenthesis that is part of the code's own text adds nothing.
 TEST_F(ConnectRoad, FailuresTheLibraryAddsToShowTheProgramsTextWithTheAddition) {
-    struct Case {
-        int code;
-        const char* libraryText;
-        const char* shown;
-    };
-    const Case cases[] = {
+    const Failure cases[] = {
         {89, "Modem not answers! (/dev/ttyUSB1 is also open in cat, process 4242)",
          "Modem not answers! (/dev/ttyUSB1 is also open in cat, process 4242)"},
         // The program's own wording, the library's addition.
@@ -322,13 +321,9 @@ TEST_F(ConnectRoad, FailuresTheLibraryAddsToShowTheProgramsTextWithTheAddition) 
         {186, "(Received picture have incorrect CRC!)", "Received picture have incorrect CRC!"},
     };
     Fake().connectResult = 0;
-    for (const Case& c : cases) {
+    for (const Failure& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << c.libraryText);
-        Fake().errorCode = c.code;
-        Fake().errorText = c.libraryText;
-        const size_t before = boxes.Boxes().size();
-        ConnectThroughDialog();
-        ASSERT_EQ(boxes.Boxes().size(), before + 1);
+        ASSERT_NO_FATAL_FAILURE(ConnectFailing(c.code, c.libraryText));
         const QString& text = boxes.Boxes().back().text;
         EXPECT_EQ(text, QString::fromLatin1(c.shown) + QStringLiteral("\r\n"))
             << text.toStdString();

@@ -105,14 +105,7 @@ TEST_F(MemoryLogLostPart, AnEarlierPartLostIsAskedForAgain) {
 TEST_F(MemoryLogLostPart, ALogThatNeverComesWholeIsReported) {
     panel_->faults().LoseToLibrary(panelsim::WireFrameOf(kDump, kNewest), 3);
     GetMemoryLog(0);
-    ASSERT_TRUE(recorder_.WaitFor(
-        [](const std::vector<ReportedEvent>& events) {
-            for (const ReportedEvent& e : events)
-                if (e.type == PANEL_EVENT_LOG_INCOMPLETE)
-                    return true;
-            return false;
-        },
-        20s));
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_LOG_INCOMPLETE, 1, 20s));
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(LogRequests(), 3u);
     char text[128] = "";

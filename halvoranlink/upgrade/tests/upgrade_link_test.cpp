@@ -313,14 +313,6 @@ TEST_F(UpgradeLink, WithoutAConnectionFailsBeforeReadingTheFileAndSendsNothing) 
     EXPECT_TRUE(upgrade_->Parts().empty());
 }
 
-std::atomic<int> lostLinks{0};
-
-int CountLostLinks(unsigned type, const char*, int) {
-    if (type == PANEL_EVENT_CONNECTION_LOST)
-        ++lostLinks;
-    return 0;
-}
-
 // The panel gone in the middle of the upload: the upgrade fails with the loss and its cause,
 // and the loss stays known until the next connect, so that every later wait ends at once with
 // the same error.

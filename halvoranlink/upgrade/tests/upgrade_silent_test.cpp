@@ -76,14 +76,6 @@ TEST_F(SilentPanel, TheCrcHasNoSecondTry) {
     EXPECT_FALSE(upgrade_->CrcReceived());
 }
 
-std::atomic<int> lostLinks{0};
-
-int CountLostLinks(unsigned type, const char*, int) {
-    if (type == PANEL_EVENT_CONNECTION_LOST)
-        ++lostLinks;
-    return 0;
-}
-
 // A part's own wait has its own time limit and tries: a panel silent for longer than the
 // line's silence limit while a part waits is no lost link, neither then nor after the upload.
 TEST_F(SilentPanel, ASilenceInAPartsOwnWaitIsNoLostLink) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,15 @@ UpgradeExport ExportOf(int type);
 
 // The CRC-32 the panel checks an image against.
 uint32_t ImageCrc(const std::vector<uint8_t>& image);
+
+// The lost links the library reported to CountLostLinks, the event callback a test installs
+// with SetCallbackFunction to count them.
+inline std::atomic<int> lostLinks{0};
+inline int CountLostLinks(unsigned type, const char*, int) {
+    if (type == PANEL_EVENT_CONNECTION_LOST)
+        ++lostLinks;
+    return 0;
+}
 
 class UpgradeLink : public testing::Test {
 protected:

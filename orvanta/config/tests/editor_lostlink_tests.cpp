@@ -17,25 +17,19 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
-#include <cstring>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "orvanta/config/tests/editorfixture.h"
-#include "orvanta/configfile/configcodec.h"
+#include "orvanta/config/tests/typededit.h"
 #include "orvanta/configfile/tests/filedialogdriver.h"
 #include "orvanta/configfile/tests/filemode.h"
 #include "orvanta/controls/extlistctrl.h"
-#include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/messagebox.h"
 #include "orvanta/tests/hangupwhenstored.h"
 #include "orvanta/tests/linkfixture.h"
-#include "orvanta/utilitydialogs.h"
-#include "paneldata/fields.h"
 #include "paneldata/structures.h"
 #include "testing/fifowatchdog.h"
 #include "testing/panelsim/livedinpanel.h"
@@ -44,29 +38,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-namespace cf = paneldata::cfg;
 
-// User 2's name on the first page of the editor, and what the user types over it.
-constexpr int kUserRow = 1;
-constexpr int kNameCol = 1;
 // The editor's fourth drawn button.
 constexpr int kSendButton = 3;
-const QByteArray kTypedName("Robin");
-
-// The name of user 2 in a configuration image.
-QByteArray SecondUserName(const uint8_t* image) {
-    const char* name = reinterpret_cast<const char*>(image + cf::user_name + 16);
-    return QByteArray(name, qsizetype(strnlen(name, 16)));
-}
-
-// The question to save, and what stood on the screen and in the model while it showed.
-struct SaveQuestion {
-    MessageBoxRequest request;
-    bool editorShown = false;
-    QByteArray nameInTable;
-    QByteArray nameInModel;
-    bool waitBoxShown = false;
-};
 
 class EditorLostLink : public MainWindowLinkTest {
 protected:
@@ -76,20 +50,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         // The save question is a real box the user answers; every other box goes to the
         // recorder.
-        recorder = SetMessageBoxHook([this](const MessageBoxRequest& r) {
-            if ((r.style & MB_TYPEMASK) != MB_YESNO || r.caption != InterfaceText(97))
-                return recorder(r);
-            SaveQuestion seen;
-            seen.request = r;
-            if (auto* editor = qobject_cast<CConfigModeDlg*>(r.owner)) {
-                seen.editorShown = editor->isVisible() && !editor->IsEnded();
-                seen.nameInTable = editor->m_table.GetCellText(kUserRow, kNameCol);
-            }
-            seen.nameInModel = SecondUserName(paneldata::CurrentCfg);
-            seen.waitBoxShown = FindShown<CWaitDlg>() != nullptr;
-            questions.push_back(seen);
-            return ShowRealBox(r);
-        });
+        ShowSaveQuestions(questions, recorder);
     }
     void TearDown() override {
         DropPendingWaits();
@@ -157,26 +118,17 @@ protected:
         return ::testing::AssertionSuccess();
     }
     void ExpectTheQuestionBeforeTheClose(const SaveQuestion& q) const {
-        EXPECT_EQ(q.request.text, QStringLiteral("Do you wish to save your changes?\r\n"));
-        EXPECT_EQ(q.request.caption, QStringLiteral("Save Configuration"));
-        EXPECT_EQ(q.request.style & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_YESNO | MB_ICONQUESTION));
         // Asked over the editor, which still shows the edit, before the model is reset and
         // before the disconnect's wait box comes up.
-        EXPECT_TRUE(q.editorShown);
-        EXPECT_EQ(q.nameInTable, kTypedName);
+        ExpectTheSaveQuestion(q);
         EXPECT_EQ(q.nameInModel, kTypedName);
         EXPECT_FALSE(q.waitBoxShown);
     }
     // The editor still open on the edit, without the link, after the questions asked so far.
     void ExpectKeptOnTheEdit(CConfigModeDlg* editor, size_t asked, const QString& picture) const {
         ASSERT_EQ(questions.size(), asked) << "boxes: " << BoxTexts();
-        EXPECT_TRUE(editor->isVisible());
-        EXPECT_FALSE(editor->IsEnded());
-        EXPECT_EQ(ActiveConfigModeDlg, editor);
         EXPECT_FALSE(main->m_bConnected);
-        EXPECT_EQ(editor->m_table.GetCellText(kUserRow, kNameCol), kTypedName);
-        EXPECT_EQ(SecondUserName(paneldata::CurrentCfg), kTypedName);
-        SavePictureWithCaption(editor, picture);
+        ExpectTheEditorOnTheEdit(editor, picture);
     }
     // The program after the disconnect: no link, no editor, the defaults.
     void ExpectDisconnectedWithTheDefaults() const {
@@ -184,6 +136,15 @@ protected:
         EXPECT_EQ(ActiveConfigModeDlg, nullptr);
         EXPECT_EQ(paneldata::CurrentCfg, paneldata::CFG);
         EXPECT_NE(SecondUserName(paneldata::CurrentCfg), kTypedName);
+    }
+    // The questions asked so far all came before the close, the save dialog showed, and the
+    // file at path holds the edit; the program holds the defaults.
+    void ExpectTheEditSavedTo(const QString& path, size_t asked, bool saveDialog) const {
+        ASSERT_EQ(questions.size(), asked);
+        for (const SaveQuestion& q : questions) ExpectTheQuestionBeforeTheClose(q);
+        EXPECT_TRUE(saveDialog);
+        ExpectDisconnectedWithTheDefaults();
+        EXPECT_EQ(SecondUserNameInFile(path), kTypedName);
     }
 
     std::unique_ptr<panelsim::PanelPictures> pictures;
@@ -225,9 +186,7 @@ TEST_F(EditorLostLink, OnlyUnsentEditsAreOfferedAndYesSavesThemToAFileThatOpenRe
     // The file holds the typed name, and only its owner may read it.
     ASSERT_TRUE(QFile::exists(path)) << "files: " << FileNames(folder.path()).toStdString();
     EXPECT_EQ(ModeOf(path), 0600);
-    std::vector<uint8_t> image(paneldata::kCfgSize, 0);
-    ReadConfigFile(FileBytes(path).toStdString(), image.data());
-    EXPECT_EQ(SecondUserName(image.data()), kTypedName);
+    EXPECT_EQ(SecondUserNameInFile(path), kTypedName);
 
     // The editor, offline now, opens the file: the table shows the name again.
     bool openDialog = false;
@@ -261,32 +220,16 @@ TEST_F(EditorLostLink, ALinkLostDuringASendOffersTheEditsItDidNotDeliver) {
         user.TypeIntoCell(kUserRow, kNameCol, QString::fromLatin1(kTypedName));
         ASSERT_EQ(editor->m_configSent, 0);
         // The line goes once the image has reached the panel.
-        std::atomic<bool> hungUp{false};
-        std::thread line([&] {
-            while (commands->ConfigurationsStored() == 0 && !hungUp.load())
-                std::this_thread::sleep_for(2ms);
-            panel->Hangup();
-            hungUp.store(true);
-        });
+        const HangUpWhenStored hangUp(*panel, *commands);
         boxes.Answer(IDYES);  // "update the panel?"
         ClickConfigButton(editor, kSendButton);
-        const bool lineWent = WaitFor([&] { return hungUp.load(); }, 20000);
-        if (!lineWent)
-            hungUp.store(true);
-        line.join();
-        ASSERT_TRUE(lineWent);
+        ASSERT_TRUE(WaitFor([&] { return hangUp.HungUp(); }, 20000));
         ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected && !main->IsLinkBusy(); }, 20000))
             << "boxes: " << BoxTexts();
         ASSERT_TRUE(WaitFor([&] { return editor->IsEnded(); }, 20000)) << "boxes: " << BoxTexts();
     });
     EXPECT_EQ(commands->ConfigurationsStored(), 1u);
-    ASSERT_EQ(questions.size(), 1u);
-    ExpectTheQuestionBeforeTheClose(questions[0]);
-    EXPECT_TRUE(saveDialog);
-    ExpectDisconnectedWithTheDefaults();
-    std::vector<uint8_t> image(paneldata::kCfgSize, 0);
-    ReadConfigFile(FileBytes(path).toStdString(), image.data());
-    EXPECT_EQ(SecondUserName(image.data()), kTypedName);
+    ExpectTheEditSavedTo(path, 1, saveDialog);
 }
 
 // No to the question saves nothing and closes the editor.
@@ -348,13 +291,7 @@ TEST_F(EditorLostLink, AYesThatWritesNoFileKeepsTheEditorOpenOnTheEditsAndAsksAg
         SendCloseRequest(editor);
         ASSERT_TRUE(WaitFor([&] { return editor->IsEnded(); }, 20000)) << "boxes: " << BoxTexts();
     });
-    ASSERT_EQ(questions.size(), 3u);
-    for (const SaveQuestion& q : questions) ExpectTheQuestionBeforeTheClose(q);
-    EXPECT_TRUE(savedDialog);
-    ExpectDisconnectedWithTheDefaults();
-    std::vector<uint8_t> image(paneldata::kCfgSize, 0);
-    ReadConfigFile(FileBytes(path).toStdString(), image.data());
-    EXPECT_EQ(SecondUserName(image.data()), kTypedName);
+    ExpectTheEditSavedTo(path, 3, savedDialog);
 }
 
 // The question to save after a send that the lost link cut short, closed without an answer by
@@ -392,11 +329,5 @@ TEST_F(EditorLostLink, AClosedSaveQuestionKeepsTheEditorOpenOnTheEditsAndAsksAga
         SendCloseRequest(editor);
         ASSERT_TRUE(WaitFor([&] { return editor->IsEnded(); }, 20000)) << "boxes: " << BoxTexts();
     });
-    ASSERT_EQ(questions.size(), 3u);
-    for (const SaveQuestion& q : questions) ExpectTheQuestionBeforeTheClose(q);
-    EXPECT_TRUE(saveDialog);
-    ExpectDisconnectedWithTheDefaults();
-    std::vector<uint8_t> image(paneldata::kCfgSize, 0);
-    ReadConfigFile(FileBytes(path).toStdString(), image.data());
-    EXPECT_EQ(SecondUserName(image.data()), kTypedName);
+    ExpectTheEditSavedTo(path, 3, saveDialog);
 }

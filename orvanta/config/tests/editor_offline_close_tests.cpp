@@ -12,48 +12,21 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "orvanta/config/tests/editorfixture.h"
-#include "orvanta/configfile/configcodec.h"
+#include "orvanta/config/tests/typededit.h"
 #include "orvanta/configfile/tests/filedialogdriver.h"
 #include "orvanta/controls/extlistctrl.h"
-#include "orvanta/interfacetexts.h"
 #include "orvanta/mainbuttons.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/messagebox.h"
 #include "orvanta/tests/mainwindowfixture.h"
-#include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
 namespace {
-
-// User 2's name on the first page of the editor, and what the user types over it.
-constexpr int kUserRow = 1;
-constexpr int kNameCol = 1;
-const QByteArray kTypedName("Robin");
-
-// The name of user 2 in a configuration image.
-QByteArray SecondUserName(const uint8_t* image) {
-    const char* name = reinterpret_cast<const char*>(image + paneldata::cfg::user_name + 16);
-    return QByteArray(name, qsizetype(strnlen(name, 16)));
-}
-
-QByteArray SecondUserNameInFile(const QString& path) {
-    std::vector<uint8_t> image(paneldata::kCfgSize, 0);
-    ReadConfigFile(FileBytes(path).toStdString(), image.data());
-    return SecondUserName(image.data());
-}
-
-// The question to save, and what the editor showed while it was up.
-struct SaveQuestion {
-    MessageBoxRequest request;
-    bool editorShown = false;
-    QByteArray nameInTable;
-};
 
 // How the user closes the editor.
 enum class Close { kEscape, kCloseButton };
@@ -65,18 +38,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         // The save question is a real box the user answers; every other box goes to the
         // recorder.
-        recorder = SetMessageBoxHook([this](const MessageBoxRequest& r) {
-            if ((r.style & MB_TYPEMASK) != MB_YESNO || r.caption != InterfaceText(97))
-                return recorder(r);
-            SaveQuestion seen;
-            seen.request = r;
-            if (auto* editor = qobject_cast<CConfigModeDlg*>(r.owner)) {
-                seen.editorShown = editor->isVisible() && !editor->IsEnded();
-                seen.nameInTable = editor->m_table.GetCellText(kUserRow, kNameCol);
-            }
-            questions.push_back(seen);
-            return ShowRealBox(r);
-        });
+        ShowSaveQuestions(questions, recorder);
         // The Administrator, without a panel.
         ASSERT_NO_FATAL_FAILURE(OpenMainWindow(1, QStringLiteral("admin")));
         ASSERT_FALSE(main->m_bConnected);
@@ -116,24 +78,11 @@ protected:
         ASSERT_EQ(SecondUserName(paneldata::CurrentCfg), kTypedName);
         ASSERT_EQ(editor->m_table.GetCellText(kUserRow, kNameCol), kTypedName);
     }
-    // The question came over the editor, which showed the edit.
-    void ExpectTheQuestion(const SaveQuestion& q) const {
-        EXPECT_EQ(q.request.text, QStringLiteral("Do you wish to save your changes?\r\n"));
-        EXPECT_EQ(q.request.caption, QStringLiteral("Save Configuration"));
-        EXPECT_EQ(q.request.style & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_YESNO | MB_ICONQUESTION));
-        EXPECT_TRUE(q.editorShown);
-        EXPECT_EQ(q.nameInTable, kTypedName);
-    }
     // The editor still open on the edit after the questions asked so far.
     void ExpectKeptOnTheEdit(CConfigModeDlg* editor, size_t asked, const QString& picture) const {
         ASSERT_EQ(questions.size(), asked);
-        ExpectTheQuestion(questions.back());
-        EXPECT_TRUE(editor->isVisible());
-        EXPECT_FALSE(editor->IsEnded());
-        EXPECT_EQ(ActiveConfigModeDlg, editor);
-        EXPECT_EQ(editor->m_table.GetCellText(kUserRow, kNameCol), kTypedName);
-        EXPECT_EQ(SecondUserName(paneldata::CurrentCfg), kTypedName);
-        SavePictureWithCaption(editor, picture);
+        ExpectTheSaveQuestion(questions.back());
+        ExpectTheEditorOnTheEdit(editor, picture);
     }
     QString Path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
@@ -179,7 +128,7 @@ TEST_F(EditorOfflineClose, ChangesAreOfferedAndOnlyNoOrAFileWrittenClosesTheEdit
         ASSERT_TRUE(WaitFor([&] { return saved && editor->IsEnded(); }));
     });
     ASSERT_EQ(questions.size(), 4u);
-    ExpectTheQuestion(questions[3]);
+    ExpectTheSaveQuestion(questions[3]);
     EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text.toStdString();
     EXPECT_EQ(SecondUserNameInFile(path), kTypedName);
     EXPECT_EQ(ConfigModified, 0);
@@ -205,7 +154,7 @@ TEST_F(EditorOfflineClose, NoClosesWithoutAFileAndTheProgramKeepsTheEdit) {
         ASSERT_TRUE(WaitFor([&] { return editor->IsEnded(); }));
     });
     ASSERT_EQ(questions.size(), 1u);
-    ExpectTheQuestion(questions[0]);
+    ExpectTheSaveQuestion(questions[0]);
     EXPECT_FALSE(dialog);
     EXPECT_TRUE(FileNames(folder.path()).isEmpty());
     EXPECT_EQ(SecondUserName(paneldata::CurrentCfg), kTypedName);

@@ -11,12 +11,13 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "orvanta/config/tests/editorfixture.h"
+#include "orvanta/config/tests/typededit.h"
 #include "orvanta/configfile/tests/filedialogdriver.h"
 #include "orvanta/controls/extlistctrl.h"
 #include "orvanta/interfacetexts.h"
@@ -24,7 +25,6 @@
 #include "orvanta/platform/messagebox.h"
 #include "orvanta/tests/hangupwhenstored.h"
 #include "orvanta/tests/linkfixture.h"
-#include "paneldata/fields.h"
 #include "paneldata/structures.h"
 #include "testing/panelsim/livedinpanel.h"
 #include "testing/panelsim/panelpictures.h"
@@ -33,16 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kUserRow = 1;
-constexpr int kNameCol = 1;
 constexpr int kSendButton = 3;
-const QByteArray kTypedName("Robin");
-
-// The name of user 2 in a configuration image.
-QByteArray SecondUserName(const uint8_t* image) {
-    const char* name = reinterpret_cast<const char*>(image + paneldata::cfg::user_name + 16);
-    return QByteArray(name, qsizetype(strnlen(name, 16)));
-}
 
 // A box as it came: its text, whether another box was still up, and whether its owner was
 // on the screen when it came and, for a real box, when it was answered.
@@ -116,6 +107,42 @@ protected:
         for (const BoxSeen& b : order) texts += b.text + " | ";
         return texts;
     }
+    // Connects as the Administrator, opens the editor and types the name; work runs while the
+    // editor shows and the editor has ended when it returns.
+    void InEditorWithTheName(const std::function<void(CConfigModeDlg*, EditorDriver&)>& work) {
+        ConnectAsAdministrator();
+        AnswerCodePrompts({QString::fromLatin1(panelsim::kLivedInInstallerCode)});
+        InConfigMode(
+            [&](CConfigModeDlg* editor) {
+                EditorDriver::SizeForUse(editor);
+                EditorDriver user(editor);
+                user.TypeIntoCell(kUserRow, kNameCol, QString::fromLatin1(kTypedName));
+                ASSERT_EQ(editor->m_configSent, 0);
+                work(editor, user);
+            },
+            60000);
+    }
+    // Yes to the send that start asks for, and the panel's line hangs up once the panel has
+    // the image; returns once the editor has ended and the link is idle.
+    void SendAndLoseTheLink(CConfigModeDlg* editor, const std::function<void()>& start) {
+        const HangUpWhenStored hangUp(*panel, *commands);
+        boxes.Answer(IDYES);  // "update the panel?"
+        start();
+        ASSERT_TRUE(WaitFor([&] { return hangUp.HungUp(); }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return editor->IsEnded() && !main->IsLinkBusy(); }, 20000))
+            << Order();
+    }
+    // The boxes of a send whose failure ended the link, one after another: the question, the
+    // lost link's warning, the failure and the question to save; none is left up.
+    void ExpectTheLostLinksBoxes() const {
+        EXPECT_FALSE(main->m_bConnected);
+        EXPECT_EQ(Order(), "Do you wish to update control panel's configuration?\r\n | " +
+                               HungUpWarning(panel->devicePath()).toStdString() +
+                               " | "
+                               "Update configuration Critical Error!\r\n | "
+                               "Do you wish to save your changes?\r\n | ");
+        EXPECT_EQ(FindShown<QMessageBox>(), nullptr);
+    }
 
     // The lived-in panel's behaviours beside its commands.
     struct LivedIn {
@@ -135,29 +162,11 @@ protected:
 }  // namespace
 
 TEST_F(EditorSendFailure, TheFailureBoxIsClosedBeforeTheDisconnectAsksToSave) {
-    ConnectAsAdministrator();
-    AnswerCodePrompts({QString::fromLatin1(panelsim::kLivedInInstallerCode)});
-    InConfigMode(
-        [&](CConfigModeDlg* editor) {
-            EditorDriver::SizeForUse(editor);
-            EditorDriver user(editor);
-            user.TypeIntoCell(kUserRow, kNameCol, QStringLiteral("Robin"));
-            ASSERT_EQ(editor->m_configSent, 0);
-            SavePictureWithCaption(editor, QStringLiteral("editor_sendfailure_editor"));
-            const HangUpWhenStored hangUp(*panel, *commands);
-            boxes.Answer(IDYES);  // "update the panel?"
-            ClickConfigButton(editor, kSendButton);
-            ASSERT_TRUE(WaitFor([&] { return hangUp.HungUp(); }, 20000));
-            ASSERT_TRUE(WaitFor([&] { return editor->IsEnded() && !main->IsLinkBusy(); }, 20000))
-                << Order();
-        },
-        60000);
-    EXPECT_FALSE(main->m_bConnected);
-    EXPECT_EQ(Order(), "Do you wish to update control panel's configuration?\r\n | " +
-                           HungUpWarning(panel->devicePath()).toStdString() +
-                           " | "
-                           "Update configuration Critical Error!\r\n | "
-                           "Do you wish to save your changes?\r\n | ");
+    InEditorWithTheName([&](CConfigModeDlg* editor, EditorDriver&) {
+        SavePictureWithCaption(editor, QStringLiteral("editor_sendfailure_editor"));
+        SendAndLoseTheLink(editor, [&] { ClickConfigButton(editor, kSendButton); });
+    });
+    ExpectTheLostLinksBoxes();
     for (const BoxSeen& b : order) {
         SCOPED_TRACE(b.text);
         EXPECT_FALSE(b.overAnotherBox);
@@ -169,7 +178,6 @@ TEST_F(EditorSendFailure, TheFailureBoxIsClosedBeforeTheDisconnectAsksToSave) {
         EXPECT_TRUE(order[i].ownerShown);
         EXPECT_TRUE(order[i].ownerShownAtAnswer);
     }
-    EXPECT_EQ(FindShown<QMessageBox>(), nullptr);
 }
 
 // The editor closed with Esc after the name was typed, Yes to the send, and the panel stores
@@ -178,43 +186,30 @@ TEST_F(EditorSendFailure, TheFailureBoxIsClosedBeforeTheDisconnectAsksToSave) {
 // again, which this time the panel takes.
 TEST_F(EditorSendFailure, ASendThatFailsAtTheCloseWhileTheLinkStaysLeavesTheEditorOnTheEdit) {
     pictures = QStringLiteral("editor_closefailure");
-    ConnectAsAdministrator();
-    AnswerCodePrompts({QString::fromLatin1(panelsim::kLivedInInstallerCode)});
-    InConfigMode(
-        [&](CConfigModeDlg* editor) {
-            EditorDriver::SizeForUse(editor);
-            EditorDriver user(editor);
-            user.TypeIntoCell(kUserRow, kNameCol, QString::fromLatin1(kTypedName));
-            ASSERT_EQ(editor->m_configSent, 0);
-            boxes.Answer(IDYES);  // "update the panel?"
-            QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
-            ASSERT_TRUE(WaitFor([&] { return !FindShown<QMessageBox>() && !main->IsLinkBusy(); },
-                                20000))
-                << Order();
-            // Back in the editor, on the edit, with the link.
-            EXPECT_EQ(Order(),
-                      "Do you wish to update control panel's configuration?\r\n | "
-                      "Update configuration Critical Error!\r\n | ");
-            EXPECT_TRUE(editor->isVisible());
-            EXPECT_FALSE(editor->IsEnded());
-            EXPECT_EQ(ActiveConfigModeDlg, editor);
-            EXPECT_TRUE(main->m_bConnected);
-            EXPECT_EQ(editor->m_configSent, 0);
-            EXPECT_EQ(user.Table().GetCellText(kUserRow, kNameCol), kTypedName);
-            EXPECT_EQ(SecondUserName(paneldata::CurrentCfg), kTypedName);
-            EXPECT_EQ(commands->ConfigurationsStored(), 1u);
-            SavePictureWithCaption(editor, QStringLiteral("editor_closefailure_back"));
-            // The panel confirms again; the next close asks again, and Yes sends the edit.
-            panelsim::SimulatorOptions options = panel->options();
-            options.acknowledgeConfiguration = true;
-            panel->SetOptions(options);
-            order.clear();
-            boxes.Answer(IDYES);
-            QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
-            ASSERT_TRUE(WaitFor([&] { return editor->IsEnded() && !main->IsLinkBusy(); }, 20000))
-                << Order();
-        },
-        60000);
+    InEditorWithTheName([&](CConfigModeDlg* editor, EditorDriver& user) {
+        boxes.Answer(IDYES);  // "update the panel?"
+        QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
+        ASSERT_TRUE(
+            WaitFor([&] { return !FindShown<QMessageBox>() && !main->IsLinkBusy(); }, 20000))
+            << Order();
+        // Back in the editor, on the edit, with the link.
+        EXPECT_EQ(Order(),
+                  "Do you wish to update control panel's configuration?\r\n | "
+                  "Update configuration Critical Error!\r\n | ");
+        EXPECT_TRUE(main->m_bConnected);
+        EXPECT_EQ(editor->m_configSent, 0);
+        EXPECT_EQ(commands->ConfigurationsStored(), 1u);
+        ExpectTheEditorOnTheEdit(editor, QStringLiteral("editor_closefailure_back"));
+        // The panel confirms again; the next close asks again, and Yes sends the edit.
+        panelsim::SimulatorOptions options = panel->options();
+        options.acknowledgeConfiguration = true;
+        panel->SetOptions(options);
+        order.clear();
+        boxes.Answer(IDYES);
+        QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
+        ASSERT_TRUE(WaitFor([&] { return editor->IsEnded() && !main->IsLinkBusy(); }, 20000))
+            << Order();
+    });
     EXPECT_EQ(Order(),
               "Do you wish to update control panel's configuration?\r\n | "
               "Update configuration successfully completed!\r\n | ");
@@ -228,27 +223,9 @@ TEST_F(EditorSendFailure, ASendThatFailsAtTheCloseWhileTheLinkStaysLeavesTheEdit
 // link, so the disconnect asks whether to save the edits, and its No closes the editor.
 TEST_F(EditorSendFailure, ASendWhoseFailureEndsTheLinkAtTheCloseAsksToSaveThenCloses) {
     pictures = QStringLiteral("editor_closelostlink");
-    ConnectAsAdministrator();
-    AnswerCodePrompts({QString::fromLatin1(panelsim::kLivedInInstallerCode)});
-    InConfigMode(
-        [&](CConfigModeDlg* editor) {
-            EditorDriver::SizeForUse(editor);
-            EditorDriver user(editor);
-            user.TypeIntoCell(kUserRow, kNameCol, QString::fromLatin1(kTypedName));
-            ASSERT_EQ(editor->m_configSent, 0);
-            const HangUpWhenStored hangUp(*panel, *commands);
-            boxes.Answer(IDYES);  // "update the panel?"
-            QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
-            ASSERT_TRUE(WaitFor([&] { return hangUp.HungUp(); }, 20000));
-            ASSERT_TRUE(WaitFor([&] { return editor->IsEnded() && !main->IsLinkBusy(); }, 20000))
-                << Order();
-        },
-        60000);
-    EXPECT_FALSE(main->m_bConnected);
-    EXPECT_EQ(Order(), "Do you wish to update control panel's configuration?\r\n | " +
-                           HungUpWarning(panel->devicePath()).toStdString() +
-                           " | "
-                           "Update configuration Critical Error!\r\n | "
-                           "Do you wish to save your changes?\r\n | ");
-    EXPECT_EQ(FindShown<QMessageBox>(), nullptr);
+    InEditorWithTheName([&](CConfigModeDlg* editor, EditorDriver& user) {
+        SendAndLoseTheLink(editor,
+                           [&] { QTest::keyClick(user.Table().DataList(), Qt::Key_Escape); });
+    });
+    ExpectTheLostLinksBoxes();
 }

@@ -18,41 +18,33 @@ struct PopupPlace {
     bool flippedY = false;
 };
 
+// One axis: start is the popup's first pixel and length its size, first and last the screen's
+// first and last pixel. start is flipped or slid as asked; true when it was flipped.
+inline bool ConstrainAxis(int& start, int length, int first, int last, bool flip, bool slide) {
+    const auto off = [&](int s) { return s < first || s + length - 1 > last; };
+    bool flipped = false;
+    if (off(start) && flip && !off(start + 1 - length)) {
+        start += 1 - length;
+        flipped = true;
+    }
+    if (off(start) && slide) {
+        if (start + length - 1 > last)
+            start = last - length + 1;
+        if (start < first)
+            start = first;
+    }
+    return flipped;
+}
+
 inline PopupPlace ConstrainPopup(const QRect& asked, const QRect& screen, unsigned adjustments) {
     PopupPlace place{asked};
-    QRect& r = place.rect;
-    const auto offX = [&](const QRect& q) {
-        return q.left() < screen.left() || q.right() > screen.right();
-    };
-    const auto offY = [&](const QRect& q) {
-        return q.top() < screen.top() || q.bottom() > screen.bottom();
-    };
-    if (offX(r) && (adjustments & kFlipX)) {
-        const QRect flipped = r.translated(1 - r.width(), 0);
-        if (!offX(flipped)) {
-            r = flipped;
-            place.flippedX = true;
-        }
-    }
-    if (offX(r) && (adjustments & kSlideX)) {
-        if (r.right() > screen.right())
-            r.moveRight(screen.right());
-        if (r.left() < screen.left())
-            r.moveLeft(screen.left());
-    }
-    if (offY(r) && (adjustments & kFlipY)) {
-        const QRect flipped = r.translated(0, 1 - r.height());
-        if (!offY(flipped)) {
-            r = flipped;
-            place.flippedY = true;
-        }
-    }
-    if (offY(r) && (adjustments & kSlideY)) {
-        if (r.bottom() > screen.bottom())
-            r.moveBottom(screen.bottom());
-        if (r.top() < screen.top())
-            r.moveTop(screen.top());
-    }
+    int x = asked.left();
+    int y = asked.top();
+    place.flippedX = ConstrainAxis(x, asked.width(), screen.left(), screen.right(),
+                                   adjustments & kFlipX, adjustments & kSlideX);
+    place.flippedY = ConstrainAxis(y, asked.height(), screen.top(), screen.bottom(),
+                                   adjustments & kFlipY, adjustments & kSlideY);
+    place.rect.moveTo(x, y);
     return place;
 }
 
