@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/linkerror.h"
 #include "halvoranlink/linksilence.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/pictures/pictureparts.h"
@@ -64,7 +65,13 @@ bool LinkWrite(const uint8_t* data, uint16_t length) {
         return false;
     // Noted first, so that an answer quicker than the write's return is never missed.
     NoteLinkWrite();
-    return transport->write(data, length);
+    if (transport->write(data, length))
+        return true;
+    // A write into a line already lost (the clock thread's keep-alive, a command before the
+    // caller has disconnected) fails for the loss: the error keeps naming it.
+    if (LinkLost())
+        RepeatLinkLossError();
+    return false;
 }
 
 void LinkClose() {

@@ -105,6 +105,11 @@ TEST_P(LostLinkTest, TheLastErrorNamesTheLossAndItsCause) {
     std::string text;
     EXPECT_EQ(LastError(&text), LINK_ERROR_LINK_LOST);
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
+    // A command written into the lost line before the caller disconnects (as the clock
+    // thread's keep-alive is) fails for the loss, and the error still names it.
+    ToggleChime();
+    EXPECT_EQ(LastError(&text), LINK_ERROR_LINK_LOST);
+    EXPECT_TRUE(std::regex_match(text, expected)) << "after a write: " << text;
     EXPECT_EQ(DisconnectCP(), 1);
 }
 
