@@ -355,13 +355,7 @@ TEST_F(ConfigRequestSlowNetwork, ThePanelsGrantOpensTheWizard) {
     StartPanel({}, kInstaller, kUser);
     relay = std::make_unique<panelsim::RelayServer>(*panel);
     slow = std::make_unique<panelsim::DelayProxy>(relay->port(), std::chrono::seconds(1));
-    SetRelayLanPort(slow->port());
-    g_strRelayHost = QStringLiteral("127.0.0.1");
-    OpenMainWindow();
-    ConnectDialogAnswer answer;
-    answer.linkButton = IDC_CONNECT_LAN;
-    answer.mac = QStringLiteral("A1B2C3D4E5F6");
-    ConnectThroughDialog(answer);
+    ConnectThroughRelay(slow->port());
     ASSERT_TRUE(main->m_bConnected) << BoxTexts();
 
     bool opened = false;

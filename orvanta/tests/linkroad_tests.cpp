@@ -232,14 +232,7 @@ TEST_F(LinkRoad, ANewUserConnectsThroughTheSimulatorsRelayWithTheTypedMac) {
     StartPanel();
     panel->model().SetPanelTitle("Office");
     panelsim::RelayServer relay(*panel);
-    SetRelayLanPort(relay.port());
-    g_strRelayHost = QStringLiteral("127.0.0.1");
-    OpenMainWindow();
-    ConnectDialogAnswer answer;
-    answer.linkButton = IDC_CONNECT_LAN;
-    answer.mac = QStringLiteral("A1B2C3D4E5F6");
-    answer.picture = QStringLiteral("connectdlg_simulator_lan");
-    ConnectThroughDialog(answer);
+    ConnectThroughRelay(relay.port(), QStringLiteral("connectdlg_simulator_lan"));
     ASSERT_TRUE(main->m_bConnected)
         << (boxes.Boxes().empty() ? std::string() : boxes.Boxes()[0].text.toStdString());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvanta ver. %1 - connected to control panel "
@@ -520,13 +513,7 @@ TEST_F(LinkRoad, APanelThatHangsUpClosesTheMonitorAndDisconnects) {
 TEST_F(LinkRoad, ARelayThatClosesTheLinkIsNamedInTheWarning) {
     StartPanel();
     panelsim::RelayServer relay(*panel);
-    SetRelayLanPort(relay.port());
-    g_strRelayHost = QStringLiteral("127.0.0.1");
-    OpenMainWindow();
-    ConnectDialogAnswer answer;
-    answer.linkButton = IDC_CONNECT_LAN;
-    answer.mac = QStringLiteral("A1B2C3D4E5F6");
-    ConnectThroughDialog(answer);
+    ConnectThroughRelay(relay.port());
     ASSERT_TRUE(main->m_bConnected) << BoxTexts();
     ClickedBoxes shown({QStringLiteral("box_relay_closed_the_link")});
     relay.DropLink();

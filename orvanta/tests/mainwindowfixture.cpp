@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "orvanta/connectroad.h"
 #include "orvanta/logindlg.h"
 #include "orvanta/orvanta.h"
 
@@ -78,6 +79,17 @@ void MainWindowTest::ConnectThroughDialog(const ConnectDialogAnswer& answer) {
     ClickButton(kButtonConnect);
     ASSERT_TRUE(
         WaitFor([&] { return shown && !FindShown<CConnectDlg>() && !main->IsLinkBusy(); }, 30000));
+}
+
+void MainWindowTest::ConnectThroughRelay(int port, const QString& picture) {
+    SetRelayLanPort(port);
+    g_strRelayHost = QStringLiteral("127.0.0.1");
+    OpenMainWindow();
+    ConnectDialogAnswer answer;
+    answer.linkButton = IDC_CONNECT_LAN;
+    answer.mac = QStringLiteral("A1B2C3D4E5F6");
+    answer.picture = picture;
+    ConnectThroughDialog(answer);
 }
 
 bool MainWindowTest::MonitorLogWaitEnded(CMonitorDlg* monitor) {

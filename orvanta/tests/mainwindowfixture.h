@@ -38,6 +38,9 @@ protected:
     static void AnswerConnectDialog(const ConnectDialogAnswer& answer);
     // Clicks Connect and answers the dialog; returns when the connect road has ended.
     void ConnectThroughDialog(const ConnectDialogAnswer& answer = {});
+    // Shows the main window, logs in and connects over Ethernet through the relay that
+    // listens on port of 127.0.0.1, with a MAC address typed; picture as in the answer.
+    void ConnectThroughRelay(int port, const QString& picture = QString());
     // Opens the monitor with the Monitor button and runs work in it; the monitor is closed
     // with Escape after it unless the work closed it.
     void InMonitor(const std::function<void(CMonitorDlg*)>& work, int milliseconds = 30000);
