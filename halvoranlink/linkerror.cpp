@@ -150,6 +150,11 @@ void ForgetLinkLoss() {
     State().lossText.clear();
 }
 
+bool LinkLossReported() {
+    std::lock_guard<std::mutex> guard(TextLock());
+    return !State().lossText.empty();
+}
+
 int LastLinkError() {
     std::lock_guard<std::mutex> guard(TextLock());
     return State().errorCode;

@@ -36,6 +36,8 @@ void SetLinkLossError(const std::string& cause);
 void RepeatLinkLossError();
 // A new link: no earlier loss is repeated for it.
 void ForgetLinkLoss();
+// Whether the link's loss was reported (since the last ForgetLinkLoss).
+bool LinkLossReported();
 int LastLinkError();
 std::string LastLinkErrorText();
 // GetErrorString: copies the text as CopyTextOut does and returns the code, both taken at

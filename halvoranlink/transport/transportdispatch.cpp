@@ -68,8 +68,9 @@ bool LinkWrite(const uint8_t* data, uint16_t length) {
     if (transport->write(data, length))
         return true;
     // A write into a line already lost (the clock thread's keep-alive, a command before the
-    // caller has disconnected) fails for the loss: the error keeps naming it.
-    if (LinkLost())
+    // caller has disconnected) fails for the loss: the error keeps naming it. The loss counts
+    // from its report, which comes before the answer state's mark.
+    if (LinkLossReported())
         RepeatLinkLossError();
     return false;
 }
