@@ -320,6 +320,9 @@ TEST_F(UpgradeLink, ALinkLostDuringTheUploadStaysLostAfterIt) {
     lostLinks.store(0);
     SetCallbackFunction(CountLostLinks);
     const std::string path = folder_.Write("rf.bin", RfFirmware());
+    // The third part goes unanswered, so that the library is waiting for it when the line
+    // hangs up, and nothing it sends after the loss can be mistaken for a part sent before.
+    upgrade_->SetPartAnswer(UploadAnswer::kSilent, 2);
     std::thread cut([this] {
         if (Eventually([&] { return upgrade_->Parts().size() >= 3; }, 10s))
             panel_->Hangup();
