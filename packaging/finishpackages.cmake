@@ -90,13 +90,14 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE_RECURSE ${tree})
   run(${DPKG_DEB} --raw-extract ${deb} ${tree})
 
-  file(STRINGS ${tree}/DEBIAN/control package REGEX "^Package: ")
-  string(REPLACE "Package: " "" package "${package}")
+  # The control file, read here and written once the tree is final; nothing in between reads it.
   file(READ ${tree}/DEBIAN/control control)
+  string(REGEX MATCH "(^|\n)Package: ([^\n]*)" line "${control}")
+  set(package "${CMAKE_MATCH_2}")
   if(package IN_LIST multiarch_names AND NOT control MATCHES "(^|\n)Multi-Arch: ")
     # The field goes at the end of the one paragraph, which cpack ends with an empty line.
     string(STRIP "${control}" control)
-    file(WRITE ${tree}/DEBIAN/control "${control}\nMulti-Arch: ${multiarch_${package}}\n")
+    string(APPEND control "\nMulti-Arch: ${multiarch_${package}}\n")
   endif()
 
   if(EXISTS ${tree}/DEBIAN/symbols)
@@ -119,7 +120,6 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
 
   # Once the tree holds what the package will.
   installed_size(${tree} size)
-  file(READ ${tree}/DEBIAN/control control)
   if(NOT control MATCHES "(^|\n)Installed-Size: [0-9]+\n")
     message(FATAL_ERROR "${deb}: the control file has no Installed-Size")
   endif()

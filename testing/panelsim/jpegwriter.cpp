@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <span>
 
 namespace panelsim {
 
@@ -28,8 +29,7 @@ constexpr uint8_t kChromaQuantisation[64] = {
 struct HuffmanTable {
     uint8_t classAndId;  // 0x00 DC or 0x10 AC, plus the table's number
     const uint8_t (&counts)[16];
-    const uint8_t* symbols;
-    size_t symbolCount;
+    std::span<const uint8_t> symbols;
 };
 
 constexpr uint8_t kDcSymbols[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
@@ -62,10 +62,10 @@ constexpr uint8_t kChromaAcSymbols[162] = {
     0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7,
     0xE8, 0xE9, 0xEA, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA};
 
-constexpr HuffmanTable kLumaDc = {0x00, kLumaDcCounts, kDcSymbols, 12};
-constexpr HuffmanTable kChromaDc = {0x01, kChromaDcCounts, kDcSymbols, 12};
-constexpr HuffmanTable kLumaAc = {0x10, kLumaAcCounts, kLumaAcSymbols, 162};
-constexpr HuffmanTable kChromaAc = {0x11, kChromaAcCounts, kChromaAcSymbols, 162};
+constexpr HuffmanTable kLumaDc = {0x00, kLumaDcCounts, kDcSymbols};
+constexpr HuffmanTable kChromaDc = {0x01, kChromaDcCounts, kDcSymbols};
+constexpr HuffmanTable kLumaAc = {0x10, kLumaAcCounts, kLumaAcSymbols};
+constexpr HuffmanTable kChromaAc = {0x11, kChromaAcCounts, kChromaAcSymbols};
 
 constexpr uint8_t kEndOfBlock = 0x00;
 constexpr uint8_t kSixteenZeros = 0xF0;
@@ -107,7 +107,7 @@ std::array<Code, 256> MakeCodes(const HuffmanTable& table) {
     uint16_t code = 0;
     size_t k = 0;
     for (int length = 1; length <= 16; ++length) {
-        for (int i = 0; i < table.counts[length - 1] && k < table.symbolCount; ++i)
+        for (int i = 0; i < table.counts[length - 1] && k < table.symbols.size(); ++i)
             codes[table.symbols[k++]] = {code++, uint8_t(length)};
         code = uint16_t(code << 1);
     }
@@ -277,7 +277,7 @@ void WriteHeaders(std::vector<uint8_t>& out, int width, int height,
     for (const HuffmanTable* table : {&kLumaDc, &kLumaAc, &kChromaDc, &kChromaAc}) {
         huffman.push_back(table->classAndId);
         huffman.insert(huffman.end(), std::begin(table->counts), std::end(table->counts));
-        huffman.insert(huffman.end(), table->symbols, table->symbols + table->symbolCount);
+        huffman.insert(huffman.end(), table->symbols.begin(), table->symbols.end());
     }
     Segment(out, 0xC4, huffman);
     Segment(out, 0xDA, {3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0});

@@ -6,30 +6,17 @@ namespace panelsim {
 
 namespace {
 
-constexpr uint8_t kStart = 0x7E;
-constexpr uint8_t kAck = 0x06;
-constexpr uint8_t kNak = 0x15;
-constexpr size_t kHeader = 3;        // start byte and length
-constexpr size_t kDataOverhead = 9;  // header, structure, offset, count and sum
-constexpr size_t kAckLength = 5;
-constexpr size_t kShortNakLength = 6;
-constexpr size_t kLongNakLength = 10;
-
-// Reads the whole frame at the start of bytes, as the library's parser tells the kinds apart.
-WireFrame ReadWireFrame(const std::vector<uint8_t>& bytes, size_t length) {
+// Reads a whole frame, as the library's parser tells the kinds apart.
+WireFrame ReadWireFrame(const std::vector<uint8_t>& bytes) {
     WireFrame wire;
-    const uint8_t kind = bytes[3];
-    if (length == kAckLength && kind == kAck) {
+    const size_t length = bytes.size();
+    const uint8_t kind = bytes[kFrameKindAt];
+    if (length == kAckLength && kind == kAckKind)
         wire.kind = WireFrame::Kind::kAck;
-    } else if ((length == kShortNakLength || length == kLongNakLength) && kind == kNak) {
+    else if ((length == kShortNakLength || length == kLongNakLength) && kind == kNakKind)
         wire.kind = WireFrame::Kind::kNak;
-        wire.nakCode = bytes[4];
-    } else if (length >= kDataOverhead) {
-        wire.frame.structure = bytes[3];
-        wire.frame.offset = uint16_t(bytes[4] | bytes[5] << 8);
-        wire.frame.count = uint16_t(bytes[6] | bytes[7] << 8);
-        wire.frame.data.assign(bytes.begin() + 8, bytes.begin() + long(length) - 1);
-    }
+    else if (length >= kDataFrameOverhead)
+        wire.frame = DecodeFrame(bytes);
     return wire;
 }
 
@@ -117,14 +104,14 @@ LineFaults::Fate LineFaults::FateLocked(const WireFrame& frame) {
 void LineFaults::CutPendingLocked(std::vector<uint8_t>& out) {
     size_t used = 0;
     while (used < pending_.size()) {
-        if (pending_[used] != kStart) {  // outside a frame: passes as it is
+        if (pending_[used] != kFrameStart) {  // outside a frame: passes as it is
             out.push_back(pending_[used++]);
             continue;
         }
         const size_t left = pending_.size() - used;
-        if (left < kHeader)
+        if (left < kFrameHeader)
             break;
-        const size_t length = size_t(pending_[used + 1]) | size_t(pending_[used + 2]) << 8;
+        const size_t length = FrameLength(pending_.data() + used);
         if (length < kAckLength) {
             out.push_back(pending_[used++]);
             continue;
@@ -133,7 +120,7 @@ void LineFaults::CutPendingLocked(std::vector<uint8_t>& out) {
             break;
         std::vector<uint8_t> whole(pending_.begin() + long(used),
                                    pending_.begin() + long(used + length));
-        const Fate fate = FateLocked(ReadWireFrame(whole, length));
+        const Fate fate = FateLocked(ReadWireFrame(whole));
         if (fate == Fate::kBroken)
             whole.back() = uint8_t(whole.back() + 1);
         if (fate != Fate::kLost)

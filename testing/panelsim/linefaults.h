@@ -25,8 +25,7 @@ namespace panelsim {
 struct WireFrame {
     enum class Kind { kData, kAck, kNak };
     Kind kind = Kind::kData;
-    SimFrame frame;       // a data frame's structure, offset, count and data
-    uint8_t nakCode = 0;  // a NAK's code
+    SimFrame frame;  // a data frame's structure, offset, count and data
 };
 
 using WireMatch = std::function<bool(const WireFrame&)>;

@@ -23,20 +23,24 @@ bool IsKeepAlive(const SimFrame& frame) {
            frame.data.size() >= 4;
 }
 
+// Keypad 8 setting the event bit at offset of its events structure.
+bool IsRemoteKeypadEvent(const SimFrame& frame, uint32_t offset, int bit) {
+    return frame.structure == pd::evt_remote_keypad::kNo && frame.offset == offset &&
+           frame.count == kSetBits && (frame.value() & (1u << bit));
+}
+
 }  // namespace
 
 bool IsRegistration(const SimFrame& frame) {
-    return frame.structure == pd::evt_remote_keypad::kNo &&
-           frame.offset == pd::evt_remote_keypad::Remote_Keypad_Registration_Event &&
-           frame.count == kSetBits &&
-           (frame.value() & (1u << pd::evt_remote_keypad::Remote_Keypad_Registration_Event_Bit));
+    namespace erk = pd::evt_remote_keypad;
+    return IsRemoteKeypadEvent(frame, erk::Remote_Keypad_Registration_Event,
+                               erk::Remote_Keypad_Registration_Event_Bit);
 }
 
 bool IsStatesRequest(const SimFrame& frame) {
     namespace erk = pd::evt_remote_keypad;
-    return frame.structure == erk::kNo && frame.offset == erk::Refesh_Remote_Keypad_Status_Event &&
-           frame.count == kSetBits &&
-           (frame.value() & (1u << erk::Refesh_Remote_Keypad_Status_Event_Bit));
+    return IsRemoteKeypadEvent(frame, erk::Refesh_Remote_Keypad_Status_Event,
+                               erk::Refesh_Remote_Keypad_Status_Event_Bit);
 }
 
 void PanelSimulator::OnFrame(const SimFrame& frame) {

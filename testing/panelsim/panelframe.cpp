@@ -4,9 +4,6 @@ namespace panelsim {
 
 namespace {
 
-constexpr uint8_t kStart = 0x7E;
-constexpr size_t kOverhead = 9;
-
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
@@ -38,9 +35,9 @@ uint8_t Sum8(const uint8_t* bytes, size_t size) {
 std::vector<uint8_t> EncodeFrame(uint8_t structure, uint16_t offset, uint16_t count,
                                  const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out;
-    out.reserve(data.size() + kOverhead);
-    out.push_back(kStart);
-    Put16(out, uint16_t(data.size() + kOverhead));
+    out.reserve(data.size() + kDataFrameOverhead);
+    out.push_back(kFrameStart);
+    Put16(out, uint16_t(data.size() + kDataFrameOverhead));
     out.push_back(structure);
     Put16(out, offset);
     Put16(out, count);
@@ -60,20 +57,31 @@ std::vector<uint8_t> EncodeWord(uint8_t structure, uint16_t offset, uint16_t cou
     return EncodeFrame(structure, offset, count, data);
 }
 
+size_t FrameLength(const uint8_t* header) { return size_t(header[1]) | size_t(header[2]) << 8; }
+
+SimFrame DecodeFrame(const std::vector<uint8_t>& bytes) {
+    SimFrame frame;
+    frame.structure = bytes[3];
+    frame.offset = uint16_t(bytes[4] | bytes[5] << 8);
+    frame.count = uint16_t(bytes[6] | bytes[7] << 8);
+    frame.data.assign(bytes.begin() + 8, bytes.end() - 1);
+    return frame;
+}
+
 std::vector<uint8_t> EncodeAck() {
-    std::vector<uint8_t> out = {kStart, 5, 0, 0x06};
+    std::vector<uint8_t> out = {kFrameStart, uint8_t(kAckLength), 0, kAckKind};
     Close(out);
     return out;
 }
 
 std::vector<uint8_t> EncodeNak(uint8_t code) {
-    std::vector<uint8_t> out = {kStart, 6, 0, 0x15, code};
+    std::vector<uint8_t> out = {kFrameStart, uint8_t(kShortNakLength), 0, kNakKind, code};
     Close(out);
     return out;
 }
 
 std::vector<uint8_t> EncodeNakWithValue(uint8_t code, uint32_t value) {
-    std::vector<uint8_t> out = {kStart, 10, 0, 0x15, code};
+    std::vector<uint8_t> out = {kFrameStart, uint8_t(kLongNakLength), 0, kNakKind, code};
     Put32(out, value);
     Close(out);
     return out;
@@ -86,22 +94,22 @@ bool FrameReader::Feed(uint8_t byte, Clock::time_point now) {
     }
     lastByte_ = now;
     if (pending_.empty()) {
-        if (byte == kStart)
+        if (byte == kFrameStart)
             pending_.push_back(byte);
         else
             ++dropped_;
         return false;
     }
     pending_.push_back(byte);
-    if (pending_.size() == 3) {
-        expected_ = size_t(pending_[1]) | size_t(pending_[2]) << 8;
-        if (expected_ < kOverhead) {  // no frame of the library is this short
+    if (pending_.size() == kFrameHeader) {
+        expected_ = FrameLength(pending_.data());
+        if (expected_ < kDataFrameOverhead) {  // no frame of the library is this short
             dropped_ += pending_.size();
             pending_.clear();
         }
         return false;
     }
-    if (pending_.size() < 3 || pending_.size() < expected_)
+    if (pending_.size() < kFrameHeader || pending_.size() < expected_)
         return false;
     std::vector<uint8_t> bytes;
     bytes.swap(pending_);
@@ -109,10 +117,7 @@ bool FrameReader::Feed(uint8_t byte, Clock::time_point now) {
         ++sumErrors_;
         return false;
     }
-    frame_.structure = bytes[3];
-    frame_.offset = uint16_t(bytes[4] | bytes[5] << 8);
-    frame_.count = uint16_t(bytes[6] | bytes[7] << 8);
-    frame_.data.assign(bytes.begin() + 8, bytes.end() - 1);
+    frame_ = DecodeFrame(bytes);
     return true;
 }
 

@@ -21,6 +21,25 @@ struct SimFrame {
 inline constexpr uint16_t kSetBits = 0;
 inline constexpr uint16_t kResetBits = 0xFFFF;
 
+// The frame layout: each frame opens with the start byte and its whole length (two bytes,
+// lowest first); a data frame's structure, offset and count follow, then its data and the sum.
+// An answer has its kind byte in the data frame's structure place, a NAK's code after it.
+inline constexpr uint8_t kFrameStart = 0x7E;
+inline constexpr size_t kFrameHeader = 3;        // start byte and length
+inline constexpr size_t kDataFrameOverhead = 9;  // header, structure, offset, count and sum
+inline constexpr uint8_t kAckKind = 0x06;
+inline constexpr uint8_t kNakKind = 0x15;
+inline constexpr size_t kFrameKindAt = 3;
+inline constexpr size_t kAckLength = 5;
+inline constexpr size_t kShortNakLength = 6;  // with the code
+inline constexpr size_t kLongNakLength = 10;  // with the code and a value
+
+// The length a frame's header gives (the first kFrameHeader bytes of the frame).
+size_t FrameLength(const uint8_t* header);
+// The structure, offset, count and data of a whole data frame's bytes, start byte to sum (at
+// least kDataFrameOverhead of them); the sum is not checked.
+SimFrame DecodeFrame(const std::vector<uint8_t>& bytes);
+
 uint8_t Sum8(const uint8_t* bytes, size_t size);
 // A data frame with data as given (any length; count as given).
 std::vector<uint8_t> EncodeFrame(uint8_t structure, uint16_t offset, uint16_t count,

@@ -35,15 +35,6 @@ std::vector<uint8_t> SingleCodeTable(uint8_t tableClassAndId, uint8_t symbol) {
     return body;
 }
 
-std::string LocalTimeOfDay() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16] = "";
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
-
 }  // namespace
 
 std::vector<uint8_t> SmallJpeg(size_t commentBytes) {
@@ -113,6 +104,15 @@ PanelPictures::PanelPictures(PanelSimulator& panel) : panel_(panel), next_(panel
 PanelPictures::~PanelPictures() { panel_.SetFrameHook(next_); }
 
 void PanelPictures::SetCamera(int zone, std::vector<uint8_t> picture, size_t partSize) {
+    PutCamera(zone, std::move(picture), partSize, false);
+}
+
+void PanelPictures::SetLiveCamera(int zone) {
+    PutCamera(zone, {}, kPartSize, true);
+}
+
+void PanelPictures::PutCamera(int zone, std::vector<uint8_t> picture, size_t partSize,
+                              bool live) {
     if (zone < 0 || zone >= 32)
         return;
     {
@@ -120,20 +120,7 @@ void PanelPictures::SetCamera(int zone, std::vector<uint8_t> picture, size_t par
         Camera& camera = cameras_[zone];
         camera.picture = std::move(picture);
         camera.partSize = partSize;
-        camera.live = false;
-    }
-    MarkCamera(zone);
-}
-
-void PanelPictures::SetLiveCamera(int zone, size_t partSize) {
-    if (zone < 0 || zone >= 32)
-        return;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        Camera& camera = cameras_[zone];
-        camera.picture.clear();
-        camera.partSize = partSize;
-        camera.live = true;
+        camera.live = live;
     }
     MarkCamera(zone);
 }
@@ -217,19 +204,7 @@ bool PanelPictures::OnFrame(PanelSimulator& panel, const SimFrame& frame) {
     return true;
 }
 
-// The picture of a camera that takes it now; empty for any other camera.
-std::vector<uint8_t> PanelPictures::TakePicture(int zone) {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        const auto found = cameras_.find(zone);
-        if (found == cameras_.end() || !found->second.live)
-            return {};
-    }
-    return CameraPicture(CameraName(panel_.model(), zone), LocalTimeOfDay());
-}
-
 void PanelPictures::AnswerRequest(int zone) {
-    const std::vector<uint8_t> shot = TakePicture(zone);
     std::vector<SimFrame> frames;
     bool held = false;
     {
@@ -243,9 +218,13 @@ void PanelPictures::AnswerRequest(int zone) {
             frames.push_back(PictureStatus(uint8_t(zone), 255));
         else if (camera.answer == CameraAnswer::kDamaged)
             frames.push_back(PictureStatus(uint8_t(zone), 254));
+        else if (camera.live)  // the picture is taken now, when the answer is one
+            frames = PictureParts(uint8_t(zone),
+                                  CameraPicture(CameraName(panel_.model(), zone),
+                                                TimeOfDay(std::time(nullptr))),
+                                  camera.partSize);
         else
-            frames =
-                PictureParts(uint8_t(zone), camera.live ? shot : camera.picture, camera.partSize);
+            frames = PictureParts(uint8_t(zone), camera.picture, camera.partSize);
         if (holdAfter_ > 0 && frames.size() > holdAfter_) {
             held_.assign(frames.begin() + long(holdAfter_), frames.end());
             heldZone_ = zone;

@@ -55,11 +55,14 @@ public:
     PanelPictures(const PanelPictures&) = delete;
     PanelPictures& operator=(const PanelPictures&) = delete;
 
+    // Picture bytes a part carries unless SetCamera is told otherwise.
+    static constexpr size_t kPartSize = 1000;
+
     // Makes zone a camera PIR (radio device type '7') with picture waiting.
-    void SetCamera(int zone, std::vector<uint8_t> picture, size_t partSize = 1000);
+    void SetCamera(int zone, std::vector<uint8_t> picture, size_t partSize = kPartSize);
     // Makes zone a camera PIR that takes its picture when it is asked for: CameraPicture of
     // its CameraName at the local time of the request.
-    void SetLiveCamera(int zone, size_t partSize = 1000);
+    void SetLiveCamera(int zone);
     void SetAnswer(int zone, CameraAnswer answer);
     // Sends the radio zones' setting records (also done when keypad 8 registers).
     bool SendRadioZones();
@@ -75,13 +78,14 @@ public:
 private:
     struct Camera {
         std::vector<uint8_t> picture;
-        size_t partSize = 1000;
+        size_t partSize = kPartSize;
         CameraAnswer answer = CameraAnswer::kPicture;
         bool live = false;  // the picture is taken at each request
     };
 
+    // Sets zone's camera (a live one takes its picture at each request) and marks it.
+    void PutCamera(int zone, std::vector<uint8_t> picture, size_t partSize, bool live);
     void MarkCamera(int zone);
-    std::vector<uint8_t> TakePicture(int zone);
 
     bool OnFrame(PanelSimulator& panel, const SimFrame& frame);
     void AnswerRequest(int zone);

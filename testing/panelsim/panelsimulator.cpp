@@ -272,11 +272,11 @@ void PanelSimulator::Receive(const uint8_t* received, size_t size) {
     }
 }
 
+// The reader's deadline is set under lineLock_ as well, so that it is always the one of the
+// line attached, whatever attaching and detaching cross each other.
 void PanelSimulator::AttachLine(PanelLine* line) {
-    {
-        std::lock_guard<std::mutex> guard(lineLock_);
-        activeLine_ = line;
-    }
+    std::lock_guard<std::mutex> lineGuard(lineLock_);
+    activeLine_ = line;
     std::lock_guard<std::mutex> guard(stateLock_);
     reader_.Restart();
     reader_.SetInterByteDeadline(line->interByteDeadline());
@@ -284,12 +284,10 @@ void PanelSimulator::AttachLine(PanelLine* line) {
 }
 
 void PanelSimulator::DetachLine(PanelLine* line) {
-    {
-        std::lock_guard<std::mutex> guard(lineLock_);
-        if (activeLine_ != line)
-            return;
-        activeLine_ = nullptr;
-    }
+    std::lock_guard<std::mutex> lineGuard(lineLock_);
+    if (activeLine_ != line)
+        return;
+    activeLine_ = nullptr;
     std::lock_guard<std::mutex> guard(stateLock_);
     reader_.SetInterByteDeadline(kInterByteDeadline);
 }

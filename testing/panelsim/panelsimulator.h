@@ -154,7 +154,9 @@ private:
     bool WritePacedLocked(const uint8_t* bytes, size_t size, unsigned baud);
 
     // Guards activeLine_ and is held across every send, so a line is never written after it
-    // was detached. Taken before writeLock_ and before a line's own locks.
+    // was detached. Taken before stateLock_ (attaching and detaching set the reader's deadline
+    // under both), before writeLock_ and before a line's own locks; nothing takes it while
+    // holding stateLock_.
     std::mutex lineLock_;
     PanelLine* activeLine_ = nullptr;
 

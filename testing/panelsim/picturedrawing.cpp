@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "testing/panelsim/jpegwriter.h"
+
 namespace panelsim {
 
 namespace {
@@ -189,19 +191,7 @@ Rgb ToRgb(Colour c) {
     return {channel(c.r), channel(c.g), channel(c.b)};
 }
 
-// A camera's stamp: light text on a darkened band around it.
-void Stamp(RgbImage& image, int left, int top, const std::string& text, int scale) {
-    const int pad = scale * 2;
-    for (int y = top - pad; y < top + TextHeight(scale) + pad; ++y)
-        for (int x = left - pad; x < left + TextWidth(text, scale) + pad; ++x) {
-            const Rgb c = image.Get(x, y);
-            image.Set(x, y, {uint8_t(c.r * 2 / 5), uint8_t(c.g * 2 / 5), uint8_t(c.b * 2 / 5)});
-        }
-    DrawText(image, left, top, text, scale, {245, 245, 235});
-}
-
-}  // namespace
-
+// The yard, without stamps.
 RgbImage YardScene(int width, int height) {
     RgbImage image(width, height);
     const double aspect = height > 0 ? double(width) / height : 1;
@@ -211,6 +201,8 @@ RgbImage YardScene(int width, int height) {
     return image;
 }
 
+// text with its top left at (left, top), each dot of the font scale x scale pixels; the
+// letters, digits, space and common signs of ASCII have glyphs, any other byte shows as '?'.
 void DrawText(RgbImage& image, int left, int top, const std::string& text, int scale, Rgb colour) {
     for (size_t i = 0; i < text.size(); ++i) {
         const Glyph& glyph = GlyphOf(text[i]);
@@ -234,6 +226,19 @@ int TextHeight(int scale) {
     return kGlyphHeight * scale;
 }
 
+// A camera's stamp: light text on a darkened band around it.
+void Stamp(RgbImage& image, int left, int top, const std::string& text, int scale) {
+    const int pad = scale * 2;
+    for (int y = top - pad; y < top + TextHeight(scale) + pad; ++y)
+        for (int x = left - pad; x < left + TextWidth(text, scale) + pad; ++x) {
+            const Rgb c = image.Get(x, y);
+            image.Set(x, y, {uint8_t(c.r * 2 / 5), uint8_t(c.g * 2 / 5), uint8_t(c.b * 2 / 5)});
+        }
+    DrawText(image, left, top, text, scale, {245, 245, 235});
+}
+
+}  // namespace
+
 std::vector<uint8_t> CameraPicture(const std::string& zoneName, const std::string& time, int width,
                                    int height) {
     RgbImage image = YardScene(width, height);
@@ -243,6 +248,14 @@ std::vector<uint8_t> CameraPicture(const std::string& zoneName, const std::strin
     Stamp(image, width - margin - TextWidth(time, scale), height - margin - TextHeight(scale), time,
           scale);
     return EncodeJpeg(image);
+}
+
+std::string TimeOfDay(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16] = "";
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
 }
 
 }  // namespace panelsim

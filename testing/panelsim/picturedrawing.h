@@ -5,12 +5,12 @@
 // 5 x 7 dot font.
 //
 //   const std::vector<uint8_t> jpeg = panelsim::CameraPicture("Yard camera", "14:03:27");
+//   panelsim::CameraPicture("Yard camera", panelsim::TimeOfDay(std::time(nullptr)));
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
-
-#include "testing/panelsim/jpegwriter.h"
 
 namespace panelsim {
 
@@ -19,18 +19,11 @@ namespace panelsim {
 inline constexpr int kCameraPictureWidth = 640;
 inline constexpr int kCameraPictureHeight = 480;
 
-// The yard, without stamps.
-RgbImage YardScene(int width, int height);
-
-// text with its top left at (left, top), each dot of the font scale x scale pixels; the
-// letters, digits, space and common signs of ASCII have glyphs, any other byte shows as '?'.
-void DrawText(RgbImage& image, int left, int top, const std::string& text, int scale, Rgb colour);
-int TextWidth(const std::string& text, int scale);
-int TextHeight(int scale);
-
 // The stamped picture as a JPEG file.
 std::vector<uint8_t> CameraPicture(const std::string& zoneName, const std::string& time,
                                    int width = kCameraPictureWidth,
                                    int height = kCameraPictureHeight);
+// The local time of t as a camera stamps it, "14:03:27".
+std::string TimeOfDay(std::time_t t);
 
 }  // namespace panelsim

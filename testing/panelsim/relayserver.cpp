@@ -123,25 +123,28 @@ size_t RelayServer::HeldConnections() const {
 }
 
 void RelayServer::DropLink() {
-    panel_.DetachLine(this);
-    std::lock_guard<std::mutex> guard(carriedLock_);
-    if (carried_ >= 0) {
-        dropped_ = true;
-        ::shutdown(carried_, SHUT_RDWR);  // the serving thread closes it
-    }
+    EndLink(false);
 }
 
 void RelayServer::ResetLink() {
+    EndLink(true);
+}
+
+void RelayServer::EndLink(bool reset) {
     panel_.DetachLine(this);
     std::lock_guard<std::mutex> guard(carriedLock_);
-    if (carried_ >= 0) {
-        dropped_ = true;
-        // Closed without lingering, the socket sends a reset in place of its end; the read side
-        // shut wakes the serving thread, which closes it.
-        const linger abort{1, 0};
-        ::setsockopt(carried_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-        ::shutdown(carried_, SHUT_RD);
+    if (carried_ < 0)
+        return;
+    dropped_ = true;
+    if (!reset) {
+        ::shutdown(carried_, SHUT_RDWR);  // the serving thread closes it
+        return;
     }
+    // Closed without lingering, the socket sends a reset in place of its end; the read side
+    // shut wakes the serving thread, which closes it.
+    const linger abort{1, 0};
+    ::setsockopt(carried_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::shutdown(carried_, SHUT_RD);
 }
 
 bool RelayServer::Write(const uint8_t* bytes, size_t size) {

@@ -106,6 +106,8 @@ private:
     RelayReply NextReply(const std::string& mac);
     void OnCarriedInput();
     void OnFinishingInput(int fd);
+    // Drops the carried connection, or with reset resets it.
+    void EndLink(bool reset);
     void EndConnection(int fd, bool libraryClosed);
     void Record(const RelaySession& session);
     bool Stopping() const;

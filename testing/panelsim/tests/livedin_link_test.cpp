@@ -11,16 +11,15 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/pictures/tests/picturetestfolder.h"
+#include "halvoranlink/tests/eventually.h"
 #include "paneldata/crc.h"
 #include "paneldata/defaults.h"
 #include "paneldata/fields.h"
@@ -32,7 +31,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace cf = paneldata::cfg;
 
 const std::vector<std::string> kRunScriptOptions = {"--lived-in", "--modem", "--relay", "0"};
@@ -93,24 +91,8 @@ int RecordEvent(unsigned type, const char*, int) {
     return 1;
 }
 
-template <typename Condition>
-bool Eventually(Condition holds) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!holds() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
-    return holds();
-}
-
 bool Eventually(const std::atomic<int>& count) {
-    return Eventually([&] { return count.load() != 0; });
-}
-
-std::string TimeOfDay(std::time_t t) {
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[16] = "";
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
+    return linktest::Eventually([&] { return count.load() != 0; });
 }
 
 // The fields the lived-in panel sets on top of the factory configuration.
@@ -205,7 +187,7 @@ TEST_P(CameraShot, TheYardWithTheZonesNameAtTheTimeAsked) {
     ASSERT_FALSE(simulator.devicePath().empty());
     SimulatorLink link(simulator);
     ASSERT_EQ(ConnectToCP(LINK_SERIAL, 1, "", "1234", ""), 1);
-    ASSERT_TRUE(Eventually([&] {
+    ASSERT_TRUE(linktest::Eventually([&] {
         uint8_t records[160] = {};
         GetRadioZonesConfig(records, sizeof records);
         return records[5 * c.zone] == '7';
@@ -222,9 +204,9 @@ TEST_P(CameraShot, TheYardWithTheZonesNameAtTheTimeAsked) {
     EXPECT_EQ(layout.height, panelsim::kCameraPictureHeight);
     bool stamped = false;
     for (std::time_t t = asked; t <= stored && !stamped; ++t)
-        stamped = picture == panelsim::CameraPicture(c.stamp, TimeOfDay(t));
-    EXPECT_TRUE(stamped) << "no shot of " << c.stamp << " between " << TimeOfDay(asked) << " and "
-                         << TimeOfDay(stored);
+        stamped = picture == panelsim::CameraPicture(c.stamp, panelsim::TimeOfDay(t));
+    EXPECT_TRUE(stamped) << "no shot of " << c.stamp << " between " << panelsim::TimeOfDay(asked)
+                         << " and " << panelsim::TimeOfDay(stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cameras, CameraShot,
