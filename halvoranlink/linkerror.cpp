@@ -88,6 +88,26 @@ Texts& State() {
     return texts;
 }
 
+// The text of (code, variant) formatted with the arguments; empty when there is no entry.
+std::string VFormattedText(int code, int variant, va_list args) {
+    char text[512] = "";
+    if (const LinkErrorEntry* entry = FindLinkError(code, variant)) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        std::vsnprintf(text, sizeof text, entry->text, args);
+#pragma GCC diagnostic pop
+    }
+    return text;
+}
+
+std::string FormattedText(int code, int variant, ...) {
+    va_list args;
+    va_start(args, variant);
+    std::string text = VFormattedText(code, variant, args);
+    va_end(args);
+    return text;
+}
+
 }  // namespace
 
 const LinkErrorEntry* FindLinkError(int code, int variant) {
@@ -98,19 +118,13 @@ const LinkErrorEntry* FindLinkError(int code, int variant) {
 }
 
 void SetLinkError(int code, int variant, ...) {
-    char text[512] = "";
-    if (const LinkErrorEntry* entry = FindLinkError(code, variant)) {
-        va_list args;
-        va_start(args, variant);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        std::vsnprintf(text, sizeof text, entry->text, args);
-#pragma GCC diagnostic pop
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, variant);
+    std::string text = VFormattedText(code, variant, args);
+    va_end(args);
     std::lock_guard<std::mutex> guard(TextLock());
     State().errorCode = code;
-    State().errorText = text;
+    State().errorText = std::move(text);
 }
 
 void SetLinkErrorText(int code, const std::string& text) {
@@ -126,12 +140,8 @@ void ClearLinkError() {
 }
 
 void SetLinkLossError(const std::string& cause) {
-    const LinkErrorEntry* entry = FindLinkError(LINK_ERROR_LINK_LOST, cause.empty() ? 0 : 1);
-    char text[512] = "";
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(text, sizeof text, entry->text, cause.c_str());
-#pragma GCC diagnostic pop
+    const std::string text = cause.empty() ? FormattedText(LINK_ERROR_LINK_LOST, 0)
+                                           : FormattedText(LINK_ERROR_LINK_LOST, 1, cause.c_str());
     std::lock_guard<std::mutex> guard(TextLock());
     State().errorCode = LINK_ERROR_LINK_LOST;
     State().errorText = text;

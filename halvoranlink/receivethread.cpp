@@ -222,7 +222,7 @@ void StopOwnedThread(ReceiveOwner& owner) {
 }  // namespace
 
 ReceivePipeline::ReceivePipeline(bool modem)
-    : parser_(modem), interByte_(std::chrono::milliseconds(modem ? 6000 : 3000)) {}
+    : parser_(modem), interByte_(InterByteTime(modem)) {}
 
 void ReceivePipeline::Feed(const uint8_t* bytes, size_t size, Clock::time_point now) {
     deadline_ = now + interByte_;

@@ -13,6 +13,11 @@
 
 namespace halvoranlink {
 
+// The silence within a frame after which its bytes are dropped: 3 s, over the modem 6 s.
+inline constexpr std::chrono::milliseconds InterByteTime(bool modem) {
+    return std::chrono::milliseconds(modem ? 6000 : 3000);
+}
+
 // The bytes of one connection on their way from the transport to the frame handling. The
 // receive thread runs one; tests feed one directly.
 class ReceivePipeline {

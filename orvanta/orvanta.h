@@ -20,6 +20,8 @@ extern bool g_bSmallPictures;
 // The main window, set by its constructor; the monitor and the configuration-mode dialog
 // while they run.
 extern COrvantaDlg* g_pMainDlg;
+// True while the main window holds a link to a panel.
+bool PanelConnected();
 extern CMonitorDlg* g_pMonitorDlg;
 extern CConfigModeDlg* ActiveConfigModeDlg;
 

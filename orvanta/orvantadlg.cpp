@@ -21,6 +21,10 @@
 #include "orvanta_version.h"
 
 COrvantaDlg* g_pMainDlg = nullptr;
+
+bool PanelConnected() {
+    return g_pMainDlg && g_pMainDlg->m_bConnected;
+}
 CMonitorDlg* g_pMonitorDlg = nullptr;
 CConfigModeDlg* ActiveConfigModeDlg = nullptr;
 

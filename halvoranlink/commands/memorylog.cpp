@@ -15,6 +15,7 @@
 #include "halvoranlink/commands/eventtext.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
+#include "halvoranlink/receivethread.h"
 #include "halvoranlink/transport/linkwaits.h"
 #include "paneldata/fields.h"
 #include "paneldata/languagetexts.h"
@@ -73,8 +74,7 @@ void ReplaceEventList(const std::vector<EventLogRecord>& newestFirst) {
 
 // The next part follows within the silence that ends a frame on the line.
 Clock::duration NextPartWait() {
-    const int link = Link().linkType.load();
-    return LinkWait(std::chrono::milliseconds(link == LINK_PSTN ? 6000 : 3000));
+    return LinkWait(InterByteTime(Link().linkType.load() == LINK_PSTN));
 }
 
 void ForgetDump(LogDump& dump) {

@@ -31,17 +31,14 @@ constexpr milliseconds kPartPause(1);
 
 std::atomic<long long> answerTimeoutMs{20000};
 
-// Takes the answer state for a wait, unless the link was lost: that mark stays, so that every
-// later wait ends at once. False when it was lost.
-bool TakeAnswerState() { return SetAnswerStateUnlessLost(kAnswerWaiting); }
-
 // For the length of an upgrade: the 1000 ms timer stops and the answer state belongs to the
 // upgrade; afterwards the timer runs again and nobody waits any more (a lost link's mark stays).
 class UpgradeSession {
 public:
     UpgradeSession() {
         SetLinkTimerEnabled(kKeypadTimer, false);
-        TakeAnswerState();
+        // A lost link's mark stays, so that every wait of the upgrade ends at once.
+        SetAnswerStateUnlessLost(kAnswerWaiting);
     }
     ~UpgradeSession() {
         SetAnswerStateUnlessLost(0);
@@ -71,7 +68,7 @@ HeaderProgress SearchProgress(UpgradeProgressProc progress) {
 int32_t SendAndWait(uint8_t structure, uint16_t offset, const uint8_t* data, uint16_t length,
                     uint16_t count, int tries) {
     for (int t = 0; t < tries; ++t) {
-        if (!TakeAnswerState())
+        if (!SetAnswerStateUnlessLost(kAnswerWaiting))
             break;
         if (!SendLinkFrame(structure, offset, length, data, count))
             break;

@@ -227,7 +227,7 @@ void CConfigModeDlg::OnTimer(int id) {
 void CConfigModeDlg::UpdateTitle() {
     QString from = m_filePath;
     if (from.isEmpty())
-        from = InterfaceText(g_pMainDlg && g_pMainDlg->m_bConnected ? 140 : 95);
+        from = InterfaceText(PanelConnected() ? 140 : 95);
     setWindowTitle(InterfaceText(132) + QStringLiteral(" - ") + from);
 }
 
@@ -318,18 +318,17 @@ void CConfigModeDlg::OnCancel() {
     bool answered;
     if (m_bKeptAfterDisconnect) {
         answered = OfferToSaveUnsentEdits();
-    } else if (!(g_pMainDlg && g_pMainDlg->m_bConnected)) {
+    } else if (!PanelConnected()) {
         answered = !ConfigModified || OfferToSaveConfigFile(this);
     } else if (m_configSent) {
         answered = true;
     } else {
         const ConfigSend sent = OnSendConfig();
-        const bool connected = g_pMainDlg && g_pMainDlg->m_bConnected;
-        answered = sent != ConfigSend::kUnanswered && !(sent == ConfigSend::kFailed && connected);
+        answered = sent != ConfigSend::kUnanswered && !(sent == ConfigSend::kFailed && PanelConnected());
     }
     // A send that lost the link may have kept the dialog open as well.
     if (answered && !m_bKeptAfterDisconnect && !IsEnded()) {
-        if (g_pMainDlg && g_pMainDlg->m_bConnected)
+        if (PanelConnected())
             Link().ExitConfigMode();
         m_buttonTips.HideTip();
         EndDialog(IDCANCEL);

@@ -26,10 +26,6 @@ int StripRow(int state) {
     return state == 2 ? 1 : state == 0 ? 2 : 0;
 }
 
-bool PanelConnected() {
-    return g_pMainDlg && g_pMainDlg->m_bConnected;
-}
-
 }  // namespace
 
 void CConfigModeDlg::OnPaint(QPainter& painter) {

@@ -38,10 +38,6 @@ constexpr int kSaveCaption = 97;
 
 using CfgCopy = std::array<uint8_t, paneldata::kCfgSize>;
 
-bool Connected() {
-    return g_pMainDlg && g_pMainDlg->m_bConnected;
-}
-
 // A configuration file applied to copies of the working image and lists.
 struct LoadedConfig {
     CfgCopy image;
@@ -167,7 +163,7 @@ bool SaveConfigFile(QWidget* owner) {
 void CConfigModeDlg::OnFileNew() {
     if (!SavedFirst(this))
         return;
-    const bool connected = Connected();
+    const bool connected = PanelConnected();
     if (connected) {
         KeepConfigBeforeLoad();
         m_configSent = 0;
@@ -194,12 +190,12 @@ void CConfigModeDlg::OnFileOpen() {
     if (path.isEmpty() || !ReadForLoad(this, path, &bytes))
         return;
     const LoadedConfig loaded = ApplyConfigFile(bytes, true);
-    if (Connected()) {
+    if (PanelConnected()) {
         KeepConfigBeforeLoad();
         m_configSent = 0;
     }
     CommitConfig(loaded);
-    if (Connected())
+    if (PanelConnected())
         RunAfterLoadChecks(this);
     m_filePath = path;
     UpdateTitle();
@@ -228,7 +224,7 @@ int CConfigModeDlg::VerifyConfigFile(const QString& path, int expected) {
     {
         WaitCursor wait;
         const LoadedConfig loaded = ApplyConfigFile(bytes, false);
-        if (Connected()) {
+        if (PanelConnected()) {
             KeepConfigBeforeLoad();
             m_configSent = 0;
         }
@@ -244,7 +240,7 @@ int CConfigModeDlg::VerifyConfigFile(const QString& path, int expected) {
         box.style = MB_OK | MB_ICONERROR;
         RunMessageBox(box);
     }
-    if (Connected())
+    if (PanelConnected())
         RunAfterLoadChecks(this);
     ShowFirstPage(this);
     return count;

@@ -52,10 +52,6 @@ public:
     SendingScope& operator=(const SendingScope&) = delete;
 };
 
-bool IsConnected() {
-    return g_pMainDlg && g_pMainDlg->m_bConnected;
-}
-
 // The flagged lists, then the image; stops at the first export that does not answer 1. A
 // list's flag is cleared only when its list was taken.
 bool SendListsAndImage() {
@@ -77,7 +73,7 @@ bool IsRestartNetworkSet() {
 }  // namespace
 
 ConfigSend SendConfigToPanel(QWidget* owner) {
-    if (g_sending || !IsConnected())
+    if (g_sending || !PanelConnected())
         return ConfigSend::kNotSent;
     SendingScope sending;
     const QString newLine = QStringLiteral("\r\n");
@@ -117,7 +113,7 @@ ConfigSend SendConfigToPanel(QWidget* owner) {
         paneldata::ClearBits(paneldata::kSTAT, st::Restart_Network, 1u << st::Restart_Network_Bit);
         // The library has ended the link; the main window's disconnect closes the windows
         // on the panel and resets the model.
-        if (IsConnected())
+        if (PanelConnected())
             SendCommand(g_pMainDlg, IDC_CONNECT);
         // The dialog closes with the link, unless it stays open on edits that the question
         // to save them kept (closed without an answer, or Yes and no file written).
