@@ -3,7 +3,8 @@
 // lock on it) is refused without a byte read or written and without a change of its settings,
 // while the first link works on; the settings found at the connect are back after the
 // disconnect. A failed open names the device and the system's cause; a permission failure
-// names the device's group; a failure another attempt cannot change ends the attempts at once.
+// names the device's group where joining it would help; a failure another attempt cannot
+// change ends the attempts at once.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -270,22 +271,46 @@ protected:
     std::string Expected(const std::string& cause) const { return GetParam().text + cause + ")"; }
 };
 
-TEST_P(FailedOpen, PermissionDeniedNamesTheDevicesGroupAndEndsTheAttemptsAtOnce) {
-    // As root a root-owned 0600 terminal, opened by a child that gave up root; as another user
-    // a terminal of one's own with mode 000.
-    Terminal terminal;
-    ASSERT_FALSE(terminal.path().empty());
-    ASSERT_EQ(chmod(terminal.path().c_str(), geteuid() == 0 ? 0600 : 0), 0);
-    Offer(terminal.path());
-    const Attempt attempt = ConnectUnprivileged(GetParam().linkType);
-    EXPECT_EQ(attempt.result, 0);
-    EXPECT_EQ(attempt.code, GetParam().code);
-    EXPECT_EQ(attempt.text,
-              Expected(terminal.path() +
-                       ": Permission denied; you must belong to "
-                       "the group " +
-                       OwningGroup(terminal.path()) + ", which owns the device, and log in again"));
-    EXPECT_LT(attempt.took, kOneAttempt) << "one attempt only";
+// A refused open names the device's group only where its rights would allow the open; a device
+// of another user whose group may not is said to be another user's, and the user's own device
+// gets no advice. As root the terminal is the superuser's (or given to the unprivileged user),
+// opened by a child that gave up root; an ordinary user can make only a device of their own
+// (mode 000): every owner and group there can be is in the advice's own table.
+TEST_P(FailedOpen, PermissionDeniedAdvisesWhatHelpsAndEndsTheAttemptsAtOnce) {
+    const std::string join = "; you must belong to the group ";
+    const struct Case {
+        const char* name;
+        bool asRoot;
+        mode_t mode;
+        bool givenAway;  // to the unprivileged user
+        std::string advice;  // with the group's name after join when it ends so
+    } cases[] = {
+        {"another user's, its group without rights", true, 0600, false,
+         "; the device belongs to another user"},
+        {"another user's, its group may read and write", true, 0660, false, join},
+        {"the user's own, mode 000", true, 0000, true, ""},
+        {"the user's own, mode 000", false, 0000, false, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.asRoot != (geteuid() == 0))
+            continue;
+        SCOPED_TRACE(c.name);
+        Terminal terminal;
+        ASSERT_FALSE(terminal.path().empty());
+        ASSERT_EQ(chmod(terminal.path().c_str(), c.mode), 0);
+        if (c.givenAway) {
+            ASSERT_EQ(chown(terminal.path().c_str(), kUnprivileged, kUnprivileged), 0);
+        }
+        const std::string advice = c.advice == join ? join + OwningGroup(terminal.path()) +
+                                                          ", which owns the device, and log in again"
+                                                    : c.advice;
+        Offer(terminal.path());
+        const Attempt attempt = ConnectUnprivileged(GetParam().linkType);
+        EXPECT_EQ(attempt.result, 0);
+        EXPECT_EQ(attempt.code, GetParam().code);
+        EXPECT_EQ(attempt.text, Expected(terminal.path() + ": Permission denied" + advice));
+        EXPECT_LT(attempt.took, kOneAttempt) << "one attempt only";
+    }
 }
 
 TEST_P(FailedOpen, NotASerialDeviceEndsTheAttemptsAtOnce) {

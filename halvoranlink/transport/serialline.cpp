@@ -1,11 +1,9 @@
 #include "halvoranlink/transport/serialline.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +13,8 @@
 #include <string>
 #include <thread>
 #include <utility>
-#include <vector>
 
+#include "halvoranlink/transport/permissionadvice.h"
 #include "halvoranlink/transport/serialports.h"
 #include "halvoranlink/transport/transport.h"
 
@@ -79,21 +77,6 @@ std::string NoSuchPortCause() {
            (ports == 1 ? " serial port found" : " serial ports found");
 }
 
-// The name of the group that owns the device node; its number when it has no name; empty
-// when the node cannot be looked at.
-std::string OwningGroup(const std::string& path) {
-    struct stat node {};
-    if (::stat(path.c_str(), &node) != 0)
-        return {};
-    group entry{};
-    group* found = nullptr;
-    std::vector<char> buffer(4096);
-    while (getgrgid_r(node.st_gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
-           buffer.size() < 65536)
-        buffer.resize(buffer.size() * 2);
-    return found != nullptr ? std::string(found->gr_name) : std::to_string(node.st_gid);
-}
-
 // Fills in why path cannot be used (error: a system error number, or kHeldByAnother) and
 // whether another attempt may change that.
 SerialOpening Refused(SerialOpening opening, const std::string& path, int error) {
@@ -109,15 +92,10 @@ SerialOpening Refused(SerialOpening opening, const std::string& path, int error)
             opening.cause = path + ": " + std::strerror(error) + "; in use by another program";
             break;
         case EACCES:
-        case EPERM: {
-            const std::string group = OwningGroup(path);
-            opening.cause = path + ": " + std::strerror(error) + "; you must belong to " +
-                            (group.empty() ? std::string("the group that owns the device")
-                                           : "the group " + group + ", which owns the device") +
-                            ", and log in again";
+        case EPERM:
+            opening.cause = path + ": " + std::strerror(error) + PermissionAdvice(path);
             opening.result = kOpenInvalid;
             break;
-        }
         case ENOTTY:
             opening.cause = path + ": not a serial device";
             opening.result = kOpenInvalid;
