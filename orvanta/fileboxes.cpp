@@ -20,9 +20,13 @@ void ShowFileFault(QWidget* owner, const QString& error) {
                    MB_ICONWARNING);
 }
 
-QString CannotCreateText(const QString& path, const QString& cause) {
-    return FillTextArguments(InterfaceText(83), {path}) + QStringLiteral("\r\n") +
+QString FileFaultText(const QString& format, const QString& path, const QString& cause) {
+    return FillTextArguments(format, {path}) + QStringLiteral("\r\n") +
            cause.left(kErrorTextMax) + QStringLiteral("\r\n");
+}
+
+QString CannotCreateText(const QString& path, const QString& cause) {
+    return FileFaultText(InterfaceText(83), path, cause);
 }
 
 void ShowCannotCreate(QWidget* owner, const QString& path, const QString& cause) {

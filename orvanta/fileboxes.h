@@ -10,6 +10,9 @@ class QWidget;
 void ShowFileError(QWidget* owner, int text, const QString& path);
 // The system's reason of a failed read, caption text 11.
 void ShowFileFault(QWidget* owner, const QString& error);
+// A file's text (83 "Cannot create file\n%s!", 94 "Cannot open file\n%s!") filled with the
+// path, then the cause on a line of its own.
+QString FileFaultText(const QString& format, const QString& path, const QString& cause);
 // What every failed save says: text 83 with the path, then the cause on a line of its own.
 QString CannotCreateText(const QString& path, const QString& cause);
 // A file that could not be saved: CannotCreateText, caption text 11.

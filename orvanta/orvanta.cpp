@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 
 #include "orvanta/buildsettings.h"
+#include "orvanta/fileboxes.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/instancelock.h"
 #include "orvanta/platform/messagebox.h"
+#include "orvanta/platform/profile.h"
 
 QString g_strRelayHost;
 bool g_bSmallPictures = false;
@@ -39,6 +41,49 @@ void CMyCommandLineInfo::ParseCommandLine(const QStringList& parameters) {
     }
 }
 
+namespace {
+
+// The boxes of the start, shown before the profile is read, are in English.
+void ShowStartBox(const QString& text, int caption, UINT icon) {
+    MessageBoxRequest box;
+    box.text = text;
+    box.caption = QString::fromLatin1(InterfaceTexts[0][caption]);
+    box.style = MB_OK | icon;
+    RunMessageBox(box);
+}
+
+// A file or folder of the profile that cannot be opened: text 94 with it and the cause.
+void ShowProfileFault(const QString& path, const QString& cause) {
+    ShowStartBox(FileFaultText(QString::fromLatin1(InterfaceTexts[0][94]), path, cause), 11,
+                 MB_ICONERROR);
+}
+
+// The profile's lock, then the profile read whole: false, after a box that says why, when the
+// program may not run on it. A settings file that cannot be read is never taken as a fresh
+// profile, whose factory passwords would open the program: it ends instead.
+bool TakeProfile(InstanceLock& lock) {
+    QString cause;
+    switch (lock.Acquire(&cause)) {
+        case InstanceLock::Outcome::kHeld:
+        case InstanceLock::Outcome::kNoProfile:  // each setting stored says why it was not
+            break;
+        case InstanceLock::Outcome::kRunning:
+            ShowStartBox(QString::fromLatin1(InterfaceTexts[0][93]), 12, MB_ICONWARNING);
+            return false;
+        case InstanceLock::Outcome::kFailed:
+            ShowProfileFault(lock.Folder(), cause);
+            return false;
+    }
+    const QString fault = ProfileReadFault();
+    if (!fault.isEmpty()) {
+        ShowProfileFault(ProfileFilePath(), fault);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 COrvantaApp::COrvantaApp() = default;
 COrvantaApp::~COrvantaApp() = default;
 
@@ -51,16 +96,9 @@ BOOL COrvantaApp::InitInstance() {
 
 BOOL COrvantaApp::InitInstance(const QStringList& parameters) {
     if (!m_pInstanceLock)
-        m_pInstanceLock = std::make_unique<InstanceLock>(QString::fromLatin1(kProgramName));
-    if (!m_pInstanceLock->Acquire()) {
-        // The profile is not read yet, so the warning is in English.
-        MessageBoxRequest box;
-        box.text = QString::fromLatin1(InterfaceTexts[0][93]);
-        box.caption = QString::fromLatin1(InterfaceTexts[0][12]);
-        box.style = MB_OK | MB_ICONWARNING;
-        RunMessageBox(box);
+        m_pInstanceLock = std::make_unique<InstanceLock>();
+    if (!TakeProfile(*m_pInstanceLock))
         return FALSE;
-    }
     QCoreApplication::setOrganizationName(QStringLiteral("Mivotech"));
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgramName));
     CMyCommandLineInfo commandLine;

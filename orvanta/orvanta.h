@@ -25,7 +25,7 @@ bool PanelConnected();
 extern CMonitorDlg* g_pMonitorDlg;
 extern CConfigModeDlg* ActiveConfigModeDlg;
 
-// The display name of the program; it names the single-instance lock.
+// The display name of the program.
 inline constexpr const char* kProgramName = "Orvanta";
 
 class CMyCommandLineInfo {

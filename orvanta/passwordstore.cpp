@@ -31,6 +31,10 @@ QString AdministratorDefaultPasswordHash() {
 }
 
 bool CheckLogInPassword(const QString& valueName, int mode, const QString& password) {
+    // A profile that cannot be read is no fresh one: neither its stored passwords nor the
+    // factory ones open it.
+    if (!ProfileReadFault().isEmpty())
+        return false;
     if (!ProfileHasEntry(kProfileSection, valueName)) {
         if (mode == 0)
             return password.isEmpty();

@@ -15,7 +15,8 @@ QString AdministratorDefaultPasswordHash();
 
 // True when the password is the one stored for the profile value name (or the built-in one of
 // its mode while none is stored: empty for mode 0, AdministratorDefaultPassword for mode 1).
-// A matching value of the old scrambled form is rewritten as a hash at once.
+// A matching value of the old scrambled form is rewritten as a hash at once. False for every
+// password while the profile's file exists but cannot be read whole.
 bool CheckLogInPassword(const QString& valueName, int mode, const QString& password);
 
 // Stores the password for the value name as a hash; false, with the cause when asked, when it

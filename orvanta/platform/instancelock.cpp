@@ -1,26 +1,76 @@
 #include "orvanta/platform/instancelock.h"
 
-#include <QDir>
-#include <QLockFile>
-#include <QStandardPaths>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-QString InstanceLock::LockPath(const QString& name) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(name + QStringLiteral(".lock"));
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+#include "orvanta/platform/profile.h"
+#include "orvanta/platform/wholefile.h"
+
+namespace {
+
+QString SystemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-InstanceLock::InstanceLock(const QString& name)
-    : m_lock(std::make_unique<QLockFile>(LockPath(name))) {
-    // A lock never goes stale by age: only a lock whose process has died is taken over.
-    m_lock->setStaleLockTime(0);
+// Keeps the folder its owner's alone, as the profile's writers do; a folder of another owner
+// (the superuser running with a user's home) is left as it is.
+void MakePrivate(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+        ::fchmod(fd, info.st_mode & 0700);
 }
 
-InstanceLock::~InstanceLock() = default;
+}  // namespace
 
-bool InstanceLock::Acquire() {
-    if (!m_bHeld)
-        m_bHeld = m_lock->tryLock(0);
-    return m_bHeld;
+QString InstanceLock::ProfileFolder() {
+    return QFileInfo(ProfileFilePath()).absolutePath();
+}
+
+InstanceLock::InstanceLock(QString folder) : m_folder(std::move(folder)) {}
+
+InstanceLock::~InstanceLock() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+InstanceLock::Outcome InstanceLock::Acquire(QString* cause) {
+    if (m_fd >= 0)
+        return Outcome::kHeld;
+    QString error;
+    if (!MakeFolders(m_folder, &error)) {
+        if (cause)
+            *cause = error;
+        return Outcome::kNoProfile;
+    }
+    // Opened for reading only: a profile on a read-only file system is locked all the same.
+    const int fd = ::open(QFile::encodeName(m_folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (cause)
+            *cause = SystemText(errno);
+        return Outcome::kFailed;
+    }
+    MakePrivate(fd);
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int failure = errno;
+        ::close(fd);
+        if (failure == EWOULDBLOCK)
+            return Outcome::kRunning;
+        if (cause)
+            *cause = SystemText(failure);
+        return Outcome::kFailed;
+    }
+    m_fd = fd;
+    return Outcome::kHeld;
 }

@@ -1,15 +1,21 @@
 #include "orvanta/platform/profile.h"
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <optional>
+#include <vector>
 
 #include "orvanta/platform/wholefile.h"
 
@@ -79,6 +85,62 @@ void SetCause(QString* cause, const QString& text) {
         *cause = text;
 }
 
+struct Owner {
+    uid_t user = 0;
+    gid_t group = 0;
+};
+
+// Whether the process has the right to give a file any owner (the superuser has).
+bool MayChangeOwners() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::syscall(SYS_capget, &header, data) == 0 &&
+           (data[CAP_TO_INDEX(CAP_CHOWN)].effective & CAP_TO_MASK(CAP_CHOWN));
+}
+
+bool InProcessGroups(gid_t group) {
+    if (group == ::getegid())
+        return true;
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// The owner a save must leave on the file: the file's own, or for a new file its folder's (a
+// superuser running with a user's home writes the user's profile, which stays the user's). Qt
+// writes the file anew and renames it into place, so the new file is the writer's until it is
+// given back. Nothing, with the cause, when this process could not give it back: a save then
+// is refused rather than leave the file another user's.
+std::optional<Owner> OwnerToKeep(const QString& file, QString* cause) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0 &&
+        ::stat(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &info) != 0) {
+        SetCause(cause, SystemText(errno));
+        return std::nullopt;
+    }
+    const Owner owner{info.st_uid, info.st_gid};
+    // A file the process makes is its own, of its group: another owner or a group it is not
+    // in takes the right to change owners.
+    if ((owner.user != ::geteuid() || !InProcessGroups(owner.group)) && !MayChangeOwners()) {
+        SetCause(cause, SystemText(EPERM));
+        return std::nullopt;
+    }
+    return owner;
+}
+
+// Gives the written file the owner it had; false, with the cause, when that failed.
+bool GiveBack(const QString& file, const Owner& owner, QString* cause) {
+    const QByteArray name = QFile::encodeName(file);
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 && info.st_uid == owner.user &&
+        info.st_gid == owner.group)
+        return true;
+    if (::chown(name.constData(), owner.user, owner.group) == 0)
+        return true;
+    SetCause(cause, SystemText(errno));
+    return false;
+}
+
 // Sets the value at key (removes it for none) and writes the profile out; false, with the
 // cause, when the profile could not be written.
 bool Store(const QString& key, const std::optional<QVariant>& value, QString* cause) {
@@ -92,6 +154,9 @@ bool Store(const QString& key, const std::optional<QVariant>& value, QString* ca
         SetCause(cause, SystemText(EACCES));
         return false;
     }
+    const std::optional<Owner> owner = OwnerToKeep(file, cause);
+    if (!owner)
+        return false;
     const std::optional<QVariant> before =
         profile.contains(key) ? std::optional(profile.value(key)) : std::nullopt;
     Put(profile, key, value);
@@ -105,7 +170,7 @@ bool Store(const QString& key, const std::optional<QVariant>& value, QString* ca
     }
     if (KindOf(file) == FileKind::kRegular && QFile::permissions(file) != kOwnerFile)
         QFile::setPermissions(file, kOwnerFile);
-    return true;
+    return GiveBack(file, *owner, cause);
 }
 
 }  // namespace
@@ -140,4 +205,24 @@ bool RemoveProfileEntry(const QString& section, const QString& entry) {
 
 QString ProfileFilePath() {
     return Profile().fileName();
+}
+
+QString ProfileReadFault() {
+    const QString file = ProfileFilePath();
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};  // no file: a fresh profile
+        return SystemText(errno);  // a folder on the way that may not be looked into
+    }
+    // Something else in the file's place (a folder) holds no settings: writing there fails,
+    // and each write says so.
+    if (!S_ISREG(info.st_mode))
+        return {};
+    // Read as Qt reads it, whole; only the outcome is kept.
+    std::string bytes;
+    QString error;
+    const FileResult read =
+        ReadWholeFile(file, std::numeric_limits<qint64>::max(), &bytes, &error);
+    return read == FileResult::kDone ? QString() : error;
 }

@@ -2,9 +2,11 @@
 // The program's profile: QSettings of company "Mivotech", program "Orvanta"; every value the
 // program keeps lives in a section (group), normally "Settings". It holds password hashes and
 // sealed secrets, so its file and folder are kept readable by their owner only (a file its
-// owner made read-only is left so, and not written). The writers return false when the
-// profile could not be written, with its cause when asked ("Permission denied", "File too
-// large"), and later reads then see the value as it was.
+// owner made read-only is left so, and not written). A save keeps the file's owner (a new
+// file gets its folder's), also when the superuser writes it; where that cannot be kept the
+// save is refused. The writers return false when the profile could not be written, with its
+// cause when asked ("Permission denied", "File too large", "Operation not permitted"), and
+// later reads then see the value as it was.
 
 #include <QString>
 
@@ -21,3 +23,8 @@ bool ProfileHasEntry(const QString& section, const QString& entry);
 bool RemoveProfileEntry(const QString& section, const QString& entry);
 // The file the profile lives in.
 QString ProfileFilePath();
+// Why the profile's file, which exists, cannot be read whole ("Permission denied",
+// "Input/output error"); empty when it reads whole or does not exist (a fresh profile), or
+// when something other than a file stands in its place (a folder, which holds no settings).
+// A file that cannot be read is no fresh profile: what it holds, its passwords, is unknown.
+QString ProfileReadFault();

@@ -178,8 +178,10 @@ FileResult ReadWholeFile(const QString& path, qint64 limit, std::string* bytes, 
     const Descriptor file(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
-    if (file.get() < 0 || !IsRegularFile(file.get(), &info))
+    if (file.get() < 0 || !IsRegularFile(file.get(), &info)) {
+        *error = SystemReason(file.get() < 0 ? errno : kNotRegularFile);
         return FileResult::kCannotOpen;
+    }
     if (info.st_size > limit)
         return FileResult::kTooLarge;
     // A file may grow meanwhile, and a file of the system's own may tell no size: the read

@@ -14,7 +14,7 @@ enum class FileResult { kDone, kCannotOpen, kTooLarge, kFailed };
 // Reads the whole file into bytes. kCannotOpen when it cannot be opened or is not a regular
 // file (a named pipe, a device: the open does not wait for a pipe's writer); kTooLarge,
 // before anything is read or once the read passes it, for a file of more than limit bytes;
-// on kFailed error holds the system's reason.
+// on kCannotOpen and kFailed error holds the system's reason (or "Not a regular file").
 FileResult ReadWholeFile(const QString& path, qint64 limit, std::string* bytes, QString* error);
 
 // Writes bytes as the new content of path; the file there is replaced only once every byte is

@@ -57,8 +57,8 @@ TEST_F(StartUp, CommandLineParameters) {
 
 TEST_F(StartUp, ASecondInstanceIsRefusedInEnglish) {
     UseInterfaceLanguage(4);
-    InstanceLock running(QString::fromLatin1(kProgramName));
-    ASSERT_TRUE(running.Acquire());
+    InstanceLock running;
+    ASSERT_EQ(running.Acquire(), InstanceLock::Outcome::kHeld);
     COrvantaApp second;
     EXPECT_EQ(second.InitInstance(QStringList{}), FALSE);
     ASSERT_EQ(boxes.Boxes().size(), 1u);

@@ -139,15 +139,26 @@ TEST(WholeFiles, ASaveOntoAReadOnlyFileSystemNamesTheCause) {
 }
 
 TEST(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstEnds) {
-    auto first = std::make_unique<InstanceLock>(QStringLiteral("LockTest"));
-    ASSERT_TRUE(first->Acquire());
-    EXPECT_TRUE(first->Acquire());  // holding it already
-    InstanceLock second(QStringLiteral("LockTest"));
-    EXPECT_FALSE(second.Acquire());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("Mivotech"));
+    using Outcome = InstanceLock::Outcome;
+    auto first = std::make_unique<InstanceLock>(folder);
+    ASSERT_EQ(first->Acquire(), Outcome::kHeld);
+    EXPECT_EQ(first->Acquire(), Outcome::kHeld);  // holding it already
+    // Made for the lock, and its owner's alone.
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    InstanceLock second(folder);
+    EXPECT_EQ(second.Acquire(), Outcome::kRunning);
+    EXPECT_FALSE(second.IsHeld());
     first.reset();
-    EXPECT_TRUE(second.Acquire());
-    InstanceLock other(QStringLiteral("OtherProgram"));
-    EXPECT_TRUE(other.Acquire());
+    EXPECT_EQ(second.Acquire(), Outcome::kHeld);
+    InstanceLock other(home.filePath(QStringLiteral("Other")));
+    EXPECT_EQ(other.Acquire(), Outcome::kHeld);
+    // Nothing is left behind in the folder.
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 TEST(Secrets, SealedSecretOpensAndTheKeyFileIsPrivate) {
