@@ -201,8 +201,10 @@ HALVORANLINK_API void ExitConfigMode(void);  // (42)
 HALVORANLINK_API void BypassGroup(void);  // (43)
 HALVORANLINK_API void RestartCP(void);    // (44) also disconnects
 // (45) Asks a camera PIR zone for its pictures, written to "<folder><prefix>temp.jpg" (the
-// temporary folder and "~MIVO_" when empty); 0 when the zone is no camera or the prefix holds
-// a '/'. Each picture is reported by PANEL_EVENT_PICTURE_DONE with error 187 to 190.
+// temporary folder and "~MIVO_" when empty: that folder and name are shared by the machine's
+// users, so on a machine of several users a caller names a folder of its own); 0 when the zone
+// is no camera or the prefix holds a '/'. Each picture is reported by PANEL_EVENT_PICTURE_DONE
+// with error 187 to 190.
 HALVORANLINK_API int ReqPictsFromCamPIR(int zone, const char* folder, const char* prefix);
 // (46) Cancels a picture transfer; 0 when the zone is no camera.
 HALVORANLINK_API int CancelPictsReqCPIR(int zone);

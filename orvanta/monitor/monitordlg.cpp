@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -57,7 +56,6 @@ CMonitorDlg::CMonitorDlg(QWidget* parent) : CCustomDlg(1112, parent) {
     m_buttonImages = CArtwork(135);
     m_logIcons = CArtwork(136);
     for (int& state : m_nButtonState) state = 1;
-    m_strPictureFolder = QDir::tempPath() + QLatin1Char('/');
     AddControlPixels(IDC_GRID_HOLDER, FocusHolder(), CRect(30, 520, 40, 540));
     for (const MonitorButton& b : MonitorButtons)
         AddControlPixels(b.command, FocusHolder(), CRect(440, 600, 450, 620));

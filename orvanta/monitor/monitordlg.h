@@ -15,6 +15,7 @@
 #include "orvanta/monitor/monitorbuttons.h"
 #include "orvanta/monitor/stategrid.h"
 #include "orvanta/monitor/tipdc.h"
+#include "orvanta/platform/privatefolder.h"
 #include "orvanta/platform/resources.h"
 #include "orvanta/tooltip/richtooltip.h"
 
@@ -177,7 +178,9 @@ private:
     int m_nTimeWidth = 150;
     int m_nLogFilter = kLogFilterAll;
     LogLines m_logLines;
+    // The pictures' folder: the user's own, made at the first request (unless one was set).
     QString m_strPictureFolder;
+    PrivateFolder m_pictureFolder;
     QString m_strPicturePrefix = QStringLiteral("~MIVO_");
     // The titles of the cells drawn by the last paint.
     std::vector<QByteArray> m_cellTitles;

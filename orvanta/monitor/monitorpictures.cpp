@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "orvanta/fileboxes.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/monitortexts.h"
@@ -18,8 +19,19 @@
 
 namespace {
 
+constexpr int kPictureFileError = 187;
 constexpr int kPictureSucceeded = 190;
 constexpr int kPicturesPerRequest = 1;
+
+// The system's reason in the library's text of a file error ("Cannot write file: File too
+// large").
+QString FileErrorReason() {
+    char text[1100] = "";
+    Link().GetErrorString(text, int(sizeof text));
+    const QString error = QString::fromLocal8Bit(text);
+    const qsizetype colon = error.indexOf(QStringLiteral(": "));
+    return colon < 0 ? error : error.mid(colon + 2);
+}
 
 // Why the wait for a picture ended.
 enum WaitEnd { kReceived, kCancelled, kBusy, kChecked, kTimedOut };
@@ -41,6 +53,16 @@ QString CMonitorDlg::PictureFile() const {
 }
 
 void CMonitorDlg::RequestPictures(int zone) {
+    // The pictures go to a folder of the user's own: in a folder the machine's users share,
+    // another user's picture would stand in the way of this user's.
+    if (m_strPictureFolder.isEmpty()) {
+        QString cause;
+        m_strPictureFolder = m_pictureFolder.Path(&cause);
+        if (m_strPictureFolder.isEmpty()) {
+            ShowCannotCreate(this, PrivateFolder::Base(), cause);
+            return;
+        }
+    }
     const bool smallPictures = g_bSmallPictures;
     Link().ReqPictsFromCamPIR(zone, m_strPictureFolder.toLocal8Bit().constData(),
                               m_strPicturePrefix.toLocal8Bit().constData());
@@ -115,6 +137,11 @@ void CMonitorDlg::FinishPictureRequest(int zone, int received, bool smallPicture
     if (code == kPictureSucceeded && received > 0) {
         PostMessageTo(this, WM_MONITOR_SHOW_PICTURES, WPARAM(kPicturesPerRequest),
                       LPARAM((smallPictures ? 0 : 1) << 24 | (zone & 0xFFFFFF)));
+        return;
+    }
+    // A picture that could not be written is no damaged one: the file and the cause are named.
+    if (code == kPictureFileError) {
+        ShowCannotCreate(this, PictureFile(), FileErrorReason());
         return;
     }
     ShowMessageBox(this, InterfaceText(189), InterfaceText(176), MB_ICONWARNING);
