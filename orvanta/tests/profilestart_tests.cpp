@@ -16,7 +16,6 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,26 +39,6 @@ constexpr gid_t kOtherGroup = 65534;
 const QString kRunning = QStringLiteral(
     "One instance of application already runs.\nPlease close it before start the new one...");
 
-// Unsets an environment variable while the object lives.
-class UnsetEnvironment {
-public:
-    explicit UnsetEnvironment(const char* name)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        qunsetenv(name);
-    }
-    ~UnsetEnvironment() {
-        if (m_had)
-            qputenv(m_name, m_old);
-    }
-    UnsetEnvironment(const UnsetEnvironment&) = delete;
-    UnsetEnvironment& operator=(const UnsetEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
-
 struct FileOwner {
     uid_t user = 0;
     gid_t group = 0;
@@ -80,12 +59,6 @@ bool GiveTo(const QString& path, uid_t user, gid_t group) {
 QString UserName() {
     const passwd* entry = getpwuid(geteuid());
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(geteuid());
-}
-
-// Says in the test's output that a case could not be made where this test runs, and why.
-void NotMade(const char* name, const char* why) {
-    std::cout << "[ NOT MADE ] " << name << ": " << why << '\n';
-    ::testing::Test::RecordProperty(name, why);
 }
 
 class ProfileStart : public ProgramTest {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
+#include <iostream>
 
 #include "orvanta/interfacetexts.h"
 #include "orvanta/platform/linklibrary.h"
@@ -68,6 +69,11 @@ void ProgramTest::SetUp() {
 void ProgramTest::TearDown() {
     EXPECT_EQ(DropPendingWaits(), 0) << "a window the test waited for never showed";
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+}
+
+void NotMade(const char* name, const char* why) {
+    std::cout << "[ NOT MADE ] " << name << ": " << why << '\n';
+    ::testing::Test::RecordProperty(name, why);
 }
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds) {

@@ -57,6 +57,10 @@ protected:
     MessageBoxRecorder boxes;
 };
 
+// Says in the test's output (and its record) that a case could not be made where the test
+// runs, and why; the run that can make it (the superuser's, or one in a user namespace) does.
+void NotMade(const char* name, const char* why);
+
 // Processes events until the condition holds or the deadline passes; returns the condition.
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000);
 
