@@ -112,24 +112,19 @@ TEST_F(ProfileStart, OneProfileRunsOnceWhateverTheEnvironment) {
     ASSERT_TRUE(otherRuntime.isValid());
     const struct Case {
         const char* name;
-        const char* runtime;  // XDG_RUNTIME_DIR: null unset, "other" another folder
+        bool otherRuntime;  // else none
         bool otherTemporary;
     } cases[] = {
-        {"started without the runtime folder (su, cron, a remote shell)", nullptr, false},
-        {"started without it, with another temporary folder", nullptr, true},
-        {"started with another runtime folder", "other", false},
+        {"started without the runtime folder (su, cron, a remote shell)", false, false},
+        {"started without it, with another temporary folder", false, true},
+        {"started with another runtime folder", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<UnsetEnvironment> noRuntime;
-        std::optional<ScopedEnvironment> runtime;
-        if (c.runtime)
-            runtime.emplace("XDG_RUNTIME_DIR", otherRuntime.path());
-        else
-            noRuntime.emplace("XDG_RUNTIME_DIR");
-        std::optional<ScopedEnvironment> temporary;
-        if (c.otherTemporary)
-            temporary.emplace("TMPDIR", shared.path());
+        const ScopedEnvironment runtime(
+            "XDG_RUNTIME_DIR", c.otherRuntime ? std::optional(otherRuntime.path()) : std::nullopt);
+        const ScopedEnvironment temporary(
+            "TMPDIR", c.otherTemporary ? shared.path() : qEnvironmentVariable("TMPDIR"));
         const size_t before = boxes.Boxes().size();
         EXPECT_FALSE(Start()) << "a second copy logs in on the same profile";
         ASSERT_EQ(boxes.Boxes().size(), before + 1);
@@ -167,12 +162,8 @@ TEST_F(ProfileStart, LocksInTheSharedFoldersDoNotKeepTheProgramFromStarting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ScopedEnvironment temporary("TMPDIR", shared.path());
-        std::optional<UnsetEnvironment> noRuntime;
-        std::optional<ScopedEnvironment> runtime;
-        if (c.runtimeIsShared)
-            runtime.emplace("XDG_RUNTIME_DIR", shared.path());
-        else
-            noRuntime.emplace("XDG_RUNTIME_DIR");
+        const ScopedEnvironment runtime(
+            "XDG_RUNTIME_DIR", c.runtimeIsShared ? std::optional(shared.path()) : std::nullopt);
         EXPECT_TRUE(Start(c.runtimeIsShared ? QString()
                                             : QStringLiteral("profile_start_despite_shared_locks")))
             << "the log-in did not show";

@@ -1,18 +1,25 @@
 #pragma once
-// Sets (or unsets) an environment variable while the object lives, and puts back what was
-// there before.
+// Sets an environment variable while the object lives, or unsets it (a program started without
+// it), and puts back what was there before.
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const QString& value)
+    // No value unsets the variable.
+    ScopedEnvironment(const char* name, const std::optional<QString>& value)
         : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        qputenv(name, QFile::encodeName(value));
+        if (value)
+            qputenv(name, QFile::encodeName(*value));
+        else
+            qunsetenv(name);
     }
+    ScopedEnvironment(const char* name, const QString& value)
+        : ScopedEnvironment(name, std::optional<QString>(value)) {}
     ~ScopedEnvironment() {
         if (m_had)
             qputenv(m_name, m_old);
@@ -21,26 +28,6 @@ public:
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
-
-// Unsets an environment variable while the object lives (a program started without it).
-class UnsetEnvironment {
-public:
-    explicit UnsetEnvironment(const char* name)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        qunsetenv(name);
-    }
-    ~UnsetEnvironment() {
-        if (m_had)
-            qputenv(m_name, m_old);
-    }
-    UnsetEnvironment(const UnsetEnvironment&) = delete;
-    UnsetEnvironment& operator=(const UnsetEnvironment&) = delete;
 
 private:
     const char* m_name;

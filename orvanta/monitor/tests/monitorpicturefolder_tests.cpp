@@ -84,9 +84,8 @@ TEST_F(MonitorPictureFolder, AnotherUsersLeftoverInTheSharedFolderKeepsNoPicture
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<UnsetEnvironment> noRuntime;
-        if (!c.runtime)
-            noRuntime.emplace("XDG_RUNTIME_DIR");
+        const ScopedEnvironment runtime(
+            "XDG_RUNTIME_DIR", c.runtime ? std::optional(ownRuntime) : std::nullopt);
         QString shown;
         std::string notOwn = "not looked at";
         InMonitor([&](CMonitorDlg& m) {
@@ -133,12 +132,11 @@ TEST_F(MonitorPictureFolder, APictureThatCannotBeWrittenNamesTheFileAndTheCause)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<UnsetEnvironment> noRuntime;
-        std::optional<ScopedEnvironment> temporary;
-        if (!c.fileTooLarge) {
-            noRuntime.emplace("XDG_RUNTIME_DIR");
-            temporary.emplace("TMPDIR", notAFolder);
-        }
+        const ScopedEnvironment runtime(
+            "XDG_RUNTIME_DIR",
+            c.fileTooLarge ? std::optional(qEnvironmentVariable("XDG_RUNTIME_DIR")) : std::nullopt);
+        const ScopedEnvironment temporary(
+            "TMPDIR", c.fileTooLarge ? qEnvironmentVariable("TMPDIR") : notAFolder);
         const size_t requests = pictures->RequestsReceived();
         const size_t before = boxes.Boxes().size();
         QString named;

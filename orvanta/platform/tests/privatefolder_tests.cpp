@@ -42,12 +42,9 @@ TEST(PrivateFolderTest, IsMadeInTheRuntimeFolderOnlyWhereThatIsTheUsersOwn) {
         SCOPED_TRACE(c.name);
         const QString runtime = places.filePath(QStringLiteral("run%1").arg(++n));
         const QByteArray name = QFile::encodeName(runtime);
-        std::optional<UnsetEnvironment> unset;
-        std::optional<ScopedEnvironment> set;
-        if (c.runtime == kUnset) {
-            unset.emplace("XDG_RUNTIME_DIR");
-        } else {
-            set.emplace("XDG_RUNTIME_DIR", runtime);
+        const ScopedEnvironment variable(
+            "XDG_RUNTIME_DIR", c.runtime == kUnset ? std::nullopt : std::optional(runtime));
+        if (c.runtime != kUnset) {
             if (c.runtime == kLink) {
                 ASSERT_TRUE(QDir().mkpath(runtime + QStringLiteral("-target")));
                 ASSERT_EQ(chmod(QFile::encodeName(runtime + QStringLiteral("-target")).constData(), 0700),
@@ -93,7 +90,7 @@ TEST(PrivateFolderTest, AFolderThatCannotBeMadeSaysWhy) {
     const QString file = places.filePath(QStringLiteral("file"));
     QFile made(file);
     ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-    const UnsetEnvironment runtime("XDG_RUNTIME_DIR");
+    const ScopedEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
     const ScopedEnvironment tmpdir("TMPDIR", file);
     PrivateFolder folder;
     QString cause;
