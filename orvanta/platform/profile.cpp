@@ -5,7 +5,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -15,7 +14,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <optional>
-#include <vector>
 
 #include "orvanta/platform/wholefile.h"
 
@@ -98,14 +96,6 @@ bool MayChangeOwners() {
            (data[CAP_TO_INDEX(CAP_CHOWN)].effective & CAP_TO_MASK(CAP_CHOWN));
 }
 
-bool InProcessGroups(gid_t group) {
-    if (group == ::getegid())
-        return true;
-    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
-    groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
-    return std::find(groups.begin(), groups.end(), group) != groups.end();
-}
-
 // The owner a save must leave on the file: the file's own, or for a new file its folder's (a
 // superuser running with a user's home writes the user's profile, which stays the user's). Qt
 // writes the file anew and renames it into place, so the new file is the writer's until it is
@@ -119,22 +109,26 @@ std::optional<Owner> OwnerToKeep(const QString& file, QString* cause) {
         return std::nullopt;
     }
     const Owner owner{info.st_uid, info.st_gid};
-    // A file the process makes is its own, of its group: another owner or a group it is not
-    // in takes the right to change owners.
-    if ((owner.user != ::geteuid() || !InProcessGroups(owner.group)) && !MayChangeOwners()) {
+    // A file the process makes is its own: another owner takes the right to change owners.
+    if (owner.user != ::geteuid() && !MayChangeOwners()) {
         SetCause(cause, SystemText(EPERM));
         return std::nullopt;
     }
     return owner;
 }
 
-// Gives the written file the owner it had; false, with the cause, when that failed.
+// Gives the written file the owner it had, and its group where the writer may (a group the
+// writer is not in stays the writer's own); false, with the cause, when the owner could not be
+// given back.
 bool GiveBack(const QString& file, const Owner& owner, QString* cause) {
     const QByteArray name = QFile::encodeName(file);
     struct stat info {};
-    if (::stat(name.constData(), &info) == 0 && info.st_uid == owner.user &&
-        info.st_gid == owner.group)
+    if (::stat(name.constData(), &info) == 0 && info.st_uid == owner.user) {
+        if (info.st_gid != owner.group) {
+            [[maybe_unused]] const int kept = ::chown(name.constData(), uid_t(-1), owner.group);
+        }
         return true;
+    }
     if (::chown(name.constData(), owner.user, owner.group) == 0)
         return true;
     SetCause(cause, SystemText(errno));

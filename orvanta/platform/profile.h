@@ -2,9 +2,9 @@
 // The program's profile: QSettings of company "Mivotech", program "Orvanta"; every value the
 // program keeps lives in a section (group), normally "Settings". It holds password hashes and
 // sealed secrets, so its file and folder are kept readable by their owner only (a file its
-// owner made read-only is left so, and not written). A save keeps the file's owner (a new
-// file gets its folder's), also when the superuser writes it; where that cannot be kept the
-// save is refused. The writers return false when the profile could not be written, with its
+// owner made read-only is left so, and not written). A save keeps the file's owner and group
+// (a new file gets its folder's), also when the superuser writes it; where the owner cannot be
+// kept the save is refused. The writers return false when the profile could not be written, with its
 // cause when asked ("Permission denied", "File too large", "Operation not permitted"), and
 // later reads then see the value as it was.
 
