@@ -66,6 +66,21 @@ TEST_F(PortReader, ItTakesTheModemsAnswersAndIsNamed) {
                         Holder(kReader, reader) + ")");
 }
 
+// A program's name is that program's own bytes: the error shows them escaped, so that it
+// cannot work on the terminal that prints it.
+TEST_F(PortReader, ANameWithATerminalsControlsIsShownEscaped) {
+    StartModem({}, SilentPanel());
+    const std::string path = modem_->devicePath();
+    PortHolder reader(path, "\x1b]2;owned\x07reader");
+    ASSERT_TRUE(reader.ready()) << reader.reply();
+    reader.StartReading();
+    EXPECT_EQ(ConnectModem(), 0);
+    std::string text;
+    const int code = LastError(&text);
+    EXPECT_EQ(text, MissedAnswerText(code) + " (" + path + " is also open in " +
+                        Holder("\\x1b]2;owned\\x07reader", reader) + ")");
+}
+
 TEST_F(PortReader, ReadingOnceTheLogInIsOutItIsNamedWhenThePanelDoesNotAnswer) {
     StartModem({}, SilentPanel());
     const std::string path = modem_->devicePath();
