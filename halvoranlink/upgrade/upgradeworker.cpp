@@ -108,8 +108,35 @@ void ReportUnacknowledged(const FrameAnswer& answer, size_t part, size_t parts) 
         SetLinkError(LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED, 0, int(part), int(parts));
 }
 
+// Where step 7 ended: the answer to the last part sent, that part's number, and the position
+// the panel acknowledged (the three steps before, then each part's bytes).
+struct PartsSent {
+    FrameAnswer answer{0, true};
+    size_t part = 0;
+    size_t acknowledged = 2;
+};
+
+// Step 7: the parts in turn, each tried up to three times, until one is not acknowledged.
+PartsSent SendParts(const UpgradeTarget& target, const std::vector<uint8_t>& image, size_t size,
+                    UpgradeProgressProc progress) {
+    PartsSent sent;
+    for (size_t offset = 0; offset < size; offset += kUpgradePartSize, ++sent.part) {
+        const size_t length = std::min(kUpgradePartSize, size - offset);
+        sent.answer =
+            SendAndWait(target.uploadStructure, uint16_t(sent.part), image.data() + offset,
+                        uint16_t(length), uint16_t(length), kTries);
+        if (sent.answer.state != 0)
+            break;
+        sent.acknowledged = offset + length + 2;
+        Report(progress, sent.acknowledged, size + 3, sent.part == 0 ? 1 : 2);
+        std::this_thread::sleep_for(kPartPause);
+        PumpOneMessage();
+    }
+    return sent;
+}
+
 // Steps 6 to 9 of the upload; returns kUpgradeDone, or 3 or 4 with the last error set.
-int UploadImage(const UpgradeTarget& target, std::vector<uint8_t>& image,
+int UploadImage(const UpgradeTarget& target, const std::vector<uint8_t>& image,
                 UpgradeProgressProc progress) {
     size_t size = image.size();
     Report(progress, 0, size + 3, 1);
@@ -120,40 +147,27 @@ int UploadImage(const UpgradeTarget& target, std::vector<uint8_t>& image,
         paneldata::CalcCrc32(0, paneldata::kCfgCrc32Polynomial, image.data(), int(size));
     Report(progress, 2, size + 3, 1);
     const size_t parts = (size + kUpgradePartSize - 1) / kUpgradePartSize;
-    FrameAnswer answer{0, true};
-    size_t part = 0;
-    // The positions the panel acknowledged: the three steps above, then each part's bytes.
-    size_t acknowledged = 2;
-    for (size_t offset = 0; offset < size; offset += kUpgradePartSize, ++part) {
-        const size_t length = std::min(kUpgradePartSize, size - offset);
-        answer = SendAndWait(target.uploadStructure, uint16_t(part), image.data() + offset,
-                             uint16_t(length), uint16_t(length), kTries);
-        if (answer.state != 0)
-            break;
-        acknowledged = offset + length + 2;
-        Report(progress, acknowledged, size + 3, part == 0 ? 1 : 2);
-        std::this_thread::sleep_for(kPartPause);
-        PumpOneMessage();
-    }
+    PartsSent sent = SendParts(target, image, size, progress);
     int result = kUpgradeNoAnswer;
-    if (answer.state == 0) {
+    if (sent.answer.state == 0) {
         uint8_t bytes[4];
         paneldata::Store32(bytes, crc);
-        answer = SendAndWait(target.uploadStructure, 0, bytes, sizeof bytes, 0, 1);
+        const FrameAnswer answer =
+            SendAndWait(target.uploadStructure, 0, bytes, sizeof bytes, 0, 1);
         if (answer.state == 0) {
-            acknowledged = size + 3;
+            sent.acknowledged = size + 3;
             result = kUpgradeDone;
         } else {
             ReportUnacknowledged(answer, 0, parts);
         }
-    } else if (answer.state == kAnswerRefused) {
+    } else if (sent.answer.state == kAnswerRefused) {
         SetLinkError(LINK_ERROR_UPGRADE_WHEN_ARMED);
         result = kUpgradeArmed;
     } else {
-        ReportUnacknowledged(answer, part + 1, parts);
+        ReportUnacknowledged(sent.answer, sent.part + 1, parts);
     }
     // A failed upload ends where the panel's acknowledgements ended.
-    Report(progress, acknowledged, size + 3, 2);
+    Report(progress, sent.acknowledged, size + 3, 2);
     return result;
 }
 
