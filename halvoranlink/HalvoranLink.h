@@ -92,7 +92,9 @@ typedef enum LinkError {
     LINK_ERROR_LINK_LOST = 208,              // the link was lost (its cause, where known, after)
     LINK_ERROR_THREAD = 209,                 // the receive thread could not be started
     LINK_ERROR_CONFIG_NOT_CONFIRMED = 210,   // no acknowledgement of the configuration came
-    LINK_ERROR_LOG_INCOMPLETE = 211          // the event log did not come whole, asked three times
+    LINK_ERROR_LOG_INCOMPLETE = 211,         // the event log did not come whole, asked three times
+    LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED = 220,  // an upload's part got no ACK in three tries
+    LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED = 221    // an upload's closing check-sum got no ACK
 } LinkError;
 
 // type: a PanelEventType; the result is ignored.
@@ -210,9 +212,13 @@ HALVORANLINK_API int ReqPictsFromCamPIR(int zone, const char* folder, const char
 HALVORANLINK_API int CancelPictsReqCPIR(int zone);
 
 // ---- Upgrades: 0 for success, 1 to 8 for failures (last error 92, 161, 182, 195, 196, 199,
-// 208). Without a link each returns 3 with error 199 before the file is read; a link lost
-// before or during the upload gives 3 with error 208. The last progress call reports what the
-// panel acknowledged.
+// 208, 220, 221). Without a link each returns 3 with error 199 before the file is read; a link
+// lost before or during the upload gives 3 with error 208, and so does a line on which nothing
+// came for 45 s while a part waited ("(nothing received for 45 s)", after
+// PANEL_EVENT_CONNECTION_LOST). A part that got no ACK in three tries of 20 s gives 3 with
+// error 220, which names it ("Control panel did not acknowledge part 2 of 9!", or "refused
+// part 2 of 9! (code N)" after a NAK); the closing check-sum, sent once, 221. The last progress
+// call reports what the panel acknowledged.
 
 HALVORANLINK_API int UpgradeCP(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);        // (47)
 HALVORANLINK_API int UpgradeWRKeypad(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);  // (48)

@@ -64,6 +64,14 @@ const LinkErrorEntry kLinkErrorTable[] = {
     {LINK_ERROR_THREAD, 0, "Cannot start the receive thread!", ""},
     {LINK_ERROR_CONFIG_NOT_CONFIRMED, 0, "Control panel did not confirm the configuration!", ""},
     {LINK_ERROR_LOG_INCOMPLETE, 0, "The memory log was not received whole!", ""},
+    {LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED, 0, "Control panel did not acknowledge part %d of %d!",
+     "dd"},
+    {LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED, 1, "Control panel refused part %d of %d! (code %d)",
+     "ddd"},
+    {LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED, 0,
+     "Control panel did not acknowledge the check-sum of the upload!", ""},
+    {LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED, 1,
+     "Control panel refused the check-sum of the upload! (code %d)", "d"},
 };
 const size_t kLinkErrorTableSize = sizeof kLinkErrorTable / sizeof kLinkErrorTable[0];
 

@@ -19,8 +19,8 @@ void StartLinkSilence(SilenceClock::time_point now = SilenceClock::now());
 void NoteLinkWrite(SilenceClock::time_point now = SilenceClock::now());
 // Bytes came from the panel: no answer is due any more.
 void NoteLinkHeard(SilenceClock::time_point now = SilenceClock::now());
-// A caller waits for an answer of its own, with its own time limit and tries: what was due
-// is left to it.
+// The connection does not stand yet (the connect waits for the panel with its own time
+// limit and tries): nothing is due.
 void ForgetDueAnswer();
 // When to look again: when the due answer runs out, and at least every so often, since a
 // write may come while the receive thread sleeps.

@@ -132,11 +132,10 @@ void ReportLinkLost(const std::string& cause) {
         Link().answerState.store(kAnswerLinkLost);
 }
 
-// The panel's silence counts once the connection stands, and not while a caller waits for an
-// answer of its own: such a wait (an upgrade's part) has its own time limit and tries.
+// The panel's silence counts once the connection stands, also while an upload waits for a
+// part's answer: a line silent for the limit ends the upload as a lost link.
 bool WatchesSilence() {
-    return (Link().statesReceived.load() || Link().limitedAccess.load()) &&
-           Link().answerState.load() != kAnswerWaiting;
+    return Link().statesReceived.load() || Link().limitedAccess.load();
 }
 
 // The earlier of a partial frame's deadline and the next look at the panel's silence.

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <memory>
 
+#include "halvoranlink/transport/outsidetext.h"
+
 namespace halvoranlink {
 
 namespace {
@@ -85,13 +87,14 @@ std::string ProgramName(pid_t pid) {
     return name;
 }
 
-// "<name>, process <pid>[, and in <name>, process <pid>]..."
+// "<name>, process <pid>[, and in <name>, process <pid>]..."; a name is another program's
+// bytes, shown escaped.
 std::string Listed(const std::vector<DeviceHolder>& holders) {
     std::string text;
     for (const DeviceHolder& holder : holders) {
         if (!text.empty())
             text += ", and in ";
-        text += holder.name + ", process " + std::to_string(holder.pid);
+        text += ShownOutsideText(holder.name) + ", process " + std::to_string(holder.pid);
     }
     return text;
 }

@@ -27,7 +27,7 @@ std::vector<DeviceHolder> OtherHoldersOf(const std::string& path);
 // <name>, process <pid>]..." for those that have path's device open now; for those of
 // seenAtOpen (the holders when the port was opened) that have left since, "<path> was also
 // open in <name>, process <pid>[, and in ...], when the port was opened", after ", and" when
-// both come. Empty when there is neither.
+// both come. Empty when there is neither. A name is shown as ShownOutsideText shows it.
 std::string OtherHoldersText(const std::string& path, const std::vector<DeviceHolder>& seenAtOpen);
 
 }  // namespace halvoranlink

@@ -19,9 +19,13 @@ constexpr milliseconds kDefeatRedialPause{10000};
 constexpr milliseconds kCallTimeout{60000};
 constexpr int kEscapes = 3;
 
-std::string TakeWithin(ModemChannel& modem, milliseconds timeout) {
-    for (milliseconds waited{0}; waited < timeout && !modem.Gone(); waited += kResponseStep) {
+// Checks for a response every 100 ms for up to limit, while the step has time left; each check
+// takes its 100 ms off left.
+std::string TakeWithin(ModemChannel& modem, milliseconds limit, milliseconds& left) {
+    for (milliseconds waited{0}; waited < limit && left > milliseconds(0) && !modem.Gone();
+         waited += kResponseStep) {
         modem.Wait(kResponseStep);
+        left -= kResponseStep;
         if (std::optional<std::string> response = modem.TakeResponse())
             return *response;
     }
@@ -59,13 +63,17 @@ bool CallAndHangUp(ModemChannel& modem, const std::string& number) {
 }  // namespace
 
 std::string WaitModemResponse(ModemChannel& modem, milliseconds timeout) {
-    for (;;) {
-        std::string response = WithoutLineEnds(TakeWithin(modem, timeout));
-        if (!modem.CommandMode() || !BeginsWith(response, "RING"))
-            return response;
+    // The step's whole wait: the answers to its RINGs come out of it too, so that a modem that
+    // rings for ever cannot hold the step beyond it.
+    milliseconds left = timeout;
+    std::string response = WithoutLineEnds(TakeWithin(modem, timeout, left));
+    while (modem.CommandMode() && BeginsWith(response, "RING")) {
+        if (left <= milliseconds(0))
+            return {};
         Send(modem, "ATA\r");
-        timeout = kShortResponse;
+        response = WithoutLineEnds(TakeWithin(modem, kShortResponse, left));
     }
+    return response;
 }
 
 DialFailure RunDialSteps(ModemChannel& modem, const std::string& number, bool defeat) {

@@ -27,8 +27,9 @@ public:
 };
 
 // Checks for a response every 100 ms up to timeout; a "RING" (the panel calls) is answered
-// with "ATA" and the response to that is taken instead. The response without carriage
-// returns and line feeds; empty after the time-out, or at once when the modem is gone.
+// with "ATA" and the response to that (within 200 ms) is taken instead, all within timeout,
+// however many RINGs come. The response without carriage returns and line feeds; empty after
+// the time-out, or at once when the modem is gone.
 std::string WaitModemResponse(ModemChannel& modem, std::chrono::milliseconds timeout);
 
 enum class DialFailure {

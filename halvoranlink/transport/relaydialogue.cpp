@@ -4,6 +4,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/linkerror.h"
+#include "halvoranlink/transport/outsidetext.h"
 #include "halvoranlink/transport/transport.h"
 
 namespace halvoranlink {
@@ -45,7 +46,8 @@ bool ExpectPrompt(RelayChannel& relay, std::string_view prompt, size_t max, cons
     const std::string received = relay.Receive(max, prompt.size());
     if (Begins(received, prompt))
         return true;
-    SetLinkError(LINK_ERROR_LAN, kNotPontrel, host.c_str(), port, received.c_str());
+    SetLinkError(LINK_ERROR_LAN, kNotPontrel, host.c_str(), port,
+                 ShownOutsideText(received).c_str());
     return false;
 }
 
@@ -116,7 +118,8 @@ int RunRelayDialogue(RelayChannel& relay, const std::string& host, int& port,
         case RelayVerdict::kFailed:
             break;
     }
-    SetLinkError(LINK_ERROR_RELAY_REFUSED, kFailText, Trimmed(reply).c_str());
+    // The relay's bytes shown escaped: the text reaches terminals and logs.
+    SetLinkError(LINK_ERROR_RELAY_REFUSED, kFailText, ShownOutsideText(Trimmed(reply)).c_str());
     return kOpenFailed;
 }
 

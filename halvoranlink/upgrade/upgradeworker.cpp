@@ -62,15 +62,23 @@ HeaderProgress SearchProgress(UpgradeProgressProc progress) {
     };
 }
 
+// The panel's answer to a frame after its tries: the answer state, and whether the last
+// try's write went out (a failed write leaves the transport's error).
+struct FrameAnswer {
+    int32_t state = kAnswerWaiting;
+    bool written = false;
+};
+
 // Sends one frame and waits for the panel's answer (an ACK or a NAK), up to tries times while
-// the answer is neither an acknowledgement nor a refusal and the link stands. Returns the
-// answer state after the last try.
-int32_t SendAndWait(uint8_t structure, uint16_t offset, const uint8_t* data, uint16_t length,
-                    uint16_t count, int tries) {
+// the answer is neither an acknowledgement nor a refusal and the link stands.
+FrameAnswer SendAndWait(uint8_t structure, uint16_t offset, const uint8_t* data, uint16_t length,
+                        uint16_t count, int tries) {
+    FrameAnswer result;
     for (int t = 0; t < tries; ++t) {
         if (!SetAnswerStateUnlessLost(kAnswerWaiting))
             break;
-        if (!SendLinkFrame(structure, offset, length, data, count))
+        result.written = SendLinkFrame(structure, offset, length, data, count);
+        if (!result.written)
             break;
         WaitWithPump(milliseconds(answerTimeoutMs.load()),
                      [] { return Link().answerState.load() != kAnswerWaiting; });
@@ -78,11 +86,57 @@ int32_t SendAndWait(uint8_t structure, uint16_t offset, const uint8_t* data, uin
         if (answer == 0 || answer == kAnswerRefused || answer == kAnswerLinkLost)
             break;
     }
-    return Link().answerState.load();
+    result.state = Link().answerState.load();
+    return result;
 }
 
-// Steps 6 to 9 of the upload; returns kUpgradeDone or a result already decided (4).
-int UploadImage(const UpgradeTarget& target, std::vector<uint8_t>& image,
+// The last error of a frame the panel did not acknowledge: part (from 1) of parts, or the
+// check-sum when part is 0; no answer at all, or a NAK with its code. A failed write keeps the
+// transport's error and a lost link its own.
+void ReportUnacknowledged(const FrameAnswer& answer, size_t part, size_t parts) {
+    if (!answer.written || answer.state == kAnswerLinkLost)
+        return;
+    const bool nak = answer.state != kAnswerWaiting;
+    if (part == 0 && nak)
+        SetLinkError(LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED, 1, int(answer.state));
+    else if (part == 0)
+        SetLinkError(LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED, 0);
+    else if (nak)
+        SetLinkError(LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED, 1, int(part), int(parts),
+                     int(answer.state));
+    else
+        SetLinkError(LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED, 0, int(part), int(parts));
+}
+
+// Where step 7 ended: the answer to the last part sent, that part's number, and the position
+// the panel acknowledged (the three steps before, then each part's bytes).
+struct PartsSent {
+    FrameAnswer answer{0, true};
+    size_t part = 0;
+    size_t acknowledged = 2;
+};
+
+// Step 7: the parts in turn, each tried up to three times, until one is not acknowledged.
+PartsSent SendParts(const UpgradeTarget& target, const std::vector<uint8_t>& image, size_t size,
+                    UpgradeProgressProc progress) {
+    PartsSent sent;
+    for (size_t offset = 0; offset < size; offset += kUpgradePartSize, ++sent.part) {
+        const size_t length = std::min(kUpgradePartSize, size - offset);
+        sent.answer =
+            SendAndWait(target.uploadStructure, uint16_t(sent.part), image.data() + offset,
+                        uint16_t(length), uint16_t(length), kTries);
+        if (sent.answer.state != 0)
+            break;
+        sent.acknowledged = offset + length + 2;
+        Report(progress, sent.acknowledged, size + 3, sent.part == 0 ? 1 : 2);
+        std::this_thread::sleep_for(kPartPause);
+        PumpOneMessage();
+    }
+    return sent;
+}
+
+// Steps 6 to 9 of the upload; returns kUpgradeDone, or 3 or 4 with the last error set.
+int UploadImage(const UpgradeTarget& target, const std::vector<uint8_t>& image,
                 UpgradeProgressProc progress) {
     size_t size = image.size();
     Report(progress, 0, size + 3, 1);
@@ -92,32 +146,28 @@ int UploadImage(const UpgradeTarget& target, std::vector<uint8_t>& image,
     const uint32_t crc =
         paneldata::CalcCrc32(0, paneldata::kCfgCrc32Polynomial, image.data(), int(size));
     Report(progress, 2, size + 3, 1);
-    int32_t answer = 0;
-    // The positions the panel acknowledged: the three steps above, then each part's bytes.
-    size_t acknowledged = 2;
-    for (size_t offset = 0, n = 0; offset < size; offset += kUpgradePartSize, ++n) {
-        const size_t length = std::min(kUpgradePartSize, size - offset);
-        answer = SendAndWait(target.uploadStructure, uint16_t(n), image.data() + offset,
-                             uint16_t(length), uint16_t(length), kTries);
-        if (answer != 0)
-            break;
-        acknowledged = offset + length + 2;
-        Report(progress, acknowledged, size + 3, n == 0 ? 1 : 2);
-        std::this_thread::sleep_for(kPartPause);
-        PumpOneMessage();
-    }
-    int result = kUpgradeDone;
-    if (answer == 0) {
+    const size_t parts = (size + kUpgradePartSize - 1) / kUpgradePartSize;
+    PartsSent sent = SendParts(target, image, size, progress);
+    int result = kUpgradeNoAnswer;
+    if (sent.answer.state == 0) {
         uint8_t bytes[4];
         paneldata::Store32(bytes, crc);
-        if (SendAndWait(target.uploadStructure, 0, bytes, sizeof bytes, 0, 1) == 0)
-            acknowledged = size + 3;
-    } else if (answer == kAnswerRefused) {
+        const FrameAnswer answer =
+            SendAndWait(target.uploadStructure, 0, bytes, sizeof bytes, 0, 1);
+        if (answer.state == 0) {
+            sent.acknowledged = size + 3;
+            result = kUpgradeDone;
+        } else {
+            ReportUnacknowledged(answer, 0, parts);
+        }
+    } else if (sent.answer.state == kAnswerRefused) {
         SetLinkError(LINK_ERROR_UPGRADE_WHEN_ARMED);
         result = kUpgradeArmed;
+    } else {
+        ReportUnacknowledged(sent.answer, sent.part + 1, parts);
     }
     // A failed upload ends where the panel's acknowledgements ended.
-    Report(progress, acknowledged, size + 3, 2);
+    Report(progress, sent.acknowledged, size + 3, 2);
     return result;
 }
 
@@ -143,8 +193,6 @@ int CheckedUpgrade(const UpgradeTarget& target, const char* file, int skipHeader
         RepeatLinkLossError();
         return kUpgradeNoAnswer;
     }
-    if (result == kUpgradeDone && Link().answerState.load() != 0)
-        return kUpgradeNoAnswer;
     return result;
 }
 

@@ -828,6 +828,29 @@ TEST_F(LinkRoad, AnRfModuleUpgradeRunsToTheTotalAndAHeaderRefusalCanBeForced) {
     EXPECT_TRUE(upgrade->CrcReceived());
 }
 
+// A part the panel answers with a NAK on each of its three tries: the box names the part (not
+// a configuration's failure), and the upgrade ends with the disconnect.
+TEST_F(LinkRoad, AnUpgradeWhosePartIsNeverAcknowledgedNamesThePart) {
+    StartPanel();
+    ConnectAsAdministrator();
+    upgrade->SetPartAnswer(panelsim::UploadAnswer::kOtherNak, 2);
+    upgradetest::TempFolder folder;
+    FileDialogRecorder files;
+    files.Answer(QString::fromStdString(folder.Write(
+        "rf.bin", upgradetest::MakeFirmware(kRfSize, 66000, upgradetest::SuitingHeader(5)))));
+    ClickedBoxes shown({QStringLiteral("upgrade_part_not_acknowledged")});
+    ChooseUpgrade(8);
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected && !main->IsLinkBusy(); }, 30000));
+    ASSERT_EQ(shown.Boxes().size(), 1u) << shown.Texts();
+    EXPECT_EQ(shown.Boxes()[0].text,
+              QStringLiteral("Upgrading Critical Error!\nControl panel refused part 3 of 9! "
+                             "(code 3)\nNow the control panel will disconnected..."))
+        << shown.Texts();
+    EXPECT_EQ(shown.Boxes()[0].style & (MB_TYPEMASK | MB_ICONMASK), MB_OK | MB_ICONERROR);
+    EXPECT_EQ(upgrade->Parts().size(), 5u) << "part 3 tried other than three times";
+    EXPECT_FALSE(upgrade->CrcReceived());
+}
+
 namespace {
 
 constexpr size_t kPanelImageSize = 1048576;

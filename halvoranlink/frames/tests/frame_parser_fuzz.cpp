@@ -12,6 +12,7 @@
 #include "halvoranlink/receivethread.h"
 #include "halvoranlink/transport/memorytransport.h"
 #include "testing/fuzzing/fuzzflags.h"
+#include "testing/fuzzing/runfolder.h"
 
 namespace {
 
@@ -26,12 +27,15 @@ int TouchEventText(unsigned type, const char* text, int value) {
 
 }  // namespace
 
-// Inputs of up to 1 KB: a hundred frames and more, or a block of a structure with hundreds of
-// bytes. An input's cost grows with its frames, each applied with a state update behind it,
-// and inputs of 4 KB, libFuzzer's own limit, take up to 2 ms against 50 us for most of those
-// under 512 bytes, while the frames they hold are the same few kinds.
+// Inputs of up to 12 KB: the largest frame a panel sends, the configuration's 10689 bytes,
+// with the first byte and a frame after it; a log's or a picture's large parts fit as well
+// (the seeds hold one of each). An input's cost grows with its frames, each applied with a
+// state update behind it, not with their size; libFuzzer starts with short inputs and
+// mutates a long seed at its own length.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzzing::DefaultFlag(argc, argv, "-max_len=1024");
+    fuzzing::DefaultFlag(argc, argv, "-max_len=12288");
+    // The picture parts that inputs hold go to the run's own folder.
+    fuzzing::UseRunFolderAsTemporary();
     return 0;
 }
 

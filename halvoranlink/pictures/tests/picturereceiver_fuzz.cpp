@@ -5,8 +5,6 @@
 // Input: records of a flag byte (bit 0: the last part, bit 1: close before the part), a
 // length byte and that many part bytes.
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -15,28 +13,11 @@
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/pictures/picturereceiver.h"
+#include "testing/fuzzing/runfolder.h"
 
 namespace {
 
-// The folder of this run, removed when the fuzzer exits.
-struct RunFolder {
-    RunFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "picfuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            abort();
-        path = pattern + "/";
-    }
-    ~RunFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
-const std::string& Folder() {
-    static const RunFolder folder;
-    return folder.path;
-}
+const std::string& Folder() { return fuzzing::RunFolder(); }
 
 size_t Entries() {
     size_t n = 0;

@@ -147,7 +147,13 @@ INSTANTIATE_TEST_SUITE_P(Replies, LanRefusal,
                                                      "Fail to connect to panel: (recevied 0)!"},
                                          RefusalCase{"words",
                                                      {RelayAnswer::kText, 0, "BUSY"},
-                                                     "Fail to connect to panel: (recevied BUSY)!"}),
+                                                     "Fail to connect to panel: (recevied BUSY)!"},
+                                         // A terminal's controls reach no terminal that
+                                         // prints the error.
+                                         RefusalCase{"terminal_controls",
+                                                     {RelayAnswer::kText, 0, "\x1b[2J\x07"},
+                                                     "Fail to connect to panel: (recevied "
+                                                     "\\x1b[2J\\x07)!"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LanLink, MacOutsideTheRelaysListIsRefused) {
@@ -186,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Greetings, LanWrongServer,
                                          GreetingCase{"short_greeting", "TYP", "MAC?", "TYP"},
                                          GreetingCase{"silent_server", "", "MAC?", ""},
                                          GreetingCase{"other_mac_prompt", "TYPE?", "NAME?",
-                                                      "NAME?"}),
+                                                      "NAME?"},
+                                         GreetingCase{"terminal_controls", "\x1b[2J\x07!",
+                                                      "MAC?", "\\x1b[2J\\x07!"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LanLink, PromptsSplitAcrossSegmentsAreCollected) {

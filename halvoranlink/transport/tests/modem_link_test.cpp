@@ -3,11 +3,16 @@
 // a modem that vanishes, and the modem transport's own rules before a call stands.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <functional>
 #include <regex>
 #include <string>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "halvoranlink/linkerror.h"
+#include "halvoranlink/tests/eventually.h"
 #include "halvoranlink/transport/linkwaits.h"
 #include "halvoranlink/transport/pstnlink.h"
 #include "halvoranlink/transport/tests/linefixture.h"
@@ -118,6 +124,110 @@ TEST_F(ModemLink, RingingPanelIsAnswered) {
     StartModem(Answering(CallAnswer::kRing));
     ASSERT_EQ(ConnectModem(), 1);
     EXPECT_EQ(modem_->Commands(), Then(kSetUp, {"ATDT5551234", "ATA"}));
+}
+
+// A serial device of the test's own that answers every command line with "RING", as a modem
+// on a line that rings without end. Vanish() takes it away, as an unplugged device, which ends
+// any dial.
+class RingingModem {
+public:
+    RingingModem() {
+        int slave = -1;
+        char name[256] = "";
+        if (openpty(&master_, &slave, name, nullptr, nullptr) != 0)
+            return;
+        termios settings{};
+        if (tcgetattr(slave, &settings) == 0) {
+            cfmakeraw(&settings);
+            tcsetattr(slave, TCSANOW, &settings);
+        }
+        ::close(slave);  // the library opens it
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        fcntl(master_, F_SETFD, FD_CLOEXEC);
+        path_ = name;
+        server_ = std::thread([this] { Serve(); });
+    }
+    ~RingingModem() { Vanish(); }
+    RingingModem(const RingingModem&) = delete;
+    RingingModem& operator=(const RingingModem&) = delete;
+
+    const std::string& path() const { return path_; }
+    void Vanish() {
+        stop_.store(true);
+        if (server_.joinable())
+            server_.join();
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
+    }
+    // The command lines received, without their carriage returns.
+    Commands Lines() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return lines_;
+    }
+
+private:
+    void Serve() {
+        std::string line;
+        while (!stop_.load()) {
+            pollfd p{master_, POLLIN, 0};
+            char bytes[256];
+            const ssize_t got = ::poll(&p, 1, 20) > 0 ? ::read(master_, bytes, sizeof bytes) : 0;
+            if (got <= 0) {  // nothing, or nobody has the device open
+                std::this_thread::sleep_for(5ms);
+                continue;
+            }
+            for (ssize_t i = 0; i < got; ++i) {
+                if (bytes[i] != '\r') {
+                    line += bytes[i];
+                    continue;
+                }
+                {
+                    std::lock_guard<std::mutex> guard(lock_);
+                    lines_.push_back(std::exchange(line, std::string()));
+                }
+                static constexpr char kRing[] = "\r\nRING\r\n";
+                [[maybe_unused]] const ssize_t n = ::write(master_, kRing, sizeof kRing - 1);
+            }
+        }
+    }
+
+    int master_ = -1;
+    std::string path_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex lock_;  // guards lines_
+    Commands lines_;
+    std::thread server_;
+};
+
+// Each RING that comes within a step's wait is answered with "ATA" (which rings again), and
+// the step ends at its own time-out however many come: the connect fails as with a silent
+// modem, instead of answering for ever.
+TEST_F(ModemLink, AModemThatRingsForEverFailsAsASilentOne) {
+    RingingModem ringing;
+    ASSERT_FALSE(ringing.path().empty()) << "no pseudo-terminal";
+    setenv("HALVORANLINK_SERIAL_PORTS", ringing.path().c_str(), 1);
+    std::atomic<bool> done{false};
+    int result = -1;
+    std::thread connect([&] {
+        result = ConnectModem();
+        done.store(true);
+    });
+    const bool ended = Eventually([&] { return done.load(); }, 20s);
+    if (!ended)
+        ringing.Vanish();  // the dial would go on for ever: the device goes, which ends it
+    connect.join();
+    ASSERT_TRUE(ended) << "still answering RINGs after 20 s, " << ringing.Lines().size()
+                       << " commands";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(LastError(), LINK_ERROR_MODEM_NO_ANSWER);
+    EXPECT_EQ(Error(), "Modem not answers!");
+    const Commands lines = ringing.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "AT");
+    EXPECT_LE(lines.size(), 3u) << "more answers than the first step's 200 ms hold";
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], "ATA") << i;
 }
 
 struct DefeatCase {

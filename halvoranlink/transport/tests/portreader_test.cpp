@@ -53,18 +53,39 @@ std::string MissedAnswerText(int code) {
     }
 }
 
-TEST_F(PortReader, ItTakesTheModemsAnswersAndIsNamed) {
+struct NamedCase {
+    const char* name;
+    const char* startedAs;  // the reader's command line's first word
+    const char* shownAs;    // how the error names it
+};
+
+void PrintTo(const NamedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PortReaderNamed : public PortReader, public testing::WithParamInterface<NamedCase> {};
+
+// A program's name is that program's own bytes: the error shows them escaped, so that it
+// cannot work on the terminal that prints it.
+TEST_P(PortReaderNamed, ItTakesTheModemsAnswersAndIsNamed) {
     StartModem({}, SilentPanel());
     const std::string path = modem_->devicePath();
-    PortHolder reader(path, kReader);
+    PortHolder reader(path, GetParam().startedAs);
     ASSERT_TRUE(reader.ready()) << reader.reply();
     reader.StartReading();
     EXPECT_EQ(ConnectModem(), 0);
     std::string text;
     const int code = LastError(&text);
     EXPECT_EQ(text, MissedAnswerText(code) + " (" + path + " is also open in " +
-                        Holder(kReader, reader) + ")");
+                        Holder(GetParam().shownAs, reader) + ")");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PortReaderNamed,
+    testing::Values(NamedCase{"plain", kReader, kReader},
+                    NamedCase{"terminal_controls", "\x1b]2;owned\x07reader",
+                              "\\x1b]2;owned\\x07reader"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PortReader, ReadingOnceTheLogInIsOutItIsNamedWhenThePanelDoesNotAnswer) {
     StartModem({}, SilentPanel());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "halvoranlink/linkerror.h"
 #include "halvoranlink/transport/relaydialogue.h"
 #include "halvoranlink/transport/telnetfilter.h"
 #include "halvoranlink/transport/transport.h"
@@ -49,6 +50,13 @@ void FuzzDialogue(const uint8_t* data, size_t size) {
         __builtin_trap();
     if (port < 1 || port > 65535)
         __builtin_trap();
+    // The relay's bytes reach the error text only escaped, and cut.
+    const std::string error = halvoranlink::LastLinkErrorText();
+    if (error.size() > 160)
+        __builtin_trap();
+    for (char c : error)
+        if ((c < 0x20 && c != '\n') || c > 0x7e)
+            __builtin_trap();
 }
 
 void FuzzTelnet(const uint8_t* data, size_t size) {

@@ -128,6 +128,7 @@ struct FailureCase {
     int result;
     int code;
     size_t partFrames;  // part frames the panel received
+    const char* text = nullptr;  // the last error's text, where the case names it
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -141,6 +142,9 @@ TEST_P(UpgradeFailure, EndsWithItsResultAndError) {
     const std::string path = c.file ? folder_.Write("rf.bin", c.file()) : folder_.path() + "/none";
     EXPECT_EQ(UpgradeRFModule(path.c_str(), c.skipHeaderCheck, nullptr), c.result);
     EXPECT_EQ(ErrorCode(), c.code) << ErrorText();
+    if (c.text != nullptr) {
+        EXPECT_EQ(ErrorText(), c.text);
+    }
     EXPECT_EQ(upgrade_->Parts().size(), c.partFrames);
 }
 
@@ -166,13 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"RefusedThirdPart", [] { return RfFirmware(); }, 0, UploadAnswer::kRefuse, 2,
                     kAck, 4, LINK_ERROR_UPGRADE_WHEN_ARMED, 3},
         FailureCase{"OtherNakOnEveryTry", [] { return RfFirmware(); }, 0,
-                    UploadAnswer::kOtherNak, 0, kAck, 3, LINK_ERROR_NONE, 3},
+                    UploadAnswer::kOtherNak, 0, kAck, 3, LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED,
+                    3, "Control panel refused part 1 of 9! (code 3)"},
         FailureCase{"OtherNakFromTheSecondPart", [] { return RfFirmware(); }, 0,
-                    UploadAnswer::kOtherNak, 1, kAck, 3, LINK_ERROR_NONE, 4},
+                    UploadAnswer::kOtherNak, 1, kAck, 3, LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED,
+                    4, "Control panel refused part 2 of 9! (code 3)"},
         FailureCase{"CrcNotAcknowledged", [] { return RfFirmware(); }, 0, kAck, 0,
-                    UploadAnswer::kOtherNak, 3, LINK_ERROR_NONE, 9},
+                    UploadAnswer::kOtherNak, 3, LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED, 9,
+                    "Control panel refused the check-sum of the upload! (code 3)"},
         FailureCase{"CrcRefused", [] { return RfFirmware(); }, 0, kAck, 0, UploadAnswer::kRefuse,
-                    3, LINK_ERROR_NONE, 9},
+                    3, LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED, 9,
+                    "Control panel refused the check-sum of the upload! (code 16)"},
         FailureCase{"OldSoftware", [] { return WithKeys({"FAMILY=RFM", "MinHWversion=1.0",
                                                          "MaxHWversion=1.0",
                                                          "SWversion=2.60.9.9"}); },

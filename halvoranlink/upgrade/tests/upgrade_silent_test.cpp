@@ -1,7 +1,10 @@
 // A panel that does not answer, with the answer wait shortened: the library tries each frame
-// three times, then gives up; an answer on a later try carries the upload on. The wait stays a
+// three times, then gives up and names the part; an answer on a later try carries the upload
+// on; a line silent for the silence limit ends the upload as a lost link. The wait stays a
 // second: on a machine running many tests at once the panel's answer to a part of 8 KB took
 // longer than 400 ms, and a late answer is taken for the answer to the next try.
+
+#include <gmock/gmock.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,8 +22,15 @@ namespace {
 
 using namespace std::chrono_literals;
 using panelsim::UploadAnswer;
+using testing::StartsWith;
 using linktest::Eventually;
 namespace pd = paneldata;
+
+std::string ErrorText() {
+    char text[256] = "";
+    GetErrorString(text, sizeof text);
+    return text;
+}
 
 class SilentPanel : public UpgradeLink {
 protected:
@@ -41,7 +51,8 @@ TEST_F(SilentPanel, APartWithoutAnswerIsTriedThreeTimesThenResultThree) {
     EXPECT_EQ(UpgradeRFModule(RfFile().c_str(), 0, nullptr), 1);  // 20000 bytes: no header
     const std::string path = folder_.Write("rf.bin", MakeFirmware(70000, 66000, SuitingHeader(5)));
     EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);
-    EXPECT_EQ(GetErrorString(nullptr, 0), -1);
+    EXPECT_EQ(GetErrorString(nullptr, 0), LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED);
+    EXPECT_EQ(ErrorText(), "Control panel did not acknowledge part 2 of 9!");
     const std::vector<panelsim::UploadPart> parts = upgrade_->Parts();
     ASSERT_EQ(parts.size(), 4u);  // the first part once, the second three times
     EXPECT_EQ(parts[0].number, 0);
@@ -55,6 +66,8 @@ TEST_F(SilentPanel, ASilentCrcGivesResultThree) {
     const std::string path = folder_.Write("rf.bin", MakeFirmware(70000, 66000, SuitingHeader(5)));
     EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);
     EXPECT_EQ(upgrade_->Parts().size(), 9u);
+    EXPECT_EQ(GetErrorString(nullptr, 0), LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED);
+    EXPECT_EQ(ErrorText(), "Control panel did not acknowledge the check-sum of the upload!");
 }
 
 TEST_F(SilentPanel, AnAnswerOnALaterTryCarriesTheUploadOn) {
@@ -64,6 +77,7 @@ TEST_F(SilentPanel, AnAnswerOnALaterTryCarriesTheUploadOn) {
     ASSERT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);  // the CRC goes once only
     EXPECT_EQ(upgrade_->Parts().size(), 27u);                  // every part three times
     EXPECT_EQ(upgrade_->Image(), file);
+    EXPECT_EQ(GetErrorString(nullptr, 0), LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED);
 }
 
 TEST_F(SilentPanel, TheCrcHasNoSecondTry) {
@@ -76,21 +90,22 @@ TEST_F(SilentPanel, TheCrcHasNoSecondTry) {
     EXPECT_FALSE(upgrade_->CrcReceived());
 }
 
-// A part's own wait has its own time limit and tries: a panel silent for longer than the
-// line's silence limit while a part waits is no lost link, neither then nor after the upload.
-TEST_F(SilentPanel, ASilenceInAPartsOwnWaitIsNoLostLink) {
+// A line on which nothing comes for the silence limit while a part waits is a lost link, with
+// its event, however many tries the part has left: the upload ends with 3 and error 208 that
+// names the silence. A second of answer wait and 1.2 s of silence: the loss comes during the
+// second try of part 3 (its third would be sent 2 s after the first).
+TEST_F(SilentPanel, ALineSilentDuringAnUploadIsALostLink) {
     lostLinks.store(0);
     SetCallbackFunction(CountLostLinks);
-    halvoranlink::SetLinkSilenceLimit(300ms);
+    halvoranlink::SetLinkSilenceLimit(1200ms);
     upgrade_->SetPartAnswer(UploadAnswer::kSilent, 2);
     const std::string path = folder_.Write("rf.bin", MakeFirmware(70000, 66000, SuitingHeader(5)));
-    EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);  // three tries of a second each
-    EXPECT_EQ(upgrade_->Parts().size(), 5u);
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(lostLinks.load(), 0);
-    const int chime = GetGeneralAlarms();
-    ToggleChime();
-    EXPECT_TRUE(Eventually([&] { return GetGeneralAlarms() != chime; })) << "the link is gone";
+    EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);
+    EXPECT_EQ(GetErrorString(nullptr, 0), LINK_ERROR_LINK_LOST);
+    EXPECT_THAT(ErrorText(),
+                StartsWith("Connection to control panel was lost! (nothing received for "));
+    EXPECT_EQ(lostLinks.load(), 1);
+    EXPECT_LT(upgrade_->Parts().size(), 5u) << "part 3 had all its tries";
     SetCallbackFunction(nullptr);
 }
 
@@ -134,6 +149,7 @@ struct LostPartCase {
     const char* name;
     int losses;  // tries of part 3 lost on their way to the panel
     int result;
+    const char* error;  // the last error's text
 };
 
 void PrintTo(const LostPartCase& c, std::ostream* out) { *out << c.name; }
@@ -158,6 +174,7 @@ TEST_P(LostPartAmongEvents, OnlyAnAckCarriesTheUploadOn) {
     door.Stop();
 
     EXPECT_EQ(result, c.result);
+    EXPECT_EQ(ErrorText(), c.error);
     EXPECT_EQ(panel_->faults().FramesLost(), c.losses);
     EXPECT_GT(door.sent(), 0);
     std::vector<int> numbers;
@@ -179,8 +196,9 @@ TEST_P(LostPartAmongEvents, OnlyAnAckCarriesTheUploadOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LostPartAmongEvents,
-    testing::Values(LostPartCase{"LostOnceIsSentAgain", 1, 0},
-                    LostPartCase{"LostOnEveryTryFailsTheUpload", 3, 3}),
+    testing::Values(LostPartCase{"LostOnceIsSentAgain", 1, 0, ""},
+                    LostPartCase{"LostOnEveryTryFailsTheUpload", 3, 3,
+                                 "Control panel did not acknowledge part 4 of 9!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
