@@ -1,20 +1,24 @@
 // Connects over a line that breaks bytes (a tool, not a test): how many ConnectToCP calls
 // succeed over a serial line, a pseudo-terminal paced to 115200 baud, on which one byte in N
-// arrives broken either way, and how long the connects took. Connect i breaks the bytes of
-// seed i, so two builds face the same faults.
+// arrives broken either way, and how long the connects took. With --relay the same panel is
+// reached through the relay on loopback TCP. Connect i breaks the bytes of seed i, so two
+// builds face the same faults.
 //
-//   halvoranlink_connect_faults_bench [connects (20)] [one byte in (10000)]
+//   halvoranlink_connect_faults_bench [--relay] [connects (20)] [one byte in (10000)]
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "testing/panelsim/panelsimulator.h"
+#include "testing/panelsim/relayserver.h"
 
 namespace {
 
@@ -24,37 +28,69 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+struct Outcome {
+    int result = 0;  // ConnectToCP's
+    int error = 0;   // the last error of a failed connect
+    double seconds = 0;
+    size_t broken = 0;  // bytes broken either way
+};
+
+// One connect to a fresh panel whose line breaks one byte in oneIn with seed, then the
+// disconnect.
+Outcome ConnectOnce(bool relay, unsigned oneIn, uint32_t seed) {
+    panelsim::SimulatorOptions options;
+    options.baud = 115200;
+    panelsim::PanelSimulator panel(options);
+    std::unique_ptr<panelsim::RelayServer> server;
+    if (relay)
+        server = std::make_unique<panelsim::RelayServer>(panel);
+    else
+        setenv("HALVORANLINK_SERIAL_PORTS", panel.devicePath().c_str(), 1);
+    panel.faults().BreakBytes(oneIn, seed);
+    Outcome outcome;
+    const Clock::time_point start = Clock::now();
+    outcome.result = relay ? ConnectToCP(LINK_LAN, server->port(), "127.0.0.1", "1234",
+                                         "0011AABBCCDD")
+                           : ConnectToCP(LINK_SERIAL, 1, "", "1234", "");
+    outcome.seconds = Seconds(Clock::now() - start);
+    outcome.broken = panel.faults().BytesBroken();
+    if (outcome.result != 1) {
+        char text[512];
+        outcome.error = GetErrorString(text, sizeof text);
+    }
+    DisconnectCP();
+    return outcome;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool relay = argc > 1 && strcmp(argv[1], "--relay") == 0;
+    if (relay) {
+        --argc;
+        ++argv;
+    }
     const int connects = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     const unsigned oneIn = argc > 2 ? unsigned(std::max(1, atoi(argv[2]))) : 10000;
-    panelsim::SimulatorOptions options;
-    options.baud = 115200;
     int succeeded = 0;
     std::map<int, int> failures;  // last error -> count
     std::vector<double> times;
     for (int i = 0; i < connects; ++i) {
-        panelsim::PanelSimulator panel(options);
-        setenv("HALVORANLINK_SERIAL_PORTS", panel.devicePath().c_str(), 1);
-        panel.faults().BreakBytes(oneIn, uint32_t(i + 1));
-        const Clock::time_point start = Clock::now();
-        const int result = ConnectToCP(LINK_SERIAL, 1, "", "1234", "");
-        times.push_back(Seconds(Clock::now() - start));
-        if (result == 1) {
+        const Outcome outcome = ConnectOnce(relay, oneIn, uint32_t(i + 1));
+        times.push_back(outcome.seconds);
+        if (outcome.result == 1)
             ++succeeded;
-        } else {
-            char text[512];
-            ++failures[GetErrorString(text, sizeof text)];
-        }
-        DisconnectCP();
+        else
+            ++failures[outcome.error];
         printf("connect %2d: %s in %.1f s, %zu bytes broken\n", i + 1,
-               result == 1 ? "connected" : "failed", times.back(), panel.faults().BytesBroken());
+               outcome.result == 1 ? "connected" : "failed", outcome.seconds, outcome.broken);
         fflush(stdout);
     }
     std::sort(times.begin(), times.end());
-    printf("\none byte in %u broken: %d of %d connects succeeded; median %.1f s, longest %.1f s\n",
-           oneIn, succeeded, connects, times[times.size() / 2], times.back());
+    printf("\n%s, one byte in %u broken: %d of %d connects succeeded; median %.1f s, longest "
+           "%.1f s\n",
+           relay ? "relay" : "serial", oneIn, succeeded, connects, times[times.size() / 2],
+           times.back());
     for (const auto& [error, count] : failures) printf("  failed with %d: %d\n", error, count);
     return 0;
 }
