@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "halvoranlink/commands/commandecho.h"
 #include "halvoranlink/commands/commandwrite.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkstate.h"
@@ -49,8 +50,14 @@ void NoteDroppedFrame() {
     RefreshState& state = State();
     state.lastDrop.store(Clock::now().time_since_epoch().count());
     state.dropped.fetch_add(1);
+    // While connecting nothing is wanted: a connect asks again by itself for what it waits for.
+    WantStatesRefresh();
+}
+
+void WantStatesRefresh() {
     if (!MirrorLive())
-        return;  // a connect asks again by itself for what it waits for
+        return;
+    RefreshState& state = State();
     {
         std::lock_guard<std::mutex> guard(state.lock);
         state.wanted = true;
@@ -80,12 +87,13 @@ void RefreshStatesIfDue() {
         state.lastSent = now;
     }
     namespace erk = paneldata::evt_remote_keypad;
-    Trace("HalvoranLink: a frame was dropped, asking for the states again\n");
+    Trace("HalvoranLink: asking for the states again\n");
     SendSetBitsRequest(erk::kNo, erk::Refesh_Remote_Keypad_Status_Event,
                        1u << erk::Refesh_Remote_Keypad_Status_Event_Bit);
 }
 
 void ResetStateRefresh() {
+    ForgetCommandEchoes();
     RefreshState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.wanted = false;

@@ -4,7 +4,8 @@
 // panel never sends again by itself. Once connected, the library then asks the panel for its
 // states alone (keypad 8's Refesh_Remote_Keypad_Status_Event, which the panel answers with the
 // whole BUS_BSTAT), at most once a second, so that the mirror is right again soon after the
-// fault. While connecting, ConnectToCP reads the drops to ask again for what it waits for.
+// fault; so does a command whose echo was lost whole (commands/commandecho.h). While
+// connecting, ConnectToCP reads the drops to ask again for what it waits for.
 
 #include <chrono>
 #include <cstdint>
@@ -17,10 +18,13 @@ void NoteDroppedFrame();
 uint64_t DroppedFrames();
 // When the last drop was noted (the clock's epoch before the first).
 std::chrono::steady_clock::time_point LastDropTime();
+// The mirror's states may be wrong: once connected, they are asked for again, within the limit.
+void WantStatesRefresh();
 // Sends the request when a drop wants one and a second has passed since the last; called on
 // every drop and by the 100 ms timer, which sends a request the limit held back.
 void RefreshStatesIfDue();
-// A new connection: no request is wanted, and the next may go at once.
+// A new connection: no request is wanted, no command's echo awaited, and the next request may
+// go at once.
 void ResetStateRefresh();
 
 }  // namespace halvoranlink

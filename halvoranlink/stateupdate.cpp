@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "halvoranlink/commands/commandecho.h"
 #include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/keypad/keypadlogic.h"
@@ -75,9 +76,12 @@ void LinkTimerProc(int timerId) {
     // left waiting for an answer that may never come.
     if (ConfigRequestWaitRanOut())
         NotifyPanelEvent(PANEL_EVENT_CONFIG_REJECTED);
-    // A request for the states that the once-a-second limit held back goes now.
-    if (timerId == kSystemTimer)
+    // A command whose echo did not come asks for the states; a request for them that the
+    // once-a-second limit held back goes now.
+    if (timerId == kSystemTimer) {
+        CheckCommandEchoes();
         RefreshStatesIfDue();
+    }
     // A log dump that stopped is asked for again; one that never came whole is reported.
     if (EventLogDumpRanOut())
         NotifyPanelEvent(PANEL_EVENT_LOG_INCOMPLETE);

@@ -1,11 +1,12 @@
 // The panel command exports. Each is a request written as keypad 8 into the incoming copy of
 // an event structure, exactly as a key press would raise it; the mirror changes only when the
-// panel answers.
+// panel answers. A command that changes a state awaits that answer (commandecho.h).
 
 #include <cstdint>
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/commandecho.h"
 #include "halvoranlink/commands/commandwrite.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkstate.h"
@@ -21,6 +22,7 @@ namespace pd = paneldata;
 namespace ek = paneldata::evt_keypad;
 namespace erk = paneldata::evt_remote_keypad;
 namespace bb = paneldata::bus_bstat;
+namespace cf = paneldata::cfg;
 
 constexpr int kZones = pd::kZoneCount;
 constexpr int kOutputs = pd::kOutputCount;
@@ -39,6 +41,16 @@ uint32_t AreaState(int area) {
 
 bool AreaBit(uint32_t field, int area) { return pd::TestBit(bb::kNo, field, area); }
 
+// An area command changes the area's whole state word.
+EchoBits AreaStateEcho(int area) {
+    return {bb::Area_State + 4 * uint32_t(area), ~0u};
+}
+
+// A reset can change only the alarms that the mirror shows now.
+EchoBits AlarmsToReset(uint32_t offset, uint32_t mask) {
+    return {offset, pd::ReadU32(bb::kNo, offset) & mask};
+}
+
 // The guard of every command but RestartCP and SendCustomInfo.
 bool CommandAllowed(int element, int count) {
     return !LimitedAccess() && InRange(element, count);
@@ -52,7 +64,8 @@ using namespace halvoranlink;
 
 extern "C" void BypassZone(int zone) {
     if (CommandAllowed(zone, kZones))
-        SendSetBitsRequest(ek::kNo, kKeypad8ZoneBypassWord, 1u << zone);
+        SendAwaitingEcho(ek::kNo, kKeypad8ZoneBypassWord, 1u << zone,
+                         {{bb::Zone_is_Bypassed, 1u << zone}});
 }
 
 extern "C" void ToggleOutput(int output) {
@@ -60,24 +73,26 @@ extern "C" void ToggleOutput(int output) {
         return;
     const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     const bool on = pd::TestBit(bb::kNo, bb::Output_is_On, output);
-    SendSetBitsRequest(erk::kNo,
-                       on ? erk::Ultimate_Output_Off_Request_Event
-                          : erk::Ultimate_Output_On_Request_Event,
-                       1u << output);
+    SendAwaitingEcho(erk::kNo,
+                     on ? erk::Ultimate_Output_Off_Request_Event
+                        : erk::Ultimate_Output_On_Request_Event,
+                     1u << output, {{bb::Output_is_On, 1u << output}});
 }
 
 extern "C" void ArmArea(int area) {
     const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     if (CommandAllowed(area, kAreas) && AreaState(area) == kStateDisarmed &&
         AreaBit(bb::Area_is_Ready_to_Arm, area))
-        SendSetBitsRequest(erk::kNo, erk::Ultimate_Area_Arm_Request_Event, 1u << area);
+        SendAwaitingEcho(erk::kNo, erk::Ultimate_Area_Arm_Request_Event, 1u << area,
+                         {AreaStateEcho(area)});
 }
 
 extern "C" void StayArmArea(int area) {
     const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     if (CommandAllowed(area, kAreas) && AreaState(area) == kStateDisarmed &&
         AreaBit(bb::Area_is_Ready_to_Stay_Arm, area))
-        SendSetBitsRequest(erk::kNo, erk::Ultimate_Area_Stay_Arm_Request_Event, 1u << area);
+        SendAwaitingEcho(erk::kNo, erk::Ultimate_Area_Stay_Arm_Request_Event, 1u << area,
+                         {AreaStateEcho(area)});
 }
 
 extern "C" void DisarmArea(int area) {
@@ -87,30 +102,44 @@ extern "C" void DisarmArea(int area) {
     const uint32_t state = AreaState(area);
     if (state == kStateArmed || state == kStateStay || state == kStateArming ||
         state == kStateStayArming)
-        SendSetBitsRequest(erk::kNo, erk::Ultimate_Area_Disarm_Request_Event, 1u << area);
+        SendAwaitingEcho(erk::kNo, erk::Ultimate_Area_Disarm_Request_Event, 1u << area,
+                         {AreaStateEcho(area)});
 }
 
 extern "C" void ResetAreaAlarms(int area) {
-    if (CommandAllowed(area, kAreas))
-        SendSetBitsRequest(erk::kNo, erk::Ultimate_Area_Alarm_Reset_Event, 1u << area);
+    if (!CommandAllowed(area, kAreas))
+        return;
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    SendAwaitingEcho(erk::kNo, erk::Ultimate_Area_Alarm_Reset_Event, 1u << area,
+                     {AlarmsToReset(bb::Area_in_zone_alarm, 1u << area)});
 }
 
 extern "C" void ResetGeneralAlarms(void) {
     if (LimitedAccess())
         return;
-    SendSetBitsRequest(erk::kNo, erk::Ultimate_General_Alarm_Reset_Event,
-                       1u << erk::Ultimate_General_Alarm_Reset_Event_Bit);
+    constexpr uint32_t kSystemAlarms = (1u << bb::System_Fire_Alarm_Bit) |
+                                       (1u << bb::System_Medical_Alarm_Bit) |
+                                       (1u << bb::System_Panic_Alarm_Bit);
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    SendAwaitingEcho(erk::kNo, erk::Ultimate_General_Alarm_Reset_Event,
+                     1u << erk::Ultimate_General_Alarm_Reset_Event_Bit,
+                     {AlarmsToReset(bb::System_Alarms, kSystemAlarms),
+                      AlarmsToReset(bb::Area_in_zone_alarm, (1u << kAreas) - 1)});
     SendSetBitsRequest(ek::kNo, ek::Reset_Display_Status_Request_Event, kKeypad8Bit);
 }
 
 extern "C" void BypassGroup(void) {
-    if (!LimitedAccess())
-        SendSetBitsRequest(ek::kNo, ek::Bypass_Group_Request_Event, kKeypad8Bit);
+    if (LimitedAccess())
+        return;
+    const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    SendAwaitingEcho(ek::kNo, ek::Bypass_Group_Request_Event, kKeypad8Bit,
+                     {{bb::Zone_is_Bypassed, pd::ReadU32(cf::kNo, cf::Zone_in_Bypass_Group)}});
 }
 
 extern "C" void ToggleChime(void) {
     if (!LimitedAccess())
-        SendSetBitsRequest(ek::kNo, ek::Chime_Request_Event, 1u << ek::Chime_Request_Event_Bit);
+        SendAwaitingEcho(ek::kNo, ek::Chime_Request_Event, 1u << ek::Chime_Request_Event_Bit,
+                         {{bb::Chime_is_On, 1u << bb::Chime_is_On_Bit}});
 }
 
 // The panel takes a frame of message 57 with four zero bytes as the order to restart.

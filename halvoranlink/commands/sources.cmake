@@ -2,6 +2,7 @@
 # into the link library (included by halvoranlink/CMakeLists.txt).
 set(COMMAND_SOURCES
   commandwrite.cpp
+  commandecho.cpp
   commandexports.cpp
   stategetters.cpp
   eventtext.cpp

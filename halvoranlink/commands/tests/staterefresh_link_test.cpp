@@ -1,9 +1,11 @@
-// A frame of the panel broken on the line: the library asks for the panel's states again, at
-// most once a second, so that the getters and the commands that look at them are right again.
+// A frame of the panel broken on the line, or a command's echo lost whole: the library asks for
+// the panel's states again, at most once a second, so that the getters and the commands that
+// look at them are right again.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,9 +27,13 @@ constexpr int kDisarmed = 0x50;
 
 class StateRefresh : public PanelLink {
 protected:
-    // Connects, then notes when the panel receives each request for its states.
-    void ConnectAndWatchRequests() {
+    // Connects, then notes when the panel receives each request for its states; prepare runs
+    // on the panel's model before the connect.
+    void ConnectAndWatchRequests(
+        const std::function<void(panelsim::PanelModel&)>& prepare = nullptr) {
         StartPanel();
+        if (prepare)
+            prepare(panel_->model());
         ASSERT_EQ(Connect(), 1);
         panelsim::PanelSimulator::FrameHook commands = panel_->frameHook();
         panel_->SetFrameHook(
@@ -86,11 +92,82 @@ TEST_F(StateRefresh, ABurstOfBrokenFramesAsksOnceASecond) {
         EXPECT_GE(requests[i] - requests[i - 1], 950ms) << "request " << i;
 }
 
-TEST_F(StateRefresh, ACleanLineAsksForNothing) {
+// A command that changes a state, and the panel's echo of it: the BUS_BSTAT word it sends.
+// The preparations touch distinct elements, so that every command can run on one panel.
+struct EchoCase {
+    const char* name;
+    std::function<void(panelsim::PanelModel&)> prepare;
+    std::function<void()> command;
+    uint32_t echo;  // offset of the echo's word
+    std::function<bool()> shown;
+};
+void PrintTo(const EchoCase& c, std::ostream* out) { *out << c.name; }
+
+void AsIs(panelsim::PanelModel&) {}
+
+const EchoCase kEchoes[] = {
+    {"ArmArea", AsIs, [] { ArmArea(1); }, bb::Area_State + 4,
+     [] { return GetAreaState(1) == kArmed; }},
+    {"StayArmArea",
+     [](auto& m) {
+         m.WriteU32(bb::kNo, bb::Area_State + 8, 2);
+         m.WriteU32(bb::kNo, bb::Area_is_Ready_to_Stay_Arm, 1u << 2);
+     },
+     [] { StayArmArea(2); }, bb::Area_State + 8, [] { return GetAreaState(2) == 0x8; }},
+    {"DisarmArea", [](auto& m) { m.WriteU32(bb::kNo, bb::Area_State, 1); }, [] { DisarmArea(0); },
+     bb::Area_State, [] { return GetAreaState(0) == kDisarmed; }},
+    {"BypassZone", AsIs, [] { BypassZone(5); }, bb::Zone_is_Bypassed,
+     [] { return (GetZoneState(5) & 0x100) != 0; }},
+    {"ToggleOutput", AsIs, [] { ToggleOutput(2); }, bb::Output_is_On,
+     [] { return GetOutputState(2) == 0x8; }},
+    {"ToggleChime", AsIs, [] { ToggleChime(); }, bb::Chime_is_On,
+     [] { return (GetGeneralAlarms() & 0x1000) != 0; }},
+    {"ResetAreaAlarms", [](auto& m) { m.WriteU32(bb::kNo, bb::Area_in_zone_alarm, 1u << 3); },
+     [] { ResetAreaAlarms(3); }, bb::Area_in_zone_alarm,
+     [] { return (GetAreaState(3) & 0x80) == 0; }},
+    {"ResetGeneralAlarms",
+     [](auto& m) { m.WriteU32(bb::kNo, bb::System_Alarms, 1u << bb::System_Fire_Alarm_Bit); },
+     [] { ResetGeneralAlarms(); }, bb::System_Alarms,
+     [] { return (GetGeneralAlarms() & 0x1) == 0; }},
+};
+
+class LostEcho : public StateRefresh, public testing::WithParamInterface<EchoCase> {};
+
+// Nothing is dropped when the echo is lost whole: without the request the getter keeps the old
+// state, and the command that follows trusts it.
+TEST_P(LostEcho, TheStatesAreAskedForOnceAndShowTheCommand) {
+    ConnectAndWatchRequests(GetParam().prepare);
+    ASSERT_FALSE(GetParam().shown());
+    panel_->faults().LoseToLibrary(panelsim::WireFrameOf(paneldata::kBUS_BSTAT, GetParam().echo));
+    GetParam().command();
+    EXPECT_TRUE(Eventually(GetParam().shown));
+    EXPECT_EQ(panel_->faults().FramesLost(), 1);
+    EXPECT_EQ(Requests().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LostEcho, testing::ValuesIn(kEchoes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StateRefresh, ALostArmEchoLeavesTheAreaThatCanBeDisarmed) {
     ConnectAndWatchRequests();
+    panel_->faults().LoseToLibrary(
+        panelsim::WireFrameOf(paneldata::kBUS_BSTAT, bb::Area_State + 4));
     ArmArea(1);
-    ASSERT_TRUE(Eventually([] { return GetAreaState(1) == kArmed; }, 2s));
-    std::this_thread::sleep_for(1200ms);
+    ASSERT_TRUE(Eventually([] { return GetAreaState(1) == kArmed; }));
+    panel_->ClearReceived();
+    DisarmArea(1);
+    EXPECT_TRUE(WaitForFrameAt(erk::kNo, erk::Ultimate_Area_Disarm_Request_Event, 2s));
+    EXPECT_TRUE(Eventually([] { return GetAreaState(1) == kDisarmed; }));
+}
+
+// Every command's echo came: none asks for the states, a second after its command or later.
+TEST_F(StateRefresh, ACleanLineAsksForNothing) {
+    ConnectAndWatchRequests([](panelsim::PanelModel& m) {
+        for (const EchoCase& c : kEchoes) c.prepare(m);
+    });
+    for (const EchoCase& c : kEchoes) c.command();
+    for (const EchoCase& c : kEchoes) EXPECT_TRUE(Eventually(c.shown, 2s)) << c.name;
+    std::this_thread::sleep_for(1300ms);
     EXPECT_TRUE(Requests().empty());
 }
 
