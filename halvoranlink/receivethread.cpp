@@ -235,7 +235,9 @@ void ReceivePipeline::Feed(const uint8_t* bytes, size_t size, Clock::time_point 
             carrierLost_ = true;
         } else if (event != ParseEvent::kNone) {
             TraceParseEvent(event, parser_);
-            NoteDroppedFrame();
+            // A frame whose length agreed with its count and whose sum failed ended where it
+            // should: the break was inside it.
+            NoteDroppedFrame(event == ParseEvent::kSumError);
         }
     }
 }
@@ -243,7 +245,7 @@ void ReceivePipeline::Feed(const uint8_t* bytes, size_t size, Clock::time_point 
 void ReceivePipeline::Idle(Clock::time_point now) {
     if (parser_.InsideFrame() && now > deadline_) {
         parser_.Reset();
-        NoteDroppedFrame();
+        NoteDroppedFrame(false);
     }
 }
 

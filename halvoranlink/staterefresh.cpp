@@ -22,6 +22,7 @@ constexpr auto kRefreshInterval = std::chrono::seconds(1);
 struct RefreshState {
     std::atomic<uint64_t> dropped{0};
     std::atomic<Clock::rep> lastDrop{0};  // ticks of the last drop
+    std::atomic<bool> lastDropWhole{false};
     std::mutex lock;                      // guards wanted, sentOnce and lastSent
     bool wanted = false;
     bool sentOnce = false;
@@ -44,10 +45,11 @@ bool MirrorLive() {
 
 }  // namespace
 
-void NoteDroppedFrame() {
+void NoteDroppedFrame(bool whole) {
     if (!ReceiveThreadCurrent())
         return;  // a thread left behind by a closed connection
     RefreshState& state = State();
+    state.lastDropWhole.store(whole);
     state.lastDrop.store(Clock::now().time_since_epoch().count());
     state.dropped.fetch_add(1);
     // While connecting nothing is wanted: a connect asks again by itself for what it waits for.
@@ -71,6 +73,10 @@ uint64_t DroppedFrames() {
 
 Clock::time_point LastDropTime() {
     return Clock::time_point(Clock::duration(State().lastDrop.load()));
+}
+
+bool LastDropWhole() {
+    return State().lastDropWhole.load();
 }
 
 void RefreshStatesIfDue() {

@@ -12,12 +12,14 @@
 
 namespace halvoranlink {
 
-// The receive thread dropped a frame or bytes outside a frame.
-void NoteDroppedFrame();
+// The receive thread dropped a frame or bytes outside a frame. whole: a frame that ended where
+// its length said and failed only its sum, so that none of its bytes follow.
+void NoteDroppedFrame(bool whole);
 // Drops since the library was loaded; two readings tell whether a frame was dropped between.
 uint64_t DroppedFrames();
-// When the last drop was noted (the clock's epoch before the first).
+// When the last drop was noted (the clock's epoch before the first), and whether it was whole.
 std::chrono::steady_clock::time_point LastDropTime();
+bool LastDropWhole();
 // The mirror's states may be wrong: once connected, they are asked for again, within the limit.
 void WantStatesRefresh();
 // Sends the request when a drop wants one and a second has passed since the last; called on
