@@ -195,8 +195,8 @@ bool AskForConfigurationAgain() {
 
 // Waits for the panel's configuration and states, which keypad 8's registration asked for
 // when drops frames had been dropped. A round in which a frame was dropped (a device list's,
-// say) or whose configuration failed its CRC is asked for again, up to three rounds, the last
-// taken as it comes; a link that broke (or lost the modem's carrier) ends the wait at once.
+// say) or whose configuration failed its CRC is asked for again while the wait leaves room, the
+// last taken as it comes; a link that broke (or lost the modem's carrier) ends the wait at once.
 StatesWait WaitForStates(int linkType, uint64_t drops) {
     std::string crcError;  // the error of a configuration refused for its CRC
     const PartWait outcome = WaitForPart(

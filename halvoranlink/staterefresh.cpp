@@ -52,7 +52,7 @@ void NoteDroppedFrame(bool whole) {
     state.lastDropWhole.store(whole);
     state.lastDrop.store(Clock::now().time_since_epoch().count());
     state.dropped.fetch_add(1);
-    // While connecting nothing is wanted: a connect asks again by itself for what it waits for.
+    // Once connected; a connect asks again by itself for what it waits for.
     WantStatesRefresh();
 }
 

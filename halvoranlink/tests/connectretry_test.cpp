@@ -117,6 +117,7 @@ TEST_P(RefusedConfiguration, IsAskedForAgainOnce) {
         return false;
     });
     EXPECT_EQ(Connect(), GetParam().result);
+    panel.SetFrameHook(nullptr);  // it counts in this scope
     EXPECT_EQ(LastError(), GetParam().error);
     EXPECT_EQ(Asks(panel, false), 2u);
 }
@@ -140,6 +141,7 @@ TEST_F(LinkTest, TheRestOfABrokenFrameIsOneFault) {
         return false;
     });
     EXPECT_EQ(Connect(), 1);
+    panel.SetFrameHook(nullptr);  // it counts in this scope
     EXPECT_EQ(Asks(panel, false), 2u);
 }
 
