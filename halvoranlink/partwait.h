@@ -26,7 +26,7 @@ enum class PartWait { kCame, kOver, kFailed };
 // dropsAtAsk frames (DroppedFrames()). state is told whether a frame was dropped since the last
 // request while there is room for another; askAgain sends the request again (false: it could
 // not be sent, which ends the wait as failed). kFailed: the wait ran out, or the part was
-// refused twice (a line that breaks bytes makes a frame fail its sum, not the panel's check of
+// refused twice (a frame that the line broke nearly always fails its sum before the check of
 // its contents, so a second refusal is the panel's own part) or with no room for another.
 PartWait WaitForPart(std::chrono::milliseconds wait, uint64_t dropsAtAsk,
                      const std::function<PartState(bool dropped)>& state,

@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ConnectParts, testing::ValuesIn(kParts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A configuration refused for its CRC is asked for again at once; refused again, it is the
-// panel's own (a broken byte fails a frame's sum, not the CRC of its contents) and ends the
-// connect with 191.
+// panel's own (a frame the line broke nearly always fails its sum before its CRC is checked)
+// and ends the connect with 191.
 struct RefusalCase {
     const char* name;
     int refusals;  // configurations sent with a wrong CRC before good ones
