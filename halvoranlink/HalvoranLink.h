@@ -93,6 +93,11 @@ typedef enum LinkError {
     LINK_ERROR_THREAD = 209,                 // the receive thread could not be started
     LINK_ERROR_CONFIG_NOT_CONFIRMED = 210,   // no acknowledgement of the configuration came
     LINK_ERROR_LOG_INCOMPLETE = 211,         // the event log did not come whole, asked three times
+    LINK_ERROR_LIBRARY_THREAD = 212,         // a waiting export called on a library thread
+    LINK_ERROR_REQUEST_BUSY = 213,           // another information request waits
+    LINK_ERROR_NO_ANSWER = 214,              // the panel did not answer the request in time
+    LINK_ERROR_ALREADY_CONNECTED = 215,      // ConnectToCP while a connection is up
+    LINK_ERROR_DISCONNECTED = 216,           // DisconnectCP ended the wait
     LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED = 220,  // an upload's part got no ACK in three tries
     LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED = 221    // an upload's closing check-sum got no ACK
 } LinkError;

@@ -6,6 +6,7 @@
 #include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/connectionlock.h"
 #include "halvoranlink/eventcallback.h"
+#include "halvoranlink/exportwait.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/linkerror.h"
@@ -50,23 +51,22 @@ void LeaveConfigurationMode() {
     SetKeypad8Mode(kGuardMode);
 }
 
+// ConnectToCP's run, for a DisconnectCP from the callback.
+struct AttemptState {
+    std::mutex lock;  // guards running, and orders a disconnect's end of waits with Finish
+    int running = 0;  // attempts begun and not finished (one, or a nested one from a pump)
+};
+
+AttemptState& Attempt() {
+    static AttemptState& state = LibraryObject<AttemptState>();
+    return state;
+}
+
 }  // namespace
 
-}  // namespace halvoranlink
-
-using namespace halvoranlink;
-
-extern "C" int DisconnectCP(void) {
-    std::unique_lock<std::recursive_mutex> connection(ConnectionLock(), std::try_to_lock);
-    if (!connection.owns_lock()) {
-        // Called from an event of the library's own threads while the caller's thread is
-        // connecting or disconnecting: that thread waits for this one, so it must not wait.
-        if (OnReceiveThread() || OnClockThread())
-            return 0;
-        connection.lock();
-    }
+bool CloseConnection() {
     if (!Link().connected.load())
-        return 0;
+        return false;
     LeaveConfigurationMode();
     {
         std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
@@ -80,7 +80,59 @@ extern "C" int DisconnectCP(void) {
     LinkClose();
     Link().connected.store(false);
     ResetLinkModel();
-    return 1;
+    return true;
+}
+
+ConnectAttempt::ConnectAttempt() {
+    std::lock_guard<std::mutex> guard(Attempt().lock);
+    ++Attempt().running;
+}
+
+ConnectAttempt::~ConnectAttempt() { Finish(); }
+
+bool ConnectAttempt::Finish() {
+    std::lock_guard<std::mutex> guard(Attempt().lock);
+    if (!finished_)
+        --Attempt().running;
+    finished_ = true;
+    return watch_.disconnected();
+}
+
+bool EndConnectAttempt() {
+    std::lock_guard<std::mutex> guard(Attempt().lock);
+    if (Attempt().running == 0)
+        return false;
+    EndWaitsForDisconnect();
+    return true;
+}
+
+}  // namespace halvoranlink
+
+using namespace halvoranlink;
+
+extern "C" int DisconnectCP(void) {
+    std::unique_lock<std::recursive_mutex> connection(ConnectionLock(), std::try_to_lock);
+    bool endedConnect = false;
+    if (!connection.owns_lock()) {
+        // A connect in progress on another thread ends through its waits, with its own error.
+        endedConnect = EndConnectAttempt();
+        // Called from an event of the library's own threads while the caller's thread is
+        // connecting or disconnecting: that thread waits for this one, so it must not wait.
+        if (OnLibraryThread())
+            return endedConnect ? 1 : 0;
+        EndWaitsForDisconnect();
+        connection.lock();
+    }
+    EndWaitsForDisconnect();
+    bool closed;
+    {
+        // Its own pause after the log-out is not cut short by itself.
+        const DisconnectWatch own;
+        closed = CloseConnection();
+    }
+    // Also the waits begun while it closed, on a link that was still up.
+    EndWaitsForDisconnect();
+    return closed || endedConnect ? 1 : 0;
 }
 
 extern "C" int IsSomethigChanged(void) { return 0; }

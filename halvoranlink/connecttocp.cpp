@@ -8,6 +8,7 @@
 #include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/connectionlock.h"
 #include "halvoranlink/eventlist.h"
+#include "halvoranlink/exportwait.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkmodel.h"
@@ -236,14 +237,14 @@ int FinishLogIn(int32_t answer, int linkType) {
     if (outcome == StatesWait::kReceived)
         return 1;
     if (outcome == StatesWait::kLinkLost) {
-        DisconnectCP();
+        CloseConnection();
         // Set after the disconnect, whose log-out fails on a link already gone.
         RepeatLinkLossError();
         return 0;
     }
     if (LastLinkErrorText().empty())
         SetLinkError(LINK_ERROR_NO_CONFIG_OR_STATES);
-    DisconnectCP();
+    CloseConnection();
     return 0;
 }
 
@@ -313,17 +314,33 @@ using namespace halvoranlink;
 
 extern "C" int ConnectToCP(int linkType, int port, const char* address, const char* password,
                            const char* mac) {
+    // From the callback it would wait for the connecting thread's lock or for its own thread.
+    if (RefusedOnLibraryThread())
+        return 0;
     std::lock_guard<std::recursive_mutex> connection(ConnectionLock());
-    if (Link().connected.load())
-        DisconnectCP();
+    // One connection at a time: a link that stands is left as it is; a lost one gives way,
+    // from the moment its loss is reported.
+    if (Link().connected.load()) {
+        if (!LinkLost() && !LinkLossReported()) {
+            SetLinkError(LINK_ERROR_ALREADY_CONNECTED);
+            return 0;
+        }
+        CloseConnection();
+    }
     ClearLinkError();
     bool defeat = false;
     if (linkType == LINK_PSTN && port > kDefeatOffset) {
         defeat = true;
         port -= kDefeatOffset;
     }
+    ConnectAttempt attempt;
     std::vector<DeviceHolder> seenAtOpen;
     const int result = OpenAndLogIn(linkType, port, address, password, mac, defeat, seenAtOpen);
+    if (attempt.Finish()) {
+        CloseConnection();
+        SetLinkError(LINK_ERROR_DISCONNECTED);
+        return 0;
+    }
     if (result == 0)
         NameOtherHolders(linkType, port, seenAtOpen);
     return result;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/exportwait.h"
 
 namespace halvoranlink {
 
@@ -24,7 +25,8 @@ bool WaitWithPump(std::chrono::milliseconds timeout, const std::function<bool()>
                   std::chrono::milliseconds step) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        // A DisconnectCP ends the wait of an export at once.
+        if (WaitEndedByDisconnect() || std::chrono::steady_clock::now() >= deadline)
             return done();
         std::this_thread::sleep_for(step);
         PumpOneMessage();

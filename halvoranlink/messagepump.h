@@ -13,6 +13,7 @@ void SetMessagePump(void (*pump)());
 void PumpOneMessage();
 
 // Until done() holds or timeout has passed: sleep for step, then pump once. Returns done().
+// A DisconnectCP ends it at once inside a waiting export (exportwait.h).
 bool WaitWithPump(std::chrono::milliseconds timeout, const std::function<bool()>& done,
                   std::chrono::milliseconds step = std::chrono::milliseconds(1));
 

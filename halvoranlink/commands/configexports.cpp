@@ -11,6 +11,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
+#include "halvoranlink/exportwait.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
@@ -127,12 +128,15 @@ extern "C" int GetConfiguration(void* buffer, unsigned size) {
 }
 
 extern "C" int SetConfiguration(const void* image) {
-    if (LimitedAccess() || image == nullptr || !Link().connected.load())
+    if (RefusedOnLibraryThread() || LimitedAccess() || image == nullptr || !Link().connected.load())
         return 0;
+    const DisconnectWatch watch;
     SetLinkTimerEnabled(kKeypadTimer, false);
     const std::vector<uint8_t> prepared = PrepareImage(image);
     std::this_thread::sleep_for(kBeforeImage);
     const Upload upload = SendImage(prepared);
+    // Before the disconnect of a network restart, which is this upload's own.
+    const bool disconnected = watch.disconnected();
     if (RestartNetworkOrdered())
         EndConnectionForNetworkRestart();
     else
@@ -140,7 +144,9 @@ extern "C" int SetConfiguration(const void* image) {
     Link().writeAcknowledged.store(false);
     // Set after the disconnect, whose log-out may fail on a link already gone. A write that
     // failed keeps the transport's error.
-    if (upload == Upload::kLinkLost)
+    if (disconnected && upload != Upload::kConfirmed)
+        SetLinkError(LINK_ERROR_DISCONNECTED);
+    else if (upload == Upload::kLinkLost)
         RepeatLinkLossError();
     else if (upload == Upload::kNotConfirmed)
         SetLinkError(LINK_ERROR_CONFIG_NOT_CONFIRMED);

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "halvoranlink/commands/commandwrite.h"
+#include "halvoranlink/exportwait.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/messagepump.h"
@@ -45,12 +46,17 @@ private:
 
 bool RunInfoRequest(const InfoRequest& request, int timeoutSeconds,
                     const std::function<void()>& readAnswer) {
+    if (RefusedOnLibraryThread())
+        return false;
     // Without a link nothing can be sent, and no answer would come for the whole wait.
     if (!RequireLink())
         return false;
     WaitingRequest waiting;
-    if (!waiting.owned())
+    if (!waiting.owned()) {
+        SetLinkError(LINK_ERROR_REQUEST_BUSY);
         return false;
+    }
+    const DisconnectWatch watch;
     {
         std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
         Link().infoAnswer.store(0);
@@ -63,8 +69,12 @@ bool RunInfoRequest(const InfoRequest& request, int timeoutSeconds,
     const auto answered = [&request] { return Link().infoAnswer.load() == request.answer; };
     WaitWithPump(timeout, [&answered] { return answered() || LinkLost(); }, kPollStep);
     if (!answered()) {
-        if (LinkLost())
+        if (watch.disconnected())
+            SetLinkError(LINK_ERROR_DISCONNECTED);
+        else if (LinkLost())
             RepeatLinkLossError();
+        else
+            SetLinkError(LINK_ERROR_NO_ANSWER);
         return false;
     }
     std::lock_guard<std::recursive_mutex> model(pd::ModelLock());

@@ -17,9 +17,10 @@ struct InfoRequest {
 
 // Runs the request; true when its answer arrived within timeoutSeconds (another request's late
 // answer does not count), after readAnswer has run under the model lock (so the answer fields
-// are read whole). False at once, with nothing sent, without a link (error 199) or while
-// another request waits: the requests share one answer word. A link lost during the wait ends
-// it with false and error 208.
+// are read whole). False at once, with nothing sent, on a library thread (error 212), without a
+// link (error 199) or while another request waits (error 213): the requests share one answer
+// word. False after the wait: no answer in time (error 214), a link lost meanwhile (208), or a
+// DisconnectCP, which ends the wait at once (216).
 bool RunInfoRequest(const InfoRequest& request, int timeoutSeconds,
                     const std::function<void()>& readAnswer);
 

@@ -285,11 +285,9 @@ int DisconnectingCallback(unsigned type, const char*, int) {
 
 TEST_F(LinkTest, CallbackMayDisconnectFromTheReceiveThread) {
     panelsim::PanelSimulator& panel = StartPanel();
-    SetCallbackFunction(&DisconnectingCallback);
-    // While ConnectToCP waits for the states, such a disconnect gives way instead of blocking
-    // the frames the connection waits for.
     ASSERT_EQ(Connect(), 1);
-    EXPECT_EQ(disconnectResults.load(), 0);
+    ASSERT_TRUE(WaitForDeviceLists());
+    SetCallbackFunction(&DisconnectingCallback);
     panel.ClearReceived();
     ASSERT_TRUE(panel.SendWord(40, 0, panelsim::kSetBits, 4));
     EXPECT_TRUE(panel.WaitForFrame(IsLogOut, 5s)) << "the callback's disconnect logged out";

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "halvoranlink/exportwait.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
@@ -83,7 +84,8 @@ FrameAnswer SendAndWait(uint8_t structure, uint16_t offset, const uint8_t* data,
         WaitWithPump(milliseconds(answerTimeoutMs.load()),
                      [] { return Link().answerState.load() != kAnswerWaiting; });
         const int32_t answer = Link().answerState.load();
-        if (answer == 0 || answer == kAnswerRefused || answer == kAnswerLinkLost)
+        if (answer == 0 || answer == kAnswerRefused || answer == kAnswerLinkLost ||
+            WaitEndedByDisconnect())
             break;
     }
     result.state = Link().answerState.load();
@@ -199,6 +201,9 @@ int CheckedUpgrade(const UpgradeTarget& target, const char* file, int skipHeader
 }  // namespace
 
 int UpgradeWorker(int type, const char* file, int skipHeaderCheck, UpgradeProgressProc progress) {
+    if (RefusedOnLibraryThread())
+        return kUpgradeNoAnswer;
+    const DisconnectWatch watch;
     ClearLinkError();
     const UpgradeTarget* target = FindUpgradeTarget(type);
     if (target == nullptr) {
@@ -213,7 +218,12 @@ int UpgradeWorker(int type, const char* file, int skipHeaderCheck, UpgradeProgre
         return kUpgradeNoAnswer;
     }
     UpgradeSession session;
-    return CheckedUpgrade(*target, file, skipHeaderCheck, progress);
+    const int result = CheckedUpgrade(*target, file, skipHeaderCheck, progress);
+    if (result != kUpgradeDone && watch.disconnected()) {
+        SetLinkError(LINK_ERROR_DISCONNECTED);
+        return kUpgradeNoAnswer;
+    }
+    return result;
 }
 
 void SetUpgradeAnswerTimeout(milliseconds timeout) { answerTimeoutMs.store(timeout.count()); }

@@ -1,6 +1,7 @@
 // The information requests end to end: the library asks the simulated panel over a
 // pseudo-terminal, the panel stores each answer in its STAT and sends it, and the export
-// returns the formatted answer; a silent panel, no connection and limited access give 0.
+// returns the formatted answer; a silent panel, no connection and limited access give 0, and
+// the last error tells a request without an answer from one refused while another waits.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -145,8 +146,8 @@ TEST_P(InfoRequests, SilentPanelGivesTheTimeOutAndLeavesTheBuffer) {
     EXPECT_TRUE(Untouched());
     EXPECT_EQ(RequestsReceived(GetParam().offset, GetParam().mask), 1u) << "the request was sent";
     char text[64] = "unchanged";
-    EXPECT_EQ(GetErrorString(text, sizeof text), -1);
-    EXPECT_STREQ(text, "");
+    EXPECT_EQ(GetErrorString(text, sizeof text), LINK_ERROR_NO_ANSWER);
+    EXPECT_STREQ(text, "Control panel does not answer!");
 }
 
 // The answer's frame lost on the line: the request has no answer (the full information's ready
@@ -158,7 +159,7 @@ TEST_P(InfoRequests, AnAnswerLostOnTheLineIsNoAnswerAndTheNextRequestHasIt) {
     EXPECT_EQ(Call(1), 0);
     EXPECT_TRUE(Untouched());
     EXPECT_EQ(panel_->faults().FramesLost(), 1);
-    EXPECT_EQ(GetErrorString(nullptr, 0), -1);
+    EXPECT_EQ(GetErrorString(nullptr, 0), LINK_ERROR_NO_ANSWER);
 
     ASSERT_EQ(Call(kEnough), 1);
     const std::vector<uint8_t>& expected = GetParam().expected;
@@ -193,6 +194,7 @@ TEST_P(InfoRequests, LimitedAccessSendsButNoAnswerIsTaken) {
     EXPECT_EQ(Call(1), 0);
     EXPECT_TRUE(Untouched());
     EXPECT_EQ(RequestsReceived(GetParam().offset, GetParam().mask), 1u);
+    EXPECT_EQ(GetErrorString(nullptr, 0), LINK_ERROR_NO_ANSWER);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InfoRequests, testing::ValuesIn(kRequests),
@@ -303,13 +305,18 @@ TEST_F(InfoLink, AnEarlierRequestsLateAnswerDoesNotEndTheNextOnesWait) {
 }
 
 // While a request waits the caller's messages are dispatched; a request started from one of
-// them is refused at once, so it cannot take the waiting request's answer flag.
+// them is refused at once, with an error that says so, so it cannot take the waiting
+// request's answer flag.
 int nestedResult = -1;
+int nestedError = -1;
+std::string nestedText;
 int pumpCalls = 0;
 void PumpThatAsksAgain() {
     if (++pumpCalls == 1) {
-        char text[32] = "kept";
+        char text[128] = "kept";
         nestedResult = GetBatteryVoltage(text, sizeof text, kEnough);
+        nestedError = GetErrorString(text, sizeof text);
+        nestedText = text;
     }
 }
 
@@ -325,8 +332,11 @@ TEST_F(InfoLink, RequestFromAMessageDuringAWaitIsRefused) {
     EXPECT_EQ(GetGSMModuleInfo(text, sizeof text, 1), 0);
     EXPECT_GE(pumpCalls, 2) << "the caller's messages were dispatched during the wait";
     EXPECT_EQ(nestedResult, 0);
+    EXPECT_EQ(nestedError, LINK_ERROR_REQUEST_BUSY);
+    EXPECT_EQ(nestedText, "Another request is waiting for the control panel's answer!");
     EXPECT_EQ(RequestsReceived(0, 0x2000), 0u) << "the nested request was sent";
     EXPECT_EQ(RequestsReceived(0, 0x8000), 1u);
+    EXPECT_EQ(GetErrorString(nullptr, 0), LINK_ERROR_NO_ANSWER) << "the waiting request's own";
 }
 
 }  // namespace
