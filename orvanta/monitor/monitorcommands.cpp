@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "orvanta/connectroad.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/monitorlink.h"
@@ -76,10 +77,15 @@ void CMonitorDlg::OnFullPanelInfo() {
         ShowMessageBoxKeeping(this, FormatPanelInfo(record), InterfaceText(162), MB_ICONINFORMATION,
                               kept);
         m_infoBox = nullptr;
-    } else if (Link().GetErrorString(nullptr, 0) != LINK_ERROR_LINK_LOST) {
-        // No answer in time; a link lost on the way has its own box.
-        ShowMessageBox(this, InterfaceText(kPanelNotAnswering), InterfaceText(162),
-                       MB_ICONWARNING);
+    } else if (const int error = Link().GetErrorString(nullptr, 0);
+               error != LINK_ERROR_LINK_LOST) {
+        // A link lost on the way has its own box. No answer in time is said in the program's
+        // words; another cause (another request waiting) in the library's.
+        const bool silent = error == LINK_ERROR_NO_ANSWER || error == LINK_ERROR_NONE;
+        ShowMessageBox(this,
+                       silent ? InterfaceText(kPanelNotAnswering)
+                              : LinkErrorMessage(kPanelNotAnswering),
+                       InterfaceText(162), MB_ICONWARNING);
     }
     activateWindow();
     setFocus(Qt::OtherFocusReason);

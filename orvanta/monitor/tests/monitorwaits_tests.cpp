@@ -2,15 +2,19 @@
 // library against the panel simulator, the panel holding its answer back. During the panel
 // information request no click, key or close acts; during the camera picture wait a key on a
 // focused button starts nothing, as a click does not. Once the answer comes the monitor works
-// as before.
+// as before. A request that another user of the library in the program's process has waiting
+// is named as the cause when the information button cannot ask.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
+#include <thread>
 
 #include "orvanta/monitor/showpicturesdlg.h"
 #include "orvanta/monitor/tests/monitorlinkfixture.h"
+#include "orvanta/platform/linklibrary.h"
+#include "orvanta/tests/boxpicture.h"
 #include "orvanta/tests/heldframes.h"
 #include "orvanta/utilitydialogs.h"
 #include "paneldata/fields.h"
@@ -119,6 +123,37 @@ TEST_F(MonitorBusyWaits, ReturnAndSpaceOnAFocusedButtonStartNothingDuringThePict
         EXPECT_TRUE(WaitFor([&] { return viewed; }, 20000));
     });
     EXPECT_EQ(InfoRequests(), 0u);
+}
+
+// Another thread of the process (a service beside the program) waits for the panel's battery
+// answer: the information button is refused at once, and its box names that cause rather than
+// a panel that did not answer.
+TEST_F(MonitorBusyWaits, TheInformationBoxSaysWhenAnotherRequestWaits) {
+    StartPanel();
+    ConnectAsAdministrator();
+    InMonitor([&](CMonitorDlg& m) {
+        info->SetAnswering(false);
+        std::thread other([] {
+            char text[32];
+            Link().GetBatteryVoltage(text, sizeof text, 3);
+        });
+        const auto batteryRequested = [&] {
+            for (uint32_t mask : RequestsAt(ek::kNo, ek::Battery_Voltage_Request_Event))
+                if (mask >> ek::Battery_Voltage_Request_Event_Bit & 1u)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(WaitFor(batteryRequested));
+        ClickMonitorButton(m, kInfoRow);
+        EXPECT_TRUE(WaitFor([&] { return !boxes.Boxes().empty(); }));
+        other.join();
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << BoxTexts();
+        const MessageBoxRequest box = boxes.Boxes()[0];
+        EXPECT_EQ(box.text, QStringLiteral("Another request is waiting for the control panel's answer!"));
+        EXPECT_EQ(box.caption, QStringLiteral("Get Full Panel Information"));
+        SaveBoxPicture(box, QStringLiteral("monitor_info_busy_box"));
+        EXPECT_EQ(InfoRequests(), 0u);
+    });
 }
 
 }  // namespace
