@@ -17,6 +17,10 @@ std::atomic<void (*)()> messagePump{nullptr};
 void SetMessagePump(void (*pump)()) { messagePump.store(pump); }
 
 void PumpOneMessage() {
+    // The pump dispatches the caller's messages on the caller's thread; a library thread that
+    // waits (a DisconnectCP from the callback) has none, and must not run it beside that thread.
+    if (OnLibraryThread())
+        return;
     if (void (*pump)() = messagePump.load())
         pump();
 }

@@ -9,7 +9,7 @@ namespace halvoranlink {
 
 void SetMessagePump(void (*pump)());
 
-// Runs the registered pump once (nothing when none is registered).
+// Runs the registered pump once (nothing when none is registered, or on a library thread).
 void PumpOneMessage();
 
 // Until done() holds or timeout has passed: sleep for step, then pump once. Returns done().

@@ -60,6 +60,8 @@ constexpr const char* kUsage =
     "  --title TEXT          the panel's name\n"
     "  --no-config-ack       store a written configuration without acknowledging it\n"
     "  --no-config-answer    take a request for configuration mode and never answer it\n"
+    "  --no-info-answer      take the information requests (battery, modules, panel\n"
+    "                        information) and never answer them\n"
     "  --baud N              pace what the panel sends to N baud\n"
     "  --receive-baud N      take what the library sends no faster than N baud\n"
     "  --camera ZONE         zone index 0 to 31 is a camera PIR with a picture (repeatable)\n"
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
     std::vector<int> cameras;
     bool livedIn = false;
     bool modem = false;
+    bool answerInformation = true;
     int relayPort = -1;
     std::vector<panelsim::DeviceInAir> devicesInAir;
     for (int i = 1; i < argc; ++i) {
@@ -136,6 +139,8 @@ int main(int argc, char** argv) {
             options.acknowledgeConfiguration = false;
         } else if (arg == "--no-config-answer") {
             options.answerConfigurationRequests = false;
+        } else if (arg == "--no-info-answer") {
+            answerInformation = false;
         } else if (arg == "--title" && i + 1 < argc) {
             title = argv[++i];
         } else if (arg == "--help") {
@@ -161,6 +166,7 @@ int main(int argc, char** argv) {
     for (int zone : cameras)
         pictures.SetLiveCamera(zone);
     panelsim::PanelInfo info(panel);          // information requests, in front of the commands
+    info.SetAnswering(answerInformation);
     panelsim::PanelUpgrade upgrade(panel);    // firmware uploads, in front of the others
     panelsim::PanelDevices devices(panel);    // device learning and deleting
     if (livedIn)
