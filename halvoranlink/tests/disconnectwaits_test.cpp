@@ -1,6 +1,7 @@
 // DisconnectCP ends every wait at once, with its own error: the waits of the information
 // requests, of a configuration's acknowledgement, of an upload's part and of a connect, whether
-// the disconnect comes from the event callback or from another thread of the caller.
+// the disconnect comes from the event callback or from another thread of the caller. The
+// caller's message pump runs on the caller's thread only.
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "halvoranlink/linktimers.h"
+#include "halvoranlink/receivethread.h"
 #include "halvoranlink/tests/eventually.h"
 #include "halvoranlink/tests/waitfixture.h"
 #include "paneldata/fields.h"
@@ -32,6 +35,19 @@ struct WaitCase {
 };
 
 void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(From from, std::ostream* out) {
+    *out << (from == From::kCallback ? "from the callback" : "from a thread");
+}
+
+// The caller's pump, which dispatches the caller's own messages: it must run on no thread of the
+// library, also not while a disconnect from the callback pauses there.
+std::atomic<int> pumpCalls{0};
+std::atomic<bool> pumpedOnLibraryThread{false};
+void CallersPump() {
+    ++pumpCalls;
+    if (halvoranlink::OnReceiveThread() || halvoranlink::OnClockThread())
+        pumpedOnLibraryThread = true;
+}
 
 bool IsFullInfoRequest(const SimFrame& f) { return f.structure == 17 && f.offset == 252; }
 bool IsBatteryRequest(const SimFrame& f) {
@@ -118,6 +134,9 @@ TEST_P(DisconnectDuringWait, EndsItAtOnceWithTheDisconnectsError) {
         firmware_ = RfFirmware();
     }
     panel_->ClearReceived();
+    pumpCalls = 0;
+    pumpedOnLibraryThread = false;
+    SetMessagePumpFunction(CallersPump);
     std::thread disconnecter([this] { DisconnectWhenWaiting(); });
     const int result = Call();
     const Clock::time_point end = Clock::now();
@@ -130,6 +149,8 @@ TEST_P(DisconnectDuringWait, EndsItAtOnceWithTheDisconnectsError) {
     EXPECT_EQ(text, ErrorText(LINK_ERROR_DISCONNECTED));
     const auto bound = std::min<Clock::duration>(3s, Case().full - 1s);
     EXPECT_LT(end - disconnectedAt_, bound) << "the wait went on after the disconnect";
+    EXPECT_GT(pumpCalls.load(), 0) << "the wait dispatched the caller's messages";
+    EXPECT_FALSE(pumpedOnLibraryThread.load());
     EXPECT_TRUE(Eventually([&] { return !panel_->LoggedIn(); })) << "logged out";
     panel_->SetOptions({});
     EXPECT_EQ(Connect(), 1) << "and the next connect connects";

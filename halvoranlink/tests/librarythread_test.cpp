@@ -9,7 +9,7 @@
 
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/tests/waitfixture.h"
-#include "halvoranlink/transport/linkwaits.h"
+#include "halvoranlink/transport/tests/linefixture.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -95,22 +95,17 @@ INSTANTIATE_TEST_SUITE_P(Exports, WaitingExportInCallback, testing::ValuesIn(kWa
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The clock thread reports a configuration request that ran out unanswered; a waiting export
-// called there refuses too.
-class ClockThreadCallback : public WaitLinkTest {
-protected:
-    void TearDown() override {
-        WaitLinkTest::TearDown();
-        halvoranlink::SetLinkWaitScale(1.0);
-    }
-};
+// called there refuses too. Over the modem, whose answer wait of 120 s the line fixture scales
+// down to 2.4 s.
+class ClockThreadCallback : public LineTest {};
 
 TEST_F(ClockThreadCallback, AWaitingExportRefusesAtOnce) {
     panelsim::SimulatorOptions options;
     options.answerConfigurationRequests = false;
-    StartFullPanel(options);
+    StartModem({}, options);
     commands_->SetCodes("5555", "1234");
-    ASSERT_EQ(Connect(), 1);
-    halvoranlink::SetLinkWaitScale(0.05);  // the request's wait of 10 s: half a second
+    ASSERT_EQ(ConnectModem(), 1);
+    SetCallbackFunction(&CallInCallback::Callback);
     CallInCallback::Arm(PANEL_EVENT_CONFIG_REJECTED,
                         [] { return GetBatteryVoltage(text.data(), 16, 3); });
     ASSERT_EQ(EnterConfigMode("5555", "1234"), 1);
@@ -120,7 +115,10 @@ TEST_F(ClockThreadCallback, AWaitingExportRefusesAtOnce) {
     EXPECT_EQ(outcome->result, 0);
     EXPECT_EQ(outcome->error, LINK_ERROR_LIBRARY_THREAD);
     EXPECT_LT(outcome->took, kAtOnce);
-    EXPECT_EQ(info_->Answered(), 0u) << "nothing was asked";
+    EXPECT_FALSE(panel_->WaitForFrame(
+        [](const SimFrame& f) { return f.structure == 17 && f.offset == 0 && f.value() == 0x2000; },
+        0ms))
+        << "the battery was asked";
 }
 
 // Inside the callback while the caller's thread connects: the connect waits for the
