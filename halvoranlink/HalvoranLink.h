@@ -7,12 +7,24 @@
 // the number in each comment is the export's ordinal, kept so that the interface can be listed
 // in one order.
 // Results: 1 for success and 0 for failure or a missing answer unless the comment says more;
-// the last error (code and text) is read with GetErrorString, -1 meaning none.
+// the last error (code and text) is read with GetErrorString, -1 meaning none. The last error
+// is one for the process: a program that calls from several threads reads it right after the
+// call, on the same thread, or keeps its calls apart.
 //
-// Threads: the connection exports, the waiting exports and the link timers belong to the thread
-// that called ConnectToCP. The event callback is called from the library's receive thread and,
-// for PANEL_EVENT_STATE_CHANGED, PANEL_EVENT_CONFIG_ENABLED and PANEL_EVENT_CONFIG_REJECTED,
-// also from its clock thread; a callback may call the exports.
+// One connection per process: a ConnectToCP while a link stands is refused (215).
+//
+// Threads: any thread of the program may call the exports, several at once. An export marked
+// "Waits" blocks its thread until the panel's answer, its time, a lost link (208) or a
+// DisconnectCP on any thread (216) ends it, running the pump of SetMessagePumpFunction on that
+// thread meanwhile. Inside the callback (on a thread of the library, which would have to
+// receive the answer) such an export returns at once with 212. The others do not wait for
+// the panel and work everywhere, inside the callback too.
+//
+// Callback: called from the library's receive thread, and from its clock thread for
+// PANEL_EVENT_CONFIG_REJECTED (a request whose wait ran out) and PANEL_EVENT_LOG_INCOMPLETE.
+// Two calls can run at once, one on each thread. No lock of the library is held during a
+// call. Its text lives until the call returns (copy it to keep it); for events 6 to 8 it is no
+// string: the zone number is (int)(intptr_t)text.
 
 #if defined(__GNUC__)
 #define HALVORANLINK_VISIBLE __attribute__((visibility("default")))
@@ -51,9 +63,9 @@ typedef enum PanelEventType {
                                         // last error is then 208, naming the cause; each wait
                                         // the loss ends, and each information request or
                                         // upgrade made after it, leaves that same error
-    PANEL_EVENT_CAMERA_BUSY = 6,        // text: the zone number as an integer; 0
-    PANEL_EVENT_PICTURE_CRC_ERROR = 7,  // text: the zone number as an integer; 0
-    PANEL_EVENT_PICTURE_DONE = 8,       // text: the zone number as an integer; outcome in last error
+    PANEL_EVENT_CAMERA_BUSY = 6,        // zone (int)(intptr_t)text; 0
+    PANEL_EVENT_PICTURE_CRC_ERROR = 7,  // zone (int)(intptr_t)text; 0
+    PANEL_EVENT_PICTURE_DONE = 8,       // zone (int)(intptr_t)text; outcome in last error
     PANEL_EVENT_LOG_INCOMPLETE = 9      // the event log did not come whole (error 211); 0, 0
 } PanelEventType;
 
@@ -113,14 +125,22 @@ typedef int (*UpgradeProgressProc)(int position, int total, int phase);
 // the configuration and the states. Returns 0 failed, 1 connected, 2 connected with limited
 // access (error 13). Errors: 191, 192, 193, 194, 198, 199 and the LAN and modem codes; 205 at
 // once for a password the panel cannot hold (more than eight keys, a character other than
-// 0-9 and B-E, or 00000000); 208 when the link broke while waiting for the states.
+// 0-9 and B-E, or 00000000); 208 when the link broke while waiting for the states; 215 at
+// once while a link stands (a lost one gives way); 216 when a DisconnectCP ended it.
+// Waits: up to three opening tries a second apart (the relay's dialogue takes 4 s, a modem's
+// call up to 60 s), then 10 s for the log-in's answer and 10 s for the configuration and
+// states (120 s each over the modem); a refused or unanswered log-in pauses 3 s more.
 // A serial or modem port is used alone (an exclusive flock and TIOCEXCL) until the link
 // closes, which puts back the line settings found at open. The texts of 198 and 200 name the
 // device and the cause, e.g. "Cannot open serial port 1! (/dev/ttyUSB0: in use by another
 // program)"; no permission, not a terminal and no such port end the attempts at once.
 HALVORANLINK_API int ConnectToCP(int linkType, int port, const char* address, const char* password,
                                  const char* mac);
-// (2) Logs out and closes the link; 0 at once when not connected.
+// (2) Logs out and closes the link; 0 at once when not connected. Any thread, the callback too.
+// Ends every wait at once, with 216. It pauses 200 ms after the log-out, and waits for a
+// callback running on the library's other thread (at most 5 s). Inside the callback while
+// another thread connects, it ends that connect (216) and returns 1 at once; while another
+// thread disconnects, 0 at once.
 HALVORANLINK_API int DisconnectCP(void);
 // (3) Always 0.
 HALVORANLINK_API int IsSomethigChanged(void);
@@ -135,6 +155,9 @@ HALVORANLINK_API int GetLastMessage(char* buffer, int size);
 // must therefore not wait for the thread that replaces it.
 HALVORANLINK_API void SetCallbackFunction(PanelEventCallback callback);
 
+// Exports (3) to (39), (41) to (46), (54) and (60) do not wait for the panel: they read the
+// mirror or write a frame.
+
 // ---- Memory log and states -----------------------------------------------------------------
 
 // (7) Sets the event-text language (one outside the panel's tables is taken as English) and
@@ -143,7 +166,8 @@ HALVORANLINK_API void SetCallbackFunction(PanelEventCallback callback);
 // anew (a log still arriving from an earlier call is dropped). A log that stops before its
 // last part, or whose last part shows parts missing (a part lost on the line), is asked for
 // again, three times in all; when none comes whole, no line is reported, the last error
-// becomes 211 and PANEL_EVENT_LOG_INCOMPLETE follows.
+// becomes 211 and PANEL_EVENT_LOG_INCOMPLETE follows. It does not wait: the panel sends the
+// log in parts at its own pace, and the lines come on the receive thread after the last part.
 HALVORANLINK_API void GetMemoryLog(int language);
 // (8) to (15): state words from the mirror; 0 for a number out of range or limited access.
 HALVORANLINK_API int GetZoneState(int zone);          // (8) zone 0-31
@@ -193,7 +217,8 @@ HALVORANLINK_API void SetAreaDelinquencyAlarm(int area);   // (38) area 0-3
 // (39) Copies min(size, 10680) bytes of the configuration image; nonzero result.
 HALVORANLINK_API int GetConfiguration(void* buffer, unsigned size);
 // (40) Sends a 10680-byte image (the library stores its CRC) and waits up to 5 s for the
-// panel's acknowledgement; 1 when it came. Errors 199, 208, 210.
+// panel's acknowledgement; 1 when it came. Errors 199, 208, 210, 212, 216. Waits: 200 ms,
+// then the 5 s.
 HALVORANLINK_API int SetConfiguration(const void* image);
 // (41) Keys the codes in as keypad 8; 1 when the panel was asked for configuration mode. The
 // answer comes as PANEL_EVENT_CONFIG_ENABLED or PANEL_EVENT_CONFIG_REJECTED; when none comes
@@ -206,7 +231,7 @@ HALVORANLINK_API void ExitConfigMode(void);  // (42)
 // ---- More commands -------------------------------------------------------------------------
 
 HALVORANLINK_API void BypassGroup(void);  // (43)
-HALVORANLINK_API void RestartCP(void);    // (44) also disconnects
+HALVORANLINK_API void RestartCP(void);    // (44) also disconnects, as DisconnectCP does
 // (45) Asks a camera PIR zone for its pictures, written to "<folder><prefix>temp.jpg" (the
 // temporary folder and "~MIVO_" when empty: that folder and name are shared by the machine's
 // users, so on a machine of several users a caller names a folder of its own); 0 when the zone
@@ -224,6 +249,9 @@ HALVORANLINK_API int CancelPictsReqCPIR(int zone);
 // error 220, which names it ("Control panel did not acknowledge part 2 of 9!", or "refused
 // part 2 of 9! (code N)" after a NAK); the closing check-sum, sent once, 221. The last progress
 // call reports what the panel acknowledged.
+// Waits: up to 20 s for the answer to each part of 8183 bytes, three tries a part (the closing
+// check-sum one); progress is called on the calling thread. 3 at once with 212 inside the
+// callback, 3 with 216 after a DisconnectCP. One upgrade at a time.
 
 HALVORANLINK_API int UpgradeCP(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);        // (47)
 HALVORANLINK_API int UpgradeWRKeypad(const char* file, int skipHeaderCheck, UpgradeProgressProc progress);  // (48)
@@ -236,8 +264,10 @@ HALVORANLINK_API int UpgradeRFModule(const char* file, int skipHeaderCheck, Upgr
 HALVORANLINK_API void ToggleChime(void);  // (54)
 
 // ---- Information requests: 1 when the answer came within timeoutSeconds --------------------
-// Without a link they return 0 at once with error 199; a link lost while they wait ends the
-// wait with 0 and error 208. On 0 the buffer is not written.
+// Waits: up to timeoutSeconds each. 0 at once with error 199 without a link, 212 inside the
+// callback, 213 while another request waits (they share one answer); after the wait 214 when
+// the panel did not answer, 208 when the link was lost, 216 after a DisconnectCP. On 0 the
+// buffer is not written.
 
 HALVORANLINK_API int GetBatteryVoltage(char* buffer, int size, int timeoutSeconds);   // (55)
 HALVORANLINK_API int GetRFModuleVersion(char* buffer, int size, int timeoutSeconds);  // (56)
@@ -252,7 +282,8 @@ HALVORANLINK_API int SendCustomInfo(int structure, int offset, int length, const
 // ---- Linux only ----------------------------------------------------------------------------
 
 // Registers what one turn of a waiting export dispatches (the program passes one round of its
-// event loop's event processing). With none registered a wait only sleeps. NULL removes it.
+// event loop's event processing), called on the waiting thread only, never on one of the
+// library's. With none registered a wait only sleeps. NULL removes it.
 HALVORANLINK_API void SetMessagePumpFunction(void (*pump)(void));
 // The device path of serial port number port (1 = the first entry of the serial port table)
 // copied into buffer as GetErrorString copies its text; 1 when the entry exists, 0 when there

@@ -53,19 +53,14 @@ bool IsFullInfoRequest(const SimFrame& f) { return f.structure == 17 && f.offset
 bool IsBatteryRequest(const SimFrame& f) {
     return f.structure == 17 && f.offset == 0 && f.count == 0 && f.value() == 0x2000;
 }
-bool IsImage(const SimFrame& f) {
-    return f.structure == paneldata::cfg::kNo && f.data.size() == paneldata::kCfgSize;
-}
-bool IsUploadPart(const SimFrame& f) { return panelsim::PanelUpgrade::IsUploadStructure(f.structure); }
-bool IsLogIn(const SimFrame& f) { return f.structure == 55 && f.value() != 0; }
 
 const WaitCase kWaits[] = {
     {Wait::kFullPanelInfo, "FullPanelInfo", 10s, 0, IsFullInfoRequest},
     {Wait::kBatteryVoltage, "BatteryVoltage", 10s, 0, IsBatteryRequest},
-    {Wait::kConfiguration, "SetConfiguration", 5s, 0, IsImage},
+    {Wait::kConfiguration, "SetConfiguration", 5s, 0, IsImageFrame},
     {Wait::kUpload, "UploadPart", 20s, 3, IsUploadPart},
     {Wait::kStates, "ConnectStates", 10s, 0, panelsim::IsRegistration},
-    {Wait::kLogIn, "ConnectLogIn", 10s, 0, IsLogIn},
+    {Wait::kLogIn, "ConnectLogIn", 10s, 0, IsLogInFrame},
 };
 
 class DisconnectDuringWait : public WaitLinkTest,

@@ -38,9 +38,7 @@ std::array<uint8_t, 48> record;
 std::array<uint8_t, paneldata::kCfgSize> zeroImage;
 
 bool IsKeypadRequest(const SimFrame& f) { return f.structure == 17 && f.count == 0; }
-bool IsImage(const SimFrame& f) { return f.structure == paneldata::cfg::kNo; }
 bool IsLogInOrOut(const SimFrame& f) { return f.structure == 55; }
-bool IsUploadPart(const SimFrame& f) { return panelsim::PanelUpgrade::IsUploadStructure(f.structure); }
 
 const WaitingCall kWaitingCalls[] = {
     {"GetBatteryVoltage", [](const Inputs&) { return GetBatteryVoltage(text.data(), 16, 3); }, 0,
@@ -54,7 +52,7 @@ const WaitingCall kWaitingCalls[] = {
     {"GetFullPanelInfo", [](const Inputs&) { return GetFullPanelInfo(record.data(), 48, 3); }, 0,
      IsKeypadRequest},
     {"SetConfiguration", [](const Inputs& in) { return SetConfiguration(in.image.data()); }, 0,
-     IsImage},
+     IsImageFrame},
     {"ConnectToCP", [](const Inputs&) { return ConnectToCP(LINK_SERIAL, 1, "", "1234", ""); }, 0,
      IsLogInOrOut},
     {"UpgradeRFModule",

@@ -6,6 +6,7 @@
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linktimers.h"
 #include "halvoranlink/receivethread.h"
+#include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
 namespace linktest {
@@ -121,6 +122,18 @@ std::string WaitLinkTest::RfFirmware() {
 std::string ErrorText(int code) {
     const halvoranlink::LinkErrorEntry* entry = halvoranlink::FindLinkError(code);
     return entry != nullptr ? entry->text : "";
+}
+
+bool IsImageFrame(const panelsim::SimFrame& frame) {
+    return frame.structure == paneldata::cfg::kNo && frame.data.size() == paneldata::kCfgSize;
+}
+
+bool IsUploadPart(const panelsim::SimFrame& frame) {
+    return panelsim::PanelUpgrade::IsUploadStructure(frame.structure);
+}
+
+bool IsLogInFrame(const panelsim::SimFrame& frame) {
+    return frame.structure == 55 && frame.value() != 0;
 }
 
 }  // namespace linktest

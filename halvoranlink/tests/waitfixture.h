@@ -62,4 +62,10 @@ protected:
 // The text of a last error in the library's table.
 std::string ErrorText(int code);
 
+// Frames of the waiting exports as the panel receives them: a whole configuration image, a
+// part of a firmware upload, a log-in.
+bool IsImageFrame(const panelsim::SimFrame& frame);
+bool IsUploadPart(const panelsim::SimFrame& frame);
+bool IsLogInFrame(const panelsim::SimFrame& frame);
+
 }  // namespace linktest
