@@ -15,7 +15,6 @@
 #include "halvoranlink/linktimers.h"
 #include "halvoranlink/messagepump.h"
 #include "halvoranlink/nethook.h"
-#include "halvoranlink/receivethread.h"
 #include "halvoranlink/transport/transport.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
