@@ -32,6 +32,10 @@ struct Tries {
 
     // Whether the wait leaves room for the answer to another try.
     bool Room(Clock::time_point now) const { return deadline - now >= answerTime; }
+    // A part that was lost says nothing of its answer's time: another try is asked for only
+    // while the wait leaves it half the time the last one had, so that one asked for in the
+    // wait's last moments cannot be taken for an answer to an earlier one.
+    bool RoomAfterLoss(Clock::time_point now) const { return deadline - now >= lostAfter / 2; }
     bool Dropped() const { return DroppedFrames() != dropsAtAsk; }
     // Whether no more bytes of the dropped frames can follow.
     static bool Settled(Clock::time_point now) {
@@ -69,7 +73,7 @@ PartWait WaitForPart(std::chrono::milliseconds wait, uint64_t dropsAtAsk,
         if (refused && (tries.refused || !room))
             return true;
         const bool broken = refused || (dropped && Tries::Settled(time));
-        if (!broken && !(room && tries.Lost(time)))
+        if (!broken && !(tries.RoomAfterLoss(time) && tries.Lost(time)))
             return false;  // a try that is still due may come in time
         tries.refused = tries.refused || refused;
         Trace("HalvoranLink: part %s, asking again\n", broken ? "broken" : "lost");
