@@ -33,6 +33,24 @@ TEST_F(MemoryLogLines, NewEventsFirstRecordsInArrivalOrder) {
     EXPECT_EQ(lines.Line(-1), nullptr);
 }
 
+// A new event that came while the log was on its way, and that the log holds too (the panel
+// logged it before it took its log), shows once, as the new event at the head. A record of
+// another time or text stays, as does a second record the same as the one matched.
+TEST_F(MemoryLogLines, ARecordThatANewEventShowsAlreadyIsNotAddedAgain) {
+    LogLines lines;
+    lines.Add(QStringLiteral("01.02.2024  11:00:00 - Zone 3 Alarm"), 1, true);
+    lines.Add(QStringLiteral("01.02.2024  11:00:00 - Zone 3 Alarm"), 1, false);
+    lines.Add(QStringLiteral("01.02.2024  11:00:00 - Zone 4 Alarm"), 1, false);
+    lines.Add(QStringLiteral("01.02.2024  10:59:00 - Zone 3 Alarm"), 1, false);
+    lines.Add(QStringLiteral("01.02.2024  11:00:00 - Zone 3 Alarm"), 1, false);
+    const std::vector<std::string> expected = {"Zone 3 Alarm", "Zone 4 Alarm", "Zone 3 Alarm",
+                                               "Zone 3 Alarm"};
+    EXPECT_EQ(Texts(lines, lines.Filtered(kLogFilterAll)), expected);
+    EXPECT_EQ(lines.Count(), 4);
+    EXPECT_EQ(lines.Line(lines.NumberAt(2))->time, QStringLiteral("01.02.2024  10:59:00"));
+    EXPECT_EQ(lines.Line(lines.NumberAt(3))->time, QStringLiteral("01.02.2024  11:00:00"));
+}
+
 TEST_F(MemoryLogLines, FilterByTheCategorysLowByte) {
     struct Case {
         int filter, category;
