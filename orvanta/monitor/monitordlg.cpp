@@ -128,6 +128,7 @@ void CMonitorDlg::PlaceControls() {
     m_ctlLog->SetItemHeight(20);
     m_ctlLog->drawItem = [this](const ListBoxDrawItem& item) { OnDrawItem(item); };
     m_ctlLog->contextMenu = [this](const QPoint& p) { ShowLogFilter(p); };
+    m_ctlLog->rowTip = [this](int index) { return LogRowTip(index); };
     const int holders[] = {IDC_GRID_HOLDER,   IDC_BYPASS_BUTTON,   IDC_OUTPUTS_BUTTON,
                            IDC_CHIME_BUTTON,  IDC_PICTURES_BUTTON, IDC_RESET_ALARMS_BUTTON,
                            IDC_RESTART_BUTTON};

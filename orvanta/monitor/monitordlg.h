@@ -100,6 +100,8 @@ public:
     LRESULT OnWaitClose(WPARAM, LPARAM);
     void SaveMemoryLog();
     void OnDrawItem(const ListBoxDrawItem& item);
+    // The tip of a log row whose text is cut: the whole text; empty for a text that fits.
+    QString LogRowTip(int index) const;
     // The filter panel at a screen point (the log list's right click).
     void ShowLogFilter(const QPoint& screenPoint);
 
@@ -166,6 +168,8 @@ private:
     // answered the first request has come or failed.
     void AskForLog(bool afterEarlierLog);
     void DrawLogText(const ListBoxDrawItem& item, const LOG_LINE& line);
+    // The text column of a log row.
+    CRect LogTextColumn(const CRect& row) const;
     int WaitForPictures(const QString& file);
     void FinishPictureRequest(int zone, int received, bool smallPictures);
     QString PictureFile() const;
