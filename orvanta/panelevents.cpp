@@ -95,6 +95,10 @@ bool EarlierLogOnItsWay() {
     return g_nLogAnswered < g_nLogRequest.load();
 }
 
+void ForgetLogRequests() {
+    g_nLogAnswered = g_nLogRequest.load();
+}
+
 void COrvantaDlg::OnPanelEventRecord(const PanelEventRecord& r) {
     const int language = int(GetInterfaceLanguage());
     switch (r.type) {

@@ -52,3 +52,5 @@ void LogRequestAnswered(uint64_t request);
 // Whether a request made before now is not answered yet: its log, still on its way, answers
 // a request made now in its place (the library sends nothing while a log is on its way).
 bool EarlierLogOnItsWay();
+// A new connection: no log is on its way, every request made before is answered.
+void ForgetLogRequests();

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <ctime>
 
+#include "orvanta/mainbuttons.h"
 #include "orvanta/monitor/tests/monitorlinkfixture.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/utilitydialogs.h"
@@ -122,6 +123,30 @@ TEST_P(MonitorReopened, ShowsItsOwnLogOnceWholeAndNewestFirst) {
 INSTANTIATE_TEST_SUITE_P(, MonitorReopened,
                          ::testing::Values(Closing::kWhileTheLogArrives, Closing::kAsSoonAsItShows),
                          [](const auto& info) { return NameOf(info.param); });
+
+// A monitor closed before any line of its log came, on a panel with an empty log: a monitor
+// opened on the next connection takes the first log that comes, asked for once.
+class MonitorReconnected : public MonitorLinkTest {};
+
+TEST_F(MonitorReconnected, AMonitorOnANewConnectionTakesTheFirstLog) {
+    StartPanel();
+    commands->SetEventLog({}, 0);
+    ConnectAsAdministrator();
+    InMonitor([](CMonitorDlg& m) { QTest::keyClick(&m, Qt::Key_Escape); }, false);
+    ClickButton(kButtonConnect);
+    ASSERT_TRUE(WaitFor([&] { return !main->m_bConnected; }, 10000));
+    commands->SetEventLog({{kBaseTime, 3401, 1, 2}, {kBaseTime + 60, 1401, 1, 2}}, 1);
+    ConnectThroughDialog();
+    ASSERT_TRUE(main->m_bConnected);
+    panel->ClearReceived();
+    InMonitor(
+        [&](CMonitorDlg& m) {
+            EXPECT_TRUE(LogWaitEndsWithTheLinesShown(m, 10000));
+            EXPECT_EQ(m.GetLogLineCount(), 2);
+            EXPECT_EQ(RequestsAt(17, 256).size(), 1u);
+        },
+        false);
+}
 
 }  // namespace
 }  // namespace monitorlink
