@@ -162,12 +162,15 @@ HALVORANLINK_API void SetCallbackFunction(PanelEventCallback callback);
 
 // (7) Sets the event-text language (one outside the panel's tables is taken as English) and
 // asks the panel for its event log; the lines arrive through the callback as
-// PANEL_EVENT_LOG_RECORD, newest first, once the whole log has come. Each call starts the log
-// anew (a log still arriving from an earlier call is dropped). A log that stops before its
-// last part, or whose last part shows parts missing (a part lost on the line), is asked for
-// again, three times in all; when none comes whole, no line is reported, the last error
-// becomes 211 and PANEL_EVENT_LOG_INCOMPLETE follows. It does not wait: the panel sends the
-// log in parts at its own pace, and the lines come on the receive thread after the last part.
+// PANEL_EVENT_LOG_RECORD, in a row on the receive thread, newest first, in the language of the
+// latest call, once the whole log has come. A call while a log is on its way (from the request
+// until that log has come or failed; a request that no part answers, for 10 s, 120 s over the
+// modem) sends nothing: that log answers it, once. A later call asks anew, and lines of an
+// earlier log not yet reported by then are not reported. A log that stops before its last
+// part, or that shows a part missing (the newest record beyond those received, or a frame the
+// line broke meanwhile), is asked for again, three times in all; when none comes whole, no
+// line is reported, the last error becomes 211 and PANEL_EVENT_LOG_INCOMPLETE follows.
+// It does not wait: the panel sends the log in parts at its own pace.
 HALVORANLINK_API void GetMemoryLog(int language);
 // (8) to (15): state words from the mirror; 0 for a number out of range or limited access.
 HALVORANLINK_API int GetZoneState(int zone);          // (8) zone 0-31

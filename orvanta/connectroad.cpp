@@ -15,6 +15,7 @@
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
+#include "orvanta/panelevents.h"
 #include "orvanta/platform/codepage.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/waitcursor.h"
@@ -216,6 +217,7 @@ void COrvantaDlg::Connect() {
     const QString panel = PanelDescription(paneldata::CurrentCfg, int(GetInterfaceLanguage()));
     m_bLimitedAccess = result == 2;
     m_bConnected = true;
+    ForgetLogRequests();
     wait.Close();
     ShowCaption(ConnectedCaption(GetVersionTexts(nullptr, nullptr), panel, via));
     OnSetCursor();

@@ -1,6 +1,7 @@
 #include "orvanta/panelevents.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -28,6 +29,11 @@ COrvantaDlg* g_pEventWindow = nullptr;  // guarded by WindowLock()
 // A state change is posted and not handled yet.
 std::atomic<bool> g_bStateChangePending{false};
 
+// The number of the latest memory-log request of a monitor; read by the library's threads.
+std::atomic<uint64_t> g_nLogRequest{0};
+// The latest request answered; the user-interface thread's own.
+uint64_t g_nLogAnswered = 0;
+
 constexpr int kConnectionLostText = 753;  // LanguageTexts: "Remote access disconnected"
 
 // The library's text of the loss, taken on its own thread as it reports the loss: by the time
@@ -53,11 +59,14 @@ void SetPanelEventWindow(COrvantaDlg* window) {
 }
 
 int OnPanelEvent(UINT type, const char* text, int value) {
+    // Read first: a request made while this call runs is one the line may have come before.
+    const uint64_t logRequest = g_nLogRequest.load();
     if (type == PANEL_EVENT_STATE_CHANGED && g_bStateChangePending.exchange(true))
         return 0;
     PanelEventRecord record;
     record.type = type;
     record.value = value;
+    record.logRequest = logRequest;
     if ((type == PANEL_EVENT_LOG_RECORD || type == PANEL_EVENT_NEW_EVENT) && text)
         record.text = QByteArray(text);
     else if (type == PANEL_EVENT_CONNECTION_LOST)
@@ -74,12 +83,31 @@ void StateChangeHandled() {
     g_bStateChangePending.store(false);
 }
 
+uint64_t BeginLogRequest() {
+    return g_nLogRequest.fetch_add(1) + 1;
+}
+
+void LogRequestAnswered(uint64_t request) {
+    g_nLogAnswered = std::max(g_nLogAnswered, request);
+}
+
+bool EarlierLogOnItsWay() {
+    return g_nLogAnswered < g_nLogRequest.load();
+}
+
+void ForgetLogRequests() {
+    g_nLogAnswered = g_nLogRequest.load();
+}
+
 void COrvantaDlg::OnPanelEventRecord(const PanelEventRecord& r) {
     const int language = int(GetInterfaceLanguage());
     switch (r.type) {
         case PANEL_EVENT_LOG_RECORD:
         case PANEL_EVENT_NEW_EVENT:
-            if (g_pMonitorDlg) {
+            if (r.type == PANEL_EVENT_LOG_RECORD)
+                LogRequestAnswered(r.logRequest);
+            if (g_pMonitorDlg &&
+                (r.type == PANEL_EVENT_NEW_EVENT || g_pMonitorDlg->TakesLogLine(r.logRequest))) {
                 const QString line = DecodeCodePage(r.text, CodePageForLanguage(language));
                 g_pMonitorDlg->AddLogLine(line, r.value,
                                           r.type == PANEL_EVENT_NEW_EVENT ? TRUE : FALSE);
@@ -100,6 +128,8 @@ void COrvantaDlg::OnPanelEventRecord(const PanelEventRecord& r) {
             OnConnectionLost(QString::fromLocal8Bit(r.text));
             break;
         case PANEL_EVENT_LOG_INCOMPLETE:
+            // The log on its way failed: every request it was to answer is answered.
+            LogRequestAnswered(g_nLogRequest.load());
             if (g_pMonitorDlg)
                 g_pMonitorDlg->OnLogIncomplete();
             break;

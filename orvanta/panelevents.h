@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QEvent>
+#include <cstdint>
 
 #include "orvanta/platform/wintypes.h"
 
@@ -17,6 +18,8 @@ struct PanelEventRecord {
     UINT type = 0;
     int value = 0;
     QByteArray text;
+    // A log line: the program's memory-log request current when the library reported it.
+    uint64_t logRequest = 0;
 };
 
 // The posted form of a record; the event owns it.
@@ -38,3 +41,16 @@ int OnPanelEvent(UINT type, const char* text, int value);
 // Called by the main window just before it handles a state change, so that the next one is
 // posted again.
 void StateChangeHandled();
+
+// The monitors' memory-log requests, on the user-interface thread. A monitor begins one just
+// before it calls GetMemoryLog and is given its number: the log lines the library reports from
+// then on carry it; lines reported before, which may still wait to be handled, carry an earlier
+// one. A request is answered once a line carrying it (or a later one) is handled, or its log
+// failed or never came.
+uint64_t BeginLogRequest();
+void LogRequestAnswered(uint64_t request);
+// Whether a request made before now is not answered yet: its log, still on its way, answers
+// a request made now in its place (the library sends nothing while a log is on its way).
+bool EarlierLogOnItsWay();
+// A new connection: no log is on its way, every request made before is answered.
+void ForgetLogRequests();

@@ -16,6 +16,7 @@
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/receivethread.h"
+#include "halvoranlink/staterefresh.h"
 #include "halvoranlink/transport/linkwaits.h"
 #include "paneldata/fields.h"
 #include "paneldata/languagetexts.h"
@@ -32,8 +33,8 @@ constexpr size_t kRecordSize = 8;
 // The panel paces its parts by the time the library takes for each.
 std::atomic<std::chrono::milliseconds::rep> partPauseMs{100};
 
-// Guarded by the model lock: filled by the receive thread, restarted by GetMemoryLog and
-// asked for again by the link timers.
+// Guarded by the model lock but for request: filled by the receive thread, requested by
+// GetMemoryLog and asked for again by the link timers.
 struct LogDump {
     uint8_t buffer[kLogDumpBufferSize];
     size_t fill = 0;
@@ -41,6 +42,14 @@ struct LogDump {
     int tries = 0;       // requests of this dump so far; 0 while none is under way
     // When the dump is given up unless a part comes first; none while no dump is under way.
     std::optional<Clock::time_point> deadline;
+    // When GetMemoryLog asked, until the first part comes: a panel with an empty log sends none.
+    std::optional<Clock::time_point> requested;
+    // The line's dropped frames when the buffer was last started: one dropped since may have
+    // been a part of the dump.
+    uint64_t dropsAtStart = 0;
+    // Moves on with every request GetMemoryLog sends; read without the lock by the delivery of
+    // the lines, which reports only those of the latest request.
+    std::atomic<uint64_t> request{0};
 };
 
 LogDump& Dump() {
@@ -80,6 +89,7 @@ Clock::duration NextPartWait() {
 void ForgetDump(LogDump& dump) {
     dump.fill = 0;
     dump.records = 0;
+    dump.dropsAtStart = DroppedFrames();
 }
 
 // No dump under way: nothing kept, no try counted, nothing waited for.
@@ -87,6 +97,20 @@ void EndDump(LogDump& dump) {
     ForgetDump(dump);
     dump.tries = 0;
     dump.deadline.reset();
+    dump.requested.reset();
+}
+
+// From the request until the dump came whole or was given up; a request that no part
+// answered within the link's answer wait is on its way no longer.
+bool DumpOnItsWay(const LogDump& dump, Clock::time_point now) {
+    return dump.deadline ||
+           (dump.requested && now < *dump.requested + LinkAnswerWait(Link().linkType.load()));
+}
+
+// Whole: the newest record is one of those received, and the line dropped no frame since the
+// buffer was started, so no part is missing before or after it.
+bool DumpWhole(const LogDump& dump, uint16_t newest) {
+    return newest < dump.records && DroppedFrames() == dump.dropsAtStart;
 }
 
 void FinishDump(uint16_t newest, PendingPanelEvents& events) {
@@ -94,9 +118,11 @@ void FinishDump(uint16_t newest, PendingPanelEvents& events) {
     ReplaceEventList(records);
     if (Link().callback.load() == nullptr)
         return;
+    const uint64_t request = Dump().request.load();
     for (const EventLogRecord& record : records)
         if (std::optional<std::string> line = EventLogLine(record))
-            events.push_back({PANEL_EVENT_LOG_RECORD, std::move(*line), EventLineFlags(record.code)});
+            events.push_back({PANEL_EVENT_LOG_RECORD, std::move(*line),
+                              EventLineFlags(record.code), 0, request});
 }
 
 }  // namespace
@@ -106,17 +132,20 @@ void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
     if (data == nullptr || length < kLogPartTrailer)
         return;
     LogDump& dump = Dump();
+    if (dump.tries == 0)
+        ForgetDump(dump);  // a dump nobody here asked for (the keypad's) starts with this part
     const size_t room = kLogDumpBufferSize - dump.fill;
     std::memcpy(dump.buffer + dump.fill, data, std::min(length, room));
     dump.fill += std::min(length - kLogPartTrailer, room);
     dump.records += (length - kLogPartTrailer) / kRecordSize;
     dump.tries = std::max(dump.tries, 1);  // a dump the keypad asked for counts as one try
     dump.deadline = Clock::now() + NextPartWait();
+    dump.requested.reset();
     if (offset & kMoreLogPartsFollow)
         return;
-    // The newest record is one of this dump's: an index beyond them tells of parts lost on
-    // the way. The deadline stays, so the dump is asked for again unless another one comes.
-    if (offset >= dump.records) {
+    // A dump with parts lost on the way: the deadline stays, so it is asked for again unless
+    // another one comes.
+    if (!DumpWhole(dump, offset)) {
         ForgetDump(dump);
         return;
     }
@@ -124,15 +153,22 @@ void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
     EndDump(dump);
 }
 
-void StartEventLogRequest() {
+void RequestEventLog() {
     std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
     LogDump& dump = Dump();
+    const Clock::time_point now = Clock::now();
+    if (DumpOnItsWay(dump, now))
+        return;  // the log on its way answers this call too
+    if (!SendSetBitsRequest(ek::kNo, ek::First_Log_To_View_Event, kKeypad8Bit))
+        return;
     ForgetDump(dump);
     dump.tries = 1;
-    // No deadline until a part came: a panel with an empty log sends none. The rest of an
-    // earlier dump, should it still come, ends as a dump with parts missing and waits anew.
-    dump.deadline.reset();
+    // No deadline until a part came: a panel with an empty log sends none.
+    dump.requested = now;
+    dump.request.fetch_add(1);
 }
+
+bool EventLogLineWanted(uint64_t request) { return request == Dump().request.load(); }
 
 bool EventLogDumpRanOut() {
     std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
@@ -185,6 +221,5 @@ extern "C" void GetMemoryLog(int language) {
     // A language outside the panel's tables is taken as English, so the log still comes.
     if (!SetEventTextLanguage(language))
         SetEventTextLanguage(paneldata::kLangEnglish);
-    StartEventLogRequest();
-    SendSetBitsRequest(ek::kNo, ek::First_Log_To_View_Event, kKeypad8Bit);
+    RequestEventLog();
 }

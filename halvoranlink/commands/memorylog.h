@@ -26,14 +26,20 @@ inline constexpr int kEventLogTries = 3;
 
 // One part of a dump: copied behind the parts before it; the final part replaces the event
 // list with the dump and adds one PANEL_EVENT_LOG_RECORD per shown record, newest first.
-// A part shorter than its trailer is dropped. A final part whose newest-record index lies
-// beyond the records received ends a dump that lost parts: nothing is shown, and the dump is
-// asked for again unless another comes within the wait for a next part.
+// A part shorter than its trailer is dropped. A final part ends a dump that lost parts when
+// its newest-record index lies beyond the records received or when the line dropped a frame
+// since the dump was started: nothing is shown, and the dump is asked for again unless
+// another comes within the wait for a next part.
 void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
                      PendingPanelEvents& events);
 
-// GetMemoryLog's request: forgets a dump in progress and counts the first try.
-void StartEventLogRequest();
+// GetMemoryLog's request. While a dump is on its way (asked for and neither whole nor given
+// up; a request no part answered, for the link's answer wait) nothing is sent: that dump
+// answers. Otherwise the request is sent, counted as the first try, and the lines of earlier
+// dumps not yet reported are reported no more.
+void RequestEventLog();
+// Whether a line of the dump that answered request is still to be reported.
+bool EventLogLineWanted(uint64_t request);
 // Called by the link timers: when a dump stopped before it came whole (no next part within
 // the line's silence, 3 s, over the modem 6 s), it is dropped and asked for again; true, once,
 // when the last try failed too, after the last error has become 211.

@@ -18,6 +18,8 @@ struct PendingPanelEvent {
     int value;
     // Events 6 to 8 carry a zone number in place of the text pointer.
     uintptr_t textAsNumber = 0;
+    // A log line: the memory log request its dump answered.
+    uint64_t logRequest = 0;
 };
 using PendingPanelEvents = std::vector<PendingPanelEvent>;
 

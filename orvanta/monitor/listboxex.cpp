@@ -6,14 +6,19 @@
 
 #include "orvanta/platform/colorref.h"
 
-// The rows: line numbers, no text.
+// The rows: line numbers, no text; a row's tip is the owner's.
 class CListBoxEx::Rows : public QAbstractListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    explicit Rows(CListBoxEx* list) : QAbstractListModel(list), m_list(list) {}
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(numbers.size());
     }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::ToolTipRole || !m_list->rowTip || !index.isValid())
+            return {};
+        const QString tip = m_list->rowTip(index.row());
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     void Reset(std::vector<int> rows) {
         beginResetModel();
         numbers = std::move(rows);
@@ -26,6 +31,9 @@ public:
         endInsertRows();
     }
     std::vector<int> numbers;
+
+private:
+    CListBoxEx* m_list;
 };
 
 // Hands every row to the owner's drawing.

@@ -1,5 +1,7 @@
 #include "orvanta/monitor/memorylog.h"
 
+#include <algorithm>
+
 #include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitortexts.h"
 #include "paneldata/eventcategories.h"
@@ -15,7 +17,19 @@ void LogLines::Add(const QString& line, int category, bool isNew) {
         entry.text = line;
     }
     entry.category = category;
+    if (!isNew) {
+        const auto shown = std::find_if(m_unmatchedNew.begin(), m_unmatchedNew.end(), [&](int n) {
+            const LOG_LINE& live = m_lines[size_t(n)];
+            return live.time == entry.time && live.text == entry.text;
+        });
+        if (shown != m_unmatchedNew.end()) {
+            m_unmatchedNew.erase(shown);
+            return;
+        }
+    }
     const int number = int(m_lines.size());
+    if (isNew)
+        m_unmatchedNew.push_back(number);
     if (isNew || m_order.empty())
         m_order.push_front(number);
     else
@@ -26,6 +40,7 @@ void LogLines::Add(const QString& line, int category, bool isNew) {
 void LogLines::Clear() {
     m_lines.clear();
     m_order.clear();
+    m_unmatchedNew.clear();
 }
 
 const LOG_LINE* LogLines::Line(int number) const {

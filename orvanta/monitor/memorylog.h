@@ -24,7 +24,9 @@ inline constexpr int kLogFilterAll = 64;
 class LogLines {
 public:
     // Splits the line at its first " - " into time and text; new events go to the head, as
-    // does the first line, the records of the dump to the tail.
+    // does the first line, the records of the dump to the tail. A record the same as a new
+    // event added before it (the same time and text: the panel logged the event before it took
+    // its log) is that event, shown already: it is not added again.
     void Add(const QString& line, int category, bool isNew);
     void Clear();
     int Count() const { return int(m_order.size()); }
@@ -38,6 +40,8 @@ public:
 private:
     std::vector<LOG_LINE> m_lines;
     std::deque<int> m_order;
+    // New events that no record of the dump has matched yet.
+    std::vector<int> m_unmatchedNew;
 };
 
 // True when the filter shows a line of the category.

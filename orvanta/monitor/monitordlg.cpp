@@ -11,6 +11,7 @@
 
 #include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitortexts.h"
+#include "orvanta/panelevents.h"
 #include "orvanta/platform/codepage.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
@@ -90,8 +91,8 @@ BOOL CMonitorDlg::OnInitDialog() {
     qApp->installEventFilter(this);
     PostMessageTo(this, WM_MONITOR_WAIT_OPEN);
     SetTimer(2, 1000);
-    SetTimer(3, MonitorWaits().logMs);
-    Link().GetMemoryLog(int(GetInterfaceLanguage()));
+    m_bEarlierLogFirst = EarlierLogOnItsWay();
+    AskForLog(false);
     SetTimer(1, 2000);
     setCursor(Qt::WaitCursor);  // busy until the log has come in
     return TRUE;
@@ -127,6 +128,7 @@ void CMonitorDlg::PlaceControls() {
     m_ctlLog->SetItemHeight(20);
     m_ctlLog->drawItem = [this](const ListBoxDrawItem& item) { OnDrawItem(item); };
     m_ctlLog->contextMenu = [this](const QPoint& p) { ShowLogFilter(p); };
+    m_ctlLog->rowTip = [this](int index) { return LogRowTip(index); };
     const int holders[] = {IDC_GRID_HOLDER,   IDC_BYPASS_BUTTON,   IDC_OUTPUTS_BUTTON,
                            IDC_CHIME_BUTTON,  IDC_PICTURES_BUTTON, IDC_RESET_ALARMS_BUTTON,
                            IDC_RESTART_BUTTON};
@@ -181,11 +183,17 @@ void CMonitorDlg::OnTimer(int id) {
         KillTimer(2);
         RefillLog();
         m_bBusy = false;
+        // The log wait ends as its lines show, not before: no empty list under the wait cursor.
+        if (m_bLogRecordCame) {
+            m_bLogShown = true;
+            if (g_pMonitorWaitDlg && !g_pMonitorWaitDlg->m_bCancel)
+                OnWaitClose(0, 0);
+        }
         UpdateCursor(mapFromGlobal(QCursor::pos()));
     } else if (id == 3) {
+        // No record of the log came: the wait ends with the new events that came meanwhile.
         KillTimer(3);
-        m_ctlLog->ResetContent();
-        m_logLines.Clear();
+        LogRequestAnswered(m_nLogRequest);
         PostMessageTo(this, WM_MONITOR_WAIT_CLOSE);
     }
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 #include "orvanta/customdlg.h"
@@ -71,6 +72,11 @@ public:
     // The panel's log did not come whole (the library asked for it three times): the log wait
     // ends and a box says so with the library's text.
     void OnLogIncomplete();
+    // Whether a log line of the memory-log request numbered request (BeginLogRequest) is of
+    // the log this window asked for. A line of a request made before the window's is not.
+    // Nor is the log that answered the window's request in place of an earlier monitor's,
+    // still on its way when the window opened: the window then asks for its own.
+    bool TakesLogLine(uint64_t request);
 
     // --- State grid ---
     void DrawStateGrid(QImage& dc, const CRect& client);
@@ -94,6 +100,8 @@ public:
     LRESULT OnWaitClose(WPARAM, LPARAM);
     void SaveMemoryLog();
     void OnDrawItem(const ListBoxDrawItem& item);
+    // The tip of a log row whose text is cut: the whole text; empty for a text that fits.
+    QString LogRowTip(int index) const;
     // The filter panel at a screen point (the log list's right click).
     void ShowLogFilter(const QPoint& screenPoint);
 
@@ -114,6 +122,8 @@ public:
     int GetCellCount() const { return m_nCellCount; }
     int GetFocusedCell() const { return m_nFocusedCell; }
     int GetLogFilter() const { return m_nLogFilter; }
+    // The number of the memory-log request the window made when it opened.
+    uint64_t GetLogRequest() const { return m_nLogRequest; }
     bool IsBusy() const { return m_bBusy; }
     int GetButtonState(int row) const { return m_nButtonState[row]; }
     const QByteArray& GetCellTitle(int n) const;
@@ -154,7 +164,12 @@ private:
     bool Confirm(const QByteArray& question);
     void RunLink(const MonitorLinkPlan& plan);
     void SetLogFilter(int filter);
+    // Asks for the window's log: at the opening, or once an earlier monitor's log that
+    // answered the first request has come or failed.
+    void AskForLog(bool afterEarlierLog);
     void DrawLogText(const ListBoxDrawItem& item, const LOG_LINE& line);
+    // The text column of a log row.
+    CRect LogTextColumn(const CRect& row) const;
     int WaitForPictures(const QString& file);
     void FinishPictureRequest(int zone, int received, bool smallPictures);
     QString PictureFile() const;
@@ -186,6 +201,12 @@ private:
     std::vector<QByteArray> m_cellTitles;
     // The panel information box while it is up, so that closing the monitor can close it.
     QPointer<QWidget> m_infoBox;
-    // True once a log line arrived: the log wait box is not opened after that.
-    bool m_bLogLineCame = false;
+    // The window's memory-log request (BeginLogRequest).
+    uint64_t m_nLogRequest = 0;
+    // The first log to come answers an earlier monitor's request, not this window's.
+    bool m_bEarlierLogFirst = false;
+    // A record of the log came, and the list showed the log's lines: the log wait box is not
+    // opened after that.
+    bool m_bLogRecordCame = false;
+    bool m_bLogShown = false;
 };

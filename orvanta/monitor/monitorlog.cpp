@@ -1,5 +1,5 @@
 // The monitor's memory log: lines from the panel's events, the list refilled a second after
-// the last of them, the wait box while the log streams in, the filter and the saved file.
+// the last of them, the wait box until the list shows the log, the filter and the saved file.
 
 #include <QCursor>
 
@@ -7,21 +7,62 @@
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/monitortexts.h"
 #include "orvanta/monitor/savedialog.h"
+#include "orvanta/panelevents.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/uiservices.h"
 #include "orvanta/utilitydialogs.h"
 
 void CMonitorDlg::AddLogLine(const QString& line, int category, BOOL isNew) {
     KillTimer(2);
-    KillTimer(3);
+    // The wait for the log ends with its records; a new event meanwhile does not end it.
+    if (!isNew) {
+        KillTimer(3);
+        m_bLogRecordCame = true;
+    }
     m_logLines.Add(line, category, isNew != FALSE);
-    m_bLogLineCame = true;
+    // The list, and with it the end of the log wait, follows a second after the last line.
     SetTimer(2, 1000);
-    if (g_pMonitorWaitDlg && !g_pMonitorWaitDlg->m_bCancel)
-        PostMessageTo(this, WM_MONITOR_WAIT_CLOSE);
+}
+
+// The wait for the window's log starts with each request.
+void CMonitorDlg::AskForLog(bool afterEarlierLog) {
+    SetTimer(3, MonitorWaits().logMs);
+    const int language = int(GetInterfaceLanguage());
+    if (afterEarlierLog) {
+        // The earlier log has come and may still be being reported: the library's request goes
+        // first, and with it the end of that log's lines, so none is taken for the window's.
+        Link().GetMemoryLog(language);
+        m_nLogRequest = BeginLogRequest();
+    } else {
+        // A log on its way answers the request: its lines may come as soon as it is made.
+        m_nLogRequest = BeginLogRequest();
+        Link().GetMemoryLog(language);
+    }
+}
+
+bool CMonitorDlg::TakesLogLine(uint64_t request) {
+    if (request != m_nLogRequest) {
+        // Reported before this window asked: the earlier log had come, so the library sent
+        // the window's request.
+        m_bEarlierLogFirst = false;
+        return false;
+    }
+    if (m_bEarlierLogFirst) {
+        // The earlier monitor's log has come: the window's own request goes now.
+        m_bEarlierLogFirst = false;
+        AskForLog(true);
+        return false;
+    }
+    return true;
 }
 
 void CMonitorDlg::OnLogIncomplete() {
+    if (m_bEarlierLogFirst) {
+        // The earlier monitor's log failed; the window asks for its own.
+        m_bEarlierLogFirst = false;
+        AskForLog(true);
+        return;
+    }
     KillTimer(3);
     if (g_pMonitorWaitDlg && !g_pMonitorWaitDlg->m_bCancel)
         OnWaitClose(0, 0);
@@ -49,8 +90,8 @@ void CMonitorDlg::RefillLog() {
 }
 
 LRESULT CMonitorDlg::OnWaitOpen(WPARAM, LPARAM) {
-    // A line that came before this message has ended the wait already.
-    if (g_pMonitorWaitDlg || m_bLogLineCame || IsEnded())
+    // Lines shown before this message have ended the wait already.
+    if (g_pMonitorWaitDlg || m_bLogShown || IsEnded())
         return 0;
     g_pMonitorWaitDlg = new CWaitDlg(this);
     g_pMonitorWaitDlg->m_strText = InterfaceText(149);

@@ -6,6 +6,7 @@
 
 #include "orvanta/controls/righttoleft.h"
 #include "orvanta/interfacetexts.h"
+#include "orvanta/monitor/logtextfit.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/monitortexts.h"
 #include "orvanta/monitor/panelmarkup.h"
@@ -16,6 +17,13 @@
 namespace {
 
 constexpr unsigned kHebrew = 2;
+
+// The bytes a log line's text is drawn from in Hebrew, right to left. A line without a Hebrew
+// letter is drawn as written: its names' brackets as in English.
+QByteArray RightToLeftLogText(const LOG_LINE& line) {
+    const QByteArray text = EncodeUi(line.text);
+    return HoldsRightToLeftLetter(text) ? text : EncodeUi(NameBracketsAsWritten(line.text));
+}
 
 }  // namespace
 
@@ -138,24 +146,43 @@ void CMonitorDlg::OnDrawItem(const ListBoxDrawItem& item) {
     }
 }
 
+CRect CMonitorDlg::LogTextColumn(const CRect& row) const {
+    return CRect(row.left + m_nTimeWidth + 30, row.top, row.right, row.bottom);
+}
+
+// A text too long for its column ends in an ellipsis where it is cut (LogRowTip gives it
+// whole).
 void CMonitorDlg::DrawLogText(const ListBoxDrawItem& item, const LOG_LINE& line) {
     QPainter& dc = *item.dc;
     const CRect& r = item.rcItem;
-    const CRect column(r.left + m_nTimeWidth + 30, r.top, r.right, r.bottom);
-    const QFontMetrics fm(dc.font());
+    const CRect column = LogTextColumn(r);
+    const QFontMetrics fm(dc.font(), dc.device());
     const int top = r.top + (r.Height() - fm.height()) / 2;
     if (GetInterfaceLanguage() == kHebrew) {
-        // Hebrew runs right to left, right-aligned in the text column. A line without a Hebrew
-        // letter is drawn as written: its names' brackets as in English.
-        QByteArray text = EncodeUi(line.text);
-        if (!HoldsRightToLeftLetter(text))
-            text = EncodeUi(NameBracketsAsWritten(line.text));
-        DrawRightToLeftText(text, &dc, column, TA_RIGHT);
+        // Hebrew runs right to left, right-aligned in the text column.
+        DrawRightToLeftText(FitRightToLeftLogText(RightToLeftLogText(line), fm, column.Width()),
+                            &dc, column, TA_RIGHT);
         return;
     }
+    const QString shown = FitLogText(line.text, fm, column.Width());
     dc.setClipRect(column.ToQRect());
-    const QRect text(column.left + 2, top, fm.horizontalAdvance(line.text), fm.height());
+    const QRect text(column.left + 2, top, fm.horizontalAdvance(shown), fm.height());
     dc.fillRect(text, ToQColor(item.selected ? 0x754E2C : 0xFFE7D9));
-    dc.drawText(text, Qt::AlignLeft | Qt::AlignTop, line.text);
+    dc.drawText(text, Qt::AlignLeft | Qt::AlignTop, shown);
     dc.setClipping(false);
+}
+
+QString CMonitorDlg::LogRowTip(int index) const {
+    const LOG_LINE* line = m_logLines.Line(m_ctlLog->GetItemData(index));
+    if (!line)
+        return {};
+    const QFontMetrics fm(GetSharedFont(SharedFont::Normal14), m_ctlLog->viewport());
+    const int width = LogTextColumn(m_ctlLog->GetItemRect(index)).Width();
+    if (GetInterfaceLanguage() == kHebrew) {
+        const QByteArray text = RightToLeftLogText(*line);
+        return RightToLeftLogTextCut(text, fm, width)
+                   ? RightToLeftLogTextTip(text, CodePageForLanguage(kHebrew))
+                   : QString();
+    }
+    return LogTextCut(line->text, fm, width) ? LogTextTip(line->text) : QString();
 }

@@ -13,6 +13,10 @@ namespace {
 std::mutex lock;
 std::condition_variable changed;
 std::vector<ReportedEvent> events;
+// The hold of HoldAtLogLine: the line it waits at, and whether a thread is inside it.
+size_t holdAt = 0;
+size_t logLines = 0;
+bool held = false;
 
 }  // namespace
 
@@ -21,17 +25,42 @@ EventRecorder::EventRecorder() {
     SetCallbackFunction(&EventRecorder::Callback);
 }
 
-EventRecorder::~EventRecorder() { SetCallbackFunction(nullptr); }
+EventRecorder::~EventRecorder() {
+    Release();  // a replacement waits for a held call
+    SetCallbackFunction(nullptr);
+}
 
 int EventRecorder::Callback(unsigned type, const char* text, int value) {
+    std::unique_lock<std::mutex> guard(lock);
+    // Events 6 to 8 carry a number in the text pointer; no test here reads those texts.
+    const bool isText = type <= PANEL_EVENT_NEW_EVENT && text != nullptr;
+    events.push_back({type, isText ? std::string(text) : std::string(), value});
+    changed.notify_all();
+    if (type == PANEL_EVENT_LOG_RECORD && ++logLines == holdAt) {
+        held = true;
+        changed.notify_all();
+        changed.wait(guard, [] { return !held; });
+    }
+    return 0;
+}
+
+void EventRecorder::HoldAtLogLine(size_t n) {
+    std::lock_guard<std::mutex> guard(lock);
+    holdAt = n;
+}
+
+bool EventRecorder::WaitHeld(std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, timeout, [] { return held; });
+}
+
+void EventRecorder::Release() {
     {
         std::lock_guard<std::mutex> guard(lock);
-        // Events 6 to 8 carry a number in the text pointer; no test here reads those texts.
-        const bool isText = type <= PANEL_EVENT_NEW_EVENT && text != nullptr;
-        events.push_back({type, isText ? std::string(text) : std::string(), value});
+        held = false;
+        holdAt = 0;
     }
     changed.notify_all();
-    return 0;
 }
 
 std::vector<ReportedEvent> EventRecorder::Events() const {
@@ -50,6 +79,7 @@ std::vector<ReportedEvent> EventRecorder::OfType(unsigned type) const {
 void EventRecorder::Clear() {
     std::lock_guard<std::mutex> guard(lock);
     events.clear();
+    logLines = 0;
 }
 
 bool EventRecorder::WaitFor(const std::function<bool(const std::vector<ReportedEvent>&)>& done,

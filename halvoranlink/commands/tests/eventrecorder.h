@@ -37,6 +37,12 @@ public:
                  std::chrono::milliseconds timeout) const;
     // Waits until count events of type arrived.
     bool WaitForCount(unsigned type, size_t count, std::chrono::milliseconds timeout) const;
+    // The library's thread stays inside the call that reports the n-th log line (from 1,
+    // counted since the last Clear), once recorded, until Release; 0 holds none.
+    void HoldAtLogLine(size_t n);
+    // Waits until a thread is held there.
+    bool WaitHeld(std::chrono::milliseconds timeout) const;
+    void Release();
 
 private:
     static int Callback(unsigned type, const char* text, int value);

@@ -161,12 +161,14 @@ TEST(EventTextLanguage, OnlyThePanelLanguagesAreKept) {
 }
 
 TEST(EventTextLanguage, GetMemoryLogTakesALanguageOutsideTheTablesAsEnglish) {
-    MemoryTransport link;
-    GetMemoryLog(3);
-    EXPECT_EQ(halvoranlink::GetEventTextLanguage(), 3);
-    for (int bad : {15, -1, 99, 1000000, int(0x80000000u)}) {
+    {
+        MemoryTransport link;
         GetMemoryLog(3);
-        link.ClearFrames();
+        EXPECT_EQ(halvoranlink::GetEventTextLanguage(), 3);
+    }
+    for (int bad : {15, -1, 99, 1000000, int(0x80000000u)}) {
+        MemoryTransport link;  // a new connection: no log on its way
+        halvoranlink::SetEventTextLanguage(3);
         GetMemoryLog(bad);
         EXPECT_EQ(halvoranlink::GetEventTextLanguage(), 0) << bad;
         EXPECT_EQ(link.Frames().size(), 1u) << bad << ": the log is asked for";

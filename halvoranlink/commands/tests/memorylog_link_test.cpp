@@ -1,11 +1,13 @@
 // The memory log end to end: a dump of a few hundred records from the simulated panel, in
-// order, with the names of its configuration, in two languages.
+// order, with the names of its configuration, in two languages; a panel filled to its limit
+// asked again while its log arrives.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
@@ -20,16 +22,19 @@ namespace {
 
 namespace cf = paneldata::cfg;
 
+namespace ek = paneldata::evt_keypad;
+
 constexpr size_t kRecords = 300;
 constexpr uint16_t kNewest = 120;
 constexpr uint32_t kBaseTime = 1710000000;
 
 // A circular log: the record at index newest is the latest, the one after it the oldest.
-std::vector<panelsim::SimLogRecord> CircularLog() {
-    std::vector<panelsim::SimLogRecord> log(kRecords);
+std::vector<panelsim::SimLogRecord> CircularLog(size_t records = kRecords,
+                                                uint16_t newest = kNewest) {
+    std::vector<panelsim::SimLogRecord> log(records);
     const uint16_t codes[] = {3401, 1130, 1401};
-    for (size_t j = 0; j < kRecords; ++j) {
-        const size_t age = (j + kRecords - kNewest - 1) % kRecords;  // 0 = oldest
+    for (size_t j = 0; j < records; ++j) {
+        const size_t age = (j + records - newest - 1) % records;  // 0 = oldest
         log[j] = {kBaseTime + uint32_t(age) * 60, codes[j % 3], uint8_t(j % 2 + 1),
                   uint8_t(j % 32 + 1)};
     }
@@ -157,6 +162,77 @@ TEST_F(MemoryLogLink, ALiveEventWhoseRecordWasLostIsNoEvent) {
     const auto events = recorder_.OfType(PANEL_EVENT_NEW_EVENT);
     ASSERT_EQ(events.size(), 1u) << events.front().text;
     EXPECT_EQ(events[0].text, nextLine);
+}
+
+// A panel filled to its limit, 2029 records in 21 parts: its log takes two seconds to arrive.
+// The newest record lies in the middle, so that a dump that lost its first parts still holds
+// the newest index.
+constexpr size_t kFullLog = 2029;
+constexpr uint16_t kFullNewest = 1500;
+
+class FullMemoryLogLink : public MemoryLogLink {
+protected:
+    void SetUp() override {
+        MemoryLogLink::SetUp();
+        commands_->SetEventLog(fullLog_, kFullNewest, 100);
+        panel_->ClearReceived();
+        recorder_.Clear();
+    }
+    size_t LogRequests() const {
+        return RequestsLike({{ek::kNo, ek::First_Log_To_View_Event, 0}}).size();
+    }
+    std::vector<ReportedEvent> Lines() const { return recorder_.OfType(PANEL_EVENT_LOG_RECORD); }
+    // The lines from first on are the whole log, once, newest first.
+    void ExpectTheWholeLogFrom(size_t first) const {
+        const auto lines = Lines();
+        ASSERT_EQ(lines.size(), first + kFullLog);
+        for (size_t k = 0; k < kFullLog; ++k) {
+            const panelsim::SimLogRecord& r = fullLog_[(kFullNewest + kFullLog - k) % kFullLog];
+            ASSERT_EQ(lines[first + k].text, ExpectedLine(r, 0)) << "line " << first + k;
+        }
+    }
+    const std::vector<panelsim::SimLogRecord> fullLog_ = CircularLog(kFullLog, kFullNewest);
+};
+
+// Calls made while the log is on its way, before its first part and between its parts, send
+// nothing: the log comes once, whole, and no other follows.
+TEST_F(FullMemoryLogLink, CallsWhileTheLogArrivesSendNothingAndTheLogComesOnce) {
+    const struct {
+        const char* name;
+        int calls;
+        std::chrono::milliseconds apart;
+    } cases[] = {{"once more 0.3 s later", 1, 300ms}, {"20 more, 20 ms apart", 20, 20ms}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder_.Clear();
+        panel_->ClearReceived();
+        GetMemoryLog(0);
+        for (int i = 0; i < c.calls; ++i) {
+            std::this_thread::sleep_for(c.apart);
+            GetMemoryLog(0);
+        }
+        ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_LOG_RECORD, kFullLog, 15s));
+        ExpectTheWholeLogFrom(0);
+        // No second log is on its way: the panel was asked once.
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(Lines().size(), kFullLog);
+        EXPECT_EQ(LogRequests(), 1u);
+    }
+}
+
+// A call once the log has come asks again, though the log's lines are still being reported:
+// the rest of them give way to the new log, which follows whole.
+TEST_F(FullMemoryLogLink, ACallWhileTheLinesAreReportedGetsTheNewLogAlone) {
+    constexpr size_t kHeldLine = 10;
+    recorder_.HoldAtLogLine(kHeldLine);
+    GetMemoryLog(0);
+    ASSERT_TRUE(recorder_.WaitHeld(15s));
+    GetMemoryLog(0);
+    recorder_.Release();
+    ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_LOG_RECORD, kHeldLine + kFullLog, 15s));
+    std::this_thread::sleep_for(1s);
+    ExpectTheWholeLogFrom(kHeldLine);
+    EXPECT_EQ(LogRequests(), 2u);
 }
 
 }  // namespace

@@ -31,11 +31,7 @@ protected:
     void SetUp() override {
         halvoranlink::SetLinkWaitScale(kQuickWaits);
         StartPanel();
-        std::vector<panelsim::SimLogRecord> log;
-        for (size_t i = 0; i < kRecords; ++i)
-            log.push_back({1710000000u + uint32_t(i) * 60, uint16_t(i % 2 ? 3401 : 1401), 1,
-                           uint8_t(i % 32 + 1)});
-        commands_->SetEventLog(log, kNewest, 100);
+        UseLogWithNewestAt(kNewest);
         ASSERT_EQ(Connect(), 1);
         panel_->ClearReceived();
         recorder_.Clear();
@@ -45,6 +41,16 @@ protected:
         halvoranlink::SetLinkWaitScale(1);
     }
 
+    // The panel's log, its latest record at index newest, the one after it the oldest.
+    void UseLogWithNewestAt(uint16_t newest) {
+        std::vector<panelsim::SimLogRecord> log;
+        for (size_t i = 0; i < kRecords; ++i) {
+            const size_t age = (i + kRecords - newest - 1) % kRecords;
+            log.push_back({1710000000u + uint32_t(age) * 60, uint16_t(i % 2 ? 3401 : 1401), 1,
+                           uint8_t(i % 32 + 1)});
+        }
+        commands_->SetEventLog(log, newest, 100);
+    }
     size_t LogRequests() const {
         return RequestsLike({{ek::kNo, ek::First_Log_To_View_Event, 0}}).size();
     }
@@ -99,6 +105,17 @@ TEST_F(MemoryLogLostPart, AnEarlierPartLostIsAskedForAgain) {
     panel_->faults().LoseToLibrary(panelsim::WireFrameOf(kDump, 0x8000));
     GetMemoryLog(0);
     ExpectTheWholeLogOnce();
+    EXPECT_EQ(LogRequests(), 2u);
+}
+
+// A part broken on the line before the last, the newest record among those that came: the
+// dropped frame tells of the gap, so the log is asked for again and not shown cut.
+TEST_F(MemoryLogLostPart, AnEarlierPartBrokenIsAskedForAgainThoughTheNewestCame) {
+    UseLogWithNewestAt(150);
+    panel_->faults().BreakToLibrary(panelsim::WireFrameOf(kDump, 0x8000));
+    GetMemoryLog(0);
+    ExpectTheWholeLogOnce();
+    EXPECT_EQ(panel_->faults().FramesBroken(), 1);
     EXPECT_EQ(LogRequests(), 2u);
 }
 

@@ -159,15 +159,25 @@ TEST_F(MemoryLogTries, ADumpThatStopsIsAskedForAgainThenReported) {
     EXPECT_TRUE(Lines().empty());
 }
 
-// Each read starts from nothing: a dump left unfinished adds nothing to the next, and a dump
-// that came whole leaves nothing to ask for again.
-TEST_F(MemoryLogTries, EveryReadStartsFromNothing) {
-    Feed({Dump(12, 11)[0], Dump(12, 11)[1]});
+// A read while a dump arrives sends nothing: the dump on its way comes whole and answers it.
+// Once it came, the next read asks anew and starts from nothing.
+TEST_F(MemoryLogTries, AReadWhileADumpArrivesWaitsForThatDump) {
+    const std::vector<std::vector<uint8_t>> dump = Dump(12, 11);
+    Feed({dump[0], dump[1]});
     EXPECT_EQ(halvoranlink::EventLogDumpFill(), 64u);
     GetMemoryLog(0);
+    EXPECT_EQ(LogRequests(), 0u);
+    EXPECT_EQ(halvoranlink::EventLogDumpFill(), 64u);
+    Feed({dump[2]});
+    EXPECT_EQ(Lines().size(), 12u);
+    EXPECT_FALSE(halvoranlink::EventLogDumpRanOut());
+
+    recorder.Clear();
+    GetMemoryLog(0);
+    EXPECT_EQ(LogRequests(), 1u);
     EXPECT_EQ(halvoranlink::EventLogDumpFill(), 0u);
     EXPECT_FALSE(halvoranlink::EventLogDumpRanOut()) << "no part of the new dump came yet";
-    Feed(Dump(12, 11));
+    Feed(dump);
     EXPECT_EQ(Lines().size(), 12u);
     EXPECT_FALSE(halvoranlink::EventLogDumpRanOut());
     EXPECT_EQ(LogRequests(), 1u);

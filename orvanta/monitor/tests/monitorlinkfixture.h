@@ -15,6 +15,7 @@
 
 namespace monitorlink {
 
+using monitortest::LogWaitEndsWithTheLinesShown;
 using monitortest::ButtonPoint;
 using monitortest::CellPoint;
 using monitortest::ClickTipLink;

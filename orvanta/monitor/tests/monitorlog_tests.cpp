@@ -38,7 +38,9 @@ protected:
     }
 };
 
-TEST_F(MonitorLog, TheWaitBoxClosesWithTheFirstLineAndTheListFillsASecondLater) {
+// The list fills a second after the last line; the wait box stays until it does, so the
+// window never shows an empty list under the wait cursor alone.
+TEST_F(MonitorLog, TheWaitBoxStaysUntilTheListShowsTheLines) {
     MonitorWaits().logMs = 30000;
     RunMonitor(
         [&](CMonitorDlg& m) {
@@ -49,9 +51,9 @@ TEST_F(MonitorLog, TheWaitBoxClosesWithTheFirstLineAndTheListFillsASecondLater) 
             AddRecords(m, 5);
             m.AddLogLine(QStringLiteral("01.02.2024  11:00:00 - live"), 4, TRUE);
             AddRecords(m, 3);
-            EXPECT_TRUE(WaitFor([] { return g_pMonitorWaitDlg == nullptr; }));
-            EXPECT_EQ(m.LogList().GetCount(), 0);  // not refilled before a quiet second
-            ASSERT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 9; }));
+            EXPECT_TRUE(LogWaitEndsWithTheLinesShown(m));
+            EXPECT_EQ(m.LogList().GetCount(), 9);
+            EXPECT_EQ(g_pMonitorWaitDlg, nullptr);
             EXPECT_FALSE(m.IsBusy());
             const std::vector<QString> shown = Shown(m);
             EXPECT_EQ(shown.front(), QStringLiteral("live"));
@@ -63,7 +65,7 @@ TEST_F(MonitorLog, TheWaitBoxClosesWithTheFirstLineAndTheListFillsASecondLater) 
         false);
 }
 
-TEST_F(MonitorLog, ALineBeforeTheWaitOpensKeepsTheWaitBoxAway) {
+TEST_F(MonitorLog, ALineBeforeTheWaitOpensStillHasTheBoxUntilTheListShows) {
     MonitorWaits().logMs = 30000;
     // The first line arrives while the window initialises, before its posted wait runs.
     Fake().onGetMemoryLog = [] {
@@ -72,8 +74,9 @@ TEST_F(MonitorLog, ALineBeforeTheWaitOpensKeepsTheWaitBoxAway) {
     RunMonitor(
         [&](CMonitorDlg& m) {
             QCoreApplication::processEvents();
-            EXPECT_EQ(g_pMonitorWaitDlg, nullptr);
-            EXPECT_TRUE(WaitFor([&] { return m.LogList().GetCount() == 1; }));
+            EXPECT_NE(g_pMonitorWaitDlg, nullptr);
+            EXPECT_TRUE(LogWaitEndsWithTheLinesShown(m));
+            EXPECT_EQ(m.LogList().GetCount(), 1);
             EXPECT_EQ(g_pMonitorWaitDlg, nullptr);
         },
         false);

@@ -55,4 +55,9 @@ bool ClickTipLink(CMonitorDlg& m, const QByteArray& link) {
     return false;
 }
 
+bool LogWaitEndsWithTheLinesShown(CMonitorDlg& m, int milliseconds) {
+    return WaitFor([] { return g_pMonitorWaitDlg == nullptr; }, milliseconds) &&
+           m.LogList().GetCount() > 0;
+}
+
 }  // namespace monitortest
