@@ -298,9 +298,13 @@ void CConfigModeDlg::OnOK() {
 }
 
 void CConfigModeDlg::OnCancel() {
+    // What was typed into an open cell counts as an edit, stored as Enter stores it (Esc in
+    // the cell has dropped it already). A value the store refused opens the cell again, and
+    // the dialog stays on it.
     if (m_table.IsEditing()) {
-        m_table.CloseEditor();
-        return;
+        m_table.CommitEdit(CSmartTable::CellNotice::kSent);
+        if (m_table.IsEditing())
+            return;
     }
     // A second call (the send closing the dialog from inside the first, or the main
     // window's disconnect after it) finds the dialog ended or closing.

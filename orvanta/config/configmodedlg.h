@@ -42,7 +42,8 @@ public:
     BOOL OnInitDialog() override;
     // Enter: commits an open in-place edit or opens the focus cell's editor; never closes.
     void OnOK() override;
-    // Escape, the close box and the main window's IDCANCEL; safe to reach twice. With edits
+    // Escape, the close box and the main window's IDCANCEL; safe to reach twice. An open
+    // cell's text is stored first, as Enter stores it, and counts as an edit. With edits
     // not yet sent it offers the send; without a panel, with changes not yet saved, it asks
     // whether to save them. What decides nothing (a question closed without an answer, Yes
     // and no file written, a send the panel did not take) keeps the dialog open on the edits.

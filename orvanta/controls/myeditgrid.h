@@ -81,6 +81,8 @@ public:
     // Editing.
     virtual void BeginEdit(int mode, LRESULT* result);
     BOOL EndEdit();
+    // Closes the open editor without storing; Esc in the editor calls it before any owner sees
+    // the key.
     void HideEditor();
 
 protected:

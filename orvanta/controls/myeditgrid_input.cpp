@@ -60,6 +60,12 @@ bool CMyEditGrid::FilterKey(QKeyEvent* e) {
         return !m_editing;
     if (key == Qt::Key_Delete)
         return OnDeleteKey();
+    // Esc drops the open edit. The key stops here: every other way of closing the page takes
+    // what was typed, as Enter does.
+    if (key == Qt::Key_Escape && m_editing) {
+        HideEditor();
+        return true;
+    }
     return false;
 }
 

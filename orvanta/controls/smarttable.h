@@ -107,7 +107,11 @@ public:
     BOOL IsEditing() const { return m_editing; }
     QWidget* ActiveEditor() const { return m_activeEditor; }
     void BeginEdit(const NMITEMACTIVATE* hdr, LRESULT* result);
-    void CommitEdit();
+    // Stores the open editor's value and tells the owner: posted (Enter, a loss of focus), or
+    // sent at once for an owner that must see the value stored before it goes on (its close).
+    enum class CellNotice { kPosted, kSent };
+    void CommitEdit(CellNotice notice = CellNotice::kPosted);
+    // Drops the open edit; Esc in the editor does it itself, before any owner sees the key.
     void CloseEditor();
     void PressButton(int row, int col);
     void ActivateCell(int row, int col);

@@ -7,6 +7,7 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -210,6 +211,13 @@ void CSmartTable::ShowEditor(QWidget* editor) {
 }
 
 bool CSmartTable::eventFilter(QObject* watched, QEvent* e) {
+    // Esc in the editor undoes the typing. The key stops here: every other way of closing the
+    // window takes what was typed, as Enter does.
+    if (e->type() == QEvent::KeyPress && watched == m_activeEditor.data() && m_editing &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        CloseEditor();
+        return true;
+    }
     // An editor losing the keyboard focus stores its value; its own drop-down list taking
     // the focus does not count.
     if (e->type() == QEvent::FocusOut && watched == m_activeEditor.data() &&
@@ -219,7 +227,7 @@ bool CSmartTable::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-void CSmartTable::CommitEdit() {
+void CSmartTable::CommitEdit(CellNotice notice) {
     if (!m_editing || m_focusRow == -1 || m_focusCol < 0)
         return;
     CSmartCell* cell = GetCell(m_focusRow, m_focusCol);
@@ -248,7 +256,10 @@ void CSmartTable::CommitEdit() {
         SetCell(row, col, kind, cell->GetText(), &time);
     }
     CloseEditor();
-    PostCellNotify(STN_CELLCHANGED, row, col);
+    if (notice == CellNotice::kSent)
+        SendCellNotify(STN_CELLCHANGED, row, col);
+    else
+        PostCellNotify(STN_CELLCHANGED, row, col);
 }
 
 void CSmartTable::CloseEditor() {

@@ -127,11 +127,10 @@ void CWizardBaseDlg::OnOK() {
 }
 
 void CWizardBaseDlg::OnCancel() {
-    // Esc with an open cell editor only drops the edit.
-    if (m_grid->IsEditing()) {
-        m_grid->HideEditor();
-        return;
-    }
+    // A close takes what was typed into an open cell, as Enter does; Esc in the cell has
+    // dropped it already.
+    if (m_grid->IsEditing())
+        m_grid->EndEdit();
     EndDialog(IDCANCEL);
 }
 

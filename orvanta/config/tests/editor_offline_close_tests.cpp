@@ -4,7 +4,7 @@
 // the file dialog and the file written holds the edit, No closes; the question closed without
 // an answer, or Yes and then no file written, leaves the editor open on the edit. The program
 // keeps what the editor changed, and Configuration shows it again; nothing changed since the
-// last Open, New or Save asks nothing.
+// last Open, New or Save asks nothing. A name typed and not confirmed counts as typed.
 
 #include <gtest/gtest.h>
 
@@ -210,5 +210,61 @@ TEST_F(EditorOfflineClose, NothingChangedSinceTheLastOpenNewOrSaveAsksNothing) {
     }
     EXPECT_TRUE(questions.empty());
     // The check after Open reads a file with its device lines: no box.
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text.toStdString();
+}
+
+// A name typed into the cell and not confirmed with Enter: a close of the window, by the window
+// manager's close request or by the command the main window's close sends, takes it as Enter
+// would and asks to save it; after No the program holds it. Esc in the cell drops the typing
+// instead: the cell shows its name again and the close then asks nothing.
+TEST_F(EditorOfflineClose, ACloseTakesTextTypedWithoutEnterEscInTheCellDropsIt) {
+    const struct {
+        const char* name;
+        QByteArray typed;
+        void (*close)(CConfigModeDlg*);
+    } closes[] = {
+        {"close_request", "Robin", [](CConfigModeDlg* e) { SendCloseRequest(e); }},
+        {"main_window_close", "Morgan", [](CConfigModeDlg* e) { SendCommand(e, IDCANCEL); }},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.name);
+        const QString prefix = QStringLiteral("editor_typed_%1").arg(QLatin1String(c.name));
+        const size_t asked = questions.size();
+        InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+            const QByteArray before = SecondUserName(paneldata::CurrentCfg);
+            ASSERT_NO_FATAL_FAILURE(
+                user.TypeWithoutEnter(kUserRow, kNameCol, QString::fromLatin1(c.typed)));
+            ASSERT_TRUE(editor->m_table.IsEditing());
+            EXPECT_EQ(SecondUserName(paneldata::CurrentCfg), before) << "stored before the close";
+            SavePictureWithCaption(editor, prefix + QStringLiteral("_typed"));
+            ClickInNextQuestion(QMessageBox::No, prefix + QStringLiteral("_question"));
+            c.close(editor);
+            RunEditorEvents();
+            ASSERT_TRUE(WaitFor([&] { return editor->IsEnded(); })) << "the close asked nothing";
+        });
+        ASSERT_EQ(questions.size(), asked + 1);
+        const SaveQuestion& q = questions.back();
+        EXPECT_EQ(q.request.text, QStringLiteral("Do you wish to save your changes?\r\n"));
+        EXPECT_TRUE(q.editorShown);
+        EXPECT_EQ(q.nameInTable, c.typed);
+        EXPECT_EQ(q.nameInModel, c.typed);
+        EXPECT_EQ(SecondUserName(paneldata::CurrentCfg), c.typed);
+    }
+
+    const size_t asked = questions.size();
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
+        ASSERT_NO_FATAL_FAILURE(user.TypeWithoutEnter(kUserRow, kNameCol, QStringLiteral("Gone")));
+        QTest::keyClick(editor->m_table.ActiveEditor(), Qt::Key_Escape);
+        RunEditorEvents();
+        EXPECT_FALSE(editor->m_table.IsEditing());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->m_table.GetCellText(kUserRow, kNameCol), QByteArray("Morgan"));
+        SavePictureWithCaption(editor, QStringLiteral("editor_typed_escape"));
+        SendCloseRequest(editor);
+        RunEditorEvents();
+        ASSERT_TRUE(WaitFor([&] { return editor->IsEnded(); }));
+    });
+    EXPECT_EQ(questions.size(), asked);
+    EXPECT_EQ(SecondUserName(paneldata::CurrentCfg), QByteArray("Morgan"));
     EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text.toStdString();
 }

@@ -102,7 +102,7 @@ void EditorDriver::Key(Qt::Key key) {
     RunEditorEvents();
 }
 
-void EditorDriver::TypeIntoCell(int row, int col, const QString& text) {
+void EditorDriver::TypeWithoutEnter(int row, int col, const QString& text) {
     ClickCell(row, col);
     Key(Qt::Key_Return);
     auto* edit = qobject_cast<QLineEdit*>(Table().ActiveEditor());
@@ -110,7 +110,13 @@ void EditorDriver::TypeIntoCell(int row, int col, const QString& text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    RunEditorEvents();
+}
+
+void EditorDriver::TypeIntoCell(int row, int col, const QString& text) {
+    TypeWithoutEnter(row, col, text);
+    if (QWidget* edit = Table().ActiveEditor())
+        QTest::keyClick(edit, Qt::Key_Return);
     RunEditorEvents();
 }
 

@@ -31,6 +31,8 @@ public:
     // Selects the cell with a click, opens its editor with Enter, types the text over what it
     // shows and confirms with Enter.
     void TypeIntoCell(int row, int col, const QString& text);
+    // The same without the Enter: the editor stays open on the text typed.
+    void TypeWithoutEnter(int row, int col, const QString& text);
     // The same for a date or time cell: the picker's fields typed in turn.
     void TypeIntoPicker(int row, int col, const QStringList& sections);
     // A key into the table's data list.

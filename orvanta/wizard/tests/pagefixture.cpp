@@ -33,7 +33,7 @@ void ClickCell(CWizardBaseDlg* page, int row, int col) {
     ClickAt(grid->viewport(), CellPoint(page, row, col));
 }
 
-void TypeInto(CWizardBaseDlg* page, int row, int col, const QString& text) {
+void TypeWithoutEnter(CWizardBaseDlg* page, int row, int col, const QString& text) {
     ClickCell(page, row, col);
     KeyTo(page->Grid(), Qt::Key_F2);
     QWidget* editor = page->Grid()->ActiveEditor();
@@ -41,7 +41,12 @@ void TypeInto(CWizardBaseDlg* page, int row, int col, const QString& text) {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Backspace);
     TypeTo(editor, text);
-    KeyTo(editor, Qt::Key_Return);
+}
+
+void TypeInto(CWizardBaseDlg* page, int row, int col, const QString& text) {
+    TypeWithoutEnter(page, row, col, text);
+    if (QWidget* editor = page->Grid()->ActiveEditor())
+        KeyTo(editor, Qt::Key_Return);
 }
 
 void ChooseOption(CWizardBaseDlg* page, int row, int col, int index) {

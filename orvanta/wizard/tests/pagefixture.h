@@ -18,6 +18,8 @@ QPoint CellPoint(CWizardBaseDlg* page, int row, int col);
 void ClickCell(CWizardBaseDlg* page, int row, int col);
 // Clicks the cell, opens its editor with F2, types over its text and commits with Enter.
 void TypeInto(CWizardBaseDlg* page, int row, int col, const QString& text);
+// The same without the Enter: the editor stays open on the text typed.
+void TypeWithoutEnter(CWizardBaseDlg* page, int row, int col, const QString& text);
 // Opens the drop-down list of the cell (click, F2) and clicks option index of it.
 void ChooseOption(CWizardBaseDlg* page, int row, int col, int index);
 // Opens the date or time picker of the cell (click, F2), types the value into each of its

@@ -257,3 +257,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosedPageCase{"exit_delay_zone", 9, "Exit delay zone", 1, "0", "1",
                                      cfg::Exit_Delay_Zone, 1u << 1, 0, 1u << 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A value typed into the cell and not confirmed with Enter: Esc in the cell drops it and the
+// page stays on the value it had; typed again, the window manager's close of the page takes it
+// as Enter would, and the end asks whether to send it. Yes sends it to the panel.
+TEST_F(WizardQuestionClosed, AClosedPageTakesTheValueTypedWithoutEnterEscInTheCellDropsIt) {
+    panel->model().WriteU32(paneldata::kCFG, cfg::exit_delay_time + 4, 60);
+    PageScript script;
+    for (int step = 0; step < 7; ++step)
+        script.Then([](CWizardBaseDlg* p) { ClickPageButton(p, IDC_NEXT); });
+    bool dropped = false;
+    script.Then([&](CWizardBaseDlg* p) {
+        ASSERT_EQ(p->m_description, QStringLiteral("Area exit delay time"));
+        ASSERT_EQ(CellText(p, 1, 1), "60");
+        ASSERT_NO_FATAL_FAILURE(TypeWithoutEnter(p, 1, 1, QStringLiteral("15")));
+        KeyTo(p->Grid()->ActiveEditor(), Qt::Key_Escape);
+        dropped = p->isVisible() && !p->Grid()->IsEditing() && CellText(p, 1, 1) == "60";
+        PagePicture(p, QStringLiteral("wizard_typed_escape"));
+        ASSERT_NO_FATAL_FAILURE(TypeWithoutEnter(p, 1, 1, QStringLiteral("15")));
+        PagePicture(p, QStringLiteral("wizard_typed_close"));
+        ClickInNextQuestion(QMessageBox::Yes, QStringLiteral("wizard_typed_close_question"));
+        SendCloseRequest(p);
+    });
+    StartWalk(script);
+    WaitForWalkEnd(script, 30000);
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(Count(kSendQuestion), 1u) << ShownTexts();
+    EXPECT_EQ(commands->ConfigurationsStored(), 1u);
+    EXPECT_EQ(PanelWord(cfg::exit_delay_time + 4), 15u);
+    EXPECT_EQ(ConfigModified, 0);
+}
