@@ -341,10 +341,8 @@ void CDialogEx::ShowPlaced() {
         KeepOnScreen();
 }
 
-// A window manager places a window as it maps it, before the window is exposed; a hidden window
-// is exposed no more.
 bool CDialogEx::MoveIsTheUsers() const {
-    return isVisible() && windowHandle() && windowHandle()->isExposed();
+    return isVisible() && m_userInput.Seen();
 }
 
 // A window shown while its owner is hidden stands on its own for the window manager: a normal

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "orvanta/platform/crect.h"
+#include "orvanta/platform/userinput.h"
 #include "orvanta/platform/wintypes.h"
 
 class QAbstractButton;
@@ -121,9 +122,10 @@ protected:
     // Shows the window; a place given while it was hidden is held to the screen again, with
     // the frame the window has now.
     void ShowPlaced();
-    // True for a move of the window after it reached the screen, which only the user makes: a
-    // move before the window is first exposed after it shows is its placement at the showing,
-    // the program's or the window manager's (which may centre it, or place it by the pointer).
+    // True for a move of the shown window that follows the user's own input to it since it
+    // showed (orvanta/platform/userinput.h): the user's drag of its frame. Any other move is a
+    // placement, the program's or the window manager's, which may centre the window or place it
+    // by the pointer at any time after the showing.
     bool MoveIsTheUsers() const;
 
     bool event(QEvent* e) override;
@@ -152,6 +154,7 @@ private:
     bool m_bCreated = false;
     bool m_bExchangeFailed = false;
     bool m_bKeepOnScreenWhenShown = false;
+    CUserInputSeen m_userInput{this};
 };
 
 // Dialog base units of a font: average character width and character height in pixels.

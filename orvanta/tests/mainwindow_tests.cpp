@@ -26,6 +26,9 @@
 
 namespace {
 
+// A spot of the main window where a click does nothing.
+constexpr QPoint kFreeSpot(5, 540);
+
 // Logs in through the start-up dialog with the row and password given.
 void AnswerStartupLogIn(int row, const QString& password, bool* answered = nullptr) {
     WhenShown([] { return FindShown<CLogInDlg>(); },
@@ -357,10 +360,78 @@ TEST_F(MainWindow, PositionIsRestoredOrCentredAndLaterMovesAreSaved) {
     RemoveProfileEntry(kProfileSection, QStringLiteral("Position Y"));
     Open();
     EXPECT_FALSE(ProfileHasEntry(kProfileSection, QStringLiteral("Position X")));
-    dlg->move(60, 70);
-    QApplication::processEvents();
+    MoveAsTheUser(dlg.get(), kFreeSpot, QPoint(60, 70));
     EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position X"), -1), 60);
     EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position Y"), -1), 70);
+}
+
+namespace {
+
+QPoint StoredPlace(const char* prefix) {
+    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
+    return QPoint(GetProfileInt(kProfileSection, key + QLatin1Char('X'), -1),
+                  GetProfileInt(kProfileSection, key + QLatin1Char('Y'), -1));
+}
+
+void StorePlace(const char* prefix, QPoint place) {
+    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
+    WriteProfileInt(kProfileSection, key + QLatin1Char('X'), place.x());
+    WriteProfileInt(kProfileSection, key + QLatin1Char('Y'), place.y());
+}
+
+}  // namespace
+
+// A move of a shown window that the user has not worked in since it showed is the window
+// manager's (sway centres a window after it was exposed): the place stored before stays. Once
+// the user has clicked in the window, its move is the drag of its frame, and is stored. The
+// main window, the monitor and the editor alike; the main window shown again after them starts
+// anew. The monitor and the editor are as wide as the test screen: their height shows the place.
+TEST_F(MainWindow, OnlyAMoveThatFollowsTheUsersInputToTheWindowIsStored) {
+    StorePlace("", QPoint(10, 30));
+    StorePlace("Monitor ", QPoint(0, 4));
+    StorePlace("Config ", QPoint(0, 4));
+    Open(1, QStringLiteral("admin"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    // The log-in box took the user's input, not the main window.
+    dlg->move(200, 120);
+    QTest::qWait(50);
+    EXPECT_EQ(StoredPlace(""), QPoint(10, 30)) << "the window manager's place was stored";
+    MoveAsTheUser(dlg.get(), kFreeSpot, QPoint(60, 70));
+    EXPECT_EQ(StoredPlace(""), QPoint(60, 70)) << "the user's move was not stored";
+    const struct {
+        const OpenedWindow& opened;
+        const char* prefix;
+        QPoint freeSpot;
+    } windows[] = {{kMonitorWindow, "Monitor ", QPoint(5, 300)},
+                   {kEditorWindow, "Config ", QPoint(100, 110)}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.opened.name);
+        dlg->m_bConnected = w.opened.connected;
+        bool seen = false;
+        QPoint byTheWindowManager, byTheUser;
+        WhenShown(w.opened.find, [&](QWidget* window) {
+            seen = true;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            window->move(0, 20);
+            QTest::qWait(50);
+            byTheWindowManager = StoredPlace(w.prefix);
+            MoveAsTheUser(window, w.freeSpot, QPoint(0, 12));
+            byTheUser = StoredPlace(w.prefix);
+            SavePictureWithCaption(window, QStringLiteral("moved_by_the_user_") +
+                                               QLatin1String(w.opened.name));
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        Click(w.opened.button);
+        ASSERT_TRUE(WaitFor([&] { return seen && dlg->isVisible() && !dlg->IsParked(); }));
+        dlg->m_bConnected = false;
+        EXPECT_EQ(byTheWindowManager, QPoint(0, 4)) << "the window manager's place was stored";
+        EXPECT_EQ(byTheUser, QPoint(0, 12)) << "the user's move was not stored";
+        // Shown again, the main window is placed again, and has had no input yet.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        dlg->move(300, 200);
+        QTest::qWait(50);
+        EXPECT_EQ(StoredPlace(""), QPoint(60, 70)) << "the window manager's place was stored";
+    }
 }
 
 TEST_F(MainWindow, StartWritesTheDefaultNamesOfTheInterfaceLanguage) {

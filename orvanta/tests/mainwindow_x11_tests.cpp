@@ -72,8 +72,9 @@ private:
 };
 
 // A window manager as far as places go: it takes the redirect of the root window's children,
-// grants each configure a program asks for, and places each window at its place as it maps it
-// (as sway centres a floating window); Move is the user's drag of a window through it.
+// grants each configure a program asks for, and places each window at its place as it maps it;
+// Move moves a window through it: on its own, as sway centres a floating window once it was
+// exposed, or as it carries out the user's drag of the window's frame.
 class PlacingWindowManager {
 public:
     explicit PlacingWindowManager(QPoint place)
@@ -197,22 +198,36 @@ TEST_F(MainWindowOnX11, TheMainWindowIsANormalWindowAndItsDialogsAreTransientFor
     ASSERT_TRUE(WaitFor([&] { return seen && !FindShown<CPropertiesDlg>(); }));
 }
 
-// A window manager that places each window as it shows (sway centres them): that place is
-// not stored, so the place the user gave stays for the next start; the user's own move is.
-// The main window, the monitor and the editor alike.
-TEST_F(MainWindowOnX11, ThePlaceTheWindowManagerGivesAtTheShowingIsNotStored) {
-    const QPoint centred(200, 120);
+// A window manager that places each window as it maps it, and again once it was exposed (sway
+// centres a floating window then): neither place is stored, so the place the user gave stays
+// for the next start; the move that follows the user's input to the window, the drag of its
+// frame, is. The main window, the monitor and the editor alike.
+TEST_F(MainWindowOnX11, ThePlacesTheWindowManagerGivesAfterTheShowingAreNotStored) {
+    const QPoint centred(200, 120), centredAgain(210, 130);
     StorePlace("", QPoint(40, 50));
     StorePlace("Monitor ", QPoint(30, 20));
     StorePlace("Config ", QPoint(20, 30));
     PlacingWindowManager wm(centred);
     ASSERT_TRUE(wm.IsRunning()) << "another window manager runs on the display";
     auto settle = [] { QTest::qWait(150); };  // the events of the place reach the window
+    // Its own move once the window was exposed, then the user's drag after a click in it.
+    auto placeAgain = [&](QWidget* window) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        wm.Move(window, centredAgain);
+        ASSERT_TRUE(WaitFor([&] { return window->pos() == centredAgain; }));
+        settle();
+    };
+    auto drag = [&](QWidget* window, QPoint freeSpot, QPoint to) {
+        ClickThroughWindowSystem(window, freeSpot);
+        wm.Move(window, to);
+    };
     OpenMainWindow(1, QStringLiteral("admin"));
     ASSERT_TRUE(WaitFor([&] { return main->pos() == centred; }));
     settle();
     EXPECT_EQ(StoredPlace(""), QPoint(40, 50)) << "the window manager's place was stored";
-    wm.Move(main.get(), QPoint(300, 200));
+    placeAgain(main.get());
+    EXPECT_EQ(StoredPlace(""), QPoint(40, 50)) << "the window manager's place was stored";
+    drag(main.get(), QPoint(5, 540), QPoint(300, 200));
     ASSERT_TRUE(WaitFor([&] { return main->pos() == QPoint(300, 200); }));
     settle();
     EXPECT_EQ(StoredPlace(""), QPoint(300, 200)) << "the user's move was not stored";
@@ -220,11 +235,11 @@ TEST_F(MainWindowOnX11, ThePlaceTheWindowManagerGivesAtTheShowingIsNotStored) {
         const char* prefix;
         int button;
         std::function<QWidget*()> find;
-        QPoint stored, moved;
+        QPoint stored, moved, freeSpot;
     } windows[] = {{"Monitor ", kButtonMonitor, [] { return FindShown<CMonitorDlg>(); },
-                    QPoint(30, 20), QPoint(260, 140)},
+                    QPoint(30, 20), QPoint(260, 140), QPoint(5, 300)},
                    {"Config ", kButtonConfig, [] { return FindShown<CConfigModeDlg>(); },
-                    QPoint(20, 30), QPoint(100, 60)}};
+                    QPoint(20, 30), QPoint(100, 60), QPoint(100, 110)}};
     for (const auto& w : windows) {
         SCOPED_TRACE(w.prefix);
         main->m_bConnected = w.button == kButtonMonitor;  // the editor opens at once without
@@ -234,7 +249,9 @@ TEST_F(MainWindowOnX11, ThePlaceTheWindowManagerGivesAtTheShowingIsNotStored) {
             ASSERT_TRUE(WaitFor([&] { return window->pos() == centred; }));
             settle();
             EXPECT_EQ(StoredPlace(w.prefix), w.stored) << "the window manager's place was stored";
-            wm.Move(window, w.moved);
+            placeAgain(window);
+            EXPECT_EQ(StoredPlace(w.prefix), w.stored) << "the window manager's place was stored";
+            drag(window, w.freeSpot, w.moved);
             ASSERT_TRUE(WaitFor([&] { return window->pos() == w.moved; }));
             settle();
             EXPECT_EQ(StoredPlace(w.prefix), w.moved) << "the user's move was not stored";
@@ -250,6 +267,8 @@ TEST_F(MainWindowOnX11, ThePlaceTheWindowManagerGivesAtTheShowingIsNotStored) {
         main->m_bConnected = false;
         // The main window, shown again, is placed again by the window manager.
         settle();
+        EXPECT_EQ(StoredPlace(""), QPoint(300, 200));
+        placeAgain(main.get());
         EXPECT_EQ(StoredPlace(""), QPoint(300, 200));
     }
 }

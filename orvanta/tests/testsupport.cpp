@@ -180,6 +180,19 @@ void SendCloseRequest(QWidget* window) {
     QApplication::sendEvent(window->windowHandle(), &close);
 }
 
+void ClickThroughWindowSystem(QWidget* window, QPoint at) {
+    QWindow* handle = window->window()->windowHandle();
+    const QPoint inHandle = handle->mapFromGlobal(window->mapToGlobal(at));
+    QTest::mouseClick(handle, Qt::LeftButton, {}, inHandle);
+    QApplication::processEvents();
+}
+
+void MoveAsTheUser(QWidget* window, QPoint freeSpot, QPoint to) {
+    ClickThroughWindowSystem(window, freeSpot);
+    window->move(to);
+    QApplication::processEvents();
+}
+
 namespace {
 
 QString SizeText(const QSize& s) {

@@ -108,6 +108,13 @@ void CloseNextQuestion(const QString& picture);
 // close event delivered to the window's platform window.
 void SendCloseRequest(QWidget* window);
 
+// A click of the left button at the point of the window (a spot where it does nothing), as the
+// window system delivers the user's input: to the window's platform window.
+void ClickThroughWindowSystem(QWidget* window, QPoint at);
+// The user takes the window to another place: works in it (a click at the free spot), then
+// drags its frame, which the window manager carries out: the window moved to the place.
+void MoveAsTheUser(QWidget* window, QPoint freeSpot, QPoint to);
+
 // Stops the waits of WhenShown that are still pending; returns how many there were.
 int DropPendingWaits();
 

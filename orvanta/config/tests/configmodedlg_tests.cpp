@@ -143,7 +143,7 @@ TEST_F(ConfigDialog, OpeningClearsTheFlagsAndSavesNothingUntilTheFirstResize) {
     editor->resize(editor->width() + 10, editor->height() + 5);
     RunEditorEvents();
     EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Config Size X"), 0), editor->width());
-    editor->move(12, 14);
+    MoveAsTheUser(editor.get(), QPoint(100, 110), QPoint(12, 14));
     RunEditorEvents();
     EXPECT_EQ(GetProfileInt(kSection, QStringLiteral("Config Position X"), 0),
               editor->frameGeometry().left());

@@ -194,7 +194,7 @@ TEST_F(MonitorWindow, StoredPositionsAndCentring) {
 TEST_F(MonitorWindow, APositionIsKeptForTheNextOpening) {
     RunMonitor([&](CMonitorDlg& m) {
         // The place of a window as wide as the test screen is only ever its left edge.
-        m.move(0, 45);
+        MoveAsTheUser(&m, CellPoint(5), QPoint(0, 45));
         EXPECT_TRUE(WaitFor([] {
             return GetProfileInt(kProfileSection, QStringLiteral("Monitor Position Y"), -1) == 45;
         }));

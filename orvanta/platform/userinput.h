@@ -1,0 +1,36 @@
+#pragma once
+// Whether the user has given a window input since it last showed: a press of a mouse button,
+// a turn of the wheel or a key pressed, as the window system delivers them to the window. A
+// move of a window that follows such input is the user's (the drag of its frame comes after
+// the user has worked in it); one without it is a placement by the window manager, which may
+// come at any time after the showing (sway centres a window after it was exposed), or the
+// program's own.
+
+#include <QObject>
+#include <QPointer>
+
+class QEvent;
+class QWidget;
+class QWindow;
+
+// True for the user's own input in an event the window system delivers to a window: not the
+// pointer's crossings and moves, which a window moved under a still pointer gets too, nor a
+// held key's repeats and releases, which may belong to a key pressed in another window.
+bool IsUsersInput(const QEvent& e);
+
+class CUserInputSeen : public QObject {
+public:
+    // Watches the top-level widget's showings and the window system's window it shows in.
+    explicit CUserInputSeen(QWidget* window);
+
+    bool Seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QWidget* m_window;
+    // The window system's window watched; a new one is watched from the next showing.
+    QPointer<QWindow> m_handle;
+    bool m_seen = false;
+};
