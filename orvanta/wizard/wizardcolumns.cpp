@@ -46,32 +46,62 @@ std::vector<int> Share(int room, const std::vector<int>& widths, const std::vect
     return shares;
 }
 
-}  // namespace
-
-void FitLabelColumn(CMyEditGrid* grid) {
-    const int columns = grid->GetColumnCount();
-    if (columns < 1)
-        return;
-    const int labelNeed = WidestContent(grid, 0);
-    if (labelNeed <= grid->GetColumnWidth(0))
-        return;
-    int total = grid->GetColumnWidth(0);
-    std::vector<int> widths, minimums;
-    for (int col = 1; col < columns; ++col) {
-        const int width = grid->GetColumnWidth(col);
-        widths.push_back(width);
-        minimums.push_back(std::min(width, WidestContent(grid, col)));
-        total += width;
+// The labels too wide for their column: they take what the others do not need.
+std::vector<int> WidenLabels(const std::vector<int>& widths, const std::vector<int>& needs) {
+    int total = widths[0];
+    std::vector<int> others, minimums;
+    for (size_t col = 1; col < widths.size(); ++col) {
+        others.push_back(widths[col]);
+        minimums.push_back(std::min(widths[col], needs[col]));
+        total += widths[col];
     }
     int minimumSum = 0;
     for (int m : minimums) minimumSum += m;
-    const int label = std::min(labelNeed, total - minimumSum);
-    const std::vector<int> shares = Share(total - label, widths, minimums);
+    const int label = std::min(needs[0], total - minimumSum);
+    const std::vector<int> shares = Share(total - label, others, minimums);
     // What the rounding of the shares leaves goes to the labels.
-    int shared = 0;
-    for (size_t i = 0; i < shares.size(); ++i) {
-        grid->SetColumnWidth(int(i) + 1, shares[i]);
-        shared += shares[i];
+    std::vector<int> fitted{total};
+    for (int share : shares) {
+        fitted.push_back(share);
+        fitted[0] -= share;
     }
-    grid->SetColumnWidth(0, total - shared);
+    return fitted;
+}
+
+// The labels fit with room to spare: values too wide for their columns take it.
+std::vector<int> WidenValues(const std::vector<int>& widths, const std::vector<int>& needs) {
+    const int room = widths[0] - needs[0];
+    long long lacking = 0;
+    for (size_t col = 1; col < widths.size(); ++col)
+        lacking += std::max(0, needs[col] - widths[col]);
+    if (lacking == 0 || room <= 0)
+        return widths;
+    const long long given = std::min<long long>(room, lacking);
+    std::vector<int> fitted = widths;
+    for (size_t col = 1; col < widths.size(); ++col) {
+        const int more = int(given * std::max(0, needs[col] - widths[col]) / lacking);
+        fitted[col] += more;
+        fitted[0] -= more;
+    }
+    return fitted;
+}
+
+}  // namespace
+
+std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vector<int>& needs) {
+    if (widths.empty() || needs.size() != widths.size())
+        return widths;
+    return needs[0] > widths[0] ? WidenLabels(widths, needs) : WidenValues(widths, needs);
+}
+
+void FitColumnsToContent(CMyEditGrid* grid) {
+    std::vector<int> widths, needs;
+    for (int col = 0; col < grid->GetColumnCount(); ++col) {
+        widths.push_back(grid->GetColumnWidth(col));
+        needs.push_back(WidestContent(grid, col));
+    }
+    const std::vector<int> fitted = FitColumnWidths(widths, needs);
+    for (size_t col = 0; col < fitted.size(); ++col)
+        if (fitted[col] != widths[col])
+            grid->SetColumnWidth(int(col), fitted[col]);
 }

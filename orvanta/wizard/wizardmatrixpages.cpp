@@ -62,7 +62,7 @@ void CWizardMatrixDlg::AddMatrixRows(int rows) {
 
 void CWizardMatrixDlg::FocusFirstCell() {
     ApplyPage(FALSE);
-    FitLabelColumn(m_grid);
+    FitColumnsToContent(m_grid);
     m_grid->SetFocusRow(FirstMatrixRow());
     m_grid->SetFocusColumn(1);
 }

@@ -42,7 +42,7 @@ BOOL CWizardRepChnlTypeDlg::OnInitDialog() {
         m_prevTypes[size_t(i)] = m_types[size_t(i)];
     }
     ApplyPage(FALSE);
-    FitLabelColumn(m_grid);
+    FitColumnsToContent(m_grid);
     m_grid->SetFocusRow(0);
     m_grid->SetFocusColumn(2);
     return TRUE;

@@ -51,7 +51,7 @@ BOOL CWizardSysdateDlg::OnInitDialog() {
         m_grid->SetCellKind(i, 1, rows[i].kind);
     }
     ApplyPage(FALSE);
-    FitLabelColumn(m_grid);
+    FitColumnsToContent(m_grid);
     m_grid->SetFocusRow(0);
     m_grid->SetFocusColumn(1);
     return TRUE;

@@ -104,7 +104,7 @@ BOOL CWizardValuesDlg::OnInitDialog() {
         m_accepted[size_t(i)] = m_values[size_t(i)];
     }
     ApplyPage(FALSE);
-    FitLabelColumn(m_grid);
+    FitColumnsToContent(m_grid);
     m_grid->SetFocusRow(0);
     m_grid->SetFocusColumn(1);
     return TRUE;

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 
 #include "orvanta/config/configglobals.h"
@@ -155,6 +156,36 @@ void ExpectEveryCellWhole(CWizardBaseDlg* page) {
     }
     EXPECT_LE(grid->ColumnLeft(grid->GetColumnCount()), grid->GetClientRect().Width()) << where;
     EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << where;
+}
+
+void ExpectEveryValueWholeWhereThereIsRoom(CWizardBaseDlg* page) {
+    RunEvents();
+    CMyEditGrid* grid = page->Grid();
+    const QFontMetrics fm(grid->CellFont(), grid->viewport());
+    const std::string where = page->m_description.toStdString();
+    const auto room = [grid](int col) {
+        return grid->GetColumnWidth(col) - 1 - 2 * CMyEditGrid::kTextMargin;
+    };
+    int labels = 0;
+    for (int row = 0; row < grid->GetItemCount(); ++row)
+        labels = std::max(labels, fm.horizontalAdvance(grid->Decode(grid->GetItemText(row, 0))));
+    const int labelsLeave = room(0) - labels;
+    for (int col = 1; col < grid->GetColumnCount(); ++col) {
+        QString widest;
+        for (int row = 0; row < grid->GetItemCount(); ++row) {
+            const QString text = grid->Decode(grid->GetItemText(row, col));
+            if (grid->GetCellKind(row, col) == EGC_TEXT &&
+                fm.horizontalAdvance(text) > fm.horizontalAdvance(widest))
+                widest = text;
+        }
+        if (fm.horizontalAdvance(widest) <= room(col))
+            continue;
+        // Cut only where the labels keep no more than the rounding of a share.
+        EXPECT_LE(labelsLeave, grid->GetColumnCount())
+            << where << ": \"" << widest.toStdString() << "\" cut in column " << col
+            << " of width " << grid->GetColumnWidth(col) << " while the labels leave "
+            << labelsLeave;
+    }
 }
 
 void PageTest::SetUp() {

@@ -36,6 +36,8 @@ void PagePicture(CWizardBaseDlg* page, const QString& name);
 // fit the client area with no horizontal scroll bar. Names and addresses, free texts edited
 // in a scrolling box, may be longer than their column.
 void ExpectEveryCellWhole(CWizardBaseDlg* page);
+// The names and addresses too: each fits its column, or the labels leave no room for it.
+void ExpectEveryValueWholeWhereThereIsRoom(CWizardBaseDlg* page);
 
 // The configuration image and device lists the program holds, zeroed, and the editor flags
 // cleared.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include "orvanta/config/configglobals.h"
 #include "orvanta/platform/linklibrary.h"
@@ -233,6 +234,43 @@ TEST_F(Walk, EveryStepShowsItsLabelsAndColumnsWholeWithoutAHorizontalScrollBar) 
     PageScript script;
     WalkWith({"layout", false, false, "NNNNNNNNNNNNNNNNNNC", {}, false}, script);
     EXPECT_EQ(page, std::size(shownSteps));
+}
+
+// Names as long as their fields take (15 letters of the widest kind) and a server's address:
+// each shows whole in its column, which takes the room the labels leave it.
+TEST_F(Walk, LongNamesShowWholeWhereTheLabelsLeaveRoom) {
+    beforeWalk = [] {
+        uint8_t* image = paneldata::CurrentCfg;
+        paneldata::Store32(image + cfg::alt_flags_channel_type + 4, 2);
+        auto put = [image](uint32_t offset, const char* text) {
+            std::memset(image + offset, 0, 16);
+            std::memcpy(image + offset, text, std::strlen(text));
+        };
+        std::strcpy(reinterpret_cast<char*>(image + cfg::phone_number_or_server_address + 50),
+                    "cloud.halvoran.invalid");
+        for (uint32_t i = 0; i < 4; ++i)
+            put(cfg::area_name + 16 * i, "Area1 MMMMMMMMM");
+        for (uint32_t i = 0; i < 32; ++i) {
+            put(cfg::zone_name + 16 * i, "Zone1 WWWWWWWWW");
+            put(cfg::user_name + 16 * i, "User1 MMMMMMMMM");
+        }
+    };
+    const std::map<int, const char*> named = {
+        {3, "channels"}, {6, "areas"}, {11, "zones"}, {14, "users"}};
+    int step = 0;
+    size_t checked = 0;
+    onEachPage = [&](CWizardBaseDlg* p) {
+        const auto at = named.find(step++);
+        if (at == named.end())
+            return;
+        ++checked;
+        ExpectEveryValueWholeWhereThereIsRoom(p);
+        ExpectEveryCellWhole(p);
+        PagePicture(p, QStringLiteral("wizard_long_names_%1").arg(QLatin1String(at->second)));
+    };
+    PageScript script;
+    WalkWith({"long names", false, false, "NNNNNNNNNNNNNNNC", {}, false}, script);
+    EXPECT_EQ(checked, named.size());
 }
 
 }  // namespace
