@@ -45,11 +45,29 @@ void DrawGlyph(QPainter* dc, QChar ch, int x, int y, int width, int height) {
 
 int RightEnd(const CRect& rect, int align, int cx) {
     if (align == TA_LEFT)
-        return rect.left + 2 + cx;
+        return rect.left + kRightToLeftMargin + cx;
     if (align == TA_CENTER)
         return rect.left + (rect.Width() - cx) / 2 + cx;
-    return rect.right - 2;
+    return rect.right - kRightToLeftMargin;
 }
+
+// The glyphs of the line from its right end leftwards, down to the first that would begin left
+// of limit; false when one was left out.
+bool PlaceGlyphs(RightToLeftLine& line, const QFontMetrics& fm, int rightEnd, int limit) {
+    line.x.clear();
+    int x = rightEnd;
+    qsizetype i = line.visual.size() - 1;
+    for (; i >= 0; --i) {
+        x -= fm.horizontalAdvance(Cp1255Char(static_cast<unsigned char>(line.visual.at(i))));
+        if (x < limit)
+            break;
+        line.x.insert(line.x.begin(), x);
+    }
+    line.first = i + 1;
+    return i < 0;
+}
+
+constexpr QChar kEllipsis(0x2026);
 
 }  // namespace
 
@@ -87,25 +105,42 @@ QByteArray RightToLeftVisualOrder(const QByteArray& text) {
     return out;
 }
 
-void DrawRightToLeftText(const QByteArray& text, QPainter* dc, CRect rect, int align) {
-    const QByteArray visual = RightToLeftVisualOrder(text);
-    if (visual.isEmpty() || !dc)
+RightToLeftLine LayOutRightToLeft(const QByteArray& text, const QFontMetrics& fm,
+                                  const CRect& rect, int align, RightToLeftCut cut) {
+    RightToLeftLine line;
+    line.visual = RightToLeftVisualOrder(text);
+    const int rightEnd = RightEnd(rect, align, GlyphByGlyphWidth(fm, line.visual));
+    if (cut == RightToLeftCut::kUnmarked) {
+        PlaceGlyphs(line, fm, rightEnd, rect.left);
+        return line;
+    }
+    // Marked, a line keeps the margin at its left end too; one that does not fit makes room
+    // there for the ellipsis.
+    if (PlaceGlyphs(line, fm, rightEnd, rect.left + kRightToLeftMargin))
+        return line;
+    line.marked = true;
+    line.markX = rect.left + kRightToLeftMargin;
+    PlaceGlyphs(line, fm, rightEnd, line.markX + fm.horizontalAdvance(kEllipsis));
+    return line;
+}
+
+void DrawRightToLeftText(const QByteArray& text, QPainter* dc, CRect rect, int align,
+                         RightToLeftCut cut) {
+    if (!dc)
         return;
     dc->save();
     const QFontMetrics fm(dc->font(), dc->device());
-    const int cx = GlyphByGlyphWidth(fm, visual);
+    const RightToLeftLine line = LayOutRightToLeft(text, fm, rect, align, cut);
     const int cy = fm.height();
     const int y = rect.top + (rect.Height() - cy) / 2;
     dc->setClipRect(rect.ToQRect(), Qt::IntersectClip);
-    int x = RightEnd(rect, align, cx);
-    for (qsizetype i = visual.size() - 1; i >= 0; --i) {
-        const QChar ch = Cp1255Char(static_cast<unsigned char>(visual.at(i)));
-        const int w = fm.horizontalAdvance(ch);
-        x -= w;
-        if (x < rect.left)
-            break;
-        DrawGlyph(dc, ch, x, y, w, cy);
+    for (size_t k = 0; k < line.x.size(); ++k) {
+        const QChar ch =
+            Cp1255Char(static_cast<unsigned char>(line.visual.at(line.first + qsizetype(k))));
+        DrawGlyph(dc, ch, line.x[k], y, fm.horizontalAdvance(ch), cy);
     }
+    if (line.marked)
+        DrawGlyph(dc, kEllipsis, line.markX, y, fm.horizontalAdvance(kEllipsis), cy);
     dc->restore();
 }
 

@@ -11,6 +11,10 @@
 #include "orvanta/controls/smarttable.h"
 #include "orvanta/platform/codepage.h"
 
+CRect RowHeadingTextRect(const CRect& cell, bool rightToLeft) {
+    return CRect(cell.left + 1, cell.top, rightToLeft ? cell.right - 1 : cell.right, cell.bottom);
+}
+
 bool CSmartTable::CellLabelRect(int row, int col, CRect* rect) const {
     return m_dataList->GetSubItemRect(row, col, LVIR_LABEL, rect);
 }
@@ -228,23 +232,28 @@ void CSmartTable::OnDrawItem(UINT id, DRAWITEMSTRUCT* dis) {
 
 void CSmartTable::DrawRowHeading(DRAWITEMSTRUCT* dis) {
     const int row = int(dis->itemID);
-    CRect r;
-    if (!m_rowList->GetSubItemRect(row, 0, LVIR_LABEL, &r))
+    CRect cell;
+    if (!m_rowList->GetSubItemRect(row, 0, LVIR_LABEL, &cell))
         return;
-    r.left += 1;
+    // The list's grid line stands at the cell's left edge.
+    const CRect r(cell.left + 1, cell.top, cell.right, cell.bottom);
     QPainter* dc = dis->hDC;
     dc->fillRect(r.ToQRect(), ToQColor(kRowHeaderBackground));
     dc->setPen(ToQColor(COLORREF(m_dataList->GetItemData(row))));
     const QByteArray heading = GetRowHeading(row);
     if (m_rightToLeft) {
-        DrawRightToLeftText(heading, dc, r, TA_RIGHT);
+        DrawRightToLeftText(heading, dc, RowHeadingTextRect(cell, true), TA_RIGHT,
+                            RightToLeftCut::kMarked);
         return;
     }
     const QString text = DecodeCodePage(heading, m_codePage);
     const QFontMetrics fm(dc->font(), dc->device());
     dc->save();
     dc->setClipRect(r.ToQRect(), Qt::IntersectClip);
-    dc->drawText(QPoint(r.left + 2, r.top + (r.Height() - fm.height()) / 2 + fm.ascent()), text);
+    const CRect place = RowHeadingTextRect(cell, false);
+    dc->drawText(QPoint(place.left + kRightToLeftMargin,
+                        place.top + (place.Height() - fm.height()) / 2 + fm.ascent()),
+                 text);
     dc->restore();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QTest>
+#include <cmath>
 
 #include "orvanta/config/tests/editorfixture.h"
 #include "orvanta/controls/extlistctrl.h"
@@ -155,6 +156,70 @@ TEST_F(EditorHebrew, LongestSideBarEntryIsDrawnToItsLastGlyph) {
     for (int y = r.top; y < r.bottom; ++y)
         inked += qGray(shot.pixel(x, y)) < qGray(fill) - 40 ? 1 : 0;
     EXPECT_GT(inked, 0) << "nothing drawn at x " << x << " of \"" << name.constData() << "\"";
+}
+
+// The row headings of the zones' page keep the same distance from the cell's edge they start
+// from, read left to right in English and drawn right to left in Hebrew; a Hebrew heading
+// longer than its cell loses letters at its left end, where an ellipsis then shows, inside the
+// same margin.
+TEST_F(EditorHebrew, RowHeadingsKeepTheMarginOfTheLeftToRightOnesAndACutOneIsMarked) {
+    // The margin of each heading drawn: from its cell's left edge to its first glyph, or from
+    // its last glyph to its cell's right edge.
+    const auto margins = [&](bool rightToLeft, const QString& picture) {
+        user->SelectPage(6, 0);
+        CExtListCtrl* headings = editor->m_table.RowHeaderList();
+        const std::vector<DrawnText> drawn = RecordDrawnTexts(editor.get());
+        std::vector<int> found;
+        for (int row = 0; row < editor->m_table.GetRowCount(); ++row) {
+            CRect r;
+            if (!headings->GetSubItemRect(row, 0, LVIR_LABEL, &r) ||
+                r.bottom > headings->viewport()->height())
+                break;
+            const QRect cell = InEditor(headings->viewport(), r);
+            const std::vector<DrawnText> glyphs = TextsIn(drawn, cell);
+            if (glyphs.empty())
+                continue;
+            found.push_back(rightToLeft
+                                ? cell.x() + cell.width() - int(std::lround(glyphs.back().box.right()))
+                                : int(std::lround(glyphs.front().box.left())) - cell.x());
+        }
+        SavePictureWithCaption(editor.get(), picture);
+        return found;
+    };
+    UseInterfaceLanguage(0);
+    CreateSharedFonts(0);
+    Open();
+    const std::vector<int> leftToRight = margins(false, QStringLiteral("editor_headings_english"));
+    ASSERT_GT(leftToRight.size(), 3u);
+    UseInterfaceLanguage(kHebrew);
+    CreateSharedFonts(177);
+    Open();
+    const std::vector<int> rightToLeft = margins(true, QStringLiteral("editor_headings_hebrew"));
+    ASSERT_EQ(rightToLeft.size(), leftToRight.size());
+    for (size_t row = 0; row < rightToLeft.size(); ++row)
+        EXPECT_EQ(rightToLeft[row], leftToRight[row]) << "row " << row;
+
+    // A heading longer than its cell: its right end stays, an ellipsis stands at its left.
+    CSmartTable& table = editor->m_table;
+    QByteArray longer = table.GetRowHeading(0);
+    while (QFontMetrics(GetSharedFont(SharedFont::Bold14)).horizontalAdvance(Written(longer)) <
+           2 * table.RowHeaderList()->width())
+        longer += " and more";
+    table.SetRowHeading(0, longer);
+    table.RowHeaderList()->viewport()->repaint();
+    CRect r;
+    ASSERT_TRUE(table.RowHeaderList()->GetSubItemRect(0, 0, LVIR_LABEL, &r));
+    const QRect cell = InEditor(table.RowHeaderList()->viewport(), r);
+    const std::vector<DrawnText> glyphs = TextsIn(RecordDrawnTexts(editor.get()), cell);
+    ASSERT_FALSE(glyphs.empty());
+    SavePictureWithCaption(editor.get(), QStringLiteral("editor_headings_hebrew_cut"));
+    EXPECT_EQ(glyphs.front().text, QString(QChar(0x2026))) << "the cut is not marked";
+    EXPECT_EQ(int(std::lround(glyphs.front().box.left())) - cell.x(), leftToRight.front());
+    EXPECT_EQ(cell.x() + cell.width() - int(std::lround(glyphs.back().box.right())),
+              leftToRight.front());
+    QString read;
+    for (const DrawnText& g : glyphs) read += g.text;
+    EXPECT_TRUE(Written(longer).endsWith(read.mid(1))) << read.toStdString();
 }
 
 }  // namespace
