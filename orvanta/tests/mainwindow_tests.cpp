@@ -365,21 +365,6 @@ TEST_F(MainWindow, PositionIsRestoredOrCentredAndLaterMovesAreSaved) {
     EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position Y"), -1), 70);
 }
 
-namespace {
-
-QPoint StoredPlace(const char* prefix) {
-    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
-    return QPoint(GetProfileInt(kProfileSection, key + QLatin1Char('X'), -1),
-                  GetProfileInt(kProfileSection, key + QLatin1Char('Y'), -1));
-}
-
-void StorePlace(const char* prefix, QPoint place) {
-    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
-    WriteProfileInt(kProfileSection, key + QLatin1Char('X'), place.x());
-    WriteProfileInt(kProfileSection, key + QLatin1Char('Y'), place.y());
-}
-
-}  // namespace
 
 // A move of a shown window that the user has not worked in since it showed is the window
 // manager's (sway centres a window after it was exposed): the place stored before stays. Once

@@ -146,17 +146,6 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-QPoint StoredPlace(const char* prefix) {
-    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
-    return QPoint(GetProfileInt(kProfileSection, key + QLatin1Char('X'), -1),
-                  GetProfileInt(kProfileSection, key + QLatin1Char('Y'), -1));
-}
-
-void StorePlace(const char* prefix, QPoint place) {
-    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
-    WriteProfileInt(kProfileSection, key + QLatin1Char('X'), place.x());
-    WriteProfileInt(kProfileSection, key + QLatin1Char('Y'), place.y());
-}
 
 class MainWindowOnX11 : public MainWindowTest {
 protected:

@@ -180,6 +180,18 @@ void SendCloseRequest(QWidget* window) {
     QApplication::sendEvent(window->windowHandle(), &close);
 }
 
+QPoint StoredPlace(const char* prefix) {
+    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
+    return QPoint(GetProfileInt(kProfileSection, key + QLatin1Char('X'), -1),
+                  GetProfileInt(kProfileSection, key + QLatin1Char('Y'), -1));
+}
+
+void StorePlace(const char* prefix, QPoint place) {
+    const QString key = QLatin1String(prefix) + QStringLiteral("Position ");
+    WriteProfileInt(kProfileSection, key + QLatin1Char('X'), place.x());
+    WriteProfileInt(kProfileSection, key + QLatin1Char('Y'), place.y());
+}
+
 void ClickThroughWindowSystem(QWidget* window, QPoint at) {
     QWindow* handle = window->window()->windowHandle();
     const QPoint inHandle = handle->mapFromGlobal(window->mapToGlobal(at));

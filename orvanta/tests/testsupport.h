@@ -108,6 +108,11 @@ void CloseNextQuestion(const QString& picture);
 // close event delivered to the window's platform window.
 void SendCloseRequest(QWidget* window);
 
+// The place of a window stored in the profile under "<prefix>Position X" and "... Y" (prefix ""
+// for the main window, "Monitor " and "Config " for the others); -1 for one not stored.
+QPoint StoredPlace(const char* prefix);
+void StorePlace(const char* prefix, QPoint place);
+
 // A click of the left button at the point of the window (a spot where it does nothing), as the
 // window system delivers the user's input: to the window's platform window.
 void ClickThroughWindowSystem(QWidget* window, QPoint at);

@@ -203,7 +203,7 @@ TEST_F(MonitorOnAPanel, PositionIsKeptAcrossOpenings) {
     StartOfficePanel();
     ConnectAsAdministrator();
     // The monitor is as wide as the test screen: across, only its left edge keeps it on it.
-    InMonitor([&](CMonitorDlg& m) { m.move(0, 60); });
+    InMonitor([&](CMonitorDlg& m) { MoveAsTheUser(&m, QPoint(5, 300), QPoint(0, 60)); });
     InMonitor([&](CMonitorDlg& m) { EXPECT_EQ(m.pos(), QPoint(0, 60)); });
 }
 
