@@ -22,12 +22,6 @@ class QLineEdit;
 // Notification codes of the table.
 constexpr UINT STN_CELLCHANGED = UINT(-180);
 constexpr UINT STN_CELLDELETE = UINT(-187);
-// The rectangle a row heading's text is drawn in, kRightToLeftMargin inside its edge on the
-// side the text starts from: the cell less its edge pixel there, the left one (the list's grid
-// line) for a heading read left to right, the right one for a heading drawn right to left, so
-// that both keep the same distance from their cell's edge.
-CRect RowHeadingTextRect(const CRect& cell, bool rightToLeft);
-
 // Menu commands of the check-box rows.
 constexpr int ID_CHECK_ALL = 32775;
 constexpr int ID_UNCHECK_ALL = 32776;
@@ -192,3 +186,9 @@ private:
     int m_codePage = 1252;
     bool m_spaceHeld = false;
 };
+
+// The rectangle a row heading's text is drawn in, kRightToLeftMargin inside its edge on the
+// side the text starts from: the cell less its edge pixel there, the left one (the list's grid
+// line) for a heading read left to right, the right one for a heading drawn right to left, so
+// that both keep the same distance from their cell's edge.
+CRect RowHeadingTextRect(const CRect& cell, bool rightToLeft);
