@@ -51,23 +51,9 @@ int RightEnd(const CRect& rect, int align, int cx) {
     return rect.right - kRightToLeftMargin;
 }
 
-// The glyphs of the line from its right end leftwards, down to the first that would begin left
-// of limit; false when one was left out.
-bool PlaceGlyphs(RightToLeftLine& line, const QFontMetrics& fm, int rightEnd, int limit) {
-    line.x.clear();
-    int x = rightEnd;
-    qsizetype i = line.visual.size() - 1;
-    for (; i >= 0; --i) {
-        x -= fm.horizontalAdvance(Cp1255Char(static_cast<unsigned char>(line.visual.at(i))));
-        if (x < limit)
-            break;
-        line.x.insert(line.x.begin(), x);
-    }
-    line.first = i + 1;
-    return i < 0;
-}
-
-constexpr QChar kEllipsis(0x2026);
+// Three dots keep a right-to-left line's order: a byte of the code page's own ellipsis would
+// count as a right-to-left letter and turn a line of Latin names round.
+const QByteArray kRightToLeftEllipsis = "...";
 
 }  // namespace
 
@@ -105,42 +91,49 @@ QByteArray RightToLeftVisualOrder(const QByteArray& text) {
     return out;
 }
 
-RightToLeftLine LayOutRightToLeft(const QByteArray& text, const QFontMetrics& fm,
-                                  const CRect& rect, int align, RightToLeftCut cut) {
-    RightToLeftLine line;
-    line.visual = RightToLeftVisualOrder(text);
-    const int rightEnd = RightEnd(rect, align, GlyphByGlyphWidth(fm, line.visual));
-    if (cut == RightToLeftCut::kUnmarked) {
-        PlaceGlyphs(line, fm, rightEnd, rect.left);
-        return line;
+QByteArray FitRightToLeftText(const QByteArray& text, const QFontMetrics& fm, int room) {
+    room = std::max(0, room);
+    if (RightToLeftTextWidth(text, fm) <= room)
+        return text;
+    // The longest start of the text that fits with the dots; the drawing takes at most its
+    // first bytes.
+    const auto cut = [&](qsizetype length) {
+        QByteArray kept = text.left(length);
+        while (kept.endsWith(' ')) kept.chop(1);
+        return kept + kRightToLeftEllipsis;
+    };
+    qsizetype fits = 0;
+    qsizetype tooLong =
+        std::min<qsizetype>(text.size(), kRightToLeftMaxLength) - kRightToLeftEllipsis.size() + 1;
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (RightToLeftTextWidth(cut(middle), fm) <= room)
+            fits = middle;
+        else
+            tooLong = middle;
     }
-    // Marked, a line keeps the margin at its left end too; one that does not fit makes room
-    // there for the ellipsis.
-    if (PlaceGlyphs(line, fm, rightEnd, rect.left + kRightToLeftMargin))
-        return line;
-    line.marked = true;
-    line.markX = rect.left + kRightToLeftMargin;
-    PlaceGlyphs(line, fm, rightEnd, line.markX + fm.horizontalAdvance(kEllipsis));
-    return line;
+    return cut(fits);
 }
 
-void DrawRightToLeftText(const QByteArray& text, QPainter* dc, CRect rect, int align,
-                         RightToLeftCut cut) {
-    if (!dc)
+void DrawRightToLeftText(const QByteArray& text, QPainter* dc, CRect rect, int align) {
+    const QByteArray visual = RightToLeftVisualOrder(text);
+    if (visual.isEmpty() || !dc)
         return;
     dc->save();
     const QFontMetrics fm(dc->font(), dc->device());
-    const RightToLeftLine line = LayOutRightToLeft(text, fm, rect, align, cut);
+    const int cx = GlyphByGlyphWidth(fm, visual);
     const int cy = fm.height();
     const int y = rect.top + (rect.Height() - cy) / 2;
     dc->setClipRect(rect.ToQRect(), Qt::IntersectClip);
-    for (size_t k = 0; k < line.x.size(); ++k) {
-        const QChar ch =
-            Cp1255Char(static_cast<unsigned char>(line.visual.at(line.first + qsizetype(k))));
-        DrawGlyph(dc, ch, line.x[k], y, fm.horizontalAdvance(ch), cy);
+    int x = RightEnd(rect, align, cx);
+    for (qsizetype i = visual.size() - 1; i >= 0; --i) {
+        const QChar ch = Cp1255Char(static_cast<unsigned char>(visual.at(i)));
+        const int w = fm.horizontalAdvance(ch);
+        x -= w;
+        if (x < rect.left)
+            break;
+        DrawGlyph(dc, ch, x, y, w, cy);
     }
-    if (line.marked)
-        DrawGlyph(dc, kEllipsis, line.markX, y, fm.horizontalAdvance(kEllipsis), cy);
     dc->restore();
 }
 

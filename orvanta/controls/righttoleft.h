@@ -4,7 +4,6 @@
 // glyph by glyph, so that no layout engine reorders them a second time.
 
 #include <QByteArray>
-#include <vector>
 
 #include "orvanta/platform/crect.h"
 
@@ -28,34 +27,20 @@ QByteArray RightToLeftVisualOrder(const QByteArray& text);
 // often wider than the line measured whole. A box sized by it shows every glyph.
 int RightToLeftTextWidth(const QByteArray& text, const QFontMetrics& fm);
 
-// Whether a line cut at the left shows it: unmarked, its glyphs end at the rectangle's edge;
-// marked, an ellipsis stands at its left end, the margin inside the edge, after the glyphs
-// that fit beside it.
-enum class RightToLeftCut { kUnmarked, kMarked };
-
 // Pixels between a line's end and its rectangle's edge.
 inline constexpr int kRightToLeftMargin = 2;
 
-// A line as DrawRightToLeftText lays it out in its rectangle with these metrics.
-struct RightToLeftLine {
-    QByteArray visual;
-    // Glyphs of visual before this one are cut; each drawn glyph's left edge, from it on.
-    qsizetype first = 0;
-    std::vector<int> x;
-    // The line was cut and marked: the ellipsis begins at markX.
-    bool marked = false;
-    int markX = 0;
-};
-RightToLeftLine LayOutRightToLeft(const QByteArray& text, const QFontMetrics& fm,
-                                  const CRect& rect, int align, RightToLeftCut cut);
+// The line as it shows in room pixels, laid out as DrawRightToLeftText lays it out: whole when
+// it fits, else the longest start of it that fits with three dots after it (blanks at its end
+// go with the cut). The reorder puts the dots at the line's end: on the left of a Hebrew line,
+// on the right of a line of Latin letters only.
+QByteArray FitRightToLeftText(const QByteArray& text, const QFontMetrics& fm, int room);
 
 // Draws the line into rect with the painter's font, pen and background mode, the right end
 // 2 pixels inside the right edge (align 2), the left end 2 pixels inside the left edge (align
 // 0) or centred (align 6), vertically centred. Glyphs are placed from the right; the first
-// that would begin left of rect and all beyond it are not drawn, or, marked, those that would
-// begin left of the margin and the ellipsis. The painter is left as it was.
-void DrawRightToLeftText(const QByteArray& text, QPainter* dc, CRect rect, int align,
-                         RightToLeftCut cut = RightToLeftCut::kUnmarked);
+// that would begin left of rect and all beyond it are not drawn. The painter is left as it was.
+void DrawRightToLeftText(const QByteArray& text, QPainter* dc, CRect rect, int align);
 
 // Draws the first length bytes of the line in visual order with its top-left corner at (x, y),
 // glyph by glyph, with no clip of its own (as a line drawn left to right).

@@ -241,13 +241,16 @@ void CSmartTable::DrawRowHeading(DRAWITEMSTRUCT* dis) {
     dc->fillRect(r.ToQRect(), ToQColor(kRowHeaderBackground));
     dc->setPen(ToQColor(COLORREF(m_dataList->GetItemData(row))));
     const QByteArray heading = GetRowHeading(row);
+    const QFontMetrics fm(dc->font(), dc->device());
     if (m_rightToLeft) {
-        DrawRightToLeftText(heading, dc, RowHeadingTextRect(cell, true), TA_RIGHT,
-                            RightToLeftCut::kMarked);
+        // A heading too long for its cell keeps its start and the margin at both ends, and
+        // shows the cut.
+        const CRect place = RowHeadingTextRect(cell, true);
+        DrawRightToLeftText(FitRightToLeftText(heading, fm, place.Width() - 2 * kRightToLeftMargin),
+                            dc, place, TA_RIGHT);
         return;
     }
     const QString text = DecodeCodePage(heading, m_codePage);
-    const QFontMetrics fm(dc->font(), dc->device());
     dc->save();
     dc->setClipRect(r.ToQRect(), Qt::IntersectClip);
     const CRect place = RowHeadingTextRect(cell, false);

@@ -9,10 +9,6 @@ namespace {
 
 // The text begins 2 pixels inside the column's edge.
 constexpr int kTextMargin = 2;
-// Three dots keep a right-to-left line's order: a byte of the code page's own ellipsis would
-// count as a right-to-left letter and turn a line of Latin names round.
-const QByteArray kRightToLeftEllipsis = "...";
-
 int Room(int columnWidth) { return std::max(0, columnWidth - kTextMargin); }
 
 }  // namespace
@@ -33,27 +29,7 @@ bool RightToLeftLogTextCut(const QByteArray& text, const QFontMetrics& fm, int c
 
 QByteArray FitRightToLeftLogText(const QByteArray& text, const QFontMetrics& fm,
                                  int columnWidth) {
-    if (!RightToLeftLogTextCut(text, fm, columnWidth))
-        return text;
-    // The longest start of the text (blanks at its end go with the cut) that fits with the
-    // ellipsis; the drawing takes at most its first bytes.
-    const auto cut = [&](qsizetype length) {
-        QByteArray kept = text.left(length);
-        while (kept.endsWith(' '))
-            kept.chop(1);
-        return kept + kRightToLeftEllipsis;
-    };
-    qsizetype fits = 0;
-    qsizetype tooLong = std::min<qsizetype>(text.size(), kRightToLeftMaxLength) -
-                        kRightToLeftEllipsis.size() + 1;
-    while (tooLong - fits > 1) {
-        const qsizetype middle = (fits + tooLong) / 2;
-        if (RightToLeftTextWidth(cut(middle), fm) <= Room(columnWidth))
-            fits = middle;
-        else
-            tooLong = middle;
-    }
-    return cut(fits);
+    return FitRightToLeftText(text, fm, Room(columnWidth));
 }
 
 QString LogTextTip(const QString& text) {

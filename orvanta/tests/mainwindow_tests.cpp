@@ -365,7 +365,6 @@ TEST_F(MainWindow, PositionIsRestoredOrCentredAndLaterMovesAreSaved) {
     EXPECT_EQ(GetProfileInt(kProfileSection, QStringLiteral("Position Y"), -1), 70);
 }
 
-
 // A move of a shown window that the user has not worked in since it showed is the window
 // manager's (sway centres a window after it was exposed): the place stored before stays. Once
 // the user has clicked in the window, its move is the drag of its frame, and is stored. The
@@ -402,8 +401,8 @@ TEST_F(MainWindow, OnlyAMoveThatFollowsTheUsersInputToTheWindowIsStored) {
             byTheWindowManager = StoredPlace(w.prefix);
             MoveAsTheUser(window, w.freeSpot, QPoint(0, 12));
             byTheUser = StoredPlace(w.prefix);
-            SavePictureWithCaption(window, QStringLiteral("moved_by_the_user_") +
-                                               QLatin1String(w.opened.name));
+            SavePictureWithCaption(
+                window, QStringLiteral("moved_by_the_user_") + QLatin1String(w.opened.name));
             QTest::keyClick(window, Qt::Key_Escape);
         });
         Click(w.opened.button);

@@ -146,7 +146,6 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-
 class MainWindowOnX11 : public MainWindowTest {
 protected:
     void SetUp() override {

@@ -11,6 +11,7 @@
 #include "orvanta/config/tests/editorfixture.h"
 #include "orvanta/controls/extlistctrl.h"
 #include "orvanta/controls/listconstants.h"
+#include "orvanta/controls/righttoleft.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/codepage.h"
 #include "orvanta/platform/colorref.h"
@@ -159,9 +160,8 @@ TEST_F(EditorHebrew, LongestSideBarEntryIsDrawnToItsLastGlyph) {
 }
 
 // The row headings of the zones' page keep the same distance from the cell's edge they start
-// from, read left to right in English and drawn right to left in Hebrew; a Hebrew heading
-// longer than its cell loses letters at its left end, where an ellipsis then shows, inside the
-// same margin.
+// from, read left to right in English and drawn right to left in Hebrew; one longer than its
+// cell shows that it is cut.
 TEST_F(EditorHebrew, RowHeadingsKeepTheMarginOfTheLeftToRightOnesAndACutOneIsMarked) {
     // The margin of each heading drawn: from its cell's left edge to its first glyph, or from
     // its last glyph to its cell's right edge.
@@ -179,9 +179,9 @@ TEST_F(EditorHebrew, RowHeadingsKeepTheMarginOfTheLeftToRightOnesAndACutOneIsMar
             const std::vector<DrawnText> glyphs = TextsIn(drawn, cell);
             if (glyphs.empty())
                 continue;
-            found.push_back(rightToLeft
-                                ? cell.x() + cell.width() - int(std::lround(glyphs.back().box.right()))
-                                : int(std::lround(glyphs.front().box.left())) - cell.x());
+            const int left = int(std::lround(glyphs.front().box.left()));
+            const int right = int(std::lround(glyphs.back().box.right()));
+            found.push_back(rightToLeft ? cell.x() + cell.width() - right : left - cell.x());
         }
         SavePictureWithCaption(editor.get(), picture);
         return found;
@@ -199,7 +199,8 @@ TEST_F(EditorHebrew, RowHeadingsKeepTheMarginOfTheLeftToRightOnesAndACutOneIsMar
     for (size_t row = 0; row < rightToLeft.size(); ++row)
         EXPECT_EQ(rightToLeft[row], leftToRight[row]) << "row " << row;
 
-    // A heading longer than its cell: its right end stays, an ellipsis stands at its left.
+    // A heading longer than its cell keeps its start and both margins, and ends in three dots:
+    // on the right, where a line of Latin letters ends.
     CSmartTable& table = editor->m_table;
     QByteArray longer = table.GetRowHeading(0);
     while (QFontMetrics(GetSharedFont(SharedFont::Bold14)).horizontalAdvance(Written(longer)) <
@@ -213,13 +214,32 @@ TEST_F(EditorHebrew, RowHeadingsKeepTheMarginOfTheLeftToRightOnesAndACutOneIsMar
     const std::vector<DrawnText> glyphs = TextsIn(RecordDrawnTexts(editor.get()), cell);
     ASSERT_FALSE(glyphs.empty());
     SavePictureWithCaption(editor.get(), QStringLiteral("editor_headings_hebrew_cut"));
-    EXPECT_EQ(glyphs.front().text, QString(QChar(0x2026))) << "the cut is not marked";
-    EXPECT_EQ(int(std::lround(glyphs.front().box.left())) - cell.x(), leftToRight.front());
-    EXPECT_EQ(cell.x() + cell.width() - int(std::lround(glyphs.back().box.right())),
-              leftToRight.front());
     QString read;
     for (const DrawnText& g : glyphs) read += g.text;
-    EXPECT_TRUE(Written(longer).endsWith(read.mid(1))) << read.toStdString();
+    ASSERT_TRUE(read.endsWith(QStringLiteral("...")))
+        << "the cut is not shown: " << read.toStdString();
+    EXPECT_TRUE(Written(longer).startsWith(read.chopped(3))) << read.toStdString();
+    EXPECT_GE(int(std::lround(glyphs.front().box.left())) - cell.x(), leftToRight.front());
+    EXPECT_EQ(cell.x() + cell.width() - int(std::lround(glyphs.back().box.right())),
+              leftToRight.front());
+
+    // A heading of Hebrew letters ends on its left: the dots stand there.
+    QByteArray hebrew;
+    while (RightToLeftTextWidth(hebrew, QFontMetrics(GetSharedFont(SharedFont::Bold14))) <
+           2 * table.RowHeaderList()->width())
+        hebrew += "\xE0\xE1\xE2 ";
+    table.SetRowHeading(1, hebrew);
+    table.RowHeaderList()->viewport()->repaint();
+    ASSERT_TRUE(table.RowHeaderList()->GetSubItemRect(1, 0, LVIR_LABEL, &r));
+    const QRect second = InEditor(table.RowHeaderList()->viewport(), r);
+    const std::vector<DrawnText> letters = TextsIn(RecordDrawnTexts(editor.get()), second);
+    ASSERT_FALSE(letters.empty());
+    SavePictureWithCaption(editor.get(), QStringLiteral("editor_headings_hebrew_letters_cut"));
+    read.clear();
+    for (const DrawnText& g : letters) read += g.text;
+    EXPECT_TRUE(read.startsWith(QStringLiteral("..."))) << "the cut is not shown";
+    EXPECT_EQ(second.x() + second.width() - int(std::lround(letters.back().box.right())),
+              leftToRight.front());
 }
 
 }  // namespace

@@ -209,69 +209,6 @@ TEST_F(Placement, AtPointDrawsFromTheLeftInVisualOrder) {
     EXPECT_EQ(drawn, expected);
 }
 
-// A line as it is laid out in a rectangle 100 pixels wide, right-aligned: cut or whole, and
-// marked or not.
-struct CutCase {
-    const char* name;
-    int letters;  // Hebrew letters of the line
-    RightToLeftCut cut;
-    bool marked;  // an ellipsis shows
-};
-
-void PrintTo(const CutCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class CutLine : public Placement, public ::testing::WithParamInterface<CutCase> {};
-
-TEST_P(CutLine, KeepsItsRightEndAndMarksACutAtItsLeftInsideTheMargin) {
-    const CutCase& c = GetParam();
-    QByteArray logical;
-    for (int i = 0; i < c.letters; ++i) logical.append(char(0xE0 + i % 27));
-    const CRect rect(40, 5, 140, 35);
-    QImage probe = NewImage();
-    const QFontMetrics fm(font, &probe);
-    const RightToLeftLine line = LayOutRightToLeft(logical, fm, rect, TA_RIGHT, c.cut);
-    EXPECT_EQ(line.visual, RightToLeftVisualOrder(logical));
-    EXPECT_EQ(line.marked, c.marked);
-    ASSERT_EQ(qsizetype(line.x.size()), line.visual.size() - line.first);
-    ASSERT_FALSE(line.x.empty());
-    // Each glyph beside the next, the last one ending the margin inside the right edge.
-    for (size_t k = 0; k + 1 < line.x.size(); ++k)
-        EXPECT_EQ(line.x[k] + fm.horizontalAdvance(Cp1255Char(static_cast<unsigned char>(
-                                  line.visual.at(line.first + qsizetype(k))))),
-                  line.x[k + 1]);
-    EXPECT_EQ(line.x.back() + fm.horizontalAdvance(Cp1255Char(
-                                  static_cast<unsigned char>(line.visual.back()))),
-              rect.right - kRightToLeftMargin);
-    // A marked line keeps the margin at its left end too; the ellipsis stands there, the
-    // glyphs after it. An unmarked one is cut at the edge itself.
-    const int left = c.cut == RightToLeftCut::kMarked ? rect.left + kRightToLeftMargin : rect.left;
-    EXPECT_GE(line.x.front(), left);
-    if (line.marked) {
-        EXPECT_EQ(line.markX, rect.left + kRightToLeftMargin);
-        EXPECT_GE(line.x.front(), line.markX + fm.horizontalAdvance(QChar(0x2026)));
-    }
-    const bool whole = line.first == 0;
-    EXPECT_EQ(whole, c.letters <= 8) << "first glyph drawn " << line.first;
-    // The line drawn shows the same: the ellipsis leftmost.
-    QImage drawn = NewImage();
-    QPainter p(&drawn);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    DrawRightToLeftText(logical, &p, rect, TA_RIGHT, c.cut);
-    p.end();
-    SavePictureImage(drawn, QStringLiteral("righttoleft_cut_%1").arg(QLatin1String(c.name)));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CutLine,
-    ::testing::Values(CutCase{"short_marked", 4, RightToLeftCut::kMarked, false},
-                      CutCase{"short_unmarked", 4, RightToLeftCut::kUnmarked, false},
-                      CutCase{"long_marked", 40, RightToLeftCut::kMarked, true},
-                      CutCase{"long_unmarked", 40, RightToLeftCut::kUnmarked, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 // The row heading's text keeps the same distance from the edge of its cell it starts from,
 // either way it reads.
 TEST(RowHeadingText, StartsAsFarFromTheLeftEdgeAsItEndsFromTheRight) {
