@@ -98,7 +98,10 @@ run_build sanitize -DORVANTA_SANITIZE=ON -DORVANTA_FUZZ=ON "${checking_flags[@]}
 # late (libjpeg, which Qt's JPEG plugin loads when the first JPEG picture is read): by where the
 # block happens to lie, its tracer reads a wrong range and crashes at the process's end. Loaded
 # at the start, libjpeg's thread-local data lies in the static block, which it reads right.
-jpeg_library=$(ldconfig -p | awk '$1 == "libjpeg.so.62" {print $NF; exit}')
+# ldconfig lies in /sbin, which an ordinary user's PATH leaves out.
+ldconfig=$(PATH=$PATH:/usr/sbin:/sbin command -v ldconfig) \
+  || { echo "scripts/test.sh: ldconfig not found (package libc-bin)" >&2; exit 1; }
+jpeg_library=$("$ldconfig" -p | awk '$1 == "libjpeg.so.62" {print $NF; exit}')
 (cd build/sanitize && LD_PRELOAD=${jpeg_library} ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    LSAN_OPTIONS=suppressions=$PWD/../../scripts/lsan.supp \
