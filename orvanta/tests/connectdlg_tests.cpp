@@ -36,7 +36,8 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         InstallFakeLink();
-        Fake().serialPorts = {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/pts/7"};
+        Fake().serialPorts = {NoDevicePath("ttyUSB0"), NoDevicePath("ttyUSB1"),
+                              NoDevicePath("pts7")};
         g_strRelayHost.clear();
     }
     // Runs the dialog; action works in it while it is shown. Returns its result.
@@ -72,9 +73,9 @@ TEST_F(ConnectDialog, ANewUserSeesTheDefaultsAndLoadingWritesNothing) {
         EXPECT_EQ(dlg.GetDlgItemText(IDC_CONNECT_PASSLABEL),
                   QStringLiteral("Password for remote access :"));
         EXPECT_EQ(dlg.GetDlgItemText(IDOK), QStringLiteral("Connect"));
-        const QStringList ports = {QStringLiteral("COM1 (/dev/ttyUSB0)"),
-                                   QStringLiteral("COM2 (/dev/ttyUSB1)"),
-                                   QStringLiteral("COM3 (/dev/pts/7)")};
+        const QStringList ports = {QStringLiteral("COM1 (/dev/null/ttyUSB0)"),
+                                   QStringLiteral("COM2 (/dev/null/ttyUSB1)"),
+                                   QStringLiteral("COM3 (/dev/null/pts7)")};
         EXPECT_EQ(Items(dlg.m_cbComPort), ports);
         EXPECT_EQ(Items(dlg.m_cbModemPort), ports);
         EXPECT_EQ(dlg.m_cbComPort->currentIndex(), 0);

@@ -39,7 +39,8 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         InstallFakeLink();
-        Fake().serialPorts = {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB3"};
+        Fake().serialPorts = {NoDevicePath("ttyUSB0"), NoDevicePath("ttyUSB1"),
+                              NoDevicePath("ttyUSB2"), NoDevicePath("ttyUSB3")};
         g_strRelayHost = QStringLiteral("relay.example.net");
         OpenMainWindow();
         version = GetVersionTexts(nullptr, nullptr);

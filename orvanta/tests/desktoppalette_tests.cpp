@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <sstream>
@@ -25,6 +27,7 @@
 #include "orvanta/propertiesdlg.h"
 #include "orvanta/tests/drawntexts.h"
 #include "orvanta/tests/linkfixture.h"
+#include "orvanta/tests/scopedenvironment.h"
 #include "orvanta/tests/textcontrast.h"
 #include "orvanta/tests/windowreadings.h"
 #include "orvanta/wizard/tests/pagefixture.h"
@@ -360,9 +363,14 @@ TEST_P(DesktopPalette, TheMonitorAndTheWizardReadOnTheirFills) {
 // The connection dialog with the adaptor chosen last unplugged: the list names it, greyed,
 // and the grey reads on the list's fill.
 TEST_P(DesktopPalette, AMissingPortReadsOnItsList) {
+    // The adaptor is named in a by-id folder of the test's own, which holds no link: it is
+    // missing whatever adaptors the machine has.
+    const QTemporaryDir byId;
+    ASSERT_TRUE(byId.isValid());
+    const ScopedEnvironment folder("HALVORANLINK_SERIAL_BY_ID", byId.path());
     WriteProfileString(
         kProfileSection, QStringLiteral("RS232 device"),
-        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3QZR-if00-port0"));
+        QDir(byId.path()).filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A10K3QZR-if00-port0")));
     OpenMainWindow(0);
     ConnectDialogAnswer answer;
     answer.linkButton = 0;

@@ -33,8 +33,15 @@ struct FakeSend {
     friend bool operator==(const FakeSend&, const FakeSend&) = default;
 };
 
+// A device path that no machine can have (/dev/null is no folder), for the fake's port table:
+// the program looks at each device listed (may the user open it? has it a by-id link?), so the
+// path of a device a machine may have would make what a test sees depend on that machine.
+inline std::string NoDevicePath(const char* name) {
+    return std::string("/dev/null/") + name;
+}
+
 struct FakeLink {
-    // Entries of the serial port table (port 1 first).
+    // Entries of the serial port table (port 1 first): paths of NoDevicePath.
     std::vector<std::string> serialPorts;
     int connectResult = 1;
     int errorCode = -1;

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         InstallFakeLink();
-        Fake().serialPorts = {"/dev/ttyUSB0"};
+        Fake().serialPorts = {NoDevicePath("ttyUSB0")};
     }
     // Clicks the main window's button; the dialog of type T that it opens is checked and
     // then closed with Esc.

@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         InstallFakeLink();
-        Fake().serialPorts = {"/dev/ttyUSB0"};
+        Fake().serialPorts = {NoDevicePath("ttyUSB0")};
         OpenMainWindow(1, QStringLiteral("admin"));
     }
     void Connect() {

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         InstallFakeLink();
-        Fake().serialPorts = {"/dev/ttyUSB0"};
+        Fake().serialPorts = {NoDevicePath("ttyUSB0")};
         OpenMainWindow(1, QStringLiteral("admin"));
         ConnectThroughDialog();
         ASSERT_TRUE(main->m_bConnected);
