@@ -9,7 +9,9 @@
 // machine never sees it, and the thread goes back to its namespace at the end. Without that
 // right, the one read-only file system a container always has stands in: /sys, mounted
 // read-only, with a link to one of its files as the old file.
-// Where none is to be had, Why() says why each way failed: a test fails then, it does not skip.
+// Where none is to be had, Why() says why each way failed and what the one who runs the tests
+// can do about it: a test fails then, it does not skip. ORVANTA_TEST_SYS_FOLDER names another
+// folder in place of /sys (a writable one, for the test of that failure on any machine).
 // With ORVANTA_TEST_USER_NAMESPACE set, only the mount in the user namespace is taken.
 
 #include <fcntl.h>
@@ -40,8 +42,9 @@ public:
         }
         const OwnUserNamespace& own = kOwnUserNamespace;
         if (own.asked && !own.entered) {
-            m_why = QStringLiteral("ORVANTA_TEST_USER_NAMESPACE: no user namespace of its own: %1")
-                        .arg(QString::fromStdString(own.cause));
+            m_why = WithAdvice(
+                QStringLiteral("ORVANTA_TEST_USER_NAMESPACE: no user namespace of its own: %1")
+                    .arg(QString::fromStdString(own.cause)));
             return;
         }
         if (MountReadOnly(folder)) {
@@ -54,7 +57,7 @@ public:
         if (own.entered)
             mountError = QStringLiteral("in a user namespace of its own, %1").arg(mountError);
         if (own.asked) {
-            m_why = QStringLiteral("ORVANTA_TEST_USER_NAMESPACE: %1").arg(mountError);
+            m_why = WithAdvice(QStringLiteral("ORVANTA_TEST_USER_NAMESPACE: %1").arg(mountError));
             return;
         }
         if (!own.cause.empty())
@@ -62,10 +65,10 @@ public:
                               .arg(QString::fromStdString(own.cause));
         if (UseSystemReadOnly(folder, oldName))
             return;
-        m_why = QStringLiteral(
-                    "no read-only file system: %1; /sys is not read-only or has no "
-                    "file that suits")
-                    .arg(mountError);
+        m_why = WithAdvice(
+            QStringLiteral("no read-only file system: %1; %2 is not read-only or has no file "
+                           "that suits")
+                .arg(mountError, SystemFolder()));
     }
     ~ReadOnlyFolder() {
         if (!m_ownMount)
@@ -88,6 +91,24 @@ public:
     bool IsOwnFolder() const { return m_ownMount; }
 
 private:
+    // The causes, and what the one who runs the tests can do about them.
+    static QString WithAdvice(const QString& causes) {
+        const char* advice =
+            kOwnUserNamespace.asked
+                ? "run this test on a machine or in a container that allows user namespaces "
+                  "(a chroot allows none)"
+            : ownusernamespace::MayMount()
+                ? "run the tests on a machine or in a container that lets the superuser mount"
+                : "run the tests as root, or on a machine or in a container that allows user "
+                  "namespaces (a chroot allows none)";
+        return QStringLiteral("%1. To test this save, %2.").arg(causes, QLatin1String(advice));
+    }
+
+    static QString SystemFolder() {
+        const QString folder = qEnvironmentVariable("ORVANTA_TEST_SYS_FOLDER");
+        return folder.isEmpty() ? QStringLiteral("/sys") : folder;
+    }
+
     static bool Write(const QString& path, const QByteArray& content) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
@@ -156,11 +177,11 @@ private:
     // folder: the test's own, where oldName is made a link to a file of /sys. A save follows
     // the link and meets the read-only /sys; a save dialog sees the link's own name.
     bool UseSystemReadOnly(const QString& folder, const QString& oldName) {
-        if (::access("/sys", W_OK) == 0 || errno != EROFS)
+        if (::access(QFile::encodeName(SystemFolder()).constData(), W_OK) == 0 || errno != EROFS)
             return false;
         // A file its owner may write by its mode, so that only the file system refuses it.
-        const QFileInfoList files =
-            QDir(QStringLiteral("/sys/kernel")).entryInfoList(QDir::Files | QDir::Readable);
+        const QFileInfoList files = QDir(SystemFolder() + QStringLiteral("/kernel"))
+                                        .entryInfoList(QDir::Files | QDir::Readable);
         for (const QFileInfo& file : files) {
             if (!file.permission(QFile::WriteOwner))
                 continue;
