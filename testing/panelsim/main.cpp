@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -79,6 +77,11 @@ constexpr const char* kUsage =
 constexpr const char* kValueOptions[] = {"--answer", "--baud",  "--receive-baud", "--camera",
                                          "--device", "--relay", "--title"};
 
+bool TakesValue(const std::string& arg) {
+    return std::find(std::begin(kValueOptions), std::end(kValueOptions), arg) !=
+           std::end(kValueOptions);
+}
+
 int Usage() {
     std::cerr << kUsage;
     return 2;
@@ -86,17 +89,31 @@ int Usage() {
 
 // An argument that is no option of the simulator, or an option without its value.
 int Unknown(const std::string& arg) {
-    if (std::find(std::begin(kValueOptions), std::end(kValueOptions), arg) !=
-        std::end(kValueOptions))
+    if (TakesValue(arg))
         std::cerr << "panelsim: " << arg << " needs a value\n";
     else if (arg.rfind("--", 0) == 0)
         std::cerr << "panelsim: unknown option " << arg << "\n";
     return Usage();
 }
 
-}  // namespace
+// A value the option cannot take: named, with what the option takes. False, for the caller.
+bool WrongValue(const std::string& option, const std::string& value, const char* why) {
+    std::cerr << "panelsim: " << option << " " << value << ": " << why << "\n";
+    Usage();
+    return false;
+}
 
-int main(int argc, char** argv) {
+// A whole number from low to high, written in decimal digits only.
+bool ParseNumber(const std::string& text, unsigned long low, unsigned long high,
+                 unsigned long& number) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos)
+        return false;
+    number = std::stoul(text);
+    return number >= low && number <= high;
+}
+
+// What the command line asks for.
+struct Arguments {
     panelsim::SimulatorOptions options;
     std::string title;
     std::vector<int> cameras;
@@ -105,44 +122,71 @@ int main(int argc, char** argv) {
     bool answerInformation = true;
     int relayPort = -1;
     std::vector<panelsim::DeviceInAir> devicesInAir;
+};
+
+// --device ID:TYPE; false with the fault named.
+bool TakeDevice(const std::string& value, Arguments& a) {
+    const size_t colon = value.find(':');
+    unsigned long id = 0;
+    if (colon == std::string::npos || colon + 2 != value.size())
+        return WrongValue("--device", value,
+                          "not ID:TYPE, an identifier and one type character (e.g. 4242:1)");
+    if (!ParseNumber(value.substr(0, colon), 1, 0xFFFFFE, id))
+        return WrongValue("--device", value, "the identifier is not a number from 1 to 16777214");
+    a.devicesInAir.push_back({uint32_t(id), uint8_t(value.back())});
+    return true;
+}
+
+// The value of an option that takes one; false with the fault named.
+bool TakeValue(const std::string& option, const std::string& value, Arguments& a) {
+    unsigned long number = 0;
+    if (option == "--answer") {
+        return ParseAnswer(value, a.options.logInAnswer) ||
+               WrongValue(option, value, "not one of accept, limited, programming, armed, silent");
+    }
+    if (option == "--baud" || option == "--receive-baud") {
+        if (!ParseNumber(value, 0, 999999999, number))
+            return WrongValue(option, value, "not a number");
+        (option == "--baud" ? a.options.baud : a.options.receiveBaud) = unsigned(number);
+        return true;
+    }
+    if (option == "--camera") {
+        if (!ParseNumber(value, 0, 31, number))
+            return WrongValue(option, value, "not a zone index from 0 to 31");
+        a.cameras.push_back(int(number));
+        return true;
+    }
+    if (option == "--relay") {
+        if (!ParseNumber(value, 0, 65535, number))
+            return WrongValue(option, value, "not a port from 0 to 65535 (0: a free port)");
+        a.relayPort = int(number);
+        return true;
+    }
+    if (option == "--device")
+        return TakeDevice(value, a);
+    a.title = value;
+    return true;
+}
+
+// The command line into a; -1 when the simulator is to run, else the exit status.
+int ParseArguments(int argc, char** argv, Arguments& a) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--answer" && i + 1 < argc) {
-            if (!ParseAnswer(argv[++i], options.logInAnswer))
-                return Usage();
-        } else if (arg == "--baud" && i + 1 < argc) {
-            options.baud = unsigned(std::strtoul(argv[++i], nullptr, 10));
-        } else if (arg == "--receive-baud" && i + 1 < argc) {
-            options.receiveBaud = unsigned(std::strtoul(argv[++i], nullptr, 10));
-        } else if (arg == "--camera" && i + 1 < argc) {
-            cameras.push_back(std::atoi(argv[++i]));
-        } else if (arg == "--device" && i + 1 < argc) {
-            const std::string device = argv[++i];
-            const size_t colon = device.find(':');
-            if (colon == std::string::npos || colon + 2 != device.size())
-                return Usage();
-            const unsigned long id = std::strtoul(device.c_str(), nullptr, 10);
-            if (id == 0 || id >= 0xFFFFFF)
-                return Usage();
-            devicesInAir.push_back({uint32_t(id), uint8_t(device.back())});
+        if (TakesValue(arg) && i + 1 < argc) {
+            if (!TakeValue(arg, argv[++i], a))
+                return 2;
         } else if (arg == "--lived-in") {
-            livedIn = true;
-        } else if (arg == "--relay" && i + 1 < argc) {
-            relayPort = std::atoi(argv[++i]);
-            if (relayPort < 0 || relayPort > 65535)
-                return Usage();
+            a.livedIn = true;
         } else if (arg == "--modem") {
-            modem = true;
+            a.modem = true;
         } else if (arg == "--bad-crc") {
-            options.corruptConfigCrc = true;
+            a.options.corruptConfigCrc = true;
         } else if (arg == "--no-config-ack") {
-            options.acknowledgeConfiguration = false;
+            a.options.acknowledgeConfiguration = false;
         } else if (arg == "--no-config-answer") {
-            options.answerConfigurationRequests = false;
+            a.options.answerConfigurationRequests = false;
         } else if (arg == "--no-info-answer") {
-            answerInformation = false;
-        } else if (arg == "--title" && i + 1 < argc) {
-            title = argv[++i];
+            a.answerInformation = false;
         } else if (arg == "--help") {
             std::cout << kUsage;
             return 0;
@@ -153,6 +197,15 @@ int main(int argc, char** argv) {
             return Unknown(arg);
         }
     }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments a;
+    if (const int status = ParseArguments(argc, argv, a); status >= 0)
+        return status;
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
@@ -160,38 +213,38 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // the serving thread inherits the mask
 
-    panelsim::PanelSimulator panel(options);
+    panelsim::PanelSimulator panel(a.options);
     panelsim::PanelCommands commands(panel);  // commands, log requests, configuration writes
     panelsim::PanelPictures pictures(panel);  // camera picture requests
-    for (int zone : cameras)
+    for (int zone : a.cameras)
         pictures.SetLiveCamera(zone);
     panelsim::PanelInfo info(panel);          // information requests, in front of the commands
-    info.SetAnswering(answerInformation);
+    info.SetAnswering(a.answerInformation);
     panelsim::PanelUpgrade upgrade(panel);    // firmware uploads, in front of the others
     panelsim::PanelDevices devices(panel);    // device learning and deleting
-    if (livedIn)
+    if (a.livedIn)
         for (const panelsim::DeviceInAir& d : panelsim::kLivedInDevicesInAir)
             devices.AddDeviceInAir(d.id, d.type);
-    for (const panelsim::DeviceInAir& d : devicesInAir) devices.AddDeviceInAir(d.id, d.type);
+    for (const panelsim::DeviceInAir& d : a.devicesInAir) devices.AddDeviceInAir(d.id, d.type);
     std::unique_ptr<panelsim::LivedInPanel> lived;  // destroyed before the behaviours it feeds
-    if (livedIn)
+    if (a.livedIn)
         lived = std::make_unique<panelsim::LivedInPanel>(panel, commands, pictures);
-    if (!title.empty())
-        panel.model().SetPanelTitle(title);
+    if (!a.title.empty())
+        panel.model().SetPanelTitle(a.title);
     std::printf("%s\n", panel.devicePath().c_str());
     std::unique_ptr<panelsim::ModemEmulator> modemLine;
-    if (modem) {
+    if (a.modem) {
         modemLine = std::make_unique<panelsim::ModemEmulator>(panel);
         std::printf("modem %s\n", modemLine->devicePath().c_str());
     }
     std::unique_ptr<panelsim::RelayServer> relay;
-    if (relayPort >= 0) {
+    if (a.relayPort >= 0) {
         try {
-            relay =
-                std::make_unique<panelsim::RelayServer>(panel, panelsim::RelayOptions{}, relayPort);
+            relay = std::make_unique<panelsim::RelayServer>(panel, panelsim::RelayOptions{},
+                                                            a.relayPort);
             std::printf("relay 127.0.0.1:%d\n", relay->port());
         } catch (const std::runtime_error&) {
-            std::printf("relay port %d is taken\n", relayPort);
+            std::printf("relay port %d is taken\n", a.relayPort);
         }
     }
     std::fflush(stdout);
