@@ -59,7 +59,8 @@ if [ $sim -eq 1 ] && ! panel_attached && [ -x "$simulator" ]; then
   ln -sfn "$pty" "$by_id/panelsim-panel"
   ln -sfn "$modem" "$by_id/panelsim-modem"
   export HALVORANLINK_SERIAL_BY_ID=$by_id
-  echo "Panel simulator on $pty (serial port 1), its modem on $modem (serial port 2)"
+  # Its process number ends this simulator alone (kill N), as a lost link for the program.
+  echo "Panel simulator (process $sim_pid) on $pty (serial port 1), its modem on $modem (serial port 2)"
   if [ "$relay" = "relay 127.0.0.1:$relay_port" ]; then
     echo "Its relay on 127.0.0.1:$relay_port (any MAC address)"
     args=("s:127.0.0.1" "${args[@]}")
