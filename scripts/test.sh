@@ -41,22 +41,10 @@ run_build() {   # name, extra cmake arguments...
   fi
 }
 
-started=$SECONDS
-stage_names=()
-stage_starts=()
-stage() {   # name; ends the stage before it
-  echo "== $1 (at $((SECONDS - started)) s)"
-  stage_names+=("$1")
-  stage_starts+=("$SECONDS")
-}
+source scripts/stagetimes.sh
 summary() {
-  local i end
-  echo "== stage times"
-  for i in "${!stage_names[@]}"; do
-    end=${stage_starts[$((i + 1))]:-$SECONDS}
-    printf '%6d s  %s\n' $((end - stage_starts[i])) "${stage_names[i]}"
-  done
-  printf '%6d s  total\n' $((SECONDS - started))
+  local i
+  stage_times
   for i in "${!cases_run[@]}"; do
     echo "tests of stage $((i + 1)): ${cases_run[i]}"
   done
