@@ -119,17 +119,18 @@ std::optional<Owner> OwnerToKeep(const QString& file, QString* cause) {
 
 // Gives the written file the owner it had, and its group where the writer may (a group the
 // writer is not in stays the writer's own); false, with the cause, when the owner could not be
-// given back.
+// given back. Never through a link: the folder's owner could have put one in the file's place
+// since the write, and the superuser would give away what it names.
 bool GiveBack(const QString& file, const Owner& owner, QString* cause) {
     const QByteArray name = QFile::encodeName(file);
     struct stat info {};
-    if (::stat(name.constData(), &info) == 0 && info.st_uid == owner.user) {
+    if (::lstat(name.constData(), &info) == 0 && info.st_uid == owner.user) {
         if (info.st_gid != owner.group) {
-            [[maybe_unused]] const int kept = ::chown(name.constData(), uid_t(-1), owner.group);
+            [[maybe_unused]] const int kept = ::lchown(name.constData(), uid_t(-1), owner.group);
         }
         return true;
     }
-    if (::chown(name.constData(), owner.user, owner.group) == 0)
+    if (::lchown(name.constData(), owner.user, owner.group) == 0)
         return true;
     SetCause(cause, SystemText(errno));
     return false;

@@ -50,6 +50,7 @@ std::optional<SecretKey> CreateKey(const QString& path, QString* error) {
     const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
     if (WriteWholeFile(path, bytes, error) != FileResult::kDone)
         return std::nullopt;
+    GiveOwnerOfFolder(path);
     return key;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -233,6 +234,16 @@ QString SaveAttemptCause(const QString& path, qint64 size) {
     return {};
 }
 
+void GiveOwnerOfFolder(const QString& path) {
+    struct stat info {};
+    const QString folder = QFileInfo(path).absolutePath();
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && info.st_uid != ::geteuid()) {
+        // Not through a link: the folder's owner could have put one in the place meanwhile.
+        [[maybe_unused]] const int given =
+            ::lchown(QFile::encodeName(path).constData(), info.st_uid, info.st_gid);
+    }
+}
+
 bool MakeFolders(const QString& folder, QString* error) {
     const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
     // Each folder from the root down: the first one missing is made, and all below it.
@@ -246,8 +257,11 @@ bool MakeFolders(const QString& folder, QString* error) {
             if (S_ISDIR(info.st_mode))
                 continue;
             errno = ENOTDIR;
-        } else if (errno == ENOENT && (::mkdir(name.constData(), 0777) == 0 || errno == EEXIST)) {
-            continue;  // made now, or by another process meanwhile
+        } else if (errno == ENOENT && ::mkdir(name.constData(), 0777) == 0) {
+            GiveOwnerOfFolder(part);
+            continue;
+        } else if (errno == EEXIST) {
+            continue;  // made by another process meanwhile
         }
         if (error)
             *error = part + QStringLiteral(": ") + SystemReason(errno);

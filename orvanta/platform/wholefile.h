@@ -35,5 +35,11 @@ QString SaveAttemptCause(const QString& path, qint64 size);
 // Makes the folder and the folders above it that are missing, as mkdir -p does (the mode the
 // umask leaves). False when one could not be made, error then naming that folder and the
 // system's reason ("/home/a/.config/Mivotech: Permission denied"); something other
-// than a folder in the way is "Not a directory".
+// than a folder in the way is "Not a directory". Each folder it makes is given the owner of
+// the folder it is made in (GiveOwnerOfFolder).
 bool MakeFolders(const QString& folder, QString* error);
+
+// Gives what the process made at path the owner of its folder, where that is another's and the
+// process may (the superuser run with a user's home makes the user's profile, which stays the
+// user's); elsewhere it stays the maker's.
+void GiveOwnerOfFolder(const QString& path);

@@ -27,6 +27,7 @@
 #include "orvanta/passwordstore.h"
 #include "orvanta/platform/instancelock.h"
 #include "orvanta/platform/profile.h"
+#include "orvanta/platform/secrets.h"
 #include "orvanta/tests/boxpicture.h"
 #include "orvanta/tests/ownusernamespace.h"
 #include "orvanta/tests/scopedenvironment.h"
@@ -371,6 +372,56 @@ TEST_F(ProfileStart, ASaveKeepsTheSettingsFilesOwnerAndModeOrIsRefused) {
         }
         GiveTo(folder, geteuid(), getegid());
         GiveTo(file, geteuid(), getegid());
+    }
+}
+
+// The superuser run with a user's home on a profile not made yet: the folders it makes in the
+// user's folders are the user's, so the user's next start can lock and read them.
+TEST_F(ProfileStart, FoldersTheSuperuserMakesInAUsersFolderAreTheUsers) {
+    if (geteuid() != 0 || kOwnUserNamespace.entered) {
+        NotMade("the superuser makes a user's profile folder",
+                "only the superuser can make a folder in another user's; its run makes it");
+        return;
+    }
+    const QString folder = ProfileFolder();
+    const QString above = QFileInfo(folder).absolutePath();
+    const struct Case {
+        const char* name;
+        bool lockFirst;  // the start's lock makes the folder, else the first save does
+    } cases[] = {{"made by the save", false}, {"made by the lock", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ProfileFilePath());
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(GiveTo(above, kOtherUser, kOtherGroup));
+        if (c.lockFirst) {
+            InstanceLock lock;
+            EXPECT_EQ(lock.Acquire(), InstanceLock::Outcome::kHeld);
+        }
+        EXPECT_TRUE(WriteProfileInt(kProfileSection, QStringLiteral("Language"), 0));
+        ASSERT_TRUE(GiveTo(above, geteuid(), getegid()));
+        for (const QString& path : {folder, ProfileFilePath()}) {
+            const std::optional<FileOwner> owner = OwnerOf(path);
+            ASSERT_TRUE(owner.has_value()) << path.toStdString();
+            EXPECT_EQ(owner->user, kOtherUser) << path.toStdString();
+            EXPECT_EQ(owner->group, kOtherGroup) << path.toStdString();
+        }
+        EXPECT_EQ(OwnerOf(folder)->mode, 0700u);
+        GiveTo(folder, geteuid(), getegid());
+        GiveTo(ProfileFilePath(), geteuid(), getegid());
+    }
+    // The key that seals the remote-access password, made new with its folders.
+    const QString key = SecretKeyPath();
+    const QString data = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    ASSERT_TRUE(QDir(QDir(data).filePath(QStringLiteral("Mivotech"))).removeRecursively());
+    ASSERT_TRUE(GiveTo(data, kOtherUser, kOtherGroup));
+    EXPECT_FALSE(ProtectSecret("1234").isEmpty());
+    ASSERT_TRUE(GiveTo(data, geteuid(), getegid()));
+    for (QString path = key; path != data; path = QFileInfo(path).absolutePath()) {
+        const std::optional<FileOwner> owner = OwnerOf(path);
+        ASSERT_TRUE(owner.has_value()) << path.toStdString();
+        EXPECT_EQ(owner->user, kOtherUser) << path.toStdString();
+        GiveTo(path, geteuid(), getegid());
     }
 }
 
