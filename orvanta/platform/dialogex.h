@@ -123,7 +123,7 @@ protected:
     // the frame the window has now.
     void ShowPlaced();
     // True for a move of the shown window that follows the user's own input to it since it
-    // showed (orvanta/platform/userinput.h): the user's drag of its frame. Any other move is a
+    // showed, or is a drag of its frame (orvanta/platform/userinput.h). Any other move is a
     // placement, the program's or the window manager's, which may centre the window or place it
     // by the pointer at any time after the showing.
     bool MoveIsTheUsers() const;

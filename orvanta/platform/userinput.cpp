@@ -1,5 +1,6 @@
 #include "orvanta/platform/userinput.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +23,11 @@ bool IsUsersInput(const QEvent& e) {
     }
 }
 
+bool IsDragOfTheFrame(QPoint pointer, QPoint pointerAtShowing, const QRect& frame,
+                      const QRect& client) {
+    return pointer != pointerAtShowing && frame.contains(pointer) && !client.contains(pointer);
+}
+
 CUserInputSeen::CUserInputSeen(QWidget* window) : m_window(window) {
     window->installEventFilter(this);
 }
@@ -31,6 +37,7 @@ bool CUserInputSeen::eventFilter(QObject* watched, QEvent* e) {
         // Each showing starts anew: what the window system does with the window now is its
         // placement, whatever the user did before it was hidden.
         m_seen = false;
+        m_pointerAtShowing = QCursor::pos();
         QWindow* handle = m_window->windowHandle();
         if (handle != m_handle.data()) {
             if (m_handle)
@@ -41,6 +48,10 @@ bool CUserInputSeen::eventFilter(QObject* watched, QEvent* e) {
         }
     } else if (watched == m_handle.data() && IsUsersInput(*e)) {
         m_seen = true;
+    } else if (watched == m_window && e->type() == QEvent::Move && !m_seen) {
+        // Seen before the window's own handler of the move asks whether it is the user's.
+        m_seen = IsDragOfTheFrame(QCursor::pos(), m_pointerAtShowing, m_window->frameGeometry(),
+                                  m_window->geometry());
     }
     return false;
 }

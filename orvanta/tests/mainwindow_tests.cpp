@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -416,6 +417,26 @@ TEST_F(MainWindow, OnlyAMoveThatFollowsTheUsersInputToTheWindowIsStored) {
         QTest::qWait(50);
         EXPECT_EQ(StoredPlace(""), QPoint(60, 70)) << "the window manager's place was stored";
     }
+}
+
+// The user drags the main window by its frame before working in it: the press is the window
+// manager's, and the place is stored all the same. A placement under the pointer that stays
+// where it was when the window showed is the window manager's, with the pointer on the new
+// frame too.
+TEST_F(MainWindow, ADragOfItsFrameIsStoredWithNoClickInTheWindow) {
+    StorePlace("", QPoint(10, 30));
+    const QPoint placed(200, 120), leftAt = placed + QPoint(100, 1);
+    QCursor::setPos(leftAt);
+    Open(1, QStringLiteral("admin"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->move(placed);
+    QTest::qWait(50);
+    ASSERT_TRUE(dlg->frameGeometry().contains(leftAt) && !dlg->geometry().contains(leftAt))
+        << "the pointer is not on the frame";
+    EXPECT_EQ(StoredPlace(""), QPoint(10, 30)) << "the window manager's place was stored";
+    DragFrameAsTheUser(dlg.get(), QPoint(60, 70));
+    EXPECT_EQ(StoredPlace(""), QPoint(60, 70)) << "the user's drag was not stored";
+    SavePictureWithCaption(dlg.get(), QStringLiteral("dragged_by_its_frame"));
 }
 
 TEST_F(MainWindow, StartWritesTheDefaultNamesOfTheInterfaceLanguage) {

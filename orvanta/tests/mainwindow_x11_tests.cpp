@@ -6,12 +6,10 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "orvanta/config/configmodedlg.h"
@@ -20,6 +18,7 @@
 #include "orvanta/platform/profile.h"
 #include "orvanta/propertiesdlg.h"
 #include "orvanta/tests/mainwindowfixture.h"
+#include "orvanta/tests/placingwindowmanager.h"
 
 namespace {
 
@@ -71,81 +70,6 @@ private:
     xcb_connection_t* m_c;
 };
 
-// A window manager as far as places go: it takes the redirect of the root window's children,
-// grants each configure a program asks for, and places each window at its place as it maps it;
-// Move moves a window through it: on its own, as sway centres a floating window once it was
-// exposed, or as it carries out the user's drag of the window's frame.
-class PlacingWindowManager {
-public:
-    explicit PlacingWindowManager(QPoint place)
-        : m_place(place), m_c(xcb_connect(nullptr, nullptr)) {
-        if (xcb_connection_has_error(m_c))
-            return;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
-        xcb_generic_error_t* error = xcb_request_check(
-            m_c, xcb_change_window_attributes_checked(m_c, root, XCB_CW_EVENT_MASK, &mask));
-        m_running = error == nullptr;
-        std::free(error);
-        m_notifier =
-            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Handle(); });
-    }
-    ~PlacingWindowManager() {
-        m_notifier.reset();
-        xcb_disconnect(m_c);
-    }
-    PlacingWindowManager(const PlacingWindowManager&) = delete;
-    PlacingWindowManager& operator=(const PlacingWindowManager&) = delete;
-
-    bool IsRunning() const { return m_running; }
-
-    void Move(const QWidget* window, QPoint to) {
-        const uint32_t values[] = {uint32_t(to.x()), uint32_t(to.y())};
-        xcb_configure_window(m_c, xcb_window_t(window->winId()),
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        xcb_flush(m_c);
-    }
-
-private:
-    void Handle() {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
-            switch (e->response_type & ~0x80) {
-                case XCB_MAP_REQUEST: {
-                    const auto* map = reinterpret_cast<xcb_map_request_event_t*>(e);
-                    const uint32_t values[] = {uint32_t(m_place.x()), uint32_t(m_place.y())};
-                    xcb_configure_window(m_c, map->window,
-                                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-                    xcb_map_window(m_c, map->window);
-                    break;
-                }
-                case XCB_CONFIGURE_REQUEST: {
-                    const auto* r = reinterpret_cast<xcb_configure_request_event_t*>(e);
-                    // The values in the order of their bits, as the request lists them.
-                    const uint32_t all[] = {uint32_t(r->x), uint32_t(r->y),  r->width,
-                                            r->height,      r->border_width, r->sibling,
-                                            r->stack_mode};
-                    std::vector<uint32_t> values;
-                    for (int bit = 0; bit < 7; ++bit)
-                        if (r->value_mask & (1u << bit))
-                            values.push_back(all[bit]);
-                    xcb_configure_window(m_c, r->window, r->value_mask, values.data());
-                    break;
-                }
-                default:
-                    break;
-            }
-            std::free(e);
-        }
-        xcb_flush(m_c);
-    }
-
-    QPoint m_place;
-    xcb_connection_t* m_c;
-    bool m_running = false;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-};
-
 class MainWindowOnX11 : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -188,8 +112,8 @@ TEST_F(MainWindowOnX11, TheMainWindowIsANormalWindowAndItsDialogsAreTransientFor
 
 // A window manager that places each window as it maps it, and again once it was exposed (sway
 // centres a floating window then): neither place is stored, so the place the user gave stays
-// for the next start; the move that follows the user's input to the window, the drag of its
-// frame, is. The main window, the monitor and the editor alike.
+// for the next start; the move that follows the user's input to the window is. The main
+// window, the monitor and the editor alike.
 TEST_F(MainWindowOnX11, ThePlacesTheWindowManagerGivesAfterTheShowingAreNotStored) {
     const QPoint centred(200, 120), centredAgain(210, 130);
     StorePlace("", QPoint(40, 50));
@@ -259,6 +183,33 @@ TEST_F(MainWindowOnX11, ThePlacesTheWindowManagerGivesAfterTheShowingAreNotStore
         placeAgain(main.get());
         EXPECT_EQ(StoredPlace(""), QPoint(300, 200));
     }
+}
+
+// The user drags the main window by its title bar as soon as it shows, before a click or a key
+// in it: the press is the window manager's, and the place is stored all the same. The window
+// manager's own placements, as it maps the window and once it was exposed, under a pointer
+// that stays where the user left it, on the title bar of either new place, are not.
+TEST_F(MainWindowOnX11, ADragOfTheTitleBarIsStoredWithNoClickInTheWindow) {
+    const QPoint centred(200, 120), centredAgain(210, 130), leftAt(330, 140);
+    StorePlace("", QPoint(40, 50));
+    PlacingWindowManager wm(centred);
+    ASSERT_TRUE(wm.IsRunning()) << "another window manager runs on the display";
+    wm.PutPointer(leftAt);
+    OpenMainWindow(1, QStringLiteral("admin"));
+    ASSERT_TRUE(WaitFor([&] { return main->pos() == centred; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    wm.Move(main.get(), centredAgain);
+    ASSERT_TRUE(WaitFor([&] { return main->pos() == centredAgain; }));
+    const QRect frame = main->frameGeometry();
+    ASSERT_TRUE(frame.contains(leftAt) && !main->geometry().contains(leftAt))
+        << "the pointer is not on the title bar";
+    QTest::qWait(150);  // the events of the place reach the window
+    EXPECT_EQ(StoredPlace(""), QPoint(40, 50)) << "the window manager's place was stored";
+    wm.DragTitleBar(main.get(), QPoint(300, 200));
+    ASSERT_TRUE(WaitFor([&] { return main->pos() == QPoint(300, 200); }));
+    QTest::qWait(150);
+    EXPECT_EQ(StoredPlace(""), QPoint(300, 200)) << "the user's drag was not stored";
+    SavePicture(main.get(), QStringLiteral("x11_dragged_by_the_title_bar"));
 }
 
 }  // namespace

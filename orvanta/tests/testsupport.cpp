@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -201,6 +202,16 @@ void ClickThroughWindowSystem(QWidget* window, QPoint at) {
 
 void MoveAsTheUser(QWidget* window, QPoint freeSpot, QPoint to) {
     ClickThroughWindowSystem(window, freeSpot);
+    window->move(to);
+    QApplication::processEvents();
+}
+
+void DragFrameAsTheUser(QWidget* window, QPoint to) {
+    const QRect frame = window->frameGeometry();
+    const QPoint grab(frame.width() / 2, (window->geometry().top() - frame.top()) / 2);
+    QCursor::setPos(frame.topLeft() + grab);
+    QApplication::processEvents();
+    QCursor::setPos(to + grab);
     window->move(to);
     QApplication::processEvents();
 }

@@ -119,6 +119,9 @@ void ClickThroughWindowSystem(QWidget* window, QPoint at);
 // The user takes the window to another place: works in it (a click at the free spot), then
 // drags its frame, which the window manager carries out: the window moved to the place.
 void MoveAsTheUser(QWidget* window, QPoint freeSpot, QPoint to);
+// The user drags the window by the frame above its client area, whose press the window manager
+// takes: the pointer put on the frame moves with the window to the place, with no click in it.
+void DragFrameAsTheUser(QWidget* window, QPoint to);
 
 // Stops the waits of WhenShown that are still pending; returns how many there were.
 int DropPendingWaits();
