@@ -89,7 +89,9 @@ run_build sanitize -DORVANTA_SANITIZE=ON -DORVANTA_FUZZ=ON "${checking_flags[@]}
 # ldconfig lies in /sbin, which an ordinary user's PATH leaves out.
 ldconfig=$(PATH=$PATH:/usr/sbin:/sbin command -v ldconfig) \
   || { echo "scripts/test.sh: ldconfig not found (package libc-bin)" >&2; exit 1; }
-jpeg_library=$("$ldconfig" -p | awk '$1 == "libjpeg.so.62" {print $NF; exit}')
+# awk reads the list to its end: a reader that stopped early would end ldconfig by SIGPIPE,
+# which pipefail turns into the script's end.
+jpeg_library=$("$ldconfig" -p | awk '$1 == "libjpeg.so.62" && !found {print $NF; found = 1}')
 (cd build/sanitize && LD_PRELOAD=${jpeg_library} ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    LSAN_OPTIONS=suppressions=$PWD/../../scripts/lsan.supp \
@@ -114,7 +116,7 @@ fuzz_one() {   # path of the target
   name=$(basename "$1")
   corpus=build/sanitize/corpus/$name
   mkdir -p "$corpus"
-  seeds=$(find . -path ./build -prune -o -type d -name "$name" -print | head -n 1)
+  seeds=$(find . -path ./build -prune -o -type d -name "$name" -print -quit)
   echo "-- $name"
   "$1" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" ${seeds:+"$seeds"} \
     2>build/sanitize/$name.log \
