@@ -235,8 +235,9 @@ void CSmartTable::DrawRowHeading(DRAWITEMSTRUCT* dis) {
     CRect cell;
     if (!m_rowList->GetSubItemRect(row, 0, LVIR_LABEL, &cell))
         return;
-    // The list's grid line stands at the cell's left edge.
-    const CRect r(cell.left + 1, cell.top, cell.right, cell.bottom);
+    // The list's grid line stands at the cell's left edge; a heading read left to right is
+    // drawn from there.
+    const CRect r = RowHeadingTextRect(cell, false);
     QPainter* dc = dis->hDC;
     dc->fillRect(r.ToQRect(), ToQColor(kRowHeaderBackground));
     dc->setPen(ToQColor(COLORREF(m_dataList->GetItemData(row))));
@@ -253,10 +254,9 @@ void CSmartTable::DrawRowHeading(DRAWITEMSTRUCT* dis) {
     const QString text = DecodeCodePage(heading, m_codePage);
     dc->save();
     dc->setClipRect(r.ToQRect(), Qt::IntersectClip);
-    const CRect place = RowHeadingTextRect(cell, false);
-    dc->drawText(QPoint(place.left + kRightToLeftMargin,
-                        place.top + (place.Height() - fm.height()) / 2 + fm.ascent()),
-                 text);
+    dc->drawText(
+        QPoint(r.left + kRightToLeftMargin, r.top + (r.Height() - fm.height()) / 2 + fm.ascent()),
+        text);
     dc->restore();
 }
 
