@@ -2,17 +2,21 @@
 //   1. a full ConnectToCP over a pseudo-terminal at 115200 baud against the time its bytes
 //      need on the wire, as a ratio;
 //   2. frame parser throughput in MB/s (the parser alone, and with the frames applied);
-//   3. CPU time the library uses per second while connected and idle;
+//   3. CPU time and wake-ups of the library's threads while connected and idle, against a bare
+//      thread that wakes every 100 ms and runs beside them: per thread, from the kernel's
+//      schedstat, over 15 windows of 2 s (medians); the library's threads in the order they
+//      were started: the receive thread, then the clock thread;
 //   4. the same connection and idle figures over the relay (LAN, loopback TCP) and over the
 //      modem emulator (PSTN), with the connect time beside the dialogue's fixed waits.
-// The panel is the panelsim program in a child process, so the CPU figure is the library's.
+// The panel is the panelsim program in a child process, so the CPU figures are the library's.
 //
 //   halvoranlink_bench [--idle] [path/to/panelsim]   (--idle: figure 3 only, serial link)
 
+#include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,13 +94,6 @@ struct SimulatorProcess {
     }
 };
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 void MeasureConnect(const std::string& panelsim) {
     // Bytes of a connection: log-in and registration out; ACK, CFG and BUS_BSTAT in.
     const double bytes = 17 + 13 + 5 + (10680 + 9) + (340 + 9);
@@ -159,47 +157,149 @@ void MeasureParser() {
            double(small.size()) / as / 1e6);
 }
 
-// CPU time and wake-ups of this process over a quiet window.
-struct IdleFigure {
-    double cpuMsPerSecond;
-    double wakeupsPerSecond;
+// The idle figures: windows of this length after a settling time, 15 of them for the serial
+// link, 5 for each of the other two.
+constexpr int kIdleWindows = 15;
+constexpr int kLineIdleWindows = 5;
+constexpr std::chrono::milliseconds kIdleWindow(2000);
+constexpr std::chrono::milliseconds kSettle(300);
+
+// CPU time and times scheduled (each a wake-up, for a thread that sleeps) of one thread, from
+// /proc/self/task/TID/schedstat, in nanoseconds.
+struct ThreadTime {
+    double ns = 0;
+    double wakeups = 0;
 };
 
-IdleFigure MeasureQuietWindow(std::chrono::seconds window) {
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    const double cpu0 = CpuSeconds();
+std::map<pid_t, ThreadTime> ThreadTimes() {
+    std::map<pid_t, ThreadTime> times;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return times;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string path = std::string("/proc/self/task/") + entry->d_name + "/schedstat";
+        if (FILE* f = fopen(path.c_str(), "r")) {
+            unsigned long long ns = 0, waited = 0, slices = 0;
+            if (fscanf(f, "%llu %llu %llu", &ns, &waited, &slices) == 3)
+                times[pid_t(std::atoi(entry->d_name))] = {double(ns), double(slices)};
+            fclose(f);
+        }
+    }
+    closedir(tasks);
+    return times;
+}
+
+// One thread that only sleeps until its next 100 ms tick: what ten wake-ups a second cost on
+// this machine, whatever is done in them.
+class BareTicker {
+public:
+    BareTicker()
+        : thread_([this] {
+              tid_.store(pid_t(syscall(SYS_gettid)));
+              Clock::time_point next = Clock::now();
+              while (!stop_.load()) {
+                  next += std::chrono::milliseconds(100);
+                  std::this_thread::sleep_until(next);
+              }
+          }) {}
+    ~BareTicker() {
+        stop_.store(true);
+        thread_.join();
+    }
+    BareTicker(const BareTicker&) = delete;
+    BareTicker& operator=(const BareTicker&) = delete;
+    pid_t tid() const { return tid_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<pid_t> tid_{0};
+    std::thread thread_;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One quiet window: what the library's threads (every thread but this one and the ticker's)
+// and the ticker cost in it, per second.
+struct IdleWindow {
+    ThreadTime library;
+    ThreadTime bare;
+    std::map<pid_t, ThreadTime> threads;  // the library's, one by one
+};
+
+ThreadTime PerSecond(const ThreadTime& before, const ThreadTime& after, double wall) {
+    return {(after.ns - before.ns) / wall, (after.wakeups - before.wakeups) / wall};
+}
+
+IdleWindow MeasureSideBySide(std::chrono::milliseconds window) {
+    BareTicker ticker;
+    std::this_thread::sleep_for(kSettle);
+    const std::map<pid_t, ThreadTime> before = ThreadTimes();
     const Clock::time_point start = Clock::now();
     std::this_thread::sleep_for(window);
-    const double cpu = CpuSeconds() - cpu0;
+    const std::map<pid_t, ThreadTime> after = ThreadTimes();
     const double wall = Seconds(Clock::now() - start);
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    const double switches = double(after.ru_nvcsw - before.ru_nvcsw);
-    return {cpu / wall * 1e3, switches / wall};
-}
-
-void PrintIdle(const char* what, const IdleFigure& f) {
-    printf("%s: %.2f ms of CPU per second (%.3f%% of one core), %.1f wake-ups per second\n", what,
-           f.cpuMsPerSecond, f.cpuMsPerSecond / 10, f.wakeupsPerSecond);
-}
-
-// The same window with one thread that only sleeps until its next 100 ms tick: what ten
-// wake-ups a second cost on this machine, whatever is done in them.
-void MeasureWakeupFloor() {
-    std::atomic<bool> stop{false};
-    std::thread ticker([&] {
-        Clock::time_point next = Clock::now();
-        while (!stop.load()) {
-            next += std::chrono::milliseconds(100);
-            std::this_thread::sleep_until(next);
+    IdleWindow result;
+    for (const auto& [tid, end] : after) {
+        const auto began = before.find(tid);
+        if (tid == getpid() || began == before.end())
+            continue;
+        const ThreadTime cost = PerSecond(began->second, end, wall);
+        if (tid == ticker.tid()) {
+            result.bare = cost;
+            continue;
         }
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    PrintIdle("  for comparison, a thread that only wakes every 100 ms",
-              MeasureQuietWindow(std::chrono::seconds(5)));
-    stop.store(true);
-    ticker.join();
+        result.threads[tid] = cost;
+        result.library.ns += cost.ns;
+        result.library.wakeups += cost.wakeups;
+    }
+    return result;
+}
+
+void PrintCost(const char* what, double nsPerSecond, double wakeupsPerSecond) {
+    printf("%s: %.3f ms of CPU per second (%.4f%% of one core), %.1f wake-ups per second, %.1f us "
+           "a wake-up\n",
+           what, nsPerSecond / 1e6, nsPerSecond / 1e7, wakeupsPerSecond,
+           wakeupsPerSecond > 0 ? nsPerSecond / 1e3 / wakeupsPerSecond : 0.0);
+}
+
+// The connected, idle library against a bare ticker that runs beside it, in the same windows:
+// both meet the machine's load alike. Each window gives the ratio of the two; the medians of the
+// windows are printed under heading. A new ticker for each window, so that its phase against
+// the library's clock differs from window to window.
+void ReportIdle(const std::string& heading, int count) {
+    std::vector<IdleWindow> windows;
+    for (int i = 0; i < count; ++i) windows.push_back(MeasureSideBySide(kIdleWindow));
+    std::vector<double> libraryNs, libraryWakeups, bareNs, bareWakeups, ratios;
+    std::map<size_t, std::vector<double>> threadNs, threadWakeups;  // by place among the threads
+    for (const IdleWindow& w : windows) {
+        libraryNs.push_back(w.library.ns);
+        libraryWakeups.push_back(w.library.wakeups);
+        bareNs.push_back(w.bare.ns);
+        bareWakeups.push_back(w.bare.wakeups);
+        ratios.push_back(w.library.ns / w.bare.ns);
+        size_t place = 0;
+        for (const auto& [tid, cost] : w.threads) {
+            threadNs[place].push_back(cost.ns);
+            threadWakeups[place++].push_back(cost.wakeups);
+        }
+    }
+    printf("%s, medians of %d windows of %.0f s, side by side:\n", heading.c_str(), count,
+           Seconds(kIdleWindow));
+    PrintCost("  the connected library's threads", Median(libraryNs), Median(libraryWakeups));
+    for (const auto& [place, ns] : threadNs) {
+        const std::string what = "    its thread " + std::to_string(place + 1);
+        PrintCost(what.c_str(), Median(ns), Median(threadWakeups[place]));
+    }
+    PrintCost("  a thread that only wakes every 100 ms", Median(bareNs), Median(bareWakeups));
+    printf("  the library against the bare thread: %.2f times (windows %.2f to %.2f)\n",
+           Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+           *std::max_element(ratios.begin(), ratios.end()));
 }
 
 void MeasureIdle(const std::string& panelsim) {
@@ -209,10 +309,8 @@ void MeasureIdle(const std::string& panelsim) {
         printf("idle: cannot connect\n");
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    PrintIdle("connected and idle (serial link)", MeasureQuietWindow(std::chrono::seconds(5)));
+    ReportIdle("idle (serial link)", kIdleWindows);
     DisconnectCP();
-    MeasureWakeupFloor();
 }
 
 }  // namespace
@@ -258,8 +356,7 @@ void MeasureLine(const std::string& panelsim, const Line& line) {
            median * 1e3, times.front() * 1e3, times.back() * 1e3, times.size());
     printf("  its fixed waits: %.0f ms; beyond them: %.1f ms\n", line.fixedWaitMs,
            median * 1e3 - line.fixedWaitMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    PrintIdle("  connected and idle", MeasureQuietWindow(std::chrono::seconds(5)));
+    ReportIdle(std::string("  ") + line.name + ", idle", kLineIdleWindows);
     DisconnectCP();
 }
 
