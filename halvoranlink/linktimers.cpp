@@ -2,12 +2,12 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/stateupdate.h"
-#include "halvoranlink/wakeevent.h"
 
 namespace halvoranlink {
 
@@ -27,10 +27,11 @@ struct ClockState {
     // thread.
     std::mutex ownerLock;
     std::thread thread;
-    // Guards generation and timers; never held while LinkTimerProc runs or the clock sleeps.
+    // Guards generation and timers; never held while LinkTimerProc runs.
     std::mutex lock;
-    // Raised after a change of generation or timers, so the sleeping clock looks again.
-    WakeEvent wake;
+    // Notified after a change of generation or timers, so that the sleeping clock looks again.
+    // The clock sleeps on it: one futex wait a tick, nothing else the kernel does.
+    std::condition_variable changed;
     // Each clock thread runs while the generation it was started with is current.
     unsigned generation = 0;
     std::array<Timer, 3> timers = {{{kSystemTimer, std::chrono::milliseconds(100)},
@@ -72,17 +73,17 @@ void RunDueTimers(ClockState& state, std::unique_lock<std::mutex>& guard, unsign
     }
 }
 
-// Sleeps until the next timer is due, then runs every timer that is, in table order.
+// Sleeps until the next timer is due or the timers change, then runs every timer that is due,
+// in table order.
 void RunClock(unsigned mine) {
     ClockState& state = State();
     std::unique_lock<std::mutex> guard(state.lock);
     while (state.generation == mine) {
         const Clock::time_point due = NextDue(state);
-        guard.unlock();
-        const bool woken = state.wake.WaitUntil(due);
-        guard.lock();
-        if (woken)
-            state.wake.Clear();  // under the lock, so no change after it goes unseen
+        if (due == Clock::time_point::max())
+            state.changed.wait(guard);
+        else
+            state.changed.wait_until(guard, due);
         if (state.generation != mine)
             break;
         RunDueTimers(state, guard, mine);
@@ -101,7 +102,7 @@ void StopOwnedClock(ClockState& state) {
         std::lock_guard<std::mutex> guard(state.lock);
         ++state.generation;
     }
-    state.wake.Raise();
+    state.changed.notify_all();
     if (!state.thread.joinable())
         return;
     if (state.thread.get_id() == std::this_thread::get_id())
@@ -158,7 +159,7 @@ void SetLinkTimerEnabled(int timerId, bool enabled) {
             timer.enabled = enabled;
         }
     }
-    state.wake.Raise();
+    state.changed.notify_all();
 }
 
 }  // namespace halvoranlink
