@@ -2,12 +2,12 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/stateupdate.h"
+#include "halvoranlink/wakeword.h"
 
 namespace halvoranlink {
 
@@ -27,11 +27,10 @@ struct ClockState {
     // thread.
     std::mutex ownerLock;
     std::thread thread;
-    // Guards generation and timers; never held while LinkTimerProc runs.
+    // Guards generation and timers; never held while LinkTimerProc runs or the clock sleeps.
     std::mutex lock;
-    // Notified after a change of generation or timers, so that the sleeping clock looks again.
-    // The clock sleeps on it: one futex wait a tick, nothing else the kernel does.
-    std::condition_variable changed;
+    // Raised after a change of generation or timers, so that the sleeping clock looks again.
+    WakeWord changed;
     // Each clock thread runs while the generation it was started with is current.
     unsigned generation = 0;
     std::array<Timer, 3> timers = {{{kSystemTimer, std::chrono::milliseconds(100)},
@@ -80,10 +79,11 @@ void RunClock(unsigned mine) {
     std::unique_lock<std::mutex> guard(state.lock);
     while (state.generation == mine) {
         const Clock::time_point due = NextDue(state);
-        if (due == Clock::time_point::max())
-            state.changed.wait(guard);
-        else
-            state.changed.wait_until(guard, due);
+        // Read under the lock: a change made after it moves the word on, so the sleep ends.
+        const uint32_t seen = state.changed.Current();
+        guard.unlock();
+        state.changed.SleepUntil(seen, due);
+        guard.lock();
         if (state.generation != mine)
             break;
         RunDueTimers(state, guard, mine);
@@ -102,7 +102,7 @@ void StopOwnedClock(ClockState& state) {
         std::lock_guard<std::mutex> guard(state.lock);
         ++state.generation;
     }
-    state.changed.notify_all();
+    state.changed.Raise();
     if (!state.thread.joinable())
         return;
     if (state.thread.get_id() == std::this_thread::get_id())
@@ -159,7 +159,7 @@ void SetLinkTimerEnabled(int timerId, bool enabled) {
             timer.enabled = enabled;
         }
     }
-    state.changed.notify_all();
+    state.changed.Raise();
 }
 
 }  // namespace halvoranlink
