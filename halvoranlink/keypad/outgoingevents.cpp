@@ -210,6 +210,13 @@ void SendRemoteKeypadEvents() {
 }
 
 void SendOutgoingEvents() {
+    // A pass that raised nothing, as every 100 ms tick: the loop counters end where the three
+    // structures' loops leave them, with no call of each.
+    if (EventSendMasksEmpty()) {
+        paneldata::WriteU32(st::kNo, st::Current_Time_Zone, kTimeZones);
+        SetLoopEnds(kKeypads, kUsers, kZones, kOutputs, kAreas);
+        return;
+    }
     SendKeypadEvents();
     ClearMask(ek::kNo);
     SendUserEvents();
