@@ -13,6 +13,8 @@
 //   halvoranlink_bench [--idle] [path/to/panelsim]   (--idle: figure 3 only, serial link)
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,7 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,48 +159,90 @@ void MeasureParser() {
            double(small.size()) / as / 1e6);
 }
 
-// The idle figures: windows of this length after a settling time, 15 of them for the serial
-// link, 5 for each of the other two.
-constexpr int kIdleWindows = 15;
-constexpr int kLineIdleWindows = 5;
-constexpr std::chrono::milliseconds kIdleWindow(2000);
+// The idle figures: every wake-up of each thread over this span, after a settling time.
+constexpr std::chrono::seconds kIdleSpan(30);
+constexpr std::chrono::seconds kLineIdleSpan(10);
 constexpr std::chrono::milliseconds kSettle(300);
+// How often the threads' counters are read: far more often than they wake, so that each change
+// is one wake-up.
+constexpr std::chrono::milliseconds kPoll(2);
+// The span is also cut into this many parts, each giving its own ratio: how steady it is.
+constexpr int kIdleParts = 5;
 
-// CPU time and times scheduled (each a wake-up, for a thread that sleeps) of one thread, from
-// /proc/self/task/TID/schedstat, in nanoseconds.
-struct ThreadTime {
-    double ns = 0;
-    double wakeups = 0;
-};
-
-std::map<pid_t, ThreadTime> ThreadTimes() {
-    std::map<pid_t, ThreadTime> times;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr)
-        return times;
-    while (const dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string path = std::string("/proc/self/task/") + entry->d_name + "/schedstat";
-        if (FILE* f = fopen(path.c_str(), "r")) {
-            unsigned long long ns = 0, waited = 0, slices = 0;
-            if (fscanf(f, "%llu %llu %llu", &ns, &waited, &slices) == 3)
-                times[pid_t(std::atoi(entry->d_name))] = {double(ns), double(slices)};
-            fclose(f);
-        }
+std::vector<pid_t> ThreadIds() {
+    std::vector<pid_t> tids;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks))
+            if (entry->d_name[0] != '.')
+                tids.push_back(pid_t(std::atoi(entry->d_name)));
+        closedir(tasks);
     }
-    closedir(tasks);
-    return times;
+    std::sort(tids.begin(), tids.end());
+    return tids;
 }
 
+// The wake-ups of one thread, from its /proc/self/task/TID/schedstat (CPU time in ns, time
+// waited, times run on a CPU), read every kPoll: each rise of the last is a wake-up, and the CPU
+// time since the read before is its cost.
+class ThreadWakes {
+public:
+    explicit ThreadWakes(pid_t tid)
+        : tid_(tid),
+          fd_(open(("/proc/self/task/" + std::to_string(tid) + "/schedstat").c_str(),
+                   O_RDONLY | O_CLOEXEC)) {
+        Read(ns_, runs_);
+    }
+    ~ThreadWakes() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    ThreadWakes(const ThreadWakes&) = delete;
+    ThreadWakes& operator=(const ThreadWakes&) = delete;
+
+    pid_t tid() const { return tid_; }
+    // Reads the counters; true when the thread ran since the last read, a wake-up whose CPU
+    // time is kept under part (the part of the span the read falls in).
+    bool Poll(int part) {
+        unsigned long long ns = 0, runs = 0;
+        if (!Read(ns, runs) || runs == runs_)
+            return false;
+        wakes_.push_back({part, double(ns - ns_)});
+        ns_ = ns;
+        runs_ = runs;
+        return true;
+    }
+    void Forget() { wakes_.clear(); }
+    struct Wake {
+        int part;
+        double ns;
+    };
+    const std::vector<Wake>& wakes() const { return wakes_; }
+
+private:
+    bool Read(unsigned long long& ns, unsigned long long& runs) const {
+        char text[128];
+        const ssize_t n = fd_ < 0 ? -1 : pread(fd_, text, sizeof text - 1, 0);
+        if (n <= 0)
+            return false;
+        text[n] = '\0';
+        unsigned long long waited = 0;
+        return sscanf(text, "%llu %llu %llu", &ns, &waited, &runs) == 3;
+    }
+
+    pid_t tid_;
+    int fd_;
+    unsigned long long ns_ = 0, runs_ = 0;
+    std::vector<Wake> wakes_;
+};
+
 // One thread that only sleeps until its next 100 ms tick: what ten wake-ups a second cost on
-// this machine, whatever is done in them.
+// this machine, whatever is done in them. Its first tick comes a period after start.
 class BareTicker {
 public:
-    BareTicker()
-        : thread_([this] {
+    explicit BareTicker(Clock::time_point start)
+        : thread_([this, start] {
               tid_.store(pid_t(syscall(SYS_gettid)));
-              Clock::time_point next = Clock::now();
+              Clock::time_point next = start;
               while (!stop_.load()) {
                   next += std::chrono::milliseconds(100);
                   std::this_thread::sleep_until(next);
@@ -210,7 +254,10 @@ public:
     }
     BareTicker(const BareTicker&) = delete;
     BareTicker& operator=(const BareTicker&) = delete;
-    pid_t tid() const { return tid_.load(); }
+    pid_t tid() const {
+        while (tid_.load() == 0) std::this_thread::yield();
+        return tid_.load();
+    }
 
 private:
     std::atomic<bool> stop_{false};
@@ -219,87 +266,116 @@ private:
 };
 
 double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// One quiet window: what the library's threads (every thread but this one and the ticker's)
-// and the ticker cost in it, per second.
-struct IdleWindow {
-    ThreadTime library;
-    ThreadTime bare;
-    std::map<pid_t, ThreadTime> threads;  // the library's, one by one
+// The CPU the library's threads and the ticker share, and the others, where this thread reads
+// their counters without waking on theirs.
+void PinThreads(const std::vector<pid_t>& measured) {
+    const int here = sched_getcpu();
+    cpu_set_t one, others;
+    CPU_ZERO(&one);
+    CPU_SET(here, &one);
+    if (sched_getaffinity(0, sizeof others, &others) != 0 || CPU_COUNT(&others) < 2)
+        return;
+    CPU_CLR(here, &others);
+    for (pid_t tid : measured) sched_setaffinity(tid, sizeof one, &one);
+    sched_setaffinity(0, sizeof others, &others);
+}
+
+struct WakeFigures {
+    double nsPerSecond = 0;
+    double wakeupsPerSecond = 0;
+    double medianNs = 0;
 };
 
-ThreadTime PerSecond(const ThreadTime& before, const ThreadTime& after, double wall) {
-    return {(after.ns - before.ns) / wall, (after.wakeups - before.wakeups) / wall};
+WakeFigures Figures(const std::vector<ThreadWakes::Wake>& wakes, double seconds, int part = -1) {
+    std::vector<double> costs;
+    double sum = 0;
+    for (const ThreadWakes::Wake& w : wakes)
+        if (part < 0 || w.part == part) {
+            costs.push_back(w.ns);
+            sum += w.ns;
+        }
+    return {sum / seconds, double(costs.size()) / seconds, Median(costs)};
 }
 
-IdleWindow MeasureSideBySide(std::chrono::milliseconds window) {
-    BareTicker ticker;
+void PrintFigures(const std::string& what, const WakeFigures& f) {
+    printf("%s: %.3f ms of CPU per second (%.4f%% of one core), %.1f wake-ups per second, "
+           "%.1f us a wake-up (median %.1f us)\n",
+           what.c_str(), f.nsPerSecond / 1e6, f.nsPerSecond / 1e7, f.wakeupsPerSecond,
+           f.wakeupsPerSecond > 0 ? f.nsPerSecond / 1e3 / f.wakeupsPerSecond : 0.0,
+           f.medianNs / 1e3);
+}
+
+// The connected, idle library against a bare ticker that runs beside it: both on one CPU (so
+// that they meet its load, caches and power states alike), the ticker waking halfway between
+// the library's clock ticks. Every wake-up of each is measured; the figures are the CPU time
+// per second and the median wake-up, and the ratio of the library's median wake-up to the
+// ticker's (over the span, and over each of its parts). The library's threads are the
+// process's other threads, in the order they were started.
+void ReportIdle(const std::string& heading, std::chrono::seconds span) {
+    const pid_t self = pid_t(syscall(SYS_gettid));
+    std::vector<std::unique_ptr<ThreadWakes>> library;
+    for (pid_t tid : ThreadIds())
+        if (tid != self)
+            library.push_back(std::make_unique<ThreadWakes>(tid));
+    // The library's clock ticks: wait for one, to place the ticker between them.
+    const Clock::time_point looking = Clock::now();
+    for (bool woke = false; !woke && Clock::now() - looking < std::chrono::seconds(2);) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (const auto& thread : library) woke = thread->Poll(-1) || woke;
+    }
+    BareTicker ticker(Clock::now() - std::chrono::milliseconds(50));
+    ThreadWakes bare(ticker.tid());
+    std::vector<pid_t> measured = {bare.tid()};
+    for (const auto& thread : library) measured.push_back(thread->tid());
+    PinThreads(measured);
     std::this_thread::sleep_for(kSettle);
-    const std::map<pid_t, ThreadTime> before = ThreadTimes();
+    bare.Poll(-1);
+    bare.Forget();
+    for (const auto& thread : library) {
+        thread->Poll(-1);
+        thread->Forget();
+    }
+
     const Clock::time_point start = Clock::now();
-    std::this_thread::sleep_for(window);
-    const std::map<pid_t, ThreadTime> after = ThreadTimes();
-    const double wall = Seconds(Clock::now() - start);
-    IdleWindow result;
-    for (const auto& [tid, end] : after) {
-        const auto began = before.find(tid);
-        if (tid == getpid() || began == before.end())
-            continue;
-        const ThreadTime cost = PerSecond(began->second, end, wall);
-        if (tid == ticker.tid()) {
-            result.bare = cost;
-            continue;
-        }
-        result.threads[tid] = cost;
-        result.library.ns += cost.ns;
-        result.library.wakeups += cost.wakeups;
+    const Clock::time_point end = start + span;
+    for (Clock::time_point next = start + kPoll; next < end; next += kPoll) {
+        std::this_thread::sleep_until(next);
+        const int part = int((next - start) * kIdleParts / span);
+        bare.Poll(part);
+        for (const auto& thread : library) thread->Poll(part);
     }
-    return result;
-}
+    const double seconds = Seconds(Clock::now() - start);
 
-void PrintCost(const char* what, double nsPerSecond, double wakeupsPerSecond) {
-    printf("%s: %.3f ms of CPU per second (%.4f%% of one core), %.1f wake-ups per second, %.1f us "
-           "a wake-up\n",
-           what, nsPerSecond / 1e6, nsPerSecond / 1e7, wakeupsPerSecond,
-           wakeupsPerSecond > 0 ? nsPerSecond / 1e3 / wakeupsPerSecond : 0.0);
-}
-
-// The connected, idle library against a bare ticker that runs beside it, in the same windows:
-// both meet the machine's load alike. Each window gives the ratio of the two; the medians of the
-// windows are printed under heading. A new ticker for each window, so that its phase against
-// the library's clock differs from window to window.
-void ReportIdle(const std::string& heading, int count) {
-    std::vector<IdleWindow> windows;
-    for (int i = 0; i < count; ++i) windows.push_back(MeasureSideBySide(kIdleWindow));
-    std::vector<double> libraryNs, libraryWakeups, bareNs, bareWakeups, ratios;
-    std::map<size_t, std::vector<double>> threadNs, threadWakeups;  // by place among the threads
-    for (const IdleWindow& w : windows) {
-        libraryNs.push_back(w.library.ns);
-        libraryWakeups.push_back(w.library.wakeups);
-        bareNs.push_back(w.bare.ns);
-        bareWakeups.push_back(w.bare.wakeups);
-        ratios.push_back(w.library.ns / w.bare.ns);
-        size_t place = 0;
-        for (const auto& [tid, cost] : w.threads) {
-            threadNs[place].push_back(cost.ns);
-            threadWakeups[place++].push_back(cost.wakeups);
-        }
+    std::vector<ThreadWakes::Wake> all;
+    for (const auto& thread : library)
+        all.insert(all.end(), thread->wakes().begin(), thread->wakes().end());
+    printf("%s, every wake-up over %.0f s, side by side on one CPU:\n", heading.c_str(),
+           seconds);
+    const WakeFigures lib = Figures(all, seconds);
+    PrintFigures("  the connected library's threads", lib);
+    for (size_t i = 0; i < library.size(); ++i)
+        PrintFigures("    its thread " + std::to_string(i + 1),
+                     Figures(library[i]->wakes(), seconds));
+    const WakeFigures plain = Figures(bare.wakes(), seconds);
+    PrintFigures("  a thread that only wakes every 100 ms", plain);
+    std::vector<double> parts;
+    for (int part = 0; part < kIdleParts; ++part) {
+        const double partSeconds = seconds / kIdleParts;
+        parts.push_back(Figures(all, partSeconds, part).medianNs /
+                        Figures(bare.wakes(), partSeconds, part).medianNs);
     }
-    printf("%s, medians of %d windows of %.0f s, side by side:\n", heading.c_str(), count,
-           Seconds(kIdleWindow));
-    PrintCost("  the connected library's threads", Median(libraryNs), Median(libraryWakeups));
-    for (const auto& [place, ns] : threadNs) {
-        const std::string what = "    its thread " + std::to_string(place + 1);
-        PrintCost(what.c_str(), Median(ns), Median(threadWakeups[place]));
-    }
-    PrintCost("  a thread that only wakes every 100 ms", Median(bareNs), Median(bareWakeups));
-    printf("  the library against the bare thread: %.2f times (windows %.2f to %.2f)\n",
-           Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-           *std::max_element(ratios.begin(), ratios.end()));
+    printf("  the library against the bare thread: %.2f times a wake-up (median; in parts of "
+           "%.0f s %.2f to %.2f), %.2f times the CPU per second\n",
+           lib.medianNs / plain.medianNs, seconds / kIdleParts,
+           *std::min_element(parts.begin(), parts.end()),
+           *std::max_element(parts.begin(), parts.end()), lib.nsPerSecond / plain.nsPerSecond);
 }
 
 void MeasureIdle(const std::string& panelsim) {
@@ -309,7 +385,7 @@ void MeasureIdle(const std::string& panelsim) {
         printf("idle: cannot connect\n");
         return;
     }
-    ReportIdle("idle (serial link)", kIdleWindows);
+    ReportIdle("idle (serial link)", kIdleSpan);
     DisconnectCP();
 }
 
@@ -356,7 +432,7 @@ void MeasureLine(const std::string& panelsim, const Line& line) {
            median * 1e3, times.front() * 1e3, times.back() * 1e3, times.size());
     printf("  its fixed waits: %.0f ms; beyond them: %.1f ms\n", line.fixedWaitMs,
            median * 1e3 - line.fixedWaitMs);
-    ReportIdle(std::string("  ") + line.name + ", idle", kLineIdleWindows);
+    ReportIdle(std::string("  ") + line.name + ", idle", kLineIdleSpan);
     DisconnectCP();
 }
 
