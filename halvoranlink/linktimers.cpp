@@ -48,13 +48,13 @@ ClockState& State() {
 }
 
 // A resumed timer's new period starts now.
-void ApplyRestarts(ClockState& state) {
+[[gnu::hot]] void ApplyRestarts(ClockState& state) {
     for (Timer& timer : state.timers)
         if (timer.restart.exchange(false))
             timer.due = Clock::now() + timer.period;
 }
 
-Clock::time_point NextDue(const ClockState& state) {
+[[gnu::hot]] Clock::time_point NextDue(const ClockState& state) {
     Clock::time_point next = Clock::time_point::max();
     for (const Timer& timer : state.timers)
         if (timer.enabled.load() && timer.due < next)
@@ -66,7 +66,7 @@ Clock::time_point NextDue(const ClockState& state) {
 thread_local bool isClockThread = false;
 
 // Runs each timer that is due, in table order, while the generation is mine.
-void RunDueTimers(ClockState& state, unsigned mine) {
+[[gnu::hot]] void RunDueTimers(ClockState& state, unsigned mine) {
     const Clock::time_point now = Clock::now();
     for (Timer& timer : state.timers) {
         // Enabled first: a resume marks the restart before it enables the timer.
@@ -87,7 +87,7 @@ void RunDueTimers(ClockState& state, unsigned mine) {
 
 // Sleeps until the next timer is due or the timers change, then runs every timer that is due,
 // in table order.
-void RunClock(unsigned mine) {
+[[gnu::hot]] void RunClock(unsigned mine) {
     ClockState& state = State();
     for (;;) {
         // Read first: a change made after it moves the word on, so the sleep ends at once.
@@ -102,7 +102,7 @@ void RunClock(unsigned mine) {
     }
 }
 
-void ClockBody(unsigned mine) {
+[[gnu::hot]] void ClockBody(unsigned mine) {
     isClockThread = true;
     RunClock(mine);
     LibraryThreadEnded();

@@ -25,7 +25,7 @@ void WakeWord::Raise() {
     syscall(SYS_futex, Address(word_), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
-void WakeWord::SleepUntil(uint32_t seen, std::chrono::steady_clock::time_point deadline) const {
+[[gnu::hot]] void WakeWord::SleepUntil(uint32_t seen, std::chrono::steady_clock::time_point deadline) const {
     using namespace std::chrono;
     // The steady clock is CLOCK_MONOTONIC, the clock of FUTEX_WAIT_BITSET's absolute time.
     const nanoseconds since = deadline.time_since_epoch();

@@ -71,7 +71,7 @@ uint8_t* StructBuffer(int structNo) {
     return structNo >= 0 && structNo < kStructCount ? StructTable.buffer[structNo] : nullptr;
 }
 
-int32_t StructNotifyBit(int structNo) {
+[[gnu::hot]] int32_t StructNotifyBit(int structNo) {
     return structNo >= 0 && structNo < kStructCount ? StructTable.notifyBit[structNo] : kNoNotifyBit;
 }
 
@@ -79,39 +79,39 @@ uint32_t StructSize(int structNo) {
     return structNo >= 0 && structNo < kStructCount ? StructTable.size[structNo] : 0;
 }
 
-bool StructRangeValid(int structNo, uint32_t offset, uint32_t length) {
+[[gnu::hot]] bool StructRangeValid(int structNo, uint32_t offset, uint32_t length) {
     const uint32_t size = StructSize(structNo);
     return offset <= size && length <= size - offset;
 }
 
-std::recursive_mutex& ModelLock() {
+[[gnu::hot]] std::recursive_mutex& ModelLock() {
     static std::recursive_mutex lock;
     return lock;
 }
 
-void LatchIncomingEvents() {
+[[gnu::hot]] void LatchIncomingEvents() {
     LatchedEvents = PendingEvents;
     std::memcpy(&WorkingEvents, &IncomingEvents, sizeof WorkingEvents);
 }
 
-void ClearIncomingEvents() {
+[[gnu::hot]] void ClearIncomingEvents() {
     PendingEvents = 0;
     std::memset(&IncomingEvents, 0, sizeof IncomingEvents);
 }
 
-void MarkEventWritten(int structNo) {
+[[gnu::hot]] void MarkEventWritten(int structNo) {
     const int32_t bit = StructNotifyBit(structNo);
     if (bit > 0) PendingEvents |= (1u << bit) | 1u;
 }
 
-void RaiseEvent(int structNo, uint32_t offset, int bit) {
+[[gnu::hot]] void RaiseEvent(int structNo, uint32_t offset, int bit) {
     if (StructNotifyBit(structNo) <= 0 || bit < 0 || bit > 31 || !StructRangeValid(structNo, offset, 4))
         return;
     SetBits(structNo, offset, 1u << bit);
     MarkEventWritten(structNo);
 }
 
-uint32_t ReadU32(int structNo, uint32_t offset) {
+[[gnu::hot]] uint32_t ReadU32(int structNo, uint32_t offset) {
     return StructRangeValid(structNo, offset, 4) ? Load32(StructTable.buffer[structNo] + offset) : 0;
 }
 
@@ -123,7 +123,7 @@ uint8_t ReadU8(int structNo, uint32_t offset) {
     return StructRangeValid(structNo, offset, 1) ? StructTable.buffer[structNo][offset] : 0;
 }
 
-void WriteU32(int structNo, uint32_t offset, uint32_t value) {
+[[gnu::hot]] void WriteU32(int structNo, uint32_t offset, uint32_t value) {
     if (StructRangeValid(structNo, offset, 4)) Store32(StructTable.buffer[structNo] + offset, value);
 }
 
@@ -135,15 +135,15 @@ void WriteU8(int structNo, uint32_t offset, uint8_t value) {
     if (StructRangeValid(structNo, offset, 1)) StructTable.buffer[structNo][offset] = value;
 }
 
-bool TestBit(int structNo, uint32_t offset, int bit) {
+[[gnu::hot]] bool TestBit(int structNo, uint32_t offset, int bit) {
     return bit >= 0 && bit < 32 && (ReadU32(structNo, offset) >> bit & 1u) != 0;
 }
 
-void SetBits(int structNo, uint32_t offset, uint32_t mask) {
+[[gnu::hot]] void SetBits(int structNo, uint32_t offset, uint32_t mask) {
     WriteU32(structNo, offset, ReadU32(structNo, offset) | mask);
 }
 
-void ClearBits(int structNo, uint32_t offset, uint32_t mask) {
+[[gnu::hot]] void ClearBits(int structNo, uint32_t offset, uint32_t mask) {
     WriteU32(structNo, offset, ReadU32(structNo, offset) & ~mask);
 }
 

@@ -52,7 +52,7 @@ struct LogDump {
     std::atomic<uint64_t> request{0};
 };
 
-LogDump& Dump() {
+[[gnu::hot]] LogDump& Dump() {
     static LogDump dump;
     return dump;
 }
@@ -170,7 +170,7 @@ void RequestEventLog() {
 
 bool EventLogLineWanted(uint64_t request) { return request == Dump().request.load(); }
 
-bool EventLogDumpRanOut() {
+[[gnu::hot]] bool EventLogDumpRanOut() {
     std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
     LogDump& dump = Dump();
     const Clock::time_point now = Clock::now();

@@ -66,7 +66,7 @@ constexpr GeneralTrouble kGeneralTroubles[] = {
 // The display latch, for the bits of mask at once (the 100 ms tick runs it for every element in
 // each area): an alarm sets the show bit, neither alarm nor display clears it, the display bit
 // alone keeps it as it is. The other bits stay.
-void LatchShowBits(uint32_t showOffset, uint32_t mask, uint32_t alarm, uint32_t display) {
+[[gnu::hot]] void LatchShowBits(uint32_t showOffset, uint32_t mask, uint32_t alarm, uint32_t display) {
     const uint32_t shown = Stat(showOffset);
     const uint32_t latched = (shown & ~mask) | (mask & (alarm | (shown & display)));
     if (latched != shown)
@@ -79,7 +79,7 @@ void LatchShowBit(uint32_t showOffset, int showBit, bool alarm, bool display) {
 }
 
 // The elements of mask (within the field's own).
-void LatchField(const ShowField& field, uint32_t mask = ~0u) {
+[[gnu::hot]] void LatchField(const ShowField& field, uint32_t mask = ~0u) {
     LatchShowBits(field.show, mask & field.elements, Bus(field.alarm), Bus(field.display));
 }
 
@@ -105,7 +105,7 @@ void UpdateGeneralTroubles() {
 
 }  // namespace
 
-void UpdateTroubleDisplayFlags() {
+[[gnu::hot]] void UpdateTroubleDisplayFlags() {
     LatchShowBit(st::Show_Panel_Tamper, st::Show_Panel_Tamper_Bit,
                  BusBit(bs::System_Panel_Tamper_Alarm, bs::System_Panel_Tamper_Alarm_Bit),
                  BusBit(bs::Panel_Tamper, bs::Panel_Tamper_Bit));
@@ -120,7 +120,7 @@ void UpdateTroubleDisplayFlags() {
     SetStat(st::Current_Module, 1);
 }
 
-bool IsKeypadAreaQuiet() {
+[[gnu::hot]] bool IsKeypadAreaQuiet() {
     const uint32_t area = PassArea();
     if (CfgBit(cf::Keypad_Assigned_To_Area + 4 * area, PassKeypad())) {
         const uint32_t zones = Cfg(cf::Zone_Assigned_to_Area + 4 * area);

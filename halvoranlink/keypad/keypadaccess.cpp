@@ -8,7 +8,7 @@ namespace ks = paneldata::kstat;
 namespace st = paneldata::stat;
 
 void SetKeypadFlag(int bit) { paneldata::SetBits(ks::kNo, ks::Keypad_Flags, 1u << bit); }
-void ClearKeypadFlag(int bit) { paneldata::ClearBits(ks::kNo, ks::Keypad_Flags, 1u << bit); }
+[[gnu::hot]] void ClearKeypadFlag(int bit) { paneldata::ClearBits(ks::kNo, ks::Keypad_Flags, 1u << bit); }
 
 uint32_t KeypadMode() { return Kstat(ks::Keypad_Mode + ks::Keypad_Mode_Stride * PassKeypad()); }
 
@@ -72,7 +72,7 @@ bool WorkingKeypadBit(int workStructNo, uint32_t fieldOffset) {
     return paneldata::TestBit(workStructNo, fieldOffset + 4 * (keypad / 32), int(keypad % 32));
 }
 
-bool WorkingBit(int workStructNo, uint32_t offset, int bit) {
+[[gnu::hot]] bool WorkingBit(int workStructNo, uint32_t offset, int bit) {
     return paneldata::TestBit(workStructNo, offset, bit);
 }
 

@@ -59,7 +59,7 @@ void SendMarkedBit(int structNo, uint32_t offset, uint32_t bit) {
     NetEventHookIfOnline(structNo, int(offset), 0, int(bit), count == kCountSetBits ? 1 : 0);
 }
 
-void SetLoopEnds(uint32_t keypad, uint32_t user, uint32_t zone, uint32_t output, uint32_t area) {
+[[gnu::hot]] void SetLoopEnds(uint32_t keypad, uint32_t user, uint32_t zone, uint32_t output, uint32_t area) {
     paneldata::WriteU32(st::kNo, st::Current_Keypad, keypad);
     paneldata::WriteU32(st::kNo, st::Current_User, user);
     paneldata::WriteU32(st::kNo, st::Current_Zone, zone);
@@ -113,7 +113,7 @@ void ClearMask(int structNo) {
 }
 
 // Every pass of the state-update loop asks this of all three masks.
-bool MaskEmpty(int structNo) { return !EventSendMasks.marked[MaskIndex(structNo)]; }
+[[gnu::hot]] bool MaskEmpty(int structNo) { return !EventSendMasks.marked[MaskIndex(structNo)]; }
 
 }  // namespace
 
@@ -138,7 +138,7 @@ bool EventSendMarked(int structNo, uint32_t offset, uint32_t bit) {
     return (paneldata::Load32(EventSendMask(structNo) + offset) >> bit & 1u) != 0;
 }
 
-bool EventSendMasksEmpty() { return MaskEmpty(ek::kNo) && MaskEmpty(eu::kNo) && MaskEmpty(erk::kNo); }
+[[gnu::hot]] bool EventSendMasksEmpty() { return MaskEmpty(ek::kNo) && MaskEmpty(eu::kNo) && MaskEmpty(erk::kNo); }
 
 void SendKeypadEvents() {
     constexpr int n = ek::kNo;
@@ -209,7 +209,7 @@ void SendRemoteKeypadEvents() {
                 kZones, kOutputs, kAreas);
 }
 
-void SendOutgoingEvents() {
+[[gnu::hot]] void SendOutgoingEvents() {
     // A pass that raised nothing, as every 100 ms tick: the loop counters end where the three
     // structures' loops leave them, with no call of each.
     if (EventSendMasksEmpty()) {
