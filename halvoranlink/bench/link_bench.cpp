@@ -3,8 +3,9 @@
 //      need on the wire, as a ratio;
 //   2. frame parser throughput in MB/s (the parser alone, and with the frames applied);
 //   3. CPU time and wake-ups of the library's threads while connected and idle, against a bare
-//      thread that wakes every 100 ms and runs beside them: per thread, from the kernel's
-//      schedstat, over 15 windows of 2 s (medians); the library's threads in the order they
+//      thread that wakes every 100 ms beside them on the same CPU: every wake-up of each, from
+//      the kernel's schedstat, over 30 s in six parts on six CPUs; the ratio of the median
+//      wake-ups in each part, and the median of those; the library's threads in the order they
 //      were started: the receive thread, then the clock thread;
 //   4. the same connection and idle figures over the relay (LAN, loopback TCP) and over the
 //      modem emulator (PSTN), with the connect time beside the dialogue's fixed waits.
@@ -159,15 +160,15 @@ void MeasureParser() {
            double(small.size()) / as / 1e6);
 }
 
-// The idle figures: every wake-up of each thread over this span, after a settling time.
+// The idle figures: every wake-up of each thread over this span, in parts of equal length, each
+// on another CPU and after a settling time of its own.
 constexpr std::chrono::seconds kIdleSpan(30);
 constexpr std::chrono::seconds kLineIdleSpan(10);
+constexpr int kIdleParts = 6;
 constexpr std::chrono::milliseconds kSettle(300);
 // How often the threads' counters are read: far more often than they wake, so that each change
 // is one wake-up.
 constexpr std::chrono::milliseconds kPoll(2);
-// The span is also cut into this many parts, each giving its own ratio: how steady it is.
-constexpr int kIdleParts = 5;
 
 std::vector<pid_t> ThreadIds() {
     std::vector<pid_t> tids;
@@ -201,7 +202,7 @@ public:
 
     pid_t tid() const { return tid_; }
     // Reads the counters; true when the thread ran since the last read, a wake-up whose CPU
-    // time is kept under part (the part of the span the read falls in).
+    // time is kept under part (the part of the span the read falls in, -1 while settling).
     bool Poll(int part) {
         unsigned long long ns = 0, runs = 0;
         if (!Read(ns, runs) || runs == runs_)
@@ -211,7 +212,6 @@ public:
         runs_ = runs;
         return true;
     }
-    void Forget() { wakes_.clear(); }
     struct Wake {
         int part;
         double ns;
@@ -273,18 +273,34 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The CPU the library's threads and the ticker share, and the others, where this thread reads
-// their counters without waking on theirs.
-void PinThreads(const std::vector<pid_t>& measured) {
-    const int here = sched_getcpu();
-    cpu_set_t one, others;
-    CPU_ZERO(&one);
-    CPU_SET(here, &one);
-    if (sched_getaffinity(0, sizeof others, &others) != 0 || CPU_COUNT(&others) < 2)
-        return;
-    CPU_CLR(here, &others);
-    for (pid_t tid : measured) sched_setaffinity(tid, sizeof one, &one);
-    sched_setaffinity(0, sizeof others, &others);
+// The CPUs this process may use.
+std::vector<int> AllowedCpus() {
+    std::vector<int> cpus;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                cpus.push_back(cpu);
+    return cpus;
+}
+
+void PinTo(pid_t tid, const std::vector<int>& cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : cpus) CPU_SET(cpu, &set);
+    sched_setaffinity(tid, sizeof set, &set);
+}
+
+// Puts the measured threads on cpu and this thread, which reads their counters, on the others,
+// so that its own wake-ups do not fall on theirs.
+void PinThreads(const std::vector<pid_t>& measured, int cpu, const std::vector<int>& allowed) {
+    for (pid_t tid : measured) PinTo(tid, {cpu});
+    std::vector<int> others;
+    for (int c : allowed)
+        if (c != cpu)
+            others.push_back(c);
+    if (!others.empty())
+        PinTo(0, others);
 }
 
 struct WakeFigures {
@@ -293,11 +309,13 @@ struct WakeFigures {
     double medianNs = 0;
 };
 
+// The figures of the wake-ups in one part, or in all (part -1); those of the settling times
+// (part -1) are left out.
 WakeFigures Figures(const std::vector<ThreadWakes::Wake>& wakes, double seconds, int part = -1) {
     std::vector<double> costs;
     double sum = 0;
     for (const ThreadWakes::Wake& w : wakes)
-        if (part < 0 || w.part == part) {
+        if (part < 0 ? w.part >= 0 : w.part == part) {
             costs.push_back(w.ns);
             sum += w.ns;
         }
@@ -314,10 +332,10 @@ void PrintFigures(const std::string& what, const WakeFigures& f) {
 
 // The connected, idle library against a bare ticker that runs beside it: both on one CPU (so
 // that they meet its load, caches and power states alike), the ticker waking halfway between
-// the library's clock ticks. Every wake-up of each is measured; the figures are the CPU time
-// per second and the median wake-up, and the ratio of the library's median wake-up to the
-// ticker's (over the span, and over each of its parts). The library's threads are the
-// process's other threads, in the order they were started.
+// the library's clock ticks. Every wake-up of each is measured. Each part of the span runs on
+// another CPU and gives the ratio of the library's median wake-up to the ticker's; the figure
+// is the median of these ratios, so that one CPU busier or slower than the rest does not make
+// it. The library's threads are the process's other threads, in the order they were started.
 void ReportIdle(const std::string& heading, std::chrono::seconds span) {
     const pid_t self = pid_t(syscall(SYS_gettid));
     std::vector<std::unique_ptr<ThreadWakes>> library;
@@ -334,48 +352,54 @@ void ReportIdle(const std::string& heading, std::chrono::seconds span) {
     ThreadWakes bare(ticker.tid());
     std::vector<pid_t> measured = {bare.tid()};
     for (const auto& thread : library) measured.push_back(thread->tid());
-    PinThreads(measured);
-    std::this_thread::sleep_for(kSettle);
-    bare.Poll(-1);
-    bare.Forget();
-    for (const auto& thread : library) {
-        thread->Poll(-1);
-        thread->Forget();
-    }
+    const std::vector<int> allowed = AllowedCpus();
 
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point end = start + span;
-    for (Clock::time_point next = start + kPoll; next < end; next += kPoll) {
-        std::this_thread::sleep_until(next);
-        const int part = int((next - start) * kIdleParts / span);
-        bare.Poll(part);
-        for (const auto& thread : library) thread->Poll(part);
+    const Clock::duration partSpan = Clock::duration(span) / kIdleParts;
+    double seconds = 0;
+    std::vector<int> cpus;
+    for (int part = 0; part < kIdleParts; ++part) {
+        const int cpu = allowed.empty() ? sched_getcpu()
+                                        : allowed[size_t(part) * allowed.size() / kIdleParts];
+        cpus.push_back(cpu);
+        PinThreads(measured, cpu, allowed);
+        std::this_thread::sleep_for(kSettle);
+        bare.Poll(-1);
+        for (const auto& thread : library) thread->Poll(-1);
+        const Clock::time_point start = Clock::now();
+        for (Clock::time_point next = start + kPoll; next < start + partSpan; next += kPoll) {
+            std::this_thread::sleep_until(next);
+            bare.Poll(part);
+            for (const auto& thread : library) thread->Poll(part);
+        }
+        seconds += Seconds(Clock::now() - start);
     }
-    const double seconds = Seconds(Clock::now() - start);
+    PinTo(0, allowed);
+    for (pid_t tid : measured) PinTo(tid, allowed);
 
     std::vector<ThreadWakes::Wake> all;
     for (const auto& thread : library)
         all.insert(all.end(), thread->wakes().begin(), thread->wakes().end());
-    printf("%s, every wake-up over %.0f s, side by side on one CPU:\n", heading.c_str(),
-           seconds);
-    const WakeFigures lib = Figures(all, seconds);
-    PrintFigures("  the connected library's threads", lib);
+    printf("%s, every wake-up over %.0f s, side by side on one CPU at a time:\n",
+           heading.c_str(), seconds);
+    PrintFigures("  the connected library's threads", Figures(all, seconds));
     for (size_t i = 0; i < library.size(); ++i)
         PrintFigures("    its thread " + std::to_string(i + 1),
                      Figures(library[i]->wakes(), seconds));
-    const WakeFigures plain = Figures(bare.wakes(), seconds);
-    PrintFigures("  a thread that only wakes every 100 ms", plain);
-    std::vector<double> parts;
+    PrintFigures("  a thread that only wakes every 100 ms", Figures(bare.wakes(), seconds));
+    std::vector<double> ratios;
+    std::string each;
     for (int part = 0; part < kIdleParts; ++part) {
         const double partSeconds = seconds / kIdleParts;
-        parts.push_back(Figures(all, partSeconds, part).medianNs /
-                        Figures(bare.wakes(), partSeconds, part).medianNs);
+        ratios.push_back(Figures(all, partSeconds, part).medianNs /
+                         Figures(bare.wakes(), partSeconds, part).medianNs);
+        char text[32];
+        snprintf(text, sizeof text, "%s%.2f (CPU %d)", part > 0 ? ", " : "", ratios.back(),
+                 cpus[size_t(part)]);
+        each += text;
     }
-    printf("  the library against the bare thread: %.2f times a wake-up (median; in parts of "
-           "%.0f s %.2f to %.2f), %.2f times the CPU per second\n",
-           lib.medianNs / plain.medianNs, seconds / kIdleParts,
-           *std::min_element(parts.begin(), parts.end()),
-           *std::max_element(parts.begin(), parts.end()), lib.nsPerSecond / plain.nsPerSecond);
+    printf("  the library against the bare thread: %.2f times a wake-up (median of the parts "
+           "of %.0f s: %s)\n",
+           Median(ratios), seconds / kIdleParts, each.c_str());
 }
 
 void MeasureIdle(const std::string& panelsim) {
