@@ -36,13 +36,13 @@
 
 // In a test, after the folder's making: skips the test where the machine grants no read-only
 // folder, fails it where the folder could not be made for another cause.
-#define SKIP_WITHOUT_READ_ONLY_FOLDER(folder)                       \
-    do {                                                            \
-        if (!(folder).IsReady()) {                                  \
-            if ((folder).IsRefusedByTheMachine())                   \
-                GTEST_SKIP() << (folder).Why().toStdString();       \
-            FAIL() << (folder).Why().toStdString();                 \
-        }                                                           \
+#define SKIP_WITHOUT_READ_ONLY_FOLDER(folder)                 \
+    do {                                                      \
+        if (!(folder).IsReady()) {                            \
+            if ((folder).IsRefusedByTheMachine())             \
+                GTEST_SKIP() << (folder).Why().toStdString(); \
+            FAIL() << (folder).Why().toStdString();           \
+        }                                                     \
     } while (false)
 
 class ReadOnlyFolder {
@@ -111,9 +111,9 @@ public:
 private:
     // The causes, and what the one who runs the tests can do about them.
     static QString WithAdvice(const QString& causes) {
-        const char* advice = kOwnUserNamespace.asked ? ownusernamespace::kAdvice
-                                                     : testrun::MountAdvice(
-                                                           ownusernamespace::MayMount());
+        const char* advice = kOwnUserNamespace.asked
+                                 ? ownusernamespace::kAdvice
+                                 : testrun::MountAdvice(ownusernamespace::MayMount());
         return QStringLiteral("%1. To test this save, %2.").arg(causes, QLatin1String(advice));
     }
 
