@@ -14,3 +14,21 @@ target_link_libraries(orvanta_gtest_testmain PUBLIC GTest::gtest)
 # on, read from ctest's results.
 add_test(NAME SkippedTests.AreListedWithTheirReasons
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/tests/skippedtests_test.sh ${PROJECT_SOURCE_DIR})
+
+# orvanta_add_without_mounts_test(NAME name REASON regex COMMAND program argument...)
+# The command, a GoogleTest program, where no process may make a namespace or mount anything,
+# as in a chroot (testing/withoutmounts.cpp): the entry passes where its cases skipped with the
+# reason (a regular expression for the line after GoogleTest's "Skipped") and the program
+# ended with the skipped status.
+add_executable(orvanta_without_mounts ${PROJECT_SOURCE_DIR}/testing/withoutmounts.cpp)
+function(orvanta_add_without_mounts_test)
+  cmake_parse_arguments(W "" "NAME;REASON" "COMMAND" ${ARGN})
+  # The shell adds the program's status to its output.
+  add_test(NAME ${W_NAME}
+    COMMAND sh -c [["$@"; echo "exit status $?"]] sh $<TARGET_FILE:orvanta_without_mounts>
+      ${W_COMMAND})
+  set_tests_properties(${W_NAME} PROPERTIES
+    PASS_REGULAR_EXPRESSION
+      ": Skipped\n[^\n]*${W_REASON}\n.*\nexit status ${ORVANTA_TEST_SKIPPED_STATUS}\n"
+    TIMEOUT 120)
+endfunction()
