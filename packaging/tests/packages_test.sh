@@ -518,14 +518,15 @@ shlibdeps() {   # program: the dependency dpkg-shlibdeps gives it on the library
   (cd "$work" && dpkg-shlibdeps -O -S"$work/library" "debian/user/usr/bin/$(basename "$1")" \
      2>"$work/warnings") | sed 's/^shlibs:Depends=//' | tr ',' '\n' | sed -n 's/^ *\(libhalvoranlink1 .*\)/\1/p'
 }
-printf '#include <HalvoranLink.h>\nint main(void) { return GetZoneState(0); }\n' >"$tmp/states.c"
-# shellcheck disable=SC2086
-cc "$tmp/states.c" $flags -o "$tmp/states" || fail "a program of GetZoneState does not build"
-for case in "connect_pkgconfig libhalvoranlink1 (>= 1.1.0)" "states libhalvoranlink1 (>= 1.0.0)"; do
-  read -r program dependency <<<"$case"
-  got=$(shlibdeps "$tmp/$program")
-  [ "$got" = "$dependency" ] \
-    || fail "$program depends on '$got', not $dependency"$'\n'"$(cat "$tmp/shlibdeps/warnings")"
+for case in 'ConnectToCP(LINK_SERIAL, 1, "", "1234", "") 1.1.0' 'GetZoneState(0) 1.0.0'; do
+  call=${case% *}
+  since=${case##* }
+  printf '#include <HalvoranLink.h>\nint main(void) { return %s; }\n' "$call" >"$tmp/one.c"
+  # shellcheck disable=SC2086
+  cc "$tmp/one.c" $flags -o "$tmp/one" || { fail "a program of $call does not build"; continue; }
+  got=$(shlibdeps "$tmp/one")
+  [ "$got" = "libhalvoranlink1 (>= $since)" ] || fail "a program of $call depends on '$got'," \
+    "not libhalvoranlink1 (>= $since)"$'\n'"$(cat "$tmp/shlibdeps/warnings")"
 done
 
 if [ "$failures" -gt 0 ]; then
