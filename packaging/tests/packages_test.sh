@@ -54,6 +54,15 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 arch=$(dpkg --print-architecture)
 lib=usr/lib/$multiarch
 
+# The build is of the tree as it stands: one configured before the last commit bears an earlier
+# version, and scripts/package.sh would configure it again under the running tests.
+now=$(cmake -DSOURCE="$source_dir" -P "$source_dir/cmake/ReleaseVersion.cmake")
+if [ "$now" != "$version" ]; then
+  echo "FAILED: $build was configured for version $version, the tree is at $now now:" \
+       "configure it again (cmake $build) and rerun the tests"
+  exit 1
+fi
+
 # 1. The packages.
 timed "packages made" bash "$source_dir/scripts/package.sh" "$build" "$tmp/debs" >"$tmp/package.log" \
   || { cat "$tmp/package.log"; echo "FAILED: scripts/package.sh"; exit 1; }
