@@ -134,6 +134,10 @@ typedef int (*UpgradeProgressProc)(int position, int total, int phase);
 // closes, which puts back the line settings found at open. The texts of 198 and 200 name the
 // device and the cause, e.g. "Cannot open serial port 1! (/dev/ttyUSB0: in use by another
 // program)"; no permission, not a terminal and no such port end the attempts at once.
+// Over the modem the address is the telephone number: only digits, blanks and
+// * # , W P T + - ( ); any other (an empty one too) gives 91 at once, before the port opens,
+// and nothing reaches the modem. Outside text in an error text (a relay's reply, such a
+// number) is escaped: \xHH for a byte outside printable ASCII, \\ for the backslash.
 HALVORANLINK_API int ConnectToCP(int linkType, int port, const char* address, const char* password,
                                  const char* mac);
 // (2) Logs out and closes the link; 0 at once when not connected. Any thread, the callback too.
