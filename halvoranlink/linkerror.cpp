@@ -82,6 +82,8 @@ const LinkErrorEntry kLinkErrorTable[] = {
      "Control panel did not acknowledge the check-sum of the upload!", ""},
     {LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED, 1,
      "Control panel refused the check-sum of the upload! (code %d)", "d"},
+    {LINK_ERROR_PICTURE_INCOMPLETE, 0,
+     "Receiving file from zone %d FAILED: no part of it came for %d s!", "dd"},
 };
 const size_t kLinkErrorTableSize = sizeof kLinkErrorTable / sizeof kLinkErrorTable[0];
 
