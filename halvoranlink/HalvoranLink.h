@@ -10,8 +10,8 @@
 // the last error (code and text) is read with GetErrorString, -1 meaning none. A success sets
 // no error: ConnectToCP and the upgrades begin with -1, the other exports set the last error
 // only where they fail, so after a 1 it holds what it held before. The last error is one for
-// the process, and the library's own threads set it too (a picture's 187 to 190, a lost
-// link's 208, a log's 211): between a call and its read another thread can replace it, so
+// the process, and the library's own threads set it too (a picture's 187 to 190 and 226, a
+// lost link's 208, a log's 211): between a call and its read another thread can replace it, so
 // that a connect's 1 reads with the 212 of a waiting export called in the callback meanwhile,
 // or an upgrade's 1 with a picture's 190. Read it right after the call; it is the call's own
 // only while no other thread calls and no picture, link loss or log is due.
