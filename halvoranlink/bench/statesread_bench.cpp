@@ -1,8 +1,8 @@
 // The line time the periodic read of the states takes (a tool, not a test): the library stays
 // connected to a quiet panel, over a serial line paced to 115200 baud and through a modem
-// paced to 19200 baud, for the given time; the panel counts the requests for its states, and
-// each request with its answer (13 and 349 bytes of ten bits on the line) is set against the
-// time connected.
+// paced to 19200 baud, for the given time; the panel notes when each request for its states
+// comes, and a request with its answer (13 and 349 bytes of ten bits on the line) is set
+// against the mean time between two requests.
 //
 //   halvoranlink_statesread_bench [seconds connected on each line (60)]
 
@@ -10,10 +10,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
 #include "testing/panelsim/modememulator.h"
@@ -53,23 +54,31 @@ void Measure(const Line& line, std::chrono::seconds connected) {
         printf("%s: cannot connect (%d)\n", line.name, GetErrorString(nullptr, 0));
         return;
     }
-    std::atomic<int> reads{0};
+    std::mutex lock;  // guards reads
+    std::vector<Clock::time_point> reads;
     const panelsim::PanelSimulator::FrameHook next = panel.frameHook();
-    panel.SetFrameHook([&reads, next](panelsim::PanelSimulator& p, const panelsim::SimFrame& f) {
-        if (panelsim::IsStatesRequest(f))
-            reads.fetch_add(1);
+    panel.SetFrameHook([&, next](panelsim::PanelSimulator& p, const panelsim::SimFrame& f) {
+        if (panelsim::IsStatesRequest(f)) {
+            std::lock_guard<std::mutex> guard(lock);
+            reads.push_back(Clock::now());
+        }
         return next && next(p, f);
     });
-    const Clock::time_point start = Clock::now();
     std::this_thread::sleep_for(connected);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     DisconnectCP();
-    const int n = reads.load();
-    const double lineSeconds = n * (kRequestBytes + kAnswerBytes) * kBitsPerByte / line.baud;
-    printf("%s at %u baud: %d reads in %.1f s (one every %.2f s), %.0f ms of line time each, "
-           "%.2f %% of the line's time\n",
-           line.name, line.baud, n, seconds, n > 0 ? seconds / n : 0.0,
-           1000 * lineSeconds / (n > 0 ? n : 1), 100 * lineSeconds / seconds);
+    std::lock_guard<std::mutex> guard(lock);
+    if (reads.size() < 2) {
+        printf("%s: %zu reads in %lld s\n", line.name, reads.size(),
+               static_cast<long long>(connected.count()));
+        return;
+    }
+    const double between =
+        std::chrono::duration<double>(reads.back() - reads.front()).count() / (reads.size() - 1);
+    const double lineSeconds = (kRequestBytes + kAnswerBytes) * kBitsPerByte / line.baud;
+    printf("%s at %u baud: %zu reads, one every %.2f s, each %.1f ms of line time: %.2f %% of "
+           "the line's time\n",
+           line.name, line.baud, reads.size(), between, 1000 * lineSeconds,
+           100 * lineSeconds / between);
     fflush(stdout);
 }
 
