@@ -49,7 +49,9 @@ bool WaitWithPump(std::chrono::milliseconds timeout, const std::function<bool()>
     return true;
 }
 
-bool PanelWaitUnderWay() { return waitsUnderWay.load() > 0; }
+bool PanelWaitUnderWay() {
+    return waitsUnderWay.load() > 0;
+}
 
 void SleepWithPump(std::chrono::milliseconds duration, std::chrono::milliseconds step) {
     WaitWithPump(duration, [] { return false; }, step);

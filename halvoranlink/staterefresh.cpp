@@ -37,8 +37,8 @@ struct RefreshState {
     bool wanted = false;
     bool awaiting = false;  // a request went and its answer has not come
     bool sentOnce = false;
-    Clock::time_point lastSent{};    // the last request (the limit counts from it)
-    Clock::time_point lastRead{};    // the last request, or the connect (the period's start)
+    Clock::time_point lastSent{};  // the last request (the limit counts from it)
+    Clock::time_point lastRead{};  // the last request, or the connect (the period's start)
 };
 
 // Built on first use and kept until the library's unload has stopped the threads.

@@ -45,11 +45,10 @@ void Measure(const Line& line, std::chrono::seconds connected) {
     std::unique_ptr<panelsim::ModemEmulator> modem;
     if (line.linkType == LINK_PSTN)
         modem = std::make_unique<panelsim::ModemEmulator>(panel);
-    setenv("HALVORANLINK_SERIAL_PORTS",
-           (modem ? modem->devicePath() : panel.devicePath()).c_str(), 1);
-    const int result = line.linkType == LINK_PSTN
-                           ? ConnectToCP(LINK_PSTN, 1, "5551234", "1234", "")
-                           : ConnectToCP(LINK_SERIAL, 1, "", "1234", "");
+    setenv("HALVORANLINK_SERIAL_PORTS", (modem ? modem->devicePath() : panel.devicePath()).c_str(),
+           1);
+    const int result = line.linkType == LINK_PSTN ? ConnectToCP(LINK_PSTN, 1, "5551234", "1234", "")
+                                                  : ConnectToCP(LINK_SERIAL, 1, "", "1234", "");
     if (result != 1) {
         printf("%s: cannot connect (%d)\n", line.name, GetErrorString(nullptr, 0));
         return;
@@ -75,10 +74,11 @@ void Measure(const Line& line, std::chrono::seconds connected) {
     const double between =
         std::chrono::duration<double>(reads.back() - reads.front()).count() / (reads.size() - 1);
     const double lineSeconds = (kRequestBytes + kAnswerBytes) * kBitsPerByte / line.baud;
-    printf("%s at %u baud: %zu reads, one every %.2f s, each %.1f ms of line time: %.2f %% of "
-           "the line's time\n",
-           line.name, line.baud, reads.size(), between, 1000 * lineSeconds,
-           100 * lineSeconds / between);
+    printf(
+        "%s at %u baud: %zu reads, one every %.2f s, each %.1f ms of line time: %.2f %% of "
+        "the line's time\n",
+        line.name, line.baud, reads.size(), between, 1000 * lineSeconds,
+        100 * lineSeconds / between);
     fflush(stdout);
 }
 
@@ -87,7 +87,6 @@ void Measure(const Line& line, std::chrono::seconds connected) {
 int main(int argc, char** argv) {
     const std::chrono::seconds connected(argc > 1 ? std::max(10, atoi(argv[1])) : 60);
     const Line lines[] = {{"serial", LINK_SERIAL, 115200}, {"modem", LINK_PSTN, 19200}};
-    for (const Line& line : lines)
-        Measure(line, connected);
+    for (const Line& line : lines) Measure(line, connected);
     return 0;
 }

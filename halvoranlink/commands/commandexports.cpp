@@ -117,10 +117,10 @@ extern "C" void ToggleOutput(int output) {
         return;
     const std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     const bool on = pd::TestBit(bb::kNo, bb::Output_is_On, output);
-    SendAwaitingEcho(erk::kNo,
-                     on ? erk::Ultimate_Output_Off_Request_Event
-                        : erk::Ultimate_Output_On_Request_Event,
-                     1u << output, {ToggledEcho(bb::Output_is_On, 1u << output)});
+    SendAwaitingEcho(
+        erk::kNo,
+        on ? erk::Ultimate_Output_Off_Request_Event : erk::Ultimate_Output_On_Request_Event,
+        1u << output, {ToggledEcho(bb::Output_is_On, 1u << output)});
 }
 
 // A command that the mirror says cannot succeed is not sent; the mirror may be the one that is

@@ -37,9 +37,9 @@ void ExitDelays::CancelLocked(int area) {
 void ExitDelays::Run() {
     std::unique_lock<std::mutex> guard(lock_);
     while (!stop_) {
-        const auto first = std::min_element(
-            delays_.begin(), delays_.end(),
-            [](const Delay& a, const Delay& b) { return a.due < b.due; });
+        const auto first =
+            std::min_element(delays_.begin(), delays_.end(),
+                             [](const Delay& a, const Delay& b) { return a.due < b.due; });
         if (first == delays_.end()) {
             changed_.wait(guard);
             continue;

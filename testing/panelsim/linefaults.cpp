@@ -36,8 +36,7 @@ WireMatch WireFrameOf(uint8_t structure, uint16_t offset) {
 WireMatch WireValueOf(uint8_t structure, uint16_t offset, uint32_t value) {
     return [structure, offset, value](const WireFrame& wire) {
         return wire.kind == WireFrame::Kind::kData && wire.frame.structure == structure &&
-               wire.frame.offset == offset && wire.frame.count == 4 &&
-               wire.frame.value() == value;
+               wire.frame.offset == offset && wire.frame.count == 4 && wire.frame.value() == value;
     };
 }
 

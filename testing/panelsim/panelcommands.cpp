@@ -37,9 +37,9 @@ struct SystemAlarm {
     uint16_t reset;
 };
 constexpr SystemAlarm kSystemAlarms[] = {
-    {bb::System_Fire_Alarm_Bit, 3110},     // "Fire Alarm Reset"
-    {bb::System_Medical_Alarm_Bit, 3100},  // "Medical Restore"
-    {bb::System_Panic_Alarm_Bit, 3120},    // "Panic Alarm Reset"
+    {bb::System_Fire_Alarm_Bit, 3110},           // "Fire Alarm Reset"
+    {bb::System_Medical_Alarm_Bit, 3100},        // "Medical Restore"
+    {bb::System_Panic_Alarm_Bit, 3120},          // "Panic Alarm Reset"
     {bb::System_Code_Attempts_Alarm_Bit, 3461},  // "Code Attempts Restore"
 };
 
@@ -284,8 +284,7 @@ void PanelCommands::ResetAreaAlarms(uint32_t areas) {
         m.WriteU32(pd::kBUS_BSTAT, reset.areaWord, areasInAlarm);
         SendBusWord(reset.zoneWord);
         SendBusWord(reset.areaWord);
-        for (const auto& [area, zone] : restored)
-            LogEvent(reset.restore, area, zone);
+        for (const auto& [area, zone] : restored) LogEvent(reset.restore, area, zone);
     }
 }
 

@@ -37,7 +37,9 @@ struct ArmCase {
     int arming, armed;  // GetAreaState's words
     uint32_t armedState;
 };
-void PrintTo(const ArmCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ArmCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const ArmCase kArms[] = {
     {"ArmArea", 1, cf::exit_delay_time, ArmArea, kArming, kArmed, 1},
@@ -53,7 +55,8 @@ protected:
         const ArmCase& c = GetParam();
         ConnectAndWatchRequests(
             [&c](panelsim::PanelModel& m) {
-                m.WriteU32(pd::kCFG, c.delayField + 4u * uint32_t(c.area), uint32_t(kExitDelay.count()));
+                m.WriteU32(pd::kCFG, c.delayField + 4u * uint32_t(c.area),
+                           uint32_t(kExitDelay.count()));
                 m.WriteU32(pd::kBUS_BSTAT, bb::Area_State + 4u * uint32_t(c.area), kStateDisarmed);
                 m.WriteU32(pd::kBUS_BSTAT, bb::Area_is_Ready_to_Arm, 0xF);
                 m.WriteU32(pd::kBUS_BSTAT, bb::Area_is_Ready_to_Stay_Arm, 0xF);
@@ -66,8 +69,8 @@ protected:
 TEST_P(ArmStep, TheArmedStepLostIsShownWithinTwoSecondsOfItsTime) {
     ConnectWithExitDelay();
     const ArmCase& c = GetParam();
-    panel_->faults().LoseToLibrary(panelsim::WireValueOf(
-        pd::kBUS_BSTAT, uint16_t(bb::Area_State + 4 * c.area), c.armedState));
+    panel_->faults().LoseToLibrary(
+        panelsim::WireValueOf(pd::kBUS_BSTAT, uint16_t(bb::Area_State + 4 * c.area), c.armedState));
     c.command(c.area);
     EXPECT_TRUE(Eventually([&] { return State() == c.arming; }, 1s));
     ASSERT_TRUE(WaitForLost(1, nullptr, kExitDelay + 2s));
@@ -96,10 +99,12 @@ struct ResetCase {
     const char* name;
     std::function<void(panelsim::PanelModel&)> alarms;  // the panel's alarms before the reset
     std::function<void()> reset;
-    uint32_t lostWord;                  // the BUS_BSTAT word whose echo is lost
-    std::function<bool()> shownEnded;   // the getters show the alarm ended
+    uint32_t lostWord;                 // the BUS_BSTAT word whose echo is lost
+    std::function<bool()> shownEnded;  // the getters show the alarm ended
 };
-void PrintTo(const ResetCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ResetCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 constexpr int kZone = 3;  // in area 0
 constexpr uint32_t kZoneBit = 1u << kZone;
@@ -163,7 +168,9 @@ struct RefusedCase {
     int refusedShows, thenShows;  // GetAreaState after the refusal, and after the next command
     int requestOffset;            // of the command's request
 };
-void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const RefusedCase kRefused[] = {
     {"ArmAfterAKeypadDisarm", kStateArmed, kStateDisarmed, ArmArea, kDisarmed, kArmed,

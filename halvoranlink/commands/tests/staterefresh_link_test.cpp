@@ -141,7 +141,9 @@ TEST_F(StateRefresh, ACleanLineAsksForNothing) {
 }
 
 constexpr int kMedicalAlarm = 0x2;
-bool MedicalAlarmShown() { return (GetGeneralAlarms() & kMedicalAlarm) != 0; }
+bool MedicalAlarmShown() {
+    return (GetGeneralAlarms() & kMedicalAlarm) != 0;
+}
 
 // The request for the states, or their answer, lost on the line after the panel's frame of a
 // medical alarm came broken: the request is sent again a second after it went, until the
@@ -151,11 +153,12 @@ struct LostAskCase {
     std::function<void(panelsim::LineFaults&)> lose;
     size_t requestsTaken;  // by the panel, until the answer came
 };
-void PrintTo(const LostAskCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LostAskCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const LostAskCase kLostAsks[] = {
-    {"TheRequest",
-     [](panelsim::LineFaults& f) { f.LoseToPanel(panelsim::IsStatesRequest); }, 1},
+    {"TheRequest", [](panelsim::LineFaults& f) { f.LoseToPanel(panelsim::IsStatesRequest); }, 1},
     {"TheAnswer", [](panelsim::LineFaults& f) { f.LoseToLibrary(panelsim::WireStates()); }, 2},
     {"TheAnswerThreeTimes",
      [](panelsim::LineFaults& f) { f.LoseToLibrary(panelsim::WireStates(), 3); }, 4},
@@ -166,7 +169,8 @@ class LostAsk : public StateRefresh, public testing::WithParamInterface<LostAskC
 TEST_P(LostAsk, IsAskedAgainUntilTheStatesCome) {
     ConnectAndWatchRequests();
     GetParam().lose(panel_->faults());
-    panel_->faults().BreakToLibrary(panelsim::WireFrameOf(paneldata::kBUS_BSTAT, bb::System_Alarms));
+    panel_->faults().BreakToLibrary(
+        panelsim::WireFrameOf(paneldata::kBUS_BSTAT, bb::System_Alarms));
     PanelChanges(bb::System_Alarms, 1u << bb::System_Medical_Alarm_Bit);
     const Clock::time_point broken = Clock::now();
     const size_t lost = GetParam().requestsTaken;  // one a second, the first at once

@@ -38,8 +38,8 @@ protected:
     void ExpectHeldThenRead(Clock::time_point from, Clock::time_point to) {
         ASSERT_GT(to - from, 2 * kPeriod) << "a job too short to show anything";
         EXPECT_EQ(RequestsBetween(from, to), 0u);
-        EXPECT_TRUE(Eventually([&] { return RequestsBetween(to, Clock::now()) > 0; },
-                               kPeriod + 1s));
+        EXPECT_TRUE(
+            Eventually([&] { return RequestsBetween(to, Clock::now()) > 0; }, kPeriod + 1s));
     }
 
     std::unique_ptr<panelsim::PanelPictures> pictures_;
