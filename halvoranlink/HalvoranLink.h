@@ -111,7 +111,8 @@ typedef enum LinkError {
     LINK_ERROR_ALREADY_CONNECTED = 215,      // ConnectToCP while a connection is up
     LINK_ERROR_DISCONNECTED = 216,           // DisconnectCP ended the wait
     LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED = 220,  // an upload's part got no ACK in three tries
-    LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED = 221    // an upload's closing check-sum got no ACK
+    LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED = 221,   // an upload's closing check-sum got no ACK
+    LINK_ERROR_PICTURE_INCOMPLETE = 226            // a picture's next part did not come in time
 } LinkError;
 
 // type: a PanelEventType; the result is ignored.
@@ -134,6 +135,10 @@ typedef int (*UpgradeProgressProc)(int position, int total, int phase);
 // closes, which puts back the line settings found at open. The texts of 198 and 200 name the
 // device and the cause, e.g. "Cannot open serial port 1! (/dev/ttyUSB0: in use by another
 // program)"; no permission, not a terminal and no such port end the attempts at once.
+// Over the modem the address is the telephone number: only digits, blanks and
+// * # , W P T + - ( ); any other (an empty one too) gives 91 at once, before the port opens,
+// and nothing reaches the modem. Outside text in an error text (a relay's reply, such a
+// number) is escaped: \xHH for a byte outside printable ASCII, \\ for the backslash.
 HALVORANLINK_API int ConnectToCP(int linkType, int port, const char* address, const char* password,
                                  const char* mac);
 // (2) Logs out and closes the link; 0 at once when not connected. Any thread, the callback too.
@@ -246,7 +251,9 @@ HALVORANLINK_API void RestartCP(void);    // (44) also disconnects, as Disconnec
 // temporary folder and "~MIVO_" when empty: that folder and name are shared by the machine's
 // users, so on a machine of several users a caller names a folder of its own); 0 when the zone
 // is no camera or the prefix holds a '/'. Each picture is reported by PANEL_EVENT_PICTURE_DONE
-// with error 187 to 190.
+// with error 187 to 190, or 226 when, once its first part came, no part came for 10 s (within
+// a second more; its unfinished file is removed). A request ends a transfer still under way,
+// without an event, and its unfinished file goes.
 HALVORANLINK_API int ReqPictsFromCamPIR(int zone, const char* folder, const char* prefix);
 // (46) Cancels a picture transfer; 0 when the zone is no camera.
 HALVORANLINK_API int CancelPictsReqCPIR(int zone);

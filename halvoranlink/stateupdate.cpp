@@ -8,6 +8,7 @@
 #include "halvoranlink/keypad/keypadlogic.h"
 #include "halvoranlink/keypad/outgoingevents.h"
 #include "halvoranlink/linkstate.h"
+#include "halvoranlink/pictures/pictureparts.h"
 #include "halvoranlink/staterefresh.h"
 #include "paneldata/elements.h"
 #include "paneldata/fields.h"
@@ -86,6 +87,9 @@ void LinkTimerProc(int timerId) {
     // A log dump that stopped is asked for again; one that never came whole is reported.
     if (EventLogDumpRanOut())
         NotifyPanelEvent(PANEL_EVENT_LOG_INCOMPLETE);
+    // A picture whose next part did not come ends with its code and event.
+    if (timerId == kKeypadTimer)
+        EndSilentPictureTransfer();
 }
 
 }  // namespace halvoranlink
