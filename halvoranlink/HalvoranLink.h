@@ -206,6 +206,12 @@ HALVORANLINK_API void GetMemoryLog(int language);
 //     0x20 panel battery low, 0x40 fuse failure, 0x80 phone line, 0x100 Ethernet line, 0x200
 //     GSM line, 0x400 CAN bus, 0x800 jamming, 0x1000 chime off, 0x2000 clock not set, 0x4000
 //     panel tamper, 0x8000 duress, 0x10000 GPRS line.
+// On a line that breaks or loses frames the library reads the panel's states again, so that a
+// command's change is right within 2 s of the moment the panel's frame for it was due (an
+// arm's armed step: the area's exit delay of the configuration after the arm), and any other
+// change of the panel within 10 s: the states are read 9 s after the last request for them
+// (9.5 s over the modem), at most 2 % of the line's time, not while an export waits for the
+// panel or the memory log or a picture is on its way.
 HALVORANLINK_API int GetZoneState(int zone);          // (8) zone 0-31
 HALVORANLINK_API int GetOutputState(int output);      // (9) output 0-15
 HALVORANLINK_API int GetAreaState(int area);          // (10) area 0-3
@@ -219,6 +225,7 @@ HALVORANLINK_API int GetGeneralAlarms(void);          // (15)
 
 HALVORANLINK_API void BypassZone(int zone);        // (16) zone 0-31
 HALVORANLINK_API void ToggleOutput(int output);    // (17) output 0-15
+// (18) to (20) send only when the mirror says so; else they ask for the panel's states.
 HALVORANLINK_API void ArmArea(int area);           // (18) only when disarmed and ready to arm
 HALVORANLINK_API void StayArmArea(int area);       // (19) only when disarmed and ready to stay
 HALVORANLINK_API void DisarmArea(int area);        // (20) only when armed, stay or arming

@@ -78,7 +78,8 @@ void LinkTimerProc(int timerId) {
     if (ConfigRequestWaitRanOut())
         NotifyPanelEvent(PANEL_EVENT_CONFIG_REJECTED);
     // A command whose echo did not come asks for the states; a request for them that the
-    // once-a-second limit held back goes now.
+    // once-a-second limit held back goes now, so does one whose answer did not come, and the
+    // states are read again when their period has passed.
     if (timerId == kSystemTimer) {
         CheckCommandEchoes();
         RefreshStatesIfDue();
