@@ -13,7 +13,8 @@ target_link_libraries(orvanta_gtest_testmain PUBLIC GTest::gtest)
 # The list of the skipped tests and their reasons that scripts/test.sh prints and .ci/run fails
 # on, read from ctest's results.
 add_test(NAME SkippedTests.AreListedWithTheirReasons
-  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/tests/skippedtests_test.sh ${PROJECT_SOURCE_DIR})
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/tests/skippedtests_test.sh ${PROJECT_SOURCE_DIR}
+    ${CMAKE_CTEST_COMMAND})
 
 # orvanta_add_without_mounts_test(NAME name REASON regex COMMAND program argument...)
 # The command, a GoogleTest program, where no process may make a namespace or mount anything,

@@ -5,9 +5,10 @@
 # counts as skipped), two cases of one batch skipped for two reasons, a batch whose skip comes
 # with a failure (failed, not skipped), a passing entry whose output shows a skip of a program
 # it ran (passed, not listed), and an entry ctest skips with no reason of its own.
-# Usage: skippedtests_test.sh SOURCE_FOLDER
+# Usage: skippedtests_test.sh SOURCE_FOLDER [CTEST]
 set -euo pipefail
 source "$1/scripts/skippedtests.sh"
+ctest=${2:-ctest}
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -19,6 +20,7 @@ entries=0
 entry() {   # name, status, output
   entries=$((entries + 1))
   printf '%s\n' "$3" >"$tmp/$entries.out"
+  # shellcheck disable=SC2016  # $0 is the entry's shell's
   printf 'add_test([==[%s]==] sh -c [==[cat "$0"; exit %s]==] [==[%s]==])\n' "$1" "$2" "$tmp/$entries.out"
   printf 'set_tests_properties([==[%s]==] PROPERTIES SKIP_RETURN_CODE 77)\n' "$1"
 }
@@ -37,7 +39,7 @@ $(case_output Ports.OtherInstance 'no pseudo-terminal instance <of its own>.')"
   entry 'Wrapper.ChecksTheSkip' 0 "$(case_output Wrapper.Inner 'the reason the wrapper checks')"
   printf 'add_test(Unrun true)\nset_tests_properties(Unrun PROPERTIES SKIP_REGULAR_EXPRESSION "^$")\n'
 } >"$tmp/CTestTestfile.cmake"
-(cd "$tmp" && ctest --output-junit "$tmp/junit.xml" >"$tmp/ctest.log" 2>&1) || true
+(cd "$tmp" && "$ctest" --output-junit "$tmp/junit.xml" >"$tmp/ctest.log" 2>&1) || true
 
 failures=0
 expect() {   # what, expected, actual
