@@ -176,6 +176,8 @@ TEST_F(ProfileStart, LocksInTheSharedFoldersDoNotKeepTheProgramFromStarting) {
 // The settings file holds a changed Administrator password; then its reader cannot read it. The
 // start says which file and why, and ends before the log-in: the factory password is not asked.
 TEST_F(ProfileStart, ASettingsFileThatCannotBeReadEndsTheStartNamingItAndTheCause) {
+    if (kOwnUserNamespace.asked && !kOwnUserNamespace.entered)
+        GTEST_SKIP() << ownusernamespace::NotEntered("this start");
     enum Made { kFileMode, kFolderMode, kFailingRead };
     const struct Case {
         const char* name;

@@ -21,6 +21,7 @@
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/res/artratios.h"
+#include "testing/skippedcases.h"
 
 MessageBoxRecorder::MessageBoxRecorder() {
     m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
@@ -303,5 +304,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testrun::ProgramStatus(RUN_ALL_TESTS());
 }

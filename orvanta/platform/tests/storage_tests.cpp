@@ -125,7 +125,7 @@ TEST(WholeFiles, ASaveOntoAReadOnlyFileSystemNamesTheCause) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const ReadOnlyFolder readOnly(folder.path(), QStringLiteral("old.txt"), "old\n");
-    ASSERT_TRUE(readOnly.IsReady()) << readOnly.Why().toStdString();
+    SKIP_WITHOUT_READ_ONLY_FOLDER(readOnly);
     const QByteArray before = FileBytes(readOnly.OldFile());
     for (const QString& path :
          {readOnly.OldFile(), QDir(readOnly.Path()).filePath(QStringLiteral("new.txt"))}) {
