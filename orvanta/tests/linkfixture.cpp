@@ -22,6 +22,10 @@ using namespace std::chrono_literals;
     return ::testing::AssertionSuccess();
 }
 
+QString LinkLibraryPath() {
+    return QStringLiteral(HALVORANLINK_PATH);
+}
+
 void OfferSerialPort(const panelsim::PanelSimulator& panel) {
     setenv("HALVORANLINK_SERIAL_PORTS", panel.devicePath().c_str(), 1);
     // Each simulator is a device of its own (a new pseudo-terminal): the test means port 1,

@@ -20,6 +20,8 @@
 
 // Binds the link library of this build and hands it the program's message pump.
 ::testing::AssertionResult UseRealLink();
+// The file of this build's link library.
+QString LinkLibraryPath();
 
 // Offers the simulator's pseudo-terminal as serial port 1 (HALVORANLINK_SERIAL_PORTS), the
 // port the connection dialog chooses from then on.
