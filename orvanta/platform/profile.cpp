@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <optional>
 
 #include "orvanta/platform/wholefile.h"
@@ -199,7 +200,11 @@ bool RemoveProfileEntry(const QString& section, const QString& entry) {
 }
 
 QString ProfileFilePath() {
-    return Profile().fileName();
+    // Where QSettings keeps the file of the company and the program (the user's native format),
+    // worked out as it does: a QSettings made to ask reads the file at once, which waits for
+    // ever on a named pipe in its place.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Mivotech/Orvanta.conf");
 }
 
 QString ProfileReadFault() {

@@ -3,8 +3,8 @@
 // that shows in the file $ORVANTA_BOXHAND_RECORD, a line of JSON each (its class, its title, a
 // box's text and icon), saves its picture as $ORVANTA_TEST_PICTURES/<$ORVANTA_BOXHAND_PICTURE>_<n>.png,
 // and leaves every modal window with Esc, as a user would who closes each dialog and answers
-// each box with the button Esc stands for. The program's own windows (the main window) are
-// noted and left open.
+// each box with the button Esc stands for (none with ORVANTA_BOXHAND_ESCAPE=0). The program's
+// own windows (the main window) are noted and left open.
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +46,8 @@ void Act(const QPointer<QWidget>& w) {
     if (!w || !w->isVisible())
         return;
     Note(w);
+    if (qEnvironmentVariable("ORVANTA_BOXHAND_ESCAPE") == QLatin1String("0"))
+        return;
     if (w->windowModality() != Qt::NonModal || qobject_cast<QMessageBox*>(w.data()))
         QTest::keyClick(w, Qt::Key_Escape);
 }
