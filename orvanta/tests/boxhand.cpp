@@ -53,6 +53,9 @@ void Act(const QPointer<QWidget>& w) {
 }
 
 class Hand : public QObject {
+public:
+    explicit Hand(QObject* parent) : QObject(parent) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::Show && watched->isWidgetType()) {
@@ -68,7 +71,7 @@ protected:
 };
 
 void Install() {
-    qApp->installEventFilter(new Hand);
+    qApp->installEventFilter(new Hand(qApp));
 }
 
 }  // namespace

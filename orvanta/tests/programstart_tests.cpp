@@ -78,7 +78,11 @@ public:
     explicit Program(const QString& picture, bool escape = true,
                      const ProgramProcess::Environment& more = {}) {
         ProgramProcess::Environment environment = more;
-        environment.emplace_back("LD_PRELOAD", QByteArray(BOX_HAND));
+        // After what the test run preloads already (the sanitizer run's libjpeg).
+        const QByteArray preloaded = qgetenv("LD_PRELOAD");
+        environment.emplace_back("LD_PRELOAD", preloaded.isEmpty()
+                                                   ? QByteArray(BOX_HAND)
+                                                   : preloaded + ':' + QByteArray(BOX_HAND));
         environment.emplace_back("ORVANTA_BOXHAND_RECORD", QFile::encodeName(Record()));
         environment.emplace_back("ORVANTA_BOXHAND_PICTURE", picture.toUtf8());
         if (!escape)
@@ -493,6 +497,13 @@ TEST_F(ProgramStart, FoldersOfPicturesThatKilledRunsLeftGoAtTheNextStart) {
         }
     }
     for (const int fd : held) close(fd);
+    for (const QString& base : bases) {
+        const QDir dir(base);
+        QFile::remove(dir.filePath(QStringLiteral("orvanta-Link01")));
+        for (const char* made : {"orvanta-Left01", "orvanta-Held01", "orvanta-mine",
+                                 "orvanta-Othr01", "outside", "target"})
+            QDir(dir.filePath(QLatin1String(made))).removeRecursively();
+    }
 }
 
 }  // namespace
