@@ -32,6 +32,7 @@ TEST_F(Storage, ProfileKeepsValuesUnderTheCompanyAndSection) {
               QStringLiteral("0123"));
     const QSettings direct(QStringLiteral("Mivotech"), QStringLiteral("Orvanta"));
     EXPECT_EQ(direct.value(QStringLiteral("Settings/Position X")).toInt(), 120);
+    EXPECT_EQ(ProfileFilePath(), direct.fileName()) << "the file the profile is read from";
     EXPECT_TRUE(ProfileHasEntry(kProfileSection, QStringLiteral("Phone number")));
     RemoveProfileEntry(kProfileSection, QStringLiteral("Phone number"));
     EXPECT_FALSE(ProfileHasEntry(kProfileSection, QStringLiteral("Phone number")));
