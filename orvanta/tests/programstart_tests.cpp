@@ -1,5 +1,5 @@
-// The program's binary started as a user, a script or a desktop session starts it, a hand in its
-// process noting each window and leaving each modal one with Esc (boxhand.cpp): what the start
+// The program's binary started as a user, a script or a desktop session starts it, the window
+// closer in its process reporting each window and leaving it with Escape: what the start
 // refuses ends it with status 1 and its box's text on standard error as well; the profile's lock
 // is a file that no other user can have open, and the earlier version's lock of a running copy
 // counts only in the user's own runtime folder; what a copy that was killed left (its lock, its
@@ -63,45 +63,55 @@ std::string ExitedWith(int status, int code) {
                                                             : DescribeWaitStatus(status);
 }
 
-// A window the hand noted: its class, title and a box's text and icon.
+// A window the closer reported: its class and title, and a box's text (its line ends as
+// blanks, as the report gives them).
 struct Shown {
     std::string kind;
     std::string title;
     std::string text;
-    int icon = 0;
 };
 
-// The program's binary with the hand in it, on this test's profile and folders.
+// A box's text as the report gives it.
+std::string Reported(const QString& text) {
+    return QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString();
+}
+
+// The program's binary with the window closer in it, on this test's profile and folders.
 class Program {
 public:
-    // picture names the pictures of the windows; escape: the hand leaves modal windows.
+    // picture names the pictures of the windows; escape: the closer leaves them with Escape.
     explicit Program(const QString& picture, bool escape = true,
                      const ProgramProcess::Environment& more = {}) {
         ProgramProcess::Environment environment = more;
         // After what the test run preloads already (the sanitizer run's libjpeg).
         const QByteArray preloaded = qgetenv("LD_PRELOAD");
         environment.emplace_back("LD_PRELOAD", preloaded.isEmpty()
-                                                   ? QByteArray(BOX_HAND)
-                                                   : preloaded + ':' + QByteArray(BOX_HAND));
-        environment.emplace_back("ORVANTA_BOXHAND_RECORD", QFile::encodeName(Record()));
-        environment.emplace_back("ORVANTA_BOXHAND_PICTURE", picture.toUtf8());
+                                                   ? QByteArray(WINDOW_CLOSER)
+                                                   : preloaded + ':' + QByteArray(WINDOW_CLOSER));
+        environment.emplace_back("ORVANTA_WINDOW_REPORT", QFile::encodeName(Report()));
+        environment.emplace_back("ORVANTA_PICTURE_PREFIX", picture.toUtf8());
         if (!escape)
-            environment.emplace_back("ORVANTA_BOXHAND_ESCAPE", QByteArray("0"));
+            environment.emplace_back("ORVANTA_WINDOW_ESCAPE", QByteArray("0"));
         process = std::make_unique<ProgramProcess>(QStringLiteral(ORVANTA_PROGRAM), QStringList{},
                                                    environment);
     }
-    QString Record() const { return m_folder.filePath(QStringLiteral("shown")); }
+    QString Report() const { return m_folder.filePath(QStringLiteral("report")); }
     std::vector<Shown> Windows() const {
         std::vector<Shown> windows;
-        QFile file(Record());
+        QFile file(Report());
         if (!file.open(QIODevice::ReadOnly))
             return windows;
-        while (!file.atEnd()) {
-            const QJsonObject o = QJsonDocument::fromJson(file.readLine()).object();
-            windows.push_back({o[QStringLiteral("class")].toString().toStdString(),
-                               o[QStringLiteral("title")].toString().toStdString(),
-                               o[QStringLiteral("text")].toString().toStdString(),
-                               o[QStringLiteral("icon")].toInt()});
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (text.startsWith(QLatin1String("window "))) {
+                const QString rest = text.mid(7);
+                const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+                windows.push_back({rest.left(blank).toStdString(),
+                                   blank < 0 ? std::string() : rest.mid(blank + 1).toStdString(),
+                                   {}});
+            } else if (text.startsWith(QLatin1String("box ")) && !windows.empty()) {
+                windows.back().text = text.mid(4).toStdString();
+            }
         }
         return windows;
     }
@@ -111,7 +121,7 @@ public:
                 return true;
         return false;
     }
-    // The boxes noted, in order.
+    // The boxes reported, in order.
     std::vector<Shown> Boxes() const {
         std::vector<Shown> boxes;
         for (const Shown& w : Windows())
@@ -119,7 +129,7 @@ public:
                 boxes.push_back(w);
         return boxes;
     }
-    // Waits until a window of the class was noted.
+    // Waits until a window of the class was reported.
     bool WaitUntilShown(const char* kind) const {
         QElapsedTimer clock;
         clock.start();
@@ -139,8 +149,6 @@ private:
     QTemporaryDir m_folder;
 };
 
-// A process that opens a folder and locks it (as another user, where that is asked), then,
-// when told, tries to open a file in it; it ends with the object.
 class FolderHolder {
 public:
     FolderHolder(const QByteArray& folder, const QByteArray& file, bool otherUser) {
@@ -202,14 +210,14 @@ protected:
     }
     static QString ProfileFolder() { return QFileInfo(ProfileFilePath()).absolutePath(); }
     static QString LockFile() { return InstanceLock::LockFilePath(ProfileFolder()); }
-    // The start went past the profile's lock and file to the log-in, which the hand left:
+    // The start went past the profile's lock and file to the log-in, which the closer left:
     // the start then ends with the log-in's refusal.
     static void ExpectLoggingIn(Program& program, const char* name) {
         const int status = program.End();
         EXPECT_TRUE(program.Showed("CLogInDlg")) << name << ": the log-in did not show";
         const std::vector<Shown> boxes = program.Boxes();
         ASSERT_EQ(boxes.size(), 1u) << name;
-        EXPECT_EQ(boxes[0].text, kNoLogIn.toStdString()) << name;
+        EXPECT_EQ(boxes[0].text, Reported(kNoLogIn)) << name;
         EXPECT_EQ(ExitedWith(status, 1), "") << name;
     }
     // The start was refused as a second copy's.
@@ -218,7 +226,7 @@ protected:
         EXPECT_FALSE(program.Showed("CLogInDlg")) << name << ": a second copy logs in";
         const std::vector<Shown> boxes = program.Boxes();
         ASSERT_EQ(boxes.size(), 1u) << name;
-        EXPECT_EQ(boxes[0].text, kRunning.toStdString()) << name;
+        EXPECT_EQ(boxes[0].text, Reported(kRunning)) << name;
         EXPECT_EQ(ExitedWith(status, 1), "") << name;
         EXPECT_TRUE(OnStandardError(program.Errors(), kRunning)) << name;
     }
@@ -266,7 +274,7 @@ TEST_F(ProgramStart, ASettingsFileThatIsNoReadableRegularFileEndsTheStartNamingI
         EXPECT_FALSE(program.Showed("CLogInDlg")) << "the log-in showed";
         const std::vector<Shown> boxes = program.Boxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, text.toStdString());
+        EXPECT_EQ(boxes[0].text, Reported(text));
         EXPECT_EQ(boxes[0].title, "Error!");
         EXPECT_TRUE(OnStandardError(program.Errors(), text));
         struct stat after {};
@@ -317,7 +325,7 @@ TEST_F(ProgramStart, ARefusedStartExitsWithAFailureAndWritesItsBoxOnStandardErro
         EXPECT_EQ(program.Showed("CLogInDlg"), c.logIn);
         const std::vector<Shown> boxes = program.Boxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, c.text.toStdString());
+        EXPECT_EQ(boxes[0].text, Reported(c.text));
         EXPECT_EQ(boxes[0].title, c.title);
         EXPECT_TRUE(OnStandardError(program.Errors(), c.text));
         QDir(LockFile()).removeRecursively();

@@ -307,7 +307,8 @@ runtime=$tmp/runtime
 for p in libhalvoranlink1 orvanta halvoranlink-panelsim; do dpkg-deb -x "$(deb $p)" "$runtime"; done
 [ ! -e "$runtime/$lib/libHalvoranLink.so" ] || fail "the runtime packages hold the development link"
 
-# Runs a program with the window closer until it ends by itself; prints its report.
+# Runs a program with the window closer until it ends by itself; prints its report. The closer
+# cancels the log-in, which refuses the start: status 1.
 start_program() {   # label, program, library search path, the program's arguments...
   local label=$1 program=$2 path=$3 home=$tmp/home-$1 status=0
   shift 3
@@ -319,7 +320,7 @@ start_program() {   # label, program, library search path, the program's argumen
     timeout 60 "$program" "$@" >"$home/output" 2>&1 || status=$?
   echo "-- $label: the program ended with $status; its windows:"
   cat "$home/report" 2>/dev/null || true
-  [ "$status" -eq 0 ] || { fail "$label: the program ended with $status"; cat "$home/output" >&2; }
+  [ "$status" -eq 1 ] || { fail "$label: the program ended with $status"; cat "$home/output" >&2; }
 }
 expect_report() {   # label, line pattern, what it means
   grep -Eqx "$2" "$tmp/home-$1/report" 2>/dev/null || fail "$1: $3"
@@ -331,6 +332,8 @@ check_start() {   # label, program, library search path, the library it should l
   expect_report "$1" "window CLogInDlg .*" "the program did not show its log-in"
   expect_report "$1" "box Requires the correct password for using the program!.*" \
     "the log-in cancelled did not end the program"
+  grep -qx "orvanta: Requires the correct password for using the program!" "$tmp/home-$1/output" \
+    || fail "$1: the refused start did not say why on standard error"
 }
 # With the program's own parameters (small pictures, a relay host), as a user gives them.
 check_start installed "$runtime/usr/bin/orvanta" "$runtime/$lib" \
