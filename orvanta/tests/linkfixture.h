@@ -39,6 +39,13 @@ QString HungUpWarning(const std::string& device);
 void AnswerCodePrompts(const QStringList& codes,
                        const std::function<void(CEnterPass*, int)>& filled = {});
 
+// The user of the program in a process of its own (a test role, StartInRole), from its start:
+// logs in as the Administrator, connects through the connection dialog over serial port 1, then
+// runs connected; a connect that fails says "not connected" on standard output instead.
+void LogInAndConnectInTheProgram(const std::function<void()>& connected);
+// Moves the mouse onto a drawn button of the program's main window and clicks it.
+void ClickMainWindowButton(int button);
+
 // The main window as a user meets it, with the real library and the simulator.
 class MainWindowLinkTest : public MainWindowTest {
 protected:

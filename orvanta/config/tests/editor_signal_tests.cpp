@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QTest>
 #include <cstdio>
@@ -28,57 +27,26 @@ namespace cf = paneldata::cfg;
 constexpr const char* kInstaller = "5555";
 constexpr const char* kUser = "1234";
 
-// The hands of the fixture, for the program's own process.
-struct Hands : MainWindowLinkTest {
-    using MainWindowTest::AnswerConnectDialog;
-};
-
-void ClickMainButton(int button) {
-    const QPoint centre = ButtonRect(button).ToQRect().center();
-    QTest::mouseMove(g_pMainDlg, QPoint(200, 520));
-    QTest::mouseMove(g_pMainDlg, centre);
-    QTest::mouseClick(g_pMainDlg, Qt::LeftButton, {}, centre);
-}
-
 // The user of the program's process: logs in as the Administrator, connects over serial port 1,
 // enters configuration mode with the panel's codes and types a new name for the first user
 // without sending it; then says "ready" on standard output and leaves the editor open.
 void EditWithoutSending() {
-    WhenShown([] { return FindShown<CLogInDlg>(); },
-              [](QWidget* w) {
-                  auto* login = static_cast<CLogInDlg*>(w);
-                  login->m_cbUserType->setCurrentIndex(1);
-                  QTest::keyClicks(login->GetDlgItem(IDC_LOGIN_PASSWORD), QStringLiteral("admin"));
-                  QTest::mouseClick(login->GetDlgItem(IDOK), Qt::LeftButton);
-              });
-    WhenShown(
-        [] {
-            return g_pMainDlg && g_pMainDlg->isVisible() && !FindShown<CLogInDlg>() ? g_pMainDlg
-                                                                                    : nullptr;
-        },
-        [](QWidget*) {
-            Hands::AnswerConnectDialog({});
-            ClickMainButton(kButtonConnect);
-            if (!WaitFor([] { return g_pMainDlg->m_bConnected && !g_pMainDlg->IsLinkBusy(); },
-                         30000)) {
-                std::puts("not connected");
-                return;
-            }
-            AnswerCodePrompts({QLatin1String(kInstaller), QLatin1String(kUser)});
-            WhenShown([] { return FindShown<CConfigModeDlg>(); },
-                      [](QWidget* w) {
-                          auto* editor = static_cast<CConfigModeDlg*>(w);
-                          EditorDriver::SizeForUse(editor);
-                          EditorDriver user(editor);
-                          user.TypeIntoCell(0, 1, QStringLiteral("Sig"));
-                          RunEditorEvents();
-                          SavePictureWithCaption(editor, QStringLiteral("editor_before_the_signal"));
-                          std::printf("ready %s %d\n", user.Table().GetCellText(0, 1).constData(),
-                                      int(editor->m_configSent));
-                          std::fflush(stdout);
-                      });
-            ClickMainButton(kButtonConfig);
-        });
+    LogInAndConnectInTheProgram([] {
+        AnswerCodePrompts({QLatin1String(kInstaller), QLatin1String(kUser)});
+        WhenShown([] { return FindShown<CConfigModeDlg>(); },
+                  [](QWidget* w) {
+                      auto* editor = static_cast<CConfigModeDlg*>(w);
+                      EditorDriver::SizeForUse(editor);
+                      EditorDriver user(editor);
+                      user.TypeIntoCell(0, 1, QStringLiteral("Sig"));
+                      RunEditorEvents();
+                      SavePictureWithCaption(editor, QStringLiteral("editor_before_the_signal"));
+                      std::printf("ready %s %d\n", user.Table().GetCellText(0, 1).constData(),
+                                  int(editor->m_configSent));
+                      std::fflush(stdout);
+                  });
+        ClickMainWindowButton(kButtonConfig);
+    });
 }
 
 const TestRole kEditorUntilEnded("editor-until-ended", [] {

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QTest>
 #include <cstdio>
@@ -29,18 +28,10 @@ namespace cf = paneldata::cfg;
 constexpr int kCameraZone = 2;
 const QString kPictureName = QStringLiteral("~MIVO_temp.jpg");
 
-// The hands of the fixtures, for the program's own process.
+// The hand of the fixture, for the program's own process.
 struct Hands : MonitorLinkTest {
-    using MainWindowTest::AnswerConnectDialog;
     using MonitorLinkTest::ClickMonitorButton;
 };
-
-void ClickMainButton(int button) {
-    const QPoint centre = ButtonRect(button).ToQRect().center();
-    QTest::mouseMove(g_pMainDlg, QPoint(200, 520));
-    QTest::mouseMove(g_pMainDlg, centre);
-    QTest::mouseClick(g_pMainDlg, Qt::LeftButton, {}, centre);
-}
 
 // The camera's picture fetched into the viewer, which is closed again; the picture's folder, or
 // empty when no picture showed.
@@ -64,41 +55,22 @@ QString FetchPicture(CMonitorDlg& m) {
 // opens the monitor and fetches the camera's picture; then says "ready <the picture's folder>"
 // on standard output, and leaves the program running until something ends it.
 void UseTheMonitor() {
-    WhenShown([] { return FindShown<CLogInDlg>(); },
-              [](QWidget* w) {
-                  auto* login = static_cast<CLogInDlg*>(w);
-                  login->m_cbUserType->setCurrentIndex(1);
-                  QTest::keyClicks(login->GetDlgItem(IDC_LOGIN_PASSWORD), QStringLiteral("admin"));
-                  QTest::mouseClick(login->GetDlgItem(IDOK), Qt::LeftButton);
-              });
-    WhenShown(
-        [] {
-            return g_pMainDlg && g_pMainDlg->isVisible() && !FindShown<CLogInDlg>() ? g_pMainDlg
-                                                                                    : nullptr;
-        },
-        [](QWidget*) {
-            Hands::AnswerConnectDialog({});
-            ClickMainButton(kButtonConnect);
-            if (!WaitFor([] { return g_pMainDlg->m_bConnected && !g_pMainDlg->IsLinkBusy(); },
-                         30000)) {
-                std::puts("not connected");
-                return;
-            }
-            WhenShown([] { return FindShown<CMonitorDlg>(); },
-                      [](QWidget* w) {
-                          auto& monitor = *static_cast<CMonitorDlg*>(w);
-                          if (!QTest::qWaitForWindowExposed(&monitor) ||
-                              !WaitFor([] { return g_pMonitorWaitDlg == nullptr; }, 20000)) {
-                              std::puts("the monitor did not show its log");
-                              return;
-                          }
-                          const QString folder = FetchPicture(monitor);
-                          SavePicture(&monitor, QStringLiteral("monitor_before_the_signal"));
-                          std::printf("ready %s\n", QFile::encodeName(folder).constData());
-                          std::fflush(stdout);
-                      });
-            ClickMainButton(kButtonMonitor);
-        });
+    LogInAndConnectInTheProgram([] {
+        WhenShown([] { return FindShown<CMonitorDlg>(); },
+                  [](QWidget* w) {
+                      auto& monitor = *static_cast<CMonitorDlg*>(w);
+                      if (!QTest::qWaitForWindowExposed(&monitor) ||
+                          !WaitFor([] { return g_pMonitorWaitDlg == nullptr; }, 20000)) {
+                          std::puts("the monitor did not show its log");
+                          return;
+                      }
+                      const QString folder = FetchPicture(monitor);
+                      SavePicture(&monitor, QStringLiteral("monitor_before_the_signal"));
+                      std::printf("ready %s\n", QFile::encodeName(folder).constData());
+                      std::fflush(stdout);
+                  });
+        ClickMainWindowButton(kButtonMonitor);
+    });
 }
 
 const TestRole kMonitorUntilEnded("monitor-until-ended", [] {
