@@ -1,5 +1,5 @@
-// The program Orvanta: answers --help and --version, else binds the link library and runs the
-// application object's start-up.
+// The program Orvanta: answers --help and --version, else binds the link library, refuses one
+// of another version than its own, and runs the application object's start-up.
 
 #include <QApplication>
 

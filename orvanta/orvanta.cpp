@@ -8,6 +8,7 @@
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/instancelock.h"
+#include "orvanta/platform/libraryversion.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/messagebox.h"
 #include "orvanta/platform/privatefolder.h"
@@ -149,7 +150,7 @@ BOOL COrvantaApp::InitInstance(const QStringList& parameters) {
 
 int RunProgram() {
     QString error;
-    if (!BindHalvoranLink(&error)) {
+    if (!BindHalvoranLink(&error) || !CheckLibraryVersion(&error)) {
         RefuseStart(error, QString::fromLatin1(kProgramName), MB_ICONERROR);
         return kRefusedStartStatus;
     }
