@@ -374,13 +374,16 @@ start_program() {   # label, expected status, program, library search path, its 
 expect_report() {   # label, line pattern, what it means
   grep -Eqx "$2" "$tmp/home-$1/report" 2>/dev/null || fail "$1: $3"
 }
+# The closer cancels the log-in, which refuses the start: status 1, said on standard error.
 check_start() {   # label, program, library search path, the library it should load, arguments...
-  start_program "$1" 0 "$2" "$3" "${@:5}"
+  start_program "$1" 1 "$2" "$3" "${@:5}"
   expect_report "$1" "library $(ere "$4")" "the program did not load $4"
   expect_report "$1" "desktop orvanta" "the program does not name its desktop file orvanta"
   expect_report "$1" "window CLogInDlg .*" "the program did not show its log-in"
   expect_report "$1" "box Requires the correct password for using the program!.*" \
     "the log-in cancelled did not end the program"
+  grep -qx "orvanta: Requires the correct password for using the program!" "$tmp/home-$1/output" \
+    || fail "$1: the refused start did not say why on standard error"
 }
 # With the program's own parameters (small pictures, a relay host), as a user gives them.
 check_start installed "$runtime/usr/bin/orvanta" "$runtime/$lib" \
