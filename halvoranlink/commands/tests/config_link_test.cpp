@@ -160,10 +160,10 @@ TEST_F(ConfigLink, ConfigurationRoundTripStoresTheChangedNameWithAValidCrc) {
     EXPECT_STREQ(reinterpret_cast<const char*>(again.data() + cf::zone_name), "Front door");
 }
 
-// The panel that does not confirm: the image goes out, the panel even stores it, but without
-// its acknowledgement the installer must not be told it has the new configuration. It also
-// acknowledges the temporarily disabled outputs that go just before the image: that earlier
-// acknowledgement must not count for the image.
+// The panel that does not confirm: the image goes out, again and again while the wait leaves
+// room, the panel even stores it, but without its acknowledgement the installer must not be told
+// it has the new configuration. It also acknowledges the temporarily disabled outputs that go
+// just before the image: that earlier acknowledgement must not count for the image.
 TEST_F(ConfigLink, AnImageThePanelDoesNotConfirmGivesZeroWithTheReason) {
     panelsim::SimulatorOptions options;
     options.acknowledgeConfiguration = false;
@@ -183,16 +183,17 @@ TEST_F(ConfigLink, AnImageThePanelDoesNotConfirmGivesZeroWithTheReason) {
     }));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SetConfiguration(image.data()), 0);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 4500ms) << "the wait for the panel";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 9500ms) << "the wait for the panel";
     EXPECT_TRUE(WaitForFrameAt(1, 944, 0s)) << "the outputs went first";
-    EXPECT_EQ(commands_->ConfigurationsStored(), 1u) << "the image went out";
+    const size_t sent = commands_->ConfigurationsStored();
+    EXPECT_GE(sent, 2u) << "the image went out, and again";
     char text[128];
     EXPECT_EQ(GetErrorString(text, sizeof text), LINK_ERROR_CONFIG_NOT_CONFIRMED);
     EXPECT_STREQ(text, "Control panel did not confirm the configuration!");
     // The link goes on: a confirmed image after it gives 1.
     panel_->SetOptions({});
     EXPECT_EQ(SetConfiguration(image.data()), 1);
-    EXPECT_EQ(commands_->ConfigurationsStored(), 2u);
+    EXPECT_EQ(commands_->ConfigurationsStored(), sent + 1);
 }
 
 // The panel vanishes while the image is still on its way (the line takes it at 115200 baud):
@@ -248,7 +249,11 @@ TEST_P(NetworkRestartLink, TheSendEndsTheConnection) {
     std::vector<uint8_t> image(paneldata::kCfgSize);
     GetConfiguration(image.data(), unsigned(image.size()));
     EXPECT_EQ(SetConfiguration(image.data()), c.result);
-    EXPECT_EQ(commands_->ConfigurationsStored(), 1u);
+    // Not confirmed, the image went again while the wait left room.
+    if (c.acknowledge)
+        EXPECT_EQ(commands_->ConfigurationsStored(), 1u);
+    else
+        EXPECT_GE(commands_->ConfigurationsStored(), 2u);
     EXPECT_EQ(GetErrorString(nullptr, 0), c.error);
     EXPECT_EQ(DisconnectCP(), 0) << "already disconnected";
     EXPECT_TRUE(Eventually([&] { return !panel_->LoggedIn(); })) << "the panel saw the log-out";

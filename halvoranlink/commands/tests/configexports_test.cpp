@@ -171,8 +171,39 @@ const ListCase kLists[] = {
 
 class DeviceLists : public testing::TestWithParam<ListCase> {};
 
-TEST_P(DeviceLists, SetterStoresAndSendsTheWholeList) {
+// The link the echoing panel answers on.
+MemoryTransport* echoLink = nullptr;
+
+// The panel's echo of the last list written: the list as the panel now holds it, delivered by
+// the window messages the library dispatches while it waits for it.
+void EchoLastList() {
+    const auto frames = echoLink->Frames();
+    if (frames.empty() || frames.back().structure != st::kNo)
+        return;
+    const halvoranlink::RecordedFrame& f = frames.back();
+    echoLink->Receive(halvoranlink::MakeLinkFrame(f.structure, f.offset, uint16_t(f.data.size()),
+                                                  f.data.data(), f.count));
+}
+
+// While it exists, every wait of the library gets the echo of the last list written on link.
+class EchoingPanel {
+public:
+    explicit EchoingPanel(MemoryTransport& link) {
+        echoLink = &link;
+        SetMessagePumpFunction(EchoLastList);
+    }
+    ~EchoingPanel() {
+        SetMessagePumpFunction(nullptr);
+        echoLink = nullptr;
+    }
+    EchoingPanel(const EchoingPanel&) = delete;
+    EchoingPanel& operator=(const EchoingPanel&) = delete;
+};
+
+// The mirror takes the list from the panel's echo, not from the setter.
+TEST_P(DeviceLists, SetterSendsTheWholeListAndTheEchoFillsTheMirror) {
     MemoryTransport link;
+    EchoingPanel panel(link);
     const ListCase& c = GetParam();
     const std::vector<uint8_t> list = Pattern(c.size, 5);
     ASSERT_EQ(c.set(list.data()), 1);
