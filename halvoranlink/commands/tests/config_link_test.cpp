@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/tests/devicelistcases.h"
 #include "halvoranlink/commands/tests/panellink.h"
 #include "paneldata/crc.h"
 #include "paneldata/fields.h"
@@ -266,28 +267,10 @@ const RestartCase kRestartCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, NetworkRestartLink, testing::ValuesIn(kRestartCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct LinkListCase {
-    const char* name;
-    int (*get)(void*, int);
-    int (*set)(const void*);
-    uint16_t offset;
-    size_t size;
-};
-void PrintTo(const LinkListCase& c, std::ostream* out) { *out << c.name; }
-
-const LinkListCase kLinkLists[] = {
-    {"RadioZonesConfig", GetRadioZonesConfig, SetRadioZonesConfig, 2300, 160},
-    {"RadioOutputsConfig", GetRadioOutputsConfig, SetRadioOutputsConfig, 2772, 80},
-    {"RadioZoneIDsList", GetRadioZoneIDsList, SetRadioZoneIDsList, 2460, 96},
-    {"RadioOutputIDsList", GetRadioOutputIDsList, SetRadioOutputIDsList, 2556, 48},
-    {"KeypadIDsList", GetKeypadIDsList, SetKeypadIDsList, 2700, 72},
-    {"PendantIDsList", GetPendantIDsList, SetPendantIDsList, 2604, 96},
-};
-
-class DeviceListLink : public PanelLink, public testing::WithParamInterface<LinkListCase> {};
+class DeviceListLink : public PanelLink, public testing::WithParamInterface<ListCase> {};
 
 TEST_P(DeviceListLink, ListGoesToThePanelAndComesBack) {
-    const LinkListCase& c = GetParam();
+    const ListCase& c = GetParam();
     StartPanel();
     ASSERT_EQ(Connect(), 1);
     std::vector<uint8_t> list(c.size);
@@ -314,7 +297,7 @@ TEST_P(DeviceListLink, ListGoesToThePanelAndComesBack) {
     }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DeviceListLink, testing::ValuesIn(kLinkLists),
+INSTANTIATE_TEST_SUITE_P(Table, DeviceListLink, testing::ValuesIn(kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/tests/devicelistcases.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/transport/memorytransport.h"
@@ -150,24 +151,7 @@ TEST(GetConfiguration, LimitedAccessCopiesNothing) {
     EXPECT_EQ(buffer, std::vector<uint8_t>(pd::kCfgSize, 0xAB));
 }
 
-struct ListCase {
-    const char* name;
-    int (*get)(void*, int);
-    int (*set)(const void*);
-    uint16_t offset;
-    size_t size;
-    uint8_t resetByte;
-};
-void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
-
-const ListCase kLists[] = {
-    {"RadioZonesConfig", GetRadioZonesConfig, SetRadioZonesConfig, 2300, 160, 0},
-    {"RadioOutputsConfig", GetRadioOutputsConfig, SetRadioOutputsConfig, 2772, 80, 0},
-    {"RadioZoneIDsList", GetRadioZoneIDsList, SetRadioZoneIDsList, 2460, 96, 0},
-    {"RadioOutputIDsList", GetRadioOutputIDsList, SetRadioOutputIDsList, 2556, 48, 0},
-    {"KeypadIDsList", GetKeypadIDsList, SetKeypadIDsList, 2700, 72, 0xFF},
-    {"PendantIDsList", GetPendantIDsList, SetPendantIDsList, 2604, 96, 0},
-};
+using commandtest::ListCase;
 
 class DeviceLists : public testing::TestWithParam<ListCase> {};
 
@@ -265,7 +249,7 @@ TEST_P(DeviceLists, FailedWriteOrNoLinkGivesZero) {
     EXPECT_EQ(c.set(list.data()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DeviceLists, testing::ValuesIn(kLists),
+INSTANTIATE_TEST_SUITE_P(Table, DeviceLists, testing::ValuesIn(commandtest::kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/tests/devicelistcases.h"
 #include "halvoranlink/commands/tests/panellink.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
@@ -119,30 +120,6 @@ TEST_F(ConfirmedSendLink, AnImageThePanelNeverTookFailsAndTheLibraryKeepsThePane
     EXPECT_EQ(text.find("Seed13"), std::string::npos) << text;
 }
 
-struct ListCase {
-    const char* name;
-    int (*get)(void*, int);
-    int (*set)(const void*);
-    uint16_t offset;
-    size_t size;
-    const char* listName;
-};
-void PrintTo(const ListCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-const ListCase kLists[] = {
-    {"RadioZonesConfig", GetRadioZonesConfig, SetRadioZonesConfig, 2300, 160,
-     "radio zones' settings"},
-    {"RadioOutputsConfig", GetRadioOutputsConfig, SetRadioOutputsConfig, 2772, 80,
-     "radio outputs' settings"},
-    {"RadioZoneIDsList", GetRadioZoneIDsList, SetRadioZoneIDsList, 2460, 96, "radio zones' IDs"},
-    {"RadioOutputIDsList", GetRadioOutputIDsList, SetRadioOutputIDsList, 2556, 48,
-     "radio outputs' IDs"},
-    {"KeypadIDsList", GetKeypadIDsList, SetKeypadIDsList, 2700, 72, "keypads' IDs"},
-    {"PendantIDsList", GetPendantIDsList, SetPendantIDsList, 2604, 96, "pendants' IDs"},
-};
-
 class ListSendLink : public ConfirmedSendLink, public testing::WithParamInterface<ListCase> {
 protected:
     std::vector<uint8_t> NewList() const {
@@ -185,12 +162,12 @@ TEST_P(ListSendLink, AListThePanelNeverGotGivesZeroAndTheLibraryKeepsThePanels) 
     EXPECT_EQ(GetParam().set(NewList().data()), 0);
     EXPECT_EQ(GetErrorString(nullptr, 0), LINK_ERROR_LIST_NOT_CONFIRMED);
     EXPECT_EQ(ErrorText(), std::string("Control panel did not confirm the list of ") +
-                               GetParam().listName + "!");
+                               GetParam().errorName + "!");
     EXPECT_EQ(PanelList(), before);
     EXPECT_EQ(LibraryList(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ListSendLink, testing::ValuesIn(kLists),
+INSTANTIATE_TEST_SUITE_P(Table, ListSendLink, testing::ValuesIn(kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A panel that keeps a list of its own and sends that back: the list was not taken, and the
