@@ -11,6 +11,16 @@ namespace halvoranlink {
 namespace {
 
 std::atomic<void (*)()> messagePump{nullptr};
+std::atomic<int> waitsUnderWay{0};
+
+// Counts a wait for as long as it lasts.
+class WaitUnderWay {
+public:
+    WaitUnderWay() { waitsUnderWay.fetch_add(1); }
+    ~WaitUnderWay() { waitsUnderWay.fetch_sub(1); }
+    WaitUnderWay(const WaitUnderWay&) = delete;
+    WaitUnderWay& operator=(const WaitUnderWay&) = delete;
+};
 
 }  // namespace
 
@@ -27,6 +37,7 @@ void PumpOneMessage() {
 
 bool WaitWithPump(std::chrono::milliseconds timeout, const std::function<bool()>& done,
                   std::chrono::milliseconds step) {
+    const WaitUnderWay counted;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         // A DisconnectCP ends the wait of an export at once.
@@ -36,6 +47,10 @@ bool WaitWithPump(std::chrono::milliseconds timeout, const std::function<bool()>
         PumpOneMessage();
     }
     return true;
+}
+
+bool PanelWaitUnderWay() {
+    return waitsUnderWay.load() > 0;
 }
 
 void SleepWithPump(std::chrono::milliseconds duration, std::chrono::milliseconds step) {

@@ -17,6 +17,9 @@ void PumpOneMessage();
 bool WaitWithPump(std::chrono::milliseconds timeout, const std::function<bool()>& done,
                   std::chrono::milliseconds step = std::chrono::milliseconds(1));
 
+// True while a thread waits in WaitWithPump: a waiting export has the line for its answer.
+bool PanelWaitUnderWay();
+
 // Sleeps for duration in steps of step, pumping once per step.
 void SleepWithPump(std::chrono::milliseconds duration,
                    std::chrono::milliseconds step = std::chrono::milliseconds(10));

@@ -1,9 +1,10 @@
-// The program Orvanta: answers --help and --version, else binds the link library and runs the
-// application object's start-up.
+// The program Orvanta: answers --help and --version, else binds the link library, refuses one
+// of another version than its own, and runs the application object's start-up.
 
 #include <QApplication>
 
 #include "orvanta/orvanta.h"
+#include "orvanta/platform/libraryversion.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/messagebox.h"
 #include "orvanta/startoptions.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     // The program ends when the main window's modal run ends, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     QString error;
-    if (!BindHalvoranLink(&error)) {
+    if (!BindHalvoranLink(&error) || !CheckLibraryVersion(&error)) {
         MessageBoxRequest box;
         box.text = error;
         box.caption = QString::fromLatin1(kProgramName);

@@ -14,6 +14,7 @@
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/receivethread.h"
+#include "halvoranlink/staterefresh.h"
 #include "halvoranlink/stateupdate.h"
 #include "halvoranlink/trace.h"
 #include "paneldata/crc.h"
@@ -120,10 +121,13 @@ void ApplyStructureBlock(const ParsedFrame& frame) {
     if (s == st::kNo &&
         (frame.offset == st::Ethernet_Info_Answer || frame.offset == st::GSM_Info_Answer))
         Link().infoAnswer.store(frame.offset);
+    const bool wholeStates =
+        s == pd::kBUS_BSTAT && frame.offset == 0 && frame.count == pd::kBusBstatSize;
+    if (wholeStates)
+        NoteStatesArrived();
     // Once per configuration: the states sent again on keypad 8's request (staterefresh.h)
     // restart nothing of the keypad, such as its keep-alive countdown.
-    if (Link().configReceived.load() && !Link().statesReceived.load() && s == pd::kBUS_BSTAT &&
-        frame.offset == 0 && frame.count == pd::kBusBstatSize) {
+    if (Link().configReceived.load() && !Link().statesReceived.load() && wholeStates) {
         pd::RaiseEvent(pd::evt_system::kNo, pd::evt_system::CFG_Received_Event,
                        pd::evt_system::CFG_Received_Event_Bit);
         Link().statesReceived.store(true);

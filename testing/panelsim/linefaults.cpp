@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "paneldata/structures.h"
+
 namespace panelsim {
 
 namespace {
+
+namespace pd = paneldata;
 
 // Reads a whole frame, as the library's parser tells the kinds apart.
 WireFrame ReadWireFrame(const std::vector<uint8_t>& bytes) {
@@ -47,6 +51,20 @@ WireMatch WireFrameOf(uint8_t structure, uint16_t offset) {
     return [structure, offset](const WireFrame& wire) {
         return wire.kind == WireFrame::Kind::kData && wire.frame.structure == structure &&
                wire.frame.offset == offset;
+    };
+}
+
+WireMatch WireValueOf(uint8_t structure, uint16_t offset, uint32_t value) {
+    return [structure, offset, value](const WireFrame& wire) {
+        return wire.kind == WireFrame::Kind::kData && wire.frame.structure == structure &&
+               wire.frame.offset == offset && wire.frame.count == 4 && wire.frame.value() == value;
+    };
+}
+
+WireMatch WireStates() {
+    return [](const WireFrame& wire) {
+        return wire.kind == WireFrame::Kind::kData && wire.frame.structure == pd::kBUS_BSTAT &&
+               wire.frame.offset == 0 && wire.frame.count == pd::kBusBstatSize;
     };
 }
 

@@ -6,6 +6,7 @@
 //
 //   panel.faults().LoseToLibrary(panelsim::WireFrameOf(pd::kSTAT, 180));    // one answer lost
 //   panel.faults().BreakToLibrary(panelsim::WireFrameOf(pd::kBUS_BSTAT, 8)); // a wrong sum
+//   panel.faults().LoseToLibrary(panelsim::WireStates());                    // the states' answer
 //   panel.faults().LoseToPanel([](const SimFrame& f) { return f.structure == 61; });
 //   panel.faults().FlipBitsToPanel([](const SimFrame& f) { return f.structure == 0; });
 //   panel.faults().BreakBytes(10000, seed);                                  // one byte in 10000
@@ -34,6 +35,11 @@ using FrameMatch = std::function<bool(const SimFrame&)>;
 
 // The panel's data frame into structure at offset (any count).
 WireMatch WireFrameOf(uint8_t structure, uint16_t offset);
+// The panel's 4-byte value frame that writes value into structure at offset (an armed step of
+// an area's state, where the arming step before it passes).
+WireMatch WireValueOf(uint8_t structure, uint16_t offset, uint32_t value);
+// The panel's whole BUS_BSTAT: its answer to a request for the states.
+WireMatch WireStates();
 // The panel's ACK.
 WireMatch WireAck();
 

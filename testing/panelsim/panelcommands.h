@@ -1,7 +1,8 @@
 #pragma once
 // How the simulated panel answers keypad 8's commands, its log request and its configuration
 // road: it carries out arm, disarm, bypass, output, alarm-reset and chime requests on its own
-// states, reports them back as a panel does and logs each with its event (stored in its event
+// states (an arm through its exit delay when the simulator's options say so), reports them
+// back as a panel does, one frame per word, and logs each with its event (stored in its event
 // log and sent live); answers the log request with a dump of message 62 from its stored event
 // log; grants or refuses configuration mode (or, when the simulator's options say so, never
 // answers the request); and acknowledges a written configuration with message 55 after storing
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "testing/panelsim/exitdelay.h"
 #include "testing/panelsim/panelsimulator.h"
 
 namespace panelsim {
@@ -70,6 +72,10 @@ private:
     void SendEventLog();
     void AnswerConfigurationRequest();
     void SendBusWord(uint32_t offset);
+    // Areas of mask take state, or first step for delayField's exit delay; each logs event.
+    void SetAreas(uint32_t mask, uint32_t state, uint32_t step, uint32_t delayField,
+                  uint16_t event);
+    void SetAreaLocked(uint8_t area, uint32_t state, uint16_t event);
     void ResetAreaAlarms(uint32_t areas);
     void ResetSystemAlarms();
 
@@ -81,6 +87,10 @@ private:
     bool grant_ = true;
     size_t configurationsStored_ = 0;
     size_t configurationsRefused_ = 0;
+    // Guards the areas' state words from a command to its report, so that an exit delay's end
+    // and a disarm keep their order; taken before lock_.
+    std::mutex areaLock_;
+    ExitDelays exitDelays_;  // last: its thread ends before the members it uses go
 };
 
 }  // namespace panelsim

@@ -66,6 +66,9 @@ struct SimulatorOptions {
     // Answer a request for configuration mode with a grant or a refusal (PanelCommands);
     // false: the panel takes the request and never answers it.
     bool answerConfigurationRequests = true;
+    // Arms as a panel does (PanelCommands): arming (stay-arming) for the area's exit delay of
+    // the configuration, each step reported, then armed (stay); false: armed at once.
+    bool exitDelay = false;
     // Paces what the panel sends to this line speed (ten bits a byte, as 8N1 takes); 0 sends
     // as fast as the pseudo-terminal goes.
     unsigned baud = 0;

@@ -75,6 +75,22 @@ TEST(LineFaults, BreaksTheSumOfTheChosenFrameOnly) {
     }
 }
 
+// The armed step of an area passes its arming step; the whole states pass the word at their
+// offset 0 (the chime's).
+TEST(LineFaults, LosesAFrameByItsValueOrTheWholeStates) {
+    const std::vector<uint8_t> arming = EncodeWord(2, 8, 4, 8);
+    const std::vector<uint8_t> armed = EncodeWord(2, 8, 4, 1);
+    const std::vector<uint8_t> chime = EncodeWord(2, 0, 4, 0x40);
+    const std::vector<uint8_t> states = EncodeFrame(2, 0, 340, std::vector<uint8_t>(340, 1));
+    const std::vector<uint8_t> stream = Joined({arming, chime, armed, states, armed, states});
+    LineFaults faults;
+    faults.LoseToLibrary(WireValueOf(2, 8, 1));
+    faults.LoseToLibrary(WireStates());
+    EXPECT_EQ(faults.PassToLibrary(stream.data(), stream.size()),
+              Joined({arming, chime, armed, states}));
+    EXPECT_EQ(faults.FramesLost(), 2);
+}
+
 TEST(LineFaults, LosesTheChosenFrameOfTheLibrary) {
     LineFaults faults;
     faults.LoseToPanel([](const SimFrame& f) { return f.structure == 61; });
