@@ -50,6 +50,8 @@ ConfirmedSendResult SendUntilConfirmed(uint8_t structure, uint16_t offset,
     const Clock::duration round = ConfirmedSendRound(linkType, data.size() + kFrameOverhead);
     const Clock::time_point deadline = Clock::now() + ConfirmedSendWait(linkType);
     const uint16_t size = uint16_t(data.size());
+    // The line is this send's until it ends: no read of the states between its rounds.
+    const WaitUnderWay holdsTheLine;
     ConfirmedSendResult result{ConfirmedSendOutcome::kNotConfirmed, 0};
     for (;;) {
         const Clock::time_point roundStart = Clock::now();

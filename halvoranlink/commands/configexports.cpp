@@ -17,6 +17,7 @@
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/linktimers.h"
+#include "halvoranlink/messagepump.h"
 #include "halvoranlink/stateupdate.h"
 #include "halvoranlink/trace.h"
 #include "paneldata/crc.h"
@@ -129,10 +130,10 @@ extern "C" int GetConfiguration(void* buffer, unsigned size) {
 extern "C" int SetConfiguration(const void* image) {
     if (RefusedOnLibraryThread() || LimitedAccess() || image == nullptr)
         return 0;
-    ClearLinkError();
     if (!RequireLink())
         return 0;
     const DisconnectWatch watch;
+    const WaitUnderWay holdsTheLine;  // the pause before the image too
     SetLinkTimerEnabled(kKeypadTimer, false);
     const std::vector<uint8_t> prepared = PrepareImage(image);
     std::this_thread::sleep_for(kBeforeImage);

@@ -47,7 +47,6 @@ bool MirrorHolds(const DeviceList& list, const std::vector<uint8_t>& bytes) {
 int SetList(const DeviceList& list, const void* source) {
     if (RefusedOnLibraryThread() || LimitedAccess() || source == nullptr)
         return 0;
-    ClearLinkError();
     if (!RequireLink())
         return 0;
     const DisconnectWatch watch;
