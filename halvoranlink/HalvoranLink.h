@@ -117,6 +117,8 @@ typedef enum LinkError {
     LINK_ERROR_DISCONNECTED = 216,           // DisconnectCP ended the wait
     LINK_ERROR_UPGRADE_PART_UNACKNOWLEDGED = 220,  // an upload's part got no ACK in three tries
     LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED = 221,   // an upload's closing check-sum got no ACK
+    LINK_ERROR_LIST_NOT_CONFIRMED = 222,     // no echo of a device list came
+    LINK_ERROR_LIST_DIFFERS = 223,           // the panel's echo holds another device list
     LINK_ERROR_PICTURE_INCOMPLETE = 226            // a picture's next part did not come in time
 } LinkError;
 
@@ -242,8 +244,16 @@ HALVORANLINK_API int GetRadioZoneIDsList(void* buffer, int size);    // (25) 96 
 HALVORANLINK_API int GetRadioOutputIDsList(void* buffer, int size);  // (26) 48 bytes
 HALVORANLINK_API int GetKeypadIDsList(void* buffer, int size);       // (27) 72 bytes
 HALVORANLINK_API int GetPendantIDsList(void* buffer, int size);      // (28) 96 bytes
-// (29) to (34): store a whole list in the mirror and send it; 1 when written, 0 with limited
-// access, not connected or a failed write (error 199).
+// (29) to (34): send a whole list and wait for the panel's echo (the list sent back as the
+// panel now holds it); 1 when the echo holds the list sent. The library's list (the getters)
+// follows the panel's echoes only, never the list passed. While no echo came the list is sent
+// again each time 0.6 s (over the relay 1 s, over the modem 2 s) and its line time passed, as
+// long as the rest of the wait holds another such round: at most 16 sends (over the relay 9,
+// over the modem 59). 0 with limited access; 0 with error 199 without a link or when a write
+// failed, 222 when no echo came, 223 when the panel's echo held another list (now the
+// library's), 208 when the link was lost, 216 after a DisconnectCP; 0 at once with 212 inside
+// the callback.
+// Waits: up to 10 s (over the modem 120 s) from the first send.
 HALVORANLINK_API int SetRadioZonesConfig(const void* list);    // (29)
 HALVORANLINK_API int SetRadioOutputsConfig(const void* list);  // (30)
 HALVORANLINK_API int SetRadioZoneIDsList(const void* list);    // (31)
@@ -259,9 +269,14 @@ HALVORANLINK_API void SetUpdateCanBusAfterConfig(int unused);  // (37)
 HALVORANLINK_API void SetAreaDelinquencyAlarm(int area);   // (38) area 0-3
 // (39) Copies min(size, 10680) bytes of the configuration image; nonzero result.
 HALVORANLINK_API int GetConfiguration(void* buffer, unsigned size);
-// (40) Sends a 10680-byte image (the library stores its CRC) and waits up to 5 s for the
-// panel's acknowledgement; 1 when it came. Errors 199, 208, 210, 212, 216. Waits: 200 ms,
-// then the 5 s.
+// (40) Sends a 10680-byte image (the library stores its CRC) and waits for the panel's
+// acknowledgement; 1 when it came. Only then does the image become the library's copy (what
+// GetConfiguration copies and the event texts take their names from): after a failure the copy
+// is still the panel's. While no acknowledgement came the image is sent again each time its
+// line time (0.93 s at 115200 baud, over the modem 5.6 s) and 0.6 s (over the relay 1 s, over
+// the modem 2 s) passed, as long as the rest of the wait holds another such round: at most 6
+// sends (over the relay 5, over the modem 15). Errors 199, 208, 210 (no acknowledgement), 212,
+// 216. Waits: 200 ms, then up to 10 s (over the modem 120 s) from the first send.
 HALVORANLINK_API int SetConfiguration(const void* image);
 // (41) Keys the codes in as keypad 8; 1 when the panel was asked for configuration mode. The
 // answer comes as PANEL_EVENT_CONFIG_ENABLED or PANEL_EVENT_CONFIG_REJECTED; when none comes

@@ -82,6 +82,9 @@ const LinkErrorEntry kLinkErrorTable[] = {
      "Control panel did not acknowledge the check-sum of the upload!", ""},
     {LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED, 1,
      "Control panel refused the check-sum of the upload! (code %d)", "d"},
+    {LINK_ERROR_LIST_NOT_CONFIRMED, 0, "Control panel did not confirm the list of %s!", "s"},
+    {LINK_ERROR_LIST_DIFFERS, 0, "Control panel holds another list of %s than the one sent!",
+     "s"},
     {LINK_ERROR_PICTURE_INCOMPLETE, 0,
      "Receiving file from zone %d FAILED: no part of it came for %d s!", "dd"},
 };

@@ -13,16 +13,10 @@ namespace {
 std::atomic<void (*)()> messagePump{nullptr};
 std::atomic<int> waitsUnderWay{0};
 
-// Counts a wait for as long as it lasts.
-class WaitUnderWay {
-public:
-    WaitUnderWay() { waitsUnderWay.fetch_add(1); }
-    ~WaitUnderWay() { waitsUnderWay.fetch_sub(1); }
-    WaitUnderWay(const WaitUnderWay&) = delete;
-    WaitUnderWay& operator=(const WaitUnderWay&) = delete;
-};
-
 }  // namespace
+
+WaitUnderWay::WaitUnderWay() { waitsUnderWay.fetch_add(1); }
+WaitUnderWay::~WaitUnderWay() { waitsUnderWay.fetch_sub(1); }
 
 void SetMessagePump(void (*pump)()) { messagePump.store(pump); }
 

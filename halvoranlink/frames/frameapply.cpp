@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/devicelistecho.h"
 #include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/frames/framehandlers.h"
@@ -115,6 +116,7 @@ void ApplyStructureBlock(const ParsedFrame& frame) {
         return;
     }
     std::memcpy(pd::StructBuffer(s) + frame.offset, frame.data, frame.count);
+    NoteDeviceListBlock(s, frame.offset, frame.count);
     namespace st = pd::stat;
     if (s == st::kNo &&
         (frame.offset == st::Ethernet_Info_Answer || frame.offset == st::GSM_Info_Answer))

@@ -105,6 +105,11 @@ size_t PanelCommands::ConfigurationsStored() const {
     return configurationsStored_;
 }
 
+size_t PanelCommands::ConfigurationsRefused() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return configurationsRefused_;
+}
+
 void PanelCommands::LogEvent(uint16_t code, uint8_t parameter1, uint8_t parameter2) {
     const SimLogRecord record{uint32_t(std::time(nullptr)), code, parameter1, parameter2};
     {
@@ -166,13 +171,14 @@ void PanelCommands::SetAreas(uint32_t mask, uint32_t state, uint32_t step, uint3
 }
 
 bool PanelCommands::OnFrame(const SimFrame& frame) {
-    if (frame.structure == pd::kCFG && frame.offset == 0 && frame.count == pd::kCfgSize) {
-        if (!panel_.model().ApplyWrite(frame))
-            return true;
+    if (PanelModel::IsWholeImage(frame)) {
+        const bool stored = panel_.model().ApplyWrite(frame);
         {
             std::lock_guard<std::mutex> guard(lock_);
-            ++configurationsStored_;
+            ++(stored ? configurationsStored_ : configurationsRefused_);
         }
+        if (!stored)
+            return true;  // refused: the panel keeps its own and says nothing
         if (panel_.options().acknowledgeConfiguration)
             panel_.SendWord(kWriteAcknowledge, 0, 4, 0);
         return true;

@@ -6,7 +6,9 @@
 // log and sent live); answers the log request with a dump of message 62 from its stored event
 // log; grants or refuses configuration mode (or, when the simulator's options say so, never
 // answers the request); and acknowledges a written configuration with message 55 after storing
-// it (unless the simulator's options withhold it).
+// it (unless the simulator's options withhold it). A configuration whose CRC is wrong (bits
+// that the line changed without the frame's sum showing it) is refused as a panel refuses it:
+// not stored and not acknowledged.
 //
 //   panelsim::PanelSimulator panel;
 //   panelsim::PanelCommands commands(panel);   // installs itself as the frame hook
@@ -50,8 +52,10 @@ public:
     // Installer code, and user 1 with its code allowed to let the installer in; the user is
     // active and a keypad user.
     void SetCodes(const char* installerCode, const char* userCode);
-    // Configuration images the library wrote, in order.
+    // Configuration images the library wrote and the panel stored.
     size_t ConfigurationsStored() const;
+    // Configuration images refused for a wrong CRC.
+    size_t ConfigurationsRefused() const;
     // An event as the panel logs it: stored after the newest record (over the oldest once the
     // log holds kEventLogCapacity records) and, while the library is logged in, sent live.
     void LogEvent(uint16_t code, uint8_t parameter1, uint8_t parameter2);
@@ -82,6 +86,7 @@ private:
     size_t recordsPerPart_ = 100;
     bool grant_ = true;
     size_t configurationsStored_ = 0;
+    size_t configurationsRefused_ = 0;
     // Guards the areas' state words from a command to its report, so that an exit delay's end
     // and a disarm keep their order; taken before lock_.
     std::mutex areaLock_;

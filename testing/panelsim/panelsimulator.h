@@ -3,7 +3,8 @@
 // pseudo-terminal, so the library (or the program) can open the slave side as a serial port.
 //
 // It answers the log-in as its options say, sends its configuration and states after the
-// library registers as keypad 8, applies the library's writes to its own structures, echoes
+// library registers as keypad 8, applies the library's writes to its own structures (a whole
+// configuration only when its CRC is right), sends back each device list written, echoes
 // keypad 8's keep-alive, and records every frame it received. Tests can send any frame, garbage, split frames and bad sums, and
 // can make the device vanish. More behaviour is added through the frame hook. The same panel
 // can also be reached through the relay server (relayserver.h) and the modem emulator
