@@ -55,6 +55,9 @@ private:
     std::function<void(QPainter&, const CRect&)> m_draw;
 };
 
+// The texts of the buttons' tips, from the left.
+constexpr int kConfigButtonTipTexts[kConfigButtonCount] = {95, 96, 97, 104};
+
 QRect AvailableScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -97,6 +100,7 @@ BOOL CConfigModeDlg::OnInitDialog() {
         setWindowIcon(g_pMainDlg->m_hIcon);
     m_table.Create(IDC_CONFIG_TABLE, this, CRect(110, 20, 200, 200),
                    GetInterfaceLanguage() == kHebrew);
+    AddButtonHolders();
     SetUpButtonTips();
     m_sideBar.SetFonts(GetSharedFont(SharedFont::Bold16), GetSharedFont(SharedFont::Normal14));
     PlaceWindow();
@@ -107,6 +111,14 @@ BOOL CConfigModeDlg::OnInitDialog() {
     ShowItemPage(0, 0, FALSE);
     for (BYTE& changed : DeviceListChanged) changed = 0;
     return TRUE;
+}
+
+// After the side bar and the table, the keys go to the buttons from the left.
+void CConfigModeDlg::AddButtonHolders() {
+    for (int i = 0; i < kConfigButtonCount; ++i)
+        if (!GetDlgItem(kConfigButtonCommands[i]))
+            AddDrawnButton(kConfigButtonCommands[i], m_buttonRects[i],
+                           InterfaceText(kConfigButtonTipTexts[i]));
 }
 
 void CConfigModeDlg::SetUpButtonTips() {
@@ -172,9 +184,11 @@ void CConfigModeDlg::resizeEvent(QResizeEvent* e) {
 }
 
 void CConfigModeDlg::OnSize(int type, int cx, int cy) {
-    for (int i = 0; i < kConfigButtonCount; ++i)
+    for (int i = 0; i < kConfigButtonCount; ++i) {
         m_buttonRects[i] =
             CRect(cx - (4 - i) * 45, 0, cx - (4 - i) * 45 + kConfigButtonSize, kConfigButtonSize);
+        MoveDrawnButton(kConfigButtonCommands[i], m_buttonRects[i]);
+    }
     if (!m_table.parentWidget())
         return;
     RegisterButtonTips();
@@ -191,13 +205,13 @@ void CConfigModeDlg::OnSize(int type, int cx, int cy) {
 }
 
 void CConfigModeDlg::RegisterButtonTips() {
-    static constexpr int kTipTexts[kConfigButtonCount] = {95, 96, 97, 104};
     if (!m_buttonTips.IsWindowCreated())
         return;
     for (int i = 0; i < kConfigButtonCount; ++i) {
         m_buttonTips.DelTool(this, UINT(i + 1));
         const QByteArray markup = "<font color=blue size=13pt style=b>" +
-                                  QByteArray(GetInterfaceText(kTipTexts[i])) + "</font>";
+                                  QByteArray(GetInterfaceText(kConfigButtonTipTexts[i])) +
+                                  "</font>";
         m_buttonTips.AddTool(this, markup, &m_buttonRects[i], UINT(i + 1));
     }
 }

@@ -2,6 +2,7 @@
 // strip (normal, hot, off), the page title, the hot button and hand cursor under the mouse,
 // and the commands the buttons post.
 
+#include <QCursor>
 #include <QPainter>
 
 #include "orvanta/config/configmodedlg.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int kButtonCommands[kConfigButtonCount] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE,
-                                                     IDC_SEND_CONFIG};
 constexpr COLORREF kTitleBackground = 0x754E2C;
 constexpr unsigned kHebrew = 2;
 
@@ -55,14 +54,31 @@ void CConfigModeDlg::DrawTitle(QPainter& painter, const CRect& rect) const {
                      Qt::AlignLeft | Qt::AlignTop, text);
 }
 
+// Send needs the link; the file commands work without.
+bool CConfigModeDlg::IsButtonOn(int i) const {
+    return i != 3 || PanelConnected();
+}
+
+int CConfigModeDlg::ButtonOfCommand(int command) {
+    for (int i = 0; i < kConfigButtonCount; ++i)
+        if (kConfigButtonCommands[i] == command)
+            return i;
+    return -1;
+}
+
 void CConfigModeDlg::UpdateButtonStates(const QPoint& cursor) {
-    int hovered = -1;
-    for (int i = 0; i < kConfigButtonCount && IsWindowEnabled() && isEnabled(); ++i)
+    const bool enabled = IsWindowEnabled() && isEnabled();
+    int pointed = -1;
+    for (int i = 0; i < kConfigButtonCount && enabled; ++i)
         if (m_buttonRects[i].PtInRect(cursor))
-            hovered = i;
+            pointed = i;
+    // With the pointer on no button, the one the keys are on is hot.
+    const int hovered =
+        pointed >= 0 || !enabled ? pointed : ButtonOfCommand(KeyboardFocusedButton());
     bool changed = false;
     for (int i = 0; i < kConfigButtonCount; ++i) {
-        const int state = i == 3 && !PanelConnected() ? 0 : i == hovered ? 2 : 1;
+        const int state = !IsButtonOn(i) ? 0 : i == hovered ? 2 : 1;
+        EnableDrawnButton(kConfigButtonCommands[i], state != 0);
         if (state != m_buttonStates[i]) {
             m_buttonStates[i] = state;
             update(m_buttonRects[i].ToQRect());
@@ -71,7 +87,7 @@ void CConfigModeDlg::UpdateButtonStates(const QPoint& cursor) {
     }
     if (changed)
         repaint();
-    if (hovered >= 0 && m_buttonStates[hovered] != 0 && g_pMainDlg)
+    if (pointed >= 0 && m_buttonStates[pointed] != 0 && g_pMainDlg)
         setCursor(g_pMainDlg->m_hCursorHand);
     else
         unsetCursor();
@@ -89,8 +105,25 @@ void CConfigModeDlg::OnLButtonUp(const QPoint& point) {
     for (int i = 0; i < kConfigButtonCount; ++i) {
         if (m_buttonRects[i].PtInRect(point)) {
             if (m_buttonStates[i] != 0)
-                PostCommand(this, kButtonCommands[i]);
+                PostCommand(this, kConfigButtonCommands[i]);
             return;
         }
     }
+}
+
+void CConfigModeDlg::OnDrawnButtonPressed(int command) {
+    const int i = ButtonOfCommand(command);
+    if (i >= 0 && IsButtonOn(i))
+        PostCommand(this, command);
+}
+
+// The keys on a button: it turns hot, and its tip names it.
+void CConfigModeDlg::OnDrawnButtonFocus(int command, bool in) {
+    UpdateButtonStates(mapFromGlobal(QCursor::pos()));
+    const int i = ButtonOfCommand(command);
+    if (!in || i < 0 || KeyboardFocusedButton() != command)
+        return;
+    const CRect& r = m_buttonRects[i];
+    const QPoint at = mapToGlobal(QPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
+    m_buttonTips.ShowToolAtPoint(&at, this, UINT(i + 1));
 }

@@ -39,6 +39,7 @@ void CMonitorDlg::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     painter.setClipRect(e->rect());
     painter.drawImage(QPoint(0, 0), m_backBuffer);
+    DrawButtonFocusFrame(painter);
 }
 
 void CMonitorDlg::DrawStateGrid(QImage& dc, const CRect& client) {
