@@ -93,7 +93,10 @@ bool TypeText(const QString& text) {
 }
 
 bool TakesTheKeys(QWidget* window) {
-    if (QTest::qWaitForWindowActive(window))
+    // The window system's focus window itself: Qt calls a dialog active while its owner has the
+    // focus, before the dialog's own activation has come.
+    if (QTest::qWaitFor(
+            [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }))
         return true;
     ADD_FAILURE() << window->metaObject()->className() << " never had the keyboard";
     QTest::keyClick(window, Qt::Key_Escape);
