@@ -4,9 +4,11 @@
 #include "orvanta/config/configmodedlg.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QToolTip>
 
 #include "orvanta/config/configitemtable.h"
 #include "orvanta/configfile/saveconfigfile.h"
@@ -39,20 +41,33 @@ const QString kPositionY = QStringLiteral("Config Position Y");
 const QString kSizeX = QStringLiteral("Config Size X");
 const QString kSizeY = QStringLiteral("Config Size Y");
 
-// The owner-drawn page title (control 1020): the dialog paints it.
+// The owner-drawn page title (control 1020): the dialog paints it and gives its tip.
 class TitleControl : public QWidget {
 public:
-    explicit TitleControl(std::function<void(QPainter&, const CRect&)> draw)
-        : m_draw(std::move(draw)) {}
+    TitleControl(std::function<void(QPainter&, const CRect&)> draw,
+                 std::function<QString(const CRect&, const QPaintDevice*)> tip)
+        : m_draw(std::move(draw)), m_tip(std::move(tip)) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        m_draw(p, CRect(0, 0, width(), height()));
+        m_draw(p, Place());
+    }
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::ToolTip)
+            return QWidget::event(e);
+        if (const QString tip = m_tip(Place(), this); !tip.isEmpty())
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tip, this);
+        else
+            QToolTip::hideText();
+        return true;
     }
 
 private:
+    CRect Place() const { return CRect(0, 0, width(), height()); }
+
     std::function<void(QPainter&, const CRect&)> m_draw;
+    std::function<QString(const CRect&, const QPaintDevice*)> m_tip;
 };
 
 // The texts of the buttons' tips, from the left.
@@ -80,7 +95,9 @@ CConfigModeDlg::CConfigModeDlg(QWidget* parent) : CCustomDlg(132, parent) {
     m_buttonImages = CArtwork(125);
     m_sideBar.SetDlgCtrlID(IDC_CONFIG_SIDEBAR);
     AddControlPixels(IDC_CONFIG_SIDEBAR, &m_sideBar, CRect(0, 120, 250, 400));
-    m_title = new TitleControl([this](QPainter& p, const CRect& r) { DrawTitle(p, r); });
+    m_title = new TitleControl(
+        [this](QPainter& p, const CRect& r) { DrawTitle(p, r); },
+        [this](const CRect& r, const QPaintDevice* device) { return TitleTip(r, device); });
     AddControlPixels(IDC_CONFIG_TITLE, m_title, CRect(270, 0, 600, 40));
     ConfigModified = 0;
 }

@@ -129,6 +129,9 @@ private:
     // The drawn button of a command, or -1.
     static int ButtonOfCommand(int command);
     void DrawTitle(QPainter& painter, const CRect& rect) const;
+    // The tip of the title drawn in rect: its whole text when the place cuts it, else empty.
+    QString TitleTip(const CRect& rect, const QPaintDevice* device) const;
+    static int TitleRoom(const CRect& rect);
     void SetPageTitle(const QByteArray& title);
 
     // Page filling.

@@ -7,6 +7,7 @@
 
 #include "orvanta/config/configmodedlg.h"
 #include "orvanta/controls/righttoleft.h"
+#include "orvanta/controls/textfit.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvantadlg.h"
@@ -36,22 +37,40 @@ void CConfigModeDlg::OnPaint(QPainter& painter) {
                           kConfigButtonSize, kConfigButtonSize));
 }
 
+// A title longer than its place ends in an ellipsis where it is cut; TitleTip holds it whole.
 void CConfigModeDlg::DrawTitle(QPainter& painter, const CRect& rect) const {
     painter.fillRect(rect.ToQRect(), ToQColor(kTitleBackground));
     painter.setFont(GetSharedFont(SharedFont::Bold16));
     painter.setPen(Qt::white);
     painter.setBackgroundMode(Qt::TransparentMode);
+    const QFontMetrics fm(painter.font(), painter.device());
     if (GetInterfaceLanguage() == kHebrew) {
-        DrawRightToLeftText(m_pageTitle, &painter, rect, TA_LEFT);
+        DrawRightToLeftText(FitRightToLeftText(m_pageTitle, fm, TitleRoom(rect)), &painter, rect,
+                            TA_LEFT);
         return;
     }
     const QString text =
-        DecodeCodePage(m_pageTitle, CodePageForLanguage(int(GetInterfaceLanguage())));
-    const QFontMetrics fm(painter.font());
+        FitText(DecodeCodePage(m_pageTitle, CodePageForLanguage(int(GetInterfaceLanguage()))), fm,
+                TitleRoom(rect));
     const int top = rect.top + (rect.Height() - fm.height()) / 2;
     painter.setClipRect(rect.ToQRect());
     painter.drawText(QRect(rect.left + 2, top, std::max(0, rect.Width() - 2), fm.height()),
                      Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+int CConfigModeDlg::TitleRoom(const CRect& rect) {
+    return rect.Width() - 2 * kRightToLeftMargin;
+}
+
+QString CConfigModeDlg::TitleTip(const CRect& rect, const QPaintDevice* device) const {
+    const QFontMetrics fm(GetSharedFont(SharedFont::Bold16), device);
+    if (GetInterfaceLanguage() == kHebrew)
+        return RightToLeftTextCut(m_pageTitle, fm, TitleRoom(rect))
+                   ? RightToLeftWholeTextTip(m_pageTitle, CodePageForLanguage(kHebrew))
+                   : QString();
+    const QString text =
+        DecodeCodePage(m_pageTitle, CodePageForLanguage(int(GetInterfaceLanguage())));
+    return TextCut(text, fm, TitleRoom(rect)) ? WholeTextTip(text) : QString();
 }
 
 // Send needs the link; the file commands work without.

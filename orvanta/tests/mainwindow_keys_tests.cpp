@@ -106,16 +106,7 @@ TEST_F(MainWindowKeys, SpaceAndEnterPressTheButtonTheKeysAreOn) {
     ASSERT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
     ASSERT_EQ(main->KeyboardFocusedButton(), IDC_CHANGE_USER);
     WhenShown([] { return FindShown<CLogInDlg>(); },
-              [](QWidget* w) {
-                  if (!TakesTheKeys(w))
-                      return;
-                  // From the password back to the user type, Administrator, the password.
-                  EXPECT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
-                  EXPECT_TRUE(PressKey(Qt::Key_Down));
-                  EXPECT_TRUE(PressKey(Qt::Key_Tab));
-                  EXPECT_TRUE(TypeText(QStringLiteral("admin")));
-                  EXPECT_TRUE(PressKey(Qt::Key_Return));
-              });
+              [](QWidget* w) { LogInAsAdministratorByKeys(w); });
     ASSERT_TRUE(PressKey(Qt::Key_Space));
     ASSERT_TRUE(WaitFor([&] { return main->m_nUserType == 1 && !FindShown<CLogInDlg>(); }));
     EXPECT_TRUE(boxes.Boxes().empty());

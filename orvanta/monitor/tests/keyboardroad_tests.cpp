@@ -114,22 +114,14 @@ protected:
         EXPECT_TRUE(PressKey(Qt::Key_Return));
         return WaitFor([&] { return ran && !FindShown<T>(); }, milliseconds);
     }
-    // The main window shown and the Administrator logged in, by keys: from the password back
-    // to the user type, one down, the password typed and Enter.
+    // The main window shown and the Administrator logged in by keys.
     void LogInByKeys() {
         main = std::make_unique<COrvantaDlg>(nullptr);
         bool answered = false;
         WhenShown([] { return FindShown<CLogInDlg>(); },
                   [&](QWidget* w) {
                       answered = true;
-                      if (!TakesTheKeys(w))
-                          return;
-                      EXPECT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
-                      EXPECT_TRUE(PressKey(Qt::Key_Down));
-                      EXPECT_TRUE(PressKey(Qt::Key_Tab));
-                      EXPECT_TRUE(TypeText(QStringLiteral("admin")));
-                      SavePictureWithCaption(w, QStringLiteral("keys_login"));
-                      EXPECT_TRUE(PressKey(Qt::Key_Return));
+                      LogInAsAdministratorByKeys(w, QStringLiteral("keys_login"));
                   });
         main->CreateModeless();
         ASSERT_TRUE(WaitFor([&] { return answered && !FindShown<CLogInDlg>(); }));
@@ -196,19 +188,25 @@ TEST_F(KeyboardRoad, LogInConnectArmAndDisarmThenSendTheConfigurationByKeysAlone
             ASSERT_TRUE(onGrid() || TabUntil(onGrid));
             ASSERT_TRUE(CellBecomes(*m, 0, "Area 1 is ready to arm"));
             SavePictureWithCaption(m, QStringLiteral("keys_monitor_grid"));
-            ChooseCellCommand(*m, QStringLiteral("Arm area 1"),
-                              QStringLiteral("keys_monitor_arm_menu"));
-            EXPECT_TRUE(keyed.Texts().contains(QStringLiteral("Do You wish to arm area 1?")))
-                << keyed.Texts().join('|').toStdString();
-            ASSERT_TRUE(CellBecomes(*m, 0, "Area 1 armed"));
+            const struct {
+                const char* command;
+                const char* question;
+                const char* after;  // the cell's title then
+                const char* picture;
+            } steps[] = {{"Arm area 1", "Do You wish to arm area 1?", "Area 1 armed", "arm"},
+                         {"Disarm area 1", "Do You wish to disarm area 1?",
+                          "Area 1 is ready to arm", "disarm"}};
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.command);
+                ChooseCellCommand(*m, QLatin1String(step.command),
+                                  QStringLiteral("keys_monitor_%1_menu").arg(step.picture));
+                EXPECT_TRUE(keyed.Texts().contains(QLatin1String(step.question)))
+                    << keyed.Texts().join('|').toStdString();
+                ASSERT_TRUE(CellBecomes(*m, 0, step.after));
+                SavePictureWithCaption(m, QStringLiteral("keys_monitor_%1ed").arg(step.picture));
+            }
             EXPECT_EQ(RequestsAt(erk::kNo, erk::Ultimate_Area_Arm_Request_Event),
                       std::vector<uint32_t>{1u});
-            SavePictureWithCaption(m, QStringLiteral("keys_monitor_armed"));
-            ChooseCellCommand(*m, QStringLiteral("Disarm area 1"),
-                              QStringLiteral("keys_monitor_disarm_menu"));
-            EXPECT_TRUE(keyed.Texts().contains(QStringLiteral("Do You wish to disarm area 1?")))
-                << keyed.Texts().join('|').toStdString();
-            ASSERT_TRUE(CellBecomes(*m, 0, "Area 1 is ready to arm"));
             // Esc closes the monitor (a tip it shows goes first).
             for (int i = 0; i < 3 && m->isVisible(); ++i) {
                 EXPECT_TRUE(PressKey(Qt::Key_Escape));
