@@ -7,6 +7,7 @@
 
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/stateupdate.h"
+#include "halvoranlink/threadword.h"
 #include "halvoranlink/wakeevent.h"
 
 namespace halvoranlink {
@@ -53,7 +54,7 @@ Clock::time_point NextDue(const ClockState& state) {
 }
 
 // Marks the clock threads.
-thread_local bool isClockThread = false;
+HALVORANLINK_THREAD_WORD bool isClockThread = false;
 
 // Runs each timer that is due, in table order; the caller holds the lock (guard).
 void RunDueTimers(ClockState& state, std::unique_lock<std::mutex>& guard, unsigned mine) {

@@ -18,6 +18,7 @@
 #include "halvoranlink/linksilence.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/staterefresh.h"
+#include "halvoranlink/threadword.h"
 #include "halvoranlink/trace.h"
 #include "halvoranlink/transport/pstnlink.h"
 #include "halvoranlink/transport/transport.h"
@@ -92,8 +93,8 @@ uint32_t NextGeneration() {
 }
 
 // Marks the receive threads (also one left behind by a stop that timed out).
-thread_local bool isReceiveThread = false;
-thread_local uint32_t threadGeneration = 0;
+HALVORANLINK_THREAD_WORD bool isReceiveThread = false;
+HALVORANLINK_THREAD_WORD uint32_t threadGeneration = 0;
 
 // Milliseconds until deadline for poll(), rounded up.
 int PollTimeout(Clock::time_point deadline) {

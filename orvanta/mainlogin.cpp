@@ -3,6 +3,7 @@
 #include "orvanta/interfacetexts.h"
 #include "orvanta/logindlg.h"
 #include "orvanta/orvantadlg.h"
+#include "orvanta/startrefusal.h"
 #include "orvanta/uiservices.h"
 
 void COrvantaDlg::LogIn(BOOL atStartup) {
@@ -14,9 +15,16 @@ void COrvantaDlg::LogIn(BOOL atStartup) {
         OnSetCursor();
         return;
     }
+    // A log-in that the program's end closed (a stop signal) refuses nothing.
+    if (atStartup && IsEnded())
+        return;
     if (atStartup || result == kLogInWrongPassword) {
-        ShowMessageBox(this, InterfaceText(84) + QStringLiteral("\r\n"), InterfaceText(11),
-                       MB_OK | MB_ICONERROR);
+        const QString text = InterfaceText(84) + QStringLiteral("\r\n");
+        if (atStartup) {
+            m_bLogInRefused = true;
+            TellRefusedStart(text);
+        }
+        ShowMessageBox(this, text, InterfaceText(11), MB_OK | MB_ICONERROR);
         if (atStartup)
             PostCommand(this, IDCANCEL);
     }

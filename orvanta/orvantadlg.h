@@ -62,6 +62,8 @@ public:
     // True while ConnectToCP, DisconnectCP, an upgrade or the wait for the panel's answer to
     // a configuration-mode request runs (they dispatch window events while they wait).
     bool IsLinkBusy() const { return m_bLinkBusy; }
+    // True once the log-in at the start was refused (the program ends on it).
+    bool IsLogInRefused() const { return m_bLogInRefused; }
 
     // What happens to a disconnect asked for while the window is busy with the link.
     enum class PendingDisconnect {
@@ -144,6 +146,7 @@ private:
 
     bool m_bParked = false;
     bool m_bUpdatingButtons = false;
+    bool m_bLogInRefused = false;
     bool m_bLinkBusy = false;
     bool m_bConfigAnswerWait = false;
     UINT m_nConfigAnswer = 0;

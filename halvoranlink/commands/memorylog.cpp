@@ -168,6 +168,11 @@ void RequestEventLog() {
     dump.request.fetch_add(1);
 }
 
+bool EventLogDumpUnderWay() {
+    std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
+    return Dump().deadline.has_value();
+}
+
 bool EventLogLineWanted(uint64_t request) { return request == Dump().request.load(); }
 
 bool EventLogDumpRanOut() {

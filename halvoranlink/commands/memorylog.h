@@ -52,6 +52,9 @@ void SetEventLogPartPause(std::chrono::milliseconds pause);
 // It runs once the model lock is left, so the timers and the exports are not held up by it.
 void PauseAfterEventLogPart(size_t length);
 
+// True from a dump's first part until it came whole or was given up: its parts have the line.
+bool EventLogDumpUnderWay();
+
 // Forgets a dump in progress and its tries (a new connection starts with an empty dump buffer).
 void ResetEventLogDump();
 // Bytes of the dump in progress.

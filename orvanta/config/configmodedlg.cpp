@@ -328,6 +328,18 @@ void CConfigModeDlg::OnOK() {
         m_table.BeginEdit(nullptr, nullptr);
 }
 
+void CConfigModeDlg::EndWithProgram() {
+    if (IsEnded())
+        return;
+    if (m_table.IsEditing())
+        m_table.CloseEditor();
+    CancelOwnedWindows();
+    if (PanelConnected() && !m_bKeptAfterDisconnect)
+        Link().ExitConfigMode();
+    m_buttonTips.HideTip();
+    EndDialog(IDCANCEL);
+}
+
 void CConfigModeDlg::OnCancel() {
     // What was typed into an open cell counts as an edit, stored as Enter stores it (Esc in
     // the cell has dropped it already). A value the store refused opens the cell again, and

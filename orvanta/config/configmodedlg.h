@@ -51,6 +51,10 @@ public:
     // whether to save them. What decides nothing (a question closed without an answer, Yes
     // and no file written, a send the panel did not take) keeps the dialog open on the edits.
     void OnCancel() override;
+    // The program's end from outside it (a stop signal): the dialog ends without a question,
+    // the edits neither sent nor saved dropped as the main window's close drops them (an open
+    // cell's text with them); a panel in configuration mode leaves it.
+    void EndWithProgram();
     void OnCommand(int id) override;
     LRESULT OnNotify(const NMHDR* hdr) override;
     LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -421,15 +421,45 @@ TEST_P(LinkRoadTypedFailure, ShowsTheLibrarysReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, LinkRoadTypedFailure,
-    testing::Values(TypedFailureCase{"phone_with_command", IDC_CONNECT_MODEM, "555;ATZ", nullptr,
-                                     "Cannot connect to unit via phone number <555;ATZ>!"},
-                    TypedFailureCase{"phone_empty", IDC_CONNECT_MODEM, "", nullptr,
-                                     "Cannot connect to unit via phone number <>!"},
+    testing::Values(TypedFailureCase{"phone_empty", IDC_CONNECT_MODEM, "", nullptr,
+                                     "Cannot connect to unit via phone number <>! (no number to "
+                                     "dial)"},
+                    // What the dialog does not take never reaches the library.
+                    TypedFailureCase{"phone_letters_only", IDC_CONNECT_MODEM, "ATZ;", nullptr,
+                                     "Cannot connect to unit via phone number <>! (no number to "
+                                     "dial)"},
                     TypedFailureCase{"mac_invalid", IDC_CONNECT_LAN, nullptr, "zz:11",
                                      "Invalid MAC address!"}),
     [](const testing::TestParamInfo<TypedFailureCase>& info) {
         return std::string(info.param.name);
     });
+
+// A number stored by an older build that holds a command of its own is shown as it is and
+// refused at the connect by the library, which names it and dials nothing; it stays stored.
+TEST_F(LinkRoad, AStoredNumberThatCannotBeDialledIsShownAndRefusedAtTheConnect) {
+    WriteProfileString(kSection, QStringLiteral("Phone number"), QStringLiteral("555;ATZ"));
+    StartPanel();
+    StartModem();
+    OpenMainWindow();
+    ConnectDialogAnswer answer;
+    answer.linkButton = IDC_CONNECT_MODEM;
+    answer.portSteps = 1;
+    answer.picture = QStringLiteral("connectdlg_stored_number_with_command");
+    QString shown;
+    answer.before = [&shown](CConnectDlg* dlg) { shown = dlg->GetDlgItemText(IDC_CONNECT_PHONE); };
+    ClickedBoxes boxes({QStringLiteral("connect_error_stored_number_with_command")});
+    ConnectThroughDialog(answer);
+    EXPECT_EQ(shown, QStringLiteral("555;ATZ"));
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.Texts();
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("Cannot connect to unit via phone number <555;ATZ>! (a phone number "
+                             "holds only digits, blanks and * # , W P T + - ( ))\r\n"));
+    EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Error!"));
+    EXPECT_FALSE(main->m_bConnected);
+    EXPECT_TRUE(modem->Commands().empty()) << "nothing reached the modem";
+    EXPECT_EQ(GetProfileString(kSection, QStringLiteral("Phone number")),
+              QStringLiteral("555;ATZ"));
+}
 
 TEST_F(LinkRoad, LimitedAccessWarnsAndKeepsMonitorAndConfigurationOff) {
     panelsim::SimulatorOptions options;

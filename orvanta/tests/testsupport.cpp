@@ -18,11 +18,14 @@
 #include <QWindow>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <string>
 
 #include "orvanta/interfacetexts.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/res/artratios.h"
+#include "testing/skippedcases.h"
 
 MessageBoxRecorder::MessageBoxRecorder() {
     m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
@@ -346,12 +349,29 @@ void UseInterfaceLanguage(int language) {
     ReadInterfaceLanguage();
 }
 
+namespace {
+
+std::map<std::string, std::function<int()>>& Roles() {
+    static std::map<std::string, std::function<int()>> roles;
+    return roles;
+}
+
+}  // namespace
+
+TestRole::TestRole(const char* name, std::function<int()> run) {
+    Roles()[name] = std::move(run);
+}
+
 // Every test process gets folders of its own for the profile, the key file, the lock and the
-// temporary files (the monitor's pictures land in the temporary folder under fixed names).
+// temporary files (the monitor's pictures land in the temporary folder under fixed names); a
+// role works in the folders of the test that started it.
 int main(int argc, char** argv) {
+    const std::string role = qEnvironmentVariable("ORVANTA_TEST_ROLE").toStdString();
     QTemporaryDir home;
     for (const char* var :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR"}) {
+        if (!role.empty())
+            break;
         const QString dir = home.filePath(QString::fromLatin1(var));
         QDir().mkpath(dir);
         QFile::setPermissions(
@@ -365,6 +385,13 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!role.empty()) {
+        const auto found = Roles().find(role);
+        if (found != Roles().end())
+            return found->second();
+        std::cerr << "no test role " << role << '\n';
+        return 2;
+    }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testrun::ProgramStatus(RUN_ALL_TESTS());
 }

@@ -59,6 +59,15 @@ protected:
     MessageBoxRecorder boxes;
 };
 
+// A part of a test program that runs as a program of its own, in a child process a test starts
+// (StartInRole in programprocess.h): the role registered under a name runs in place of the
+// tests when the test program is started with ORVANTA_TEST_ROLE set to that name, on the folders
+// and the profile of the test that started it; what it returns is its exit status.
+class TestRole {
+public:
+    TestRole(const char* name, std::function<int()> run);
+};
+
 // Says in the test's output (and its record) that a case could not be made where the test
 // runs, and why; the run that can make it (the superuser's, or one in a user namespace) does.
 void NotMade(const char* name, const char* why);

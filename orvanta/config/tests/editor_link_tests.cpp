@@ -258,7 +258,8 @@ TEST_F(EditorRoad, ASendThePanelDoesNotConfirmShowsTheFailureBox) {
     options.acknowledgeConfiguration = false;
     panel->SetOptions(options);
     ConnectAsAdministrator();
-    InEditor([this](CConfigModeDlg* editor, EditorDriver& user) {
+    size_t sent = 0;
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
         int row = -1;
         Go(user, kItemNoZoneName, kItemNames, &row);
         user.TypeIntoCell(0, 0, QStringLiteral("Garden gate"));
@@ -286,10 +287,12 @@ TEST_F(EditorRoad, ASendThePanelDoesNotConfirmShowsTheFailureBox) {
         EXPECT_TRUE(WaitFor([&] { return !failure.isEmpty(); }, 15000));
         SetMessageBoxHook(std::move(recorder));
         EXPECT_EQ(question, InterfaceText(22) + QStringLiteral("\r\n"));
-        EXPECT_EQ(failure, QStringLiteral("Update configuration Critical Error!\r\n"));
+        EXPECT_EQ(failure, QStringLiteral("Update configuration Critical Error!\n"
+                                          "Control panel did not confirm the configuration!\r\n"));
         EXPECT_EQ(caption, QStringLiteral("Error!"));
         EXPECT_EQ(icon, QMessageBox::Critical);
-        EXPECT_EQ(commands->ConfigurationsStored(), 1u) << "the image went out";
+        sent = commands->ConfigurationsStored();
+        EXPECT_GE(sent, 2u) << "the image went out, and again while no confirmation came";
         EXPECT_EQ(editor->m_configSent, 0) << "not counted as sent";
         SavePictureWithCaption(editor, QStringLiteral("sendconfig_not_confirmed_editor"));
         // Closing offers the send again; No leaves it.
@@ -299,7 +302,7 @@ TEST_F(EditorRoad, ASendThePanelDoesNotConfirmShowsTheFailureBox) {
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(boxes.Boxes().back().text, InterfaceText(22) + QStringLiteral("\r\n"));
     EXPECT_TRUE(main->m_bConnected);
-    EXPECT_EQ(commands->ConfigurationsStored(), 1u);
+    EXPECT_EQ(commands->ConfigurationsStored(), sent);
 }
 
 // The question whether to send, asked when the editor closes, closed without an answer: by
