@@ -109,15 +109,15 @@ std::vector<TipMarkupLink> CRichHtmlDrawer::ListLinks(const QByteArray& markup) 
             current = -1;
             if (closing)
                 continue;
-            const auto [type, target] = ReadLinkAttributes(attributes);
-            if (target.isEmpty())
+            const auto link = ReadLinkAttributes(attributes);
+            if (link.second.isEmpty())
                 continue;
             const auto same = std::find_if(links.begin(), links.end(), [&](const TipMarkupLink& l) {
-                return l.type == type && l.target == target;
+                return l.type == link.first && l.target == link.second;
             });
             current = int(same - links.begin());
             if (same == links.end()) {
-                links.push_back({type, target, {}, -1});
+                links.push_back({link.first, link.second, {}, -1});
                 runs.emplace_back();
             } else if (!runs[size_t(current)].trimmed().isEmpty()) {
                 current = -1;  // its text is known; a later link of it adds nothing

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -268,6 +269,9 @@ TEST_F(ConfigDialog, TheKeysReachTheButtonsInTheirOrderAndPressThem) {
         OpenRecording();
         editor->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        // The pointer rests on no button.
+        QCursor::setPos(editor->mapToGlobal(QPoint(300, 300)));
+        QTest::mouseMove(editor.get(), QPoint(300, 300));
         editor->m_sideBar.setFocus();
         std::vector<int> reached;
         for (int i = 0; i < 10 && reached.size() < 6; ++i) {
