@@ -15,11 +15,13 @@
 #include "orvanta/controls/headerctrl.h"
 #include "orvanta/controls/listconstants.h"
 #include "orvanta/controls/textfit.h"
+#include "orvanta/sharedfonts.h"
 #include "orvanta/tests/drawntexts.h"
 
 namespace {
 
 constexpr QChar kEllipsis(0x2026);
+constexpr int kHebrew = 2;
 constexpr int kReportChannels = 8;
 constexpr int kChannelSettings = 1;
 constexpr int kChannelTypes = 452;  // a word per channel, 1 for TCP/IP
@@ -199,6 +201,28 @@ TEST_F(CutTexts, ACutPageTitleEndsInAnEllipsisAndItsTipHoldsItWhole) {
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), WholeTextTip(whole));
     QToolTip::hideText();
+}
+
+// The same in Hebrew, whose title is drawn right to left: the English texts it shows keep
+// their order, so the dots come at the title's right end.
+TEST_F(CutTexts, ACutRightToLeftTitleEndsInDotsAndItsTipHoldsItWhole) {
+    UseInterfaceLanguage(kHebrew);
+    CreateSharedFonts(177);
+    Open(false);
+    user->SelectPage(kReportChannels, 2);
+    QWidget* title = editor->GetDlgItem(IDC_CONFIG_TITLE);
+    const QByteArray whole = editor->GetPageTitle();
+    SavePicture(editor.get(), QStringLiteral("configmode_cut_title_hebrew"));
+    const QString shown = ReadLeftToRight(RecordDrawnTexts(title), title->rect());
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("..."))) << shown.toStdString();
+    EXPECT_TRUE(QLatin1String(whole).startsWith(shown.chopped(3))) << shown.toStdString();
+    const QPoint at(40, title->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, title->mapToGlobal(at));
+    QApplication::sendEvent(title, &help);
+    EXPECT_EQ(QToolTip::text(), RightToLeftWholeTextTip(whole, 1255));
+    QToolTip::hideText();
+    UseInterfaceLanguage(0);
+    CreateSharedFonts(0);
 }
 
 }  // namespace
