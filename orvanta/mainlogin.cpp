@@ -11,10 +11,8 @@ void COrvantaDlg::LogIn(BOOL atStartup) {
     const int result = dlg.DoModal();
     if (result == IDOK) {
         m_nUserType = dlg.m_nUserType;
-        const bool upgrade = m_bConnected && UserMode() == 1;
-        m_nButtonState[kButtonUpgrade] = upgrade ? kButtonNormal : kButtonOff;
-        update(m_rcButtons[kButtonUpgrade].ToQRect());
-        update(m_rcHoverText[kButtonUpgrade].ToQRect());
+        // Upgrade follows the user type's mode, for the mouse and the keys alike.
+        OnSetCursor();
         return;
     }
     // A log-in that the program's end closed (a stop signal) refuses nothing.

@@ -110,9 +110,13 @@ protected:
     void OnMouseLeave() override;
     void OnLButtonUp(const QPoint& point) override;
     void OnMove(const QPoint& topLeft) override;
+    void OnDrawnButtonPressed(int command) override;
+    void OnDrawnButtonFocus(int command, bool in) override;
 
 private:
     void UpdateButtons(const QPoint& cursor);
+    // A click or a key on button i (-1 for none): its command, when the button is on.
+    void PressButton(int i);
     void DrawHoverText(QPainter& painter, int index);
     // Hides the window while a modal child runs, and brings it back where it was.
     void Park();
@@ -141,6 +145,7 @@ private:
     bool KeptForConfigWait(UINT answer);
 
     bool m_bParked = false;
+    bool m_bUpdatingButtons = false;
     bool m_bLogInRefused = false;
     bool m_bLinkBusy = false;
     bool m_bConfigAnswerWait = false;

@@ -486,9 +486,10 @@ TEST_F(LinkRoad, ReturnOnTheConnectedWindowDoesNothingAFocusedDrawnButtonActsEsc
     };
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    ASSERT_EQ(main->focusWidget(), nullptr);
+    // The keys have taken the focus to no button.
+    ASSERT_EQ(main->KeyboardFocusedButton(), 0);
     QTest::mouseMove(main.get(), QPoint(200, 520));
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(main.get(), key);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(main->windowHandle(), key);
     QTest::qWait(100);
     EXPECT_FALSE(panel->WaitForFrame(loggedOut, 0ms));
     EXPECT_TRUE(main->isVisible());
@@ -497,21 +498,21 @@ TEST_F(LinkRoad, ReturnOnTheConnectedWindowDoesNothingAFocusedDrawnButtonActsEsc
     EXPECT_TRUE(panel->LoggedIn());
     EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
     SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_connected_after_return"));
-    // In the monitor a drawn button with the focus acts on Return as on a click: its panel.
-    InMonitor([](CMonitorDlg* m) {
+    // In the monitor a drawn button with the focus acts on Return: its panel's commands.
+    InMonitor([this](CMonitorDlg* m) {
         // Once the log is in (the monitor takes no command while busy).
         ASSERT_TRUE(WaitFor([&] { return m->GetLogLineCount() == 1 && !m->IsBusy(); }, 10000));
         m->GetDlgItem(IDC_GRID_HOLDER)->setFocus();
         QTest::keyClick(m->focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(m->focusWidget(), m->GetDlgItem(IDC_BYPASS_BUTTON));
-        m->Tip().HideTip();
-        ASSERT_FALSE(m->Tip().IsVisible());
+        QStringList commands;
+        KeysInNextMenu({Qt::Key_Escape}, &commands);
         QTest::keyClick(m->focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(WaitFor([&] { return m->Tip().IsVisible(); }));
+        EXPECT_TRUE(commands.contains(QStringLiteral("Bypass group")))
+            << commands.join('|').toStdString();
+        // Esc closed the menu and asked nothing; the fixture's Esc then closes the monitor.
         EXPECT_TRUE(m->isVisible());
-        // Esc hides the panel first; the fixture's Esc then closes the monitor.
-        QTest::keyClick(m->focusWidget(), Qt::Key_Escape);
-        EXPECT_FALSE(m->Tip().IsVisible());
+        EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
     });
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(main->m_bConnected);

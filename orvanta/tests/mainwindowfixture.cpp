@@ -32,6 +32,18 @@ void MainWindowTest::OpenMainWindow(int row, const QString& password,
     ASSERT_EQ(main->m_nUserType, row);
 }
 
+void MainWindowTest::LogInAsAdministratorByKeys(QWidget* login, const QString& picture) {
+    if (!TakesTheKeys(login))
+        return;
+    EXPECT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
+    EXPECT_TRUE(PressKey(Qt::Key_Down));
+    EXPECT_TRUE(PressKey(Qt::Key_Tab));
+    EXPECT_TRUE(TypeText(QStringLiteral("admin")));
+    if (!picture.isEmpty())
+        SavePictureWithCaption(login, picture);
+    EXPECT_TRUE(PressKey(Qt::Key_Return));
+}
+
 void MainWindowTest::ClickButton(int button) {
     const QPoint centre = ButtonRect(button).ToQRect().center();
     QTest::mouseMove(main.get(), QPoint(200, 520));

@@ -32,6 +32,10 @@ protected:
     // given, runs first with the start-up log-in box up.
     void OpenMainWindow(int row = 0, const QString& password = QString(),
                         const std::function<void(CLogInDlg*)>& shown = {});
+    // Answers the log-in box shown as the user does with keys, once it has the keyboard: from
+    // the password back to the user type, down to the Administrator, the password typed and
+    // Enter; a picture of the filled box is saved under the name when given.
+    static void LogInAsAdministratorByKeys(QWidget* login, const QString& picture = QString());
     // Moves the mouse onto a drawn button and clicks it.
     void ClickButton(int button);
     // Answers the next connection dialog as the user would.

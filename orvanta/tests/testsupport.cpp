@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QSettings>
@@ -73,6 +75,67 @@ void ProgramTest::SetUp() {
 void ProgramTest::TearDown() {
     EXPECT_EQ(DropPendingWaits(), 0) << "a window the test waited for never showed";
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+}
+
+bool PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window)
+        return false;
+    QTest::keyClick(window, key, modifiers);
+    return true;
+}
+
+bool TypeText(const QString& text) {
+    for (const QChar c : text) {
+        QWindow* window = QGuiApplication::focusWindow();
+        if (!window)
+            return false;
+        QTest::keyClick(window, c.toLatin1());
+    }
+    return true;
+}
+
+bool TakesTheKeys(QWidget* window) {
+    // The window system's focus window itself: Qt calls a dialog active while its owner has the
+    // focus, before the dialog's own activation has come.
+    if (QTest::qWaitFor(
+            [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }))
+        return true;
+    ADD_FAILURE() << window->metaObject()->className() << " never had the keyboard";
+    QTest::keyClick(window, Qt::Key_Escape);
+    return false;
+}
+
+QWidget* KeyboardWidget() {
+    return QApplication::focusWidget();
+}
+
+bool PressMenuKey() {
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window)
+        return false;
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+    QCoreApplication::sendEvent(window, &request);
+    return true;
+}
+
+QStringList MenuTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return texts;
+}
+
+void KeysInNextMenu(const std::vector<Qt::Key>& keys, QStringList* texts, const QString& picture) {
+    WhenShown([] { return FindShown<QMenu>(); },
+              [keys, texts, picture](QWidget* w) {
+                  auto* menu = static_cast<QMenu*>(w);
+                  if (texts)
+                      *texts = MenuTexts(menu);
+                  if (!picture.isEmpty())
+                      SavePicture(menu, picture);
+                  for (Qt::Key key : keys) EXPECT_TRUE(PressKey(key)) << "no window has the keys";
+              });
 }
 
 void NotMade(const char* name, const char* why) {

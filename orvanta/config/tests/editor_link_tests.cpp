@@ -477,12 +477,13 @@ TEST_F(EditorRoad, DiagnosticValuesCanBeReadWhole) {
             EXPECT_EQ(drawn.text.toStdString(), text) << number;
         }
         // The window as it opens, narrower than the value (its bar scrolls by whole columns):
-        // the value's start shows in the cell, the whole value in the cell's tip.
+        // the value's start shows in the cell, with an ellipsis where the view cuts it, the
+        // whole value in the cell's tip.
         editor->resize(834, 601);
         ASSERT_NO_FATAL_FAILURE(drawnIn(row, &drawn));
-        EXPECT_EQ(drawn.text.toStdString(), ethernet.toStdString());
-        EXPECT_EQ(drawn.shown.left(), drawn.box.left());
-        EXPECT_LT(drawn.shown.right(), drawn.box.right());
+        EXPECT_TRUE(drawn.text.endsWith(QChar(0x2026))) << drawn.text.toStdString();
+        EXPECT_TRUE(ethernet.startsWith(drawn.text.chopped(1))) << drawn.text.toStdString();
+        EXPECT_EQ(drawn.shown, drawn.box);
         user.HoverCell(row, 0);
         CExtToolTipCtrl& tip = data->m_tip;
         ASSERT_TRUE(WaitFor([&] { return tip.isVisible(); }, 3000));
