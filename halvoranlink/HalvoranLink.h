@@ -26,7 +26,8 @@
 // the panel and work everywhere, inside the callback too.
 //
 // Callback: called from the library's receive thread, and from its clock thread for
-// PANEL_EVENT_CONFIG_REJECTED (a request whose wait ran out) and PANEL_EVENT_LOG_INCOMPLETE.
+// PANEL_EVENT_CONFIG_REJECTED (a request whose wait ran out), PANEL_EVENT_LOG_INCOMPLETE and
+// the PANEL_EVENT_PICTURE_DONE of a picture whose parts stopped coming (error 226).
 // Two calls can run at once, one on each thread. No lock of the library is held during a
 // call. Its text lives until the call returns (copy it to keep it); for events 6 to 8 it is no
 // string: the zone number is (int)(intptr_t)text.
