@@ -1,0 +1,98 @@
+#include "orvanta/monitor/tests/keyboardroad.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "orvanta/connectdlg.h"
+#include "orvanta/enterpass.h"
+#include "orvanta/logindlg.h"
+#include "orvanta/mainbuttons.h"
+#include "orvanta/orvanta.h"
+
+namespace monitorlink {
+
+BoxesByKeys::BoxesByKeys() {
+    m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
+        m_texts << r.text.trimmed();
+        WhenShown([] { return FindShown<QMessageBox>(); },
+                  [this](QWidget* w) {
+                      if (!TakesTheKeys(w))
+                          return;
+                      auto* box = static_cast<QMessageBox*>(w);
+                      m_defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
+                      SavePictureWithCaption(box, QStringLiteral("keys_box%1").arg(m_shown++));
+                      EXPECT_TRUE(PressKey(Qt::Key_Return));
+                  });
+        return ShowRealBox(r);
+    });
+}
+
+BoxesByKeys::~BoxesByKeys() {
+    SetMessageBoxHook(std::move(m_previous));
+}
+
+bool KeyboardRoadTest::TabUntil(const std::function<bool()>& reached, Qt::KeyboardModifiers modifiers) {
+    for (int i = 0; i < 20; ++i) {
+        if (!PressKey(Qt::Key_Tab, modifiers))
+            return false;
+        if (reached())
+            return true;
+    }
+    return false;
+}
+
+bool KeyboardRoadTest::TabToMainButton(int command) {
+    return TakesTheKeys(main.get()) &&
+           TabUntil([&] { return main->KeyboardFocusedButton() == command; });
+}
+
+void KeyboardRoadTest::LogInByKeys() {
+    main = std::make_unique<COrvantaDlg>(nullptr);
+    bool answered = false;
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [&](QWidget* w) {
+                  answered = true;
+                  LogInAsAdministratorByKeys(w, QStringLiteral("keys_login"));
+              });
+    main->CreateModeless();
+    ASSERT_TRUE(WaitFor([&] { return answered && !FindShown<CLogInDlg>(); }));
+    ASSERT_EQ(main->m_nUserType, 1);
+}
+
+void KeyboardRoadTest::ConnectByKeys(const QString& password) {
+    ASSERT_TRUE(TabToMainButton(IDC_CONNECT));
+    SavePictureWithCaption(main.get(), QStringLiteral("keys_main_on_connect"));
+    ASSERT_TRUE(EnterOpens<CConnectDlg>([&](CConnectDlg* dlg) {
+        EXPECT_TRUE(dlg->DlgItem<QRadioButton>(IDC_CONNECT_SERIAL)->isChecked());
+        EXPECT_EQ(KeyboardWidget(), dlg->GetDlgItem(IDC_CONNECT_PASSWORD));
+        EXPECT_TRUE(TypeText(password));
+        SavePictureWithCaption(dlg, QStringLiteral("keys_connectdlg"));
+        EXPECT_TRUE(PressKey(Qt::Key_Return));
+    }));
+    ASSERT_TRUE(WaitFor([&] { return main->m_bConnected; }, 15000));
+    // The keys are back on Connect.
+    ASSERT_TRUE(TakesTheKeys(main.get()));
+    EXPECT_TRUE(WaitFor([&] { return main->KeyboardFocusedButton() == IDC_CONNECT; }));
+}
+
+void KeyboardRoadTest::AnswerPromptsByKeys(QStringList codes) {
+    if (codes.isEmpty())
+        return;
+    WhenShown([] { return FindShown<CEnterPass>(); },
+              [codes](QWidget* w) mutable {
+                  if (!TakesTheKeys(w))
+                      return;
+                  auto* prompt = static_cast<CEnterPass*>(w);
+                  EXPECT_EQ(KeyboardWidget(), prompt->GetDlgItem(IDC_ENTERPASS_EDIT));
+                  EXPECT_TRUE(TypeText(codes.takeFirst()));
+                  SavePictureWithCaption(w, QStringLiteral("keys_code_prompt%1").arg(codes.size()));
+                  EXPECT_TRUE(PressKey(Qt::Key_Return));
+                  AnswerPromptsByKeys(codes);
+              });
+}
+
+}  // namespace monitorlink
