@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QRadioButton>
 
 #include "orvanta/connectdlg.h"
@@ -14,26 +11,6 @@
 #include "orvanta/orvanta.h"
 
 namespace monitorlink {
-
-BoxesByKeys::BoxesByKeys() {
-    m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
-        m_texts << r.text.trimmed();
-        WhenShown([] { return FindShown<QMessageBox>(); },
-                  [this](QWidget* w) {
-                      if (!TakesTheKeys(w))
-                          return;
-                      auto* box = static_cast<QMessageBox*>(w);
-                      m_defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
-                      SavePictureWithCaption(box, QStringLiteral("keys_box%1").arg(m_shown++));
-                      EXPECT_TRUE(PressKey(Qt::Key_Return));
-                  });
-        return ShowRealBox(r);
-    });
-}
-
-BoxesByKeys::~BoxesByKeys() {
-    SetMessageBoxHook(std::move(m_previous));
-}
 
 bool KeyboardRoadTest::TabUntil(const std::function<bool()>& reached, Qt::KeyboardModifiers modifiers) {
     for (int i = 0; i < 20; ++i) {

@@ -1,35 +1,17 @@
 #pragma once
-// The program worked by keys alone against the panel simulator: message boxes answered with
-// Enter, the log-in, the main window's drawn buttons reached with Tab and pressed with Enter, the
-// connection dialog and the code prompts typed into, as a user without a pointer works them.
+// The program worked by keys alone against the panel simulator: the log-in, the main window's
+// drawn buttons reached with Tab and pressed with Enter, the connection dialog and the code
+// prompts typed into, as a user without a pointer works them.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 #include "orvanta/monitor/tests/monitorlinkfixture.h"
+#include "orvanta/tests/boxesbykeys.h"
 #include "orvanta/tests/testsupport.h"
 
 namespace monitorlink {
-
-// While it lives, the program's boxes come up for real and are answered with Enter, on the
-// button each box has as its default; their texts are kept.
-class BoxesByKeys {
-public:
-    BoxesByKeys();
-    ~BoxesByKeys();
-    BoxesByKeys(const BoxesByKeys&) = delete;
-    BoxesByKeys& operator=(const BoxesByKeys&) = delete;
-    const QStringList& Texts() const { return m_texts; }
-    // The texts of the buttons Enter pressed, "&" marks and all.
-    const QStringList& Defaults() const { return m_defaults; }
-
-private:
-    QStringList m_texts;
-    QStringList m_defaults;
-    int m_shown = 0;
-    MessageBoxHook m_previous;
-};
 
 class KeyboardRoadTest : public MonitorLinkTest {
 protected:
