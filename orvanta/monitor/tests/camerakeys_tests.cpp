@@ -1,7 +1,8 @@
 // A camera PIR's picture by keys alone, against the lived-in panel: the monitor's camera button
 // reached with Tab, its camera chosen in the menu that Enter offers, the viewer's Save reached
 // with Tab and pressed with Enter, the name typed into the save dialog; Esc closes the viewer,
-// which hands the keys back to the camera button.
+// which hands the keys back to the camera button, and the monitor, which hands them back to
+// the main window's Monitor.
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,14 @@ TEST_F(CameraPictureByKeys, FetchedFromTheLivedInPanelAndSaved) {
     StartPanel();
     panelsim::LivedInPanel lived(*panel, *commands, *pictures, 3600s);
     BoxesByKeys keyed;
-    ASSERT_NO_FATAL_FAILURE(LogInByKeys());
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindowByKeys(1, QStringLiteral("admin"), QStringLiteral("keys_login")));
     ASSERT_NO_FATAL_FAILURE(ConnectByKeys(QStringLiteral("1234")))
         << keyed.Texts().join('|').toStdString();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString target = folder.filePath(QStringLiteral("yard.jpg"));
     QByteArray shown;
-    ASSERT_TRUE(TabToMainButton(IDC_MONITOR));
+    ASSERT_TRUE(TabToButton(IDC_MONITOR));
     ASSERT_TRUE(EnterOpens<CMonitorDlg>(
         [&](CMonitorDlg* m) {
             ASSERT_TRUE(MonitorLogWaitEnded(m));
@@ -79,6 +80,10 @@ TEST_F(CameraPictureByKeys, FetchedFromTheLivedInPanelAndSaved) {
             }
         },
         60000));
+    // Back in the main window the keys are on Monitor, which shows them.
+    ASSERT_TRUE(TakesTheKeys(main.get()));
+    EXPECT_TRUE(WaitFor([&] { return main->KeyboardFocusedButton() == IDC_MONITOR; }));
+    SavePictureWithCaption(main.get(), QStringLiteral("keys_main_after_monitor"));
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(FileBytes(target), shown);
     EXPECT_TRUE(keyed.Texts().isEmpty()) << keyed.Texts().join('|').toStdString();

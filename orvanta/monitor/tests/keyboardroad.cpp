@@ -6,7 +6,6 @@
 
 #include "orvanta/connectdlg.h"
 #include "orvanta/enterpass.h"
-#include "orvanta/logindlg.h"
 #include "orvanta/mainbuttons.h"
 #include "orvanta/orvanta.h"
 
@@ -22,26 +21,8 @@ bool KeyboardRoadTest::TabUntil(const std::function<bool()>& reached, Qt::Keyboa
     return false;
 }
 
-bool KeyboardRoadTest::TabToMainButton(int command) {
-    return TakesTheKeys(main.get()) &&
-           TabUntil([&] { return main->KeyboardFocusedButton() == command; });
-}
-
-void KeyboardRoadTest::LogInByKeys() {
-    main = std::make_unique<COrvantaDlg>(nullptr);
-    bool answered = false;
-    WhenShown([] { return FindShown<CLogInDlg>(); },
-              [&](QWidget* w) {
-                  answered = true;
-                  LogInAsAdministratorByKeys(w, QStringLiteral("keys_login"));
-              });
-    main->CreateModeless();
-    ASSERT_TRUE(WaitFor([&] { return answered && !FindShown<CLogInDlg>(); }));
-    ASSERT_EQ(main->m_nUserType, 1);
-}
-
 void KeyboardRoadTest::ConnectByKeys(const QString& password) {
-    ASSERT_TRUE(TabToMainButton(IDC_CONNECT));
+    ASSERT_TRUE(TabToButton(IDC_CONNECT));
     SavePictureWithCaption(main.get(), QStringLiteral("keys_main_on_connect"));
     ASSERT_TRUE(EnterOpens<CConnectDlg>([&](CConnectDlg* dlg) {
         EXPECT_TRUE(dlg->DlgItem<QRadioButton>(IDC_CONNECT_SERIAL)->isChecked());

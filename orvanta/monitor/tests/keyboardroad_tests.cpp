@@ -56,12 +56,12 @@ protected:
 TEST_F(KeyboardRoad, LogInConnectArmAndDisarmThenSendTheConfigurationByKeysAlone) {
     StartKeyedPanel();
     BoxesByKeys keyed;
-    ASSERT_NO_FATAL_FAILURE(LogInByKeys());
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindowByKeys(1, QStringLiteral("admin"), QStringLiteral("keys_login")));
     ASSERT_NO_FATAL_FAILURE(ConnectByKeys(QString::fromLatin1(kUser)))
         << keyed.Texts().join('|').toStdString();
 
     // The monitor: area 1 armed and disarmed from the grid's menu, each after Yes.
-    ASSERT_TRUE(TabToMainButton(IDC_MONITOR));
+    ASSERT_TRUE(TabToButton(IDC_MONITOR));
     SavePictureWithCaption(main.get(), QStringLiteral("keys_main_on_monitor"));
     ASSERT_TRUE(EnterOpens<CMonitorDlg>(
         [this, &keyed](CMonitorDlg* m) {
@@ -100,7 +100,7 @@ TEST_F(KeyboardRoad, LogInConnectArmAndDisarmThenSendTheConfigurationByKeysAlone
     EXPECT_TRUE(main->m_bConnected);
 
     // Configuration: the codes typed into their prompts, then Send and Esc in the editor.
-    ASSERT_TRUE(TabToMainButton(IDC_CONFIG));
+    ASSERT_TRUE(TabToButton(IDC_CONFIG));
     AnswerPromptsByKeys({QString::fromLatin1(kInstaller), QString::fromLatin1(kUser)});
     ASSERT_TRUE(EnterOpens<CConfigModeDlg>(
         [&](CConfigModeDlg* editor) {

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include "orvanta/configfile/tests/filedialogdriver.h"
-#include "orvanta/logindlg.h"
 #include "orvanta/mainbuttons.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/tests/boxesbykeys.h"
@@ -28,25 +27,6 @@ protected:
         MainWindowTest::SetUp();
         ClearProgramModel();
         SetLinkApi(NoopLinkApi());
-    }
-    // The main window shown and the Technician, without a password, logged in by keys.
-    void LogInAsTechnicianByKeys() {
-        main = std::make_unique<COrvantaDlg>(nullptr);
-        bool answered = false;
-        WhenShown([] { return FindShown<CLogInDlg>(); },
-                  [&](QWidget* login) {
-                      answered = true;
-                      if (!TakesTheKeys(login))
-                          return;
-                      // From the password back to the user type, up to the first, Technician.
-                      EXPECT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
-                      EXPECT_TRUE(PressKey(Qt::Key_Home));
-                      EXPECT_TRUE(PressKey(Qt::Key_Tab));
-                      EXPECT_TRUE(PressKey(Qt::Key_Return));
-                  });
-        main->CreateModeless();
-        ASSERT_TRUE(WaitFor([&] { return answered && !FindShown<CLogInDlg>(); }));
-        ASSERT_EQ(main->m_nUserType, 0);
     }
     // Each page as it comes up: work on it, then Tab to its Next (DONE on the last) and Enter.
     void GoOnByKeys(int* pages, const std::function<void(CWizardBaseDlg*)>& work) {
@@ -70,13 +50,10 @@ protected:
 
 TEST_F(WizardByKeys, ABackUpTickedOnItsPageAndTheWalkSavedToAFile) {
     BoxesByKeys keyed;
-    ASSERT_NO_FATAL_FAILURE(LogInAsTechnicianByKeys());
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindowByKeys(0, QString()));
     // Channel 4 inactive between active ones: only its column of the back-up page is editable.
     paneldata::Store32(paneldata::CurrentCfg + paneldata::cfg::Active_Channel, 0xFFu & ~(1u << 3));
-    ASSERT_TRUE(TakesTheKeys(main.get()));
-    for (int i = 0; i < 10 && main->KeyboardFocusedButton() != IDC_CONFIG; ++i)
-        ASSERT_TRUE(PressKey(Qt::Key_Tab));
-    ASSERT_EQ(main->KeyboardFocusedButton(), IDC_CONFIG);
+    ASSERT_TRUE(TabToButton(IDC_CONFIG));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("keys.vdg"));
