@@ -139,6 +139,8 @@ void COrvantaDlg::OnMove(const QPoint& topLeft) {
 
 void COrvantaDlg::Park() {
     m_bParked = true;
+    // Hiding the window forgets that the keys moved its focus.
+    m_bParkedWithKeyboardFocus = testAttribute(Qt::WA_KeyboardFocusChange);
     hide();
 }
 
@@ -148,6 +150,13 @@ void COrvantaDlg::Unpark() {
     if (!IsEnded()) {
         ShowPlaced();
         raise();
+        // Back on the button that opened the child, the keys show where they are, and Space
+        // or Enter presses it again.
+        if (m_bParkedWithKeyboardFocus) {
+            setAttribute(Qt::WA_KeyboardFocusChange);
+            OnSetCursor();
+            update();
+        }
     }
     m_bParked = false;
 }

@@ -145,6 +145,8 @@ private:
     bool KeptForConfigWait(UINT answer);
 
     bool m_bParked = false;
+    // The keys had moved the focus in the window when it was parked: it shows it again after.
+    bool m_bParkedWithKeyboardFocus = false;
     bool m_bUpdatingButtons = false;
     bool m_bLogInRefused = false;
     bool m_bLinkBusy = false;

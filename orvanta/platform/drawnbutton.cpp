@@ -51,12 +51,16 @@ CRect FocusFrameRect(const CRect& button) {
 }
 
 void DrawFocusFrame(QPainter& painter, const QWidget* holder, const CRect& button) {
+    DrawFocusFrameAlong(painter, holder, FocusFrameRect(button));
+}
+
+void DrawFocusFrameAlong(QPainter& painter, const QWidget* widget, const CRect& frame) {
     QStyleOptionFocusRect option;
-    option.initFrom(holder);
+    option.initFrom(widget);
     option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-    option.rect = FocusFrameRect(button).ToQRect();
-    option.backgroundColor = holder->palette().color(QPalette::Window);
+    option.rect = frame.ToQRect();
+    option.backgroundColor = widget->palette().color(QPalette::Window);
     painter.save();
-    holder->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, holder);
+    widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, widget);
     painter.restore();
 }

@@ -31,3 +31,5 @@ private:
 CRect FocusFrameRect(const CRect& button);
 // Draws the style's focus frame round a drawn button of the window of holder.
 void DrawFocusFrame(QPainter& painter, const QWidget* holder, const CRect& button);
+// Draws the style's focus frame of the widget along the rectangle.
+void DrawFocusFrameAlong(QPainter& painter, const QWidget* widget, const CRect& frame);

@@ -138,6 +138,16 @@ void KeysInNextMenu(const std::vector<Qt::Key>& keys, QStringList* texts, const 
               });
 }
 
+int FocusFrameRowChanges(QWidget* window, const QRect& button, const QImage& without) {
+    window->repaint();
+    const QImage now = window->grab().toImage();
+    const int y = button.top() - 2;
+    int changed = 0;
+    for (int x = button.left() - 2; x <= button.right() + 2; ++x)
+        changed += now.pixel(x, y) != without.pixel(x, y);
+    return changed;
+}
+
 void NotMade(const char* name, const char* why) {
     std::cout << "[ NOT MADE ] " << name << ": " << why << '\n';
     ::testing::Test::RecordProperty(name, why);

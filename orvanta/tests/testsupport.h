@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -155,6 +157,11 @@ QStringList MenuTexts(const QMenu* menu);
 // then the keys pressed in it, as PressKey presses them.
 void KeysInNextMenu(const std::vector<Qt::Key>& keys, QStringList* texts = nullptr,
                     const QString& picture = QString());
+
+// How many pixels of the row 2 px above a drawn button, where the style's focus frame round it
+// runs, differ from that row in a picture of the window taken while no button showed the focus;
+// the window is painted anew first.
+int FocusFrameRowChanges(QWidget* window, const QRect& button, const QImage& without);
 
 // Stops the waits of WhenShown that are still pending; returns how many there were.
 int DropPendingWaits();

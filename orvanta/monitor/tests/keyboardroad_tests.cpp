@@ -5,20 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
 
 #include "orvanta/config/configmodedlg.h"
-#include "orvanta/connectdlg.h"
-#include "orvanta/enterpass.h"
 #include "orvanta/interfacetexts.h"
-#include "orvanta/logindlg.h"
 #include "orvanta/mainbuttons.h"
-#include "orvanta/monitor/tests/monitorlinkfixture.h"
+#include "orvanta/monitor/tests/keyboardroad.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/platform/linklibrary.h"
 #include "paneldata/fields.h"
@@ -34,41 +26,7 @@ namespace erk = paneldata::evt_remote_keypad;
 constexpr const char* kInstaller = "5555";
 constexpr const char* kUser = "1234";
 
-// While it lives, the program's boxes come up for real and are answered with Enter, on the
-// button each box has as its default; their texts are kept.
-class BoxesByKeys {
-public:
-    BoxesByKeys() {
-        m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
-            m_texts << r.text.trimmed();
-            WhenShown([] { return FindShown<QMessageBox>(); },
-                      [this](QWidget* w) {
-                          if (!TakesTheKeys(w))
-                              return;
-                          auto* box = static_cast<QMessageBox*>(w);
-                          m_defaults
-                              << (box->defaultButton() ? box->defaultButton()->text() : QString());
-                          SavePictureWithCaption(box, QStringLiteral("keys_box%1").arg(m_shown++));
-                          EXPECT_TRUE(PressKey(Qt::Key_Return));
-                      });
-            return ShowRealBox(r);
-        });
-    }
-    ~BoxesByKeys() { SetMessageBoxHook(std::move(m_previous)); }
-    BoxesByKeys(const BoxesByKeys&) = delete;
-    BoxesByKeys& operator=(const BoxesByKeys&) = delete;
-    const QStringList& Texts() const { return m_texts; }
-    // The texts of the buttons Enter pressed, "&" marks and all.
-    const QStringList& Defaults() const { return m_defaults; }
-
-private:
-    QStringList m_texts;
-    QStringList m_defaults;
-    int m_shown = 0;
-    MessageBoxHook m_previous;
-};
-
-class KeyboardRoad : public MonitorLinkTest {
+class KeyboardRoad : public KeyboardRoadTest {
 protected:
     // Zone 1 open in area 1, the panel's codes set.
     void StartKeyedPanel() {
@@ -85,67 +43,6 @@ protected:
             n += f.structure == paneldata::kCFG && !f.data.empty();
         return n;
     }
-    // Tab (or Shift+Tab) until the condition holds; false after 20 presses.
-    static bool TabUntil(const std::function<bool()>& reached,
-                         Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        for (int i = 0; i < 20; ++i) {
-            if (!PressKey(Qt::Key_Tab, modifiers))
-                return false;
-            if (reached())
-                return true;
-        }
-        return false;
-    }
-    bool TabToMainButton(int command) {
-        return TakesTheKeys(main.get()) &&
-               TabUntil([&] { return main->KeyboardFocusedButton() == command; });
-    }
-    // The main window's button pressed with Enter; work runs on the window of type T it opens,
-    // once that has the keyboard. True once the work has run and the window has closed.
-    template <class T>
-    bool EnterOpens(const std::function<void(T*)>& work, int milliseconds = 30000) {
-        bool ran = false;
-        WhenShown([] { return FindShown<T>(); },
-                  [&](QWidget* w) {
-                      if (TakesTheKeys(w))
-                          work(static_cast<T*>(w));
-                      ran = true;
-                  });
-        EXPECT_TRUE(PressKey(Qt::Key_Return));
-        return WaitFor([&] { return ran && !FindShown<T>(); }, milliseconds);
-    }
-    // The main window shown and the Administrator logged in by keys.
-    void LogInByKeys() {
-        main = std::make_unique<COrvantaDlg>(nullptr);
-        bool answered = false;
-        WhenShown([] { return FindShown<CLogInDlg>(); },
-                  [&](QWidget* w) {
-                      answered = true;
-                      LogInAsAdministratorByKeys(w, QStringLiteral("keys_login"));
-                  });
-        main->CreateModeless();
-        ASSERT_TRUE(WaitFor([&] { return answered && !FindShown<CLogInDlg>(); }));
-        ASSERT_EQ(main->m_nUserType, 1);
-    }
-    // The code prompts answered in turn: each code typed once the prompt has the keyboard, then
-    // Enter. The wait for the next prompt starts once the last has closed, as the user waits
-    // for it.
-    static void AnswerPromptsByKeys(QStringList codes) {
-        if (codes.isEmpty())
-            return;
-        WhenShown([] { return FindShown<CEnterPass>(); },
-                  [codes](QWidget* w) mutable {
-                      if (!TakesTheKeys(w))
-                          return;
-                      auto* prompt = static_cast<CEnterPass*>(w);
-                      EXPECT_EQ(KeyboardWidget(), prompt->GetDlgItem(IDC_ENTERPASS_EDIT));
-                      EXPECT_TRUE(TypeText(codes.takeFirst()));
-                      SavePictureWithCaption(
-                          w, QStringLiteral("keys_code_prompt%1").arg(codes.size()));
-                      EXPECT_TRUE(PressKey(Qt::Key_Return));
-                      AnswerPromptsByKeys(codes);
-                  });
-    }
     // On the grid's cell n: Enter, then the menu's item chosen with Down and Enter.
     static void ChooseCellCommand(CMonitorDlg& m, const QString& command, const QString& picture) {
         ASSERT_EQ(KeyboardWidget(), m.GetDlgItem(IDC_GRID_HOLDER));
@@ -159,26 +56,12 @@ protected:
 TEST_F(KeyboardRoad, LogInConnectArmAndDisarmThenSendTheConfigurationByKeysAlone) {
     StartKeyedPanel();
     BoxesByKeys keyed;
-    ASSERT_NO_FATAL_FAILURE(LogInByKeys());
-
-    // Connect: the dialog opens on the password, which Enter confirms.
-    ASSERT_TRUE(TabToMainButton(IDC_CONNECT));
-    SavePictureWithCaption(main.get(), QStringLiteral("keys_main_on_connect"));
-    ASSERT_TRUE(EnterOpens<CConnectDlg>([](CConnectDlg* dlg) {
-        EXPECT_TRUE(dlg->DlgItem<QRadioButton>(IDC_CONNECT_SERIAL)->isChecked());
-        EXPECT_EQ(KeyboardWidget(), dlg->GetDlgItem(IDC_CONNECT_PASSWORD));
-        EXPECT_TRUE(TypeText(QString::fromLatin1(kUser)));
-        SavePictureWithCaption(dlg, QStringLiteral("keys_connectdlg"));
-        EXPECT_TRUE(PressKey(Qt::Key_Return));
-    }));
-    ASSERT_TRUE(WaitFor([&] { return main->m_bConnected; }, 15000))
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindowByKeys(1, QStringLiteral("admin"), QStringLiteral("keys_login")));
+    ASSERT_NO_FATAL_FAILURE(ConnectByKeys(QString::fromLatin1(kUser)))
         << keyed.Texts().join('|').toStdString();
-    // The keys are back on Connect.
-    ASSERT_TRUE(TakesTheKeys(main.get()));
-    EXPECT_TRUE(WaitFor([&] { return main->KeyboardFocusedButton() == IDC_CONNECT; }));
 
     // The monitor: area 1 armed and disarmed from the grid's menu, each after Yes.
-    ASSERT_TRUE(TabToMainButton(IDC_MONITOR));
+    ASSERT_TRUE(TabToButton(IDC_MONITOR));
     SavePictureWithCaption(main.get(), QStringLiteral("keys_main_on_monitor"));
     ASSERT_TRUE(EnterOpens<CMonitorDlg>(
         [this, &keyed](CMonitorDlg* m) {
@@ -217,7 +100,7 @@ TEST_F(KeyboardRoad, LogInConnectArmAndDisarmThenSendTheConfigurationByKeysAlone
     EXPECT_TRUE(main->m_bConnected);
 
     // Configuration: the codes typed into their prompts, then Send and Esc in the editor.
-    ASSERT_TRUE(TabToMainButton(IDC_CONFIG));
+    ASSERT_TRUE(TabToButton(IDC_CONFIG));
     AnswerPromptsByKeys({QString::fromLatin1(kInstaller), QString::fromLatin1(kUser)});
     ASSERT_TRUE(EnterOpens<CConfigModeDlg>(
         [&](CConfigModeDlg* editor) {
