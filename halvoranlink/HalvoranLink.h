@@ -186,7 +186,8 @@ HALVORANLINK_API void SetCallbackFunction(PanelEventCallback callback);
 // latest call, once the whole log has come. A call while a log is on its way (from the request
 // until that log has come or failed; a request that no part answers, for 10 s, 120 s over the
 // modem) sends nothing: that log answers it, once. A later call asks anew, and lines of an
-// earlier log not yet reported by then are not reported. A log that stops before its last
+// earlier log not yet reported by then are not reported (a call on another thread while the
+// callback takes a line of it returns once that callback has returned). A log that stops before its last
 // part, or that shows a part missing (the newest record beyond those received, or a frame the
 // line broke meanwhile), is asked for again, three times in all; when none comes whole, no
 // line is reported, the last error becomes 211 and PANEL_EVENT_LOG_INCOMPLETE follows.

@@ -290,6 +290,14 @@ bool ReceiveThreadCurrent() {
     return !isReceiveThread || threadGeneration == currentGeneration.load();
 }
 
+uint32_t ReceiveThreadConnection() {
+    return isReceiveThread ? threadGeneration : 0;
+}
+
+bool ReceiveConnectionCurrent(uint32_t connection) {
+    return connection == currentGeneration.load();
+}
+
 bool ReceiveThreadRunning() {
     ReceiveOwner& owner = Owner();
     std::lock_guard<std::mutex> guard(owner.lock);

@@ -229,13 +229,14 @@ void DeliverPanelEvents(const PendingPanelEvents& events) {
         // frame's events belong to a panel that is gone.
         if (!ReceiveThreadCurrent())
             return;
-        // A log asked for again once this one had come: its lines give way to the new log's.
-        if (event.type == PANEL_EVENT_LOG_RECORD && !EventLogLineWanted(event.logRequest))
-            continue;
         const char* text = event.text.empty() ? nullptr : event.text.c_str();
         if (event.textAsNumber != 0)
             text = reinterpret_cast<const char*>(event.textAsNumber);
-        NotifyPanelEvent(event.type, text, event.value);
+        // A log asked for again once this one had come: its lines give way to the new log's.
+        if (event.type == PANEL_EVENT_LOG_RECORD)
+            ReportEventLogLine(event.logRequest, text, event.value);
+        else
+            NotifyPanelEvent(event.type, text, event.value);
     }
 }
 
