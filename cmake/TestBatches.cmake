@@ -7,7 +7,8 @@
 #
 # As with gtest_discover_tests, the cases are listed once the program is built; the list lands
 # beside it as <target>_batches.cmake, which ctest includes, and <target>_batches.count holds
-# the number of cases, so that a run can say how many it ran.
+# the number of cases, so that a run can say how many it ran. An entry counts as skipped when
+# its program ends with ORVANTA_TEST_SKIPPED_STATUS, which it does only where no case failed.
 
 function(orvanta_discover_batches target)
   cmake_parse_arguments(B "" "TIMEOUT" "" ${ARGN})
@@ -23,6 +24,7 @@ function(orvanta_discover_batches target)
 set(emulator [==[${emulator}]==])
 set(batch ${ORVANTA_TEST_BATCH})
 set(timeout ${B_TIMEOUT})
+set(skipped_status ${ORVANTA_TEST_SKIPPED_STATUS})
 set(workdir [==[${dir}]==])
 set(list_file [==[${list_file}]==])
 set(count_file [==[${dir}/${target}_batches.count]==])

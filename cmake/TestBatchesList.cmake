@@ -60,7 +60,7 @@ foreach(suite ${suites})
     string(APPEND content
       "add_test([==[${name}]==]${command} [==[--gtest_filter=${filter}]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==]"
-      " TIMEOUT ${seconds})\n")
+      " TIMEOUT ${seconds} SKIP_RETURN_CODE ${skipped_status})\n")
     math(EXPR first "${last} + 1")
   endwhile()
 endforeach()

@@ -6,6 +6,7 @@
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linktimers.h"
 #include "halvoranlink/receivethread.h"
+#include "halvoranlink/threadword.h"
 
 namespace halvoranlink {
 
@@ -15,7 +16,7 @@ namespace {
 std::atomic<uint64_t> disconnects{0};
 
 // The innermost watch of the thread; only its own thread touches it.
-thread_local const DisconnectWatch* innermost = nullptr;
+HALVORANLINK_THREAD_WORD const DisconnectWatch* innermost = nullptr;
 
 }  // namespace
 

@@ -21,6 +21,8 @@ const LinkErrorEntry kLinkErrorTable[] = {
     {LINK_ERROR_MODEM_NO_ANSWER, 0, "Modem not answers!", ""},
     {LINK_ERROR_MODEM_NO_MS_ANSWER, 0, "No answer for <AT+MS=v90> request!", ""},
     {LINK_ERROR_MODEM_CANNOT_CONNECT, 0, "Cannot connect to unit via phone number <%s>!", "s"},
+    {LINK_ERROR_MODEM_CANNOT_CONNECT, 1, "Cannot connect to unit via phone number <%s>! (%s)",
+     "ss"},
     {LINK_ERROR_FIRMWARE_INVALID, 0, "Non-valid firmware file", ""},
     {LINK_ERROR_UPGRADE_WHEN_ARMED, 0, "Upgrade impossible when system in ARM or STAY!", ""},
     {LINK_ERROR_FIRMWARE_UNSUITABLE, 0, "Non-suitable firmware file", ""},
@@ -80,6 +82,11 @@ const LinkErrorEntry kLinkErrorTable[] = {
      "Control panel did not acknowledge the check-sum of the upload!", ""},
     {LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED, 1,
      "Control panel refused the check-sum of the upload! (code %d)", "d"},
+    {LINK_ERROR_LIST_NOT_CONFIRMED, 0, "Control panel did not confirm the list of %s!", "s"},
+    {LINK_ERROR_LIST_DIFFERS, 0, "Control panel holds another list of %s than the one sent!",
+     "s"},
+    {LINK_ERROR_PICTURE_INCOMPLETE, 0,
+     "Receiving file from zone %d FAILED: no part of it came for %d s!", "dd"},
 };
 const size_t kLinkErrorTableSize = sizeof kLinkErrorTable / sizeof kLinkErrorTable[0];
 

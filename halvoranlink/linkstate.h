@@ -40,6 +40,9 @@ struct LinkState {
     std::atomic<uint64_t> infoRecordBytes{0};
     // The panel acknowledged a write (message 55).
     std::atomic<bool> writeAcknowledged{false};
+    // Whole device lists that came from the panel, counted per list in the order of
+    // commands/devicelistecho.h: a list's setter awaits one that comes after its write.
+    std::atomic<uint32_t> deviceListsReceived[6]{};
     // When keypad 8's configuration-mode request stops waiting for the panel's answer, in
     // steady-clock ticks; 0 while no request waits (configrequestwait.h).
     std::atomic<int64_t> configRequestDeadline{0};

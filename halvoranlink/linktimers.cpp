@@ -8,6 +8,7 @@
 
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/stateupdate.h"
+#include "halvoranlink/threadword.h"
 #include "halvoranlink/wakeword.h"
 
 namespace halvoranlink {
@@ -63,7 +64,7 @@ ClockState& State() {
 }
 
 // Marks the clock threads.
-thread_local bool isClockThread = false;
+HALVORANLINK_THREAD_WORD bool isClockThread = false;
 
 // Runs each timer that is due, in table order, while the generation is mine.
 [[gnu::hot]] void RunDueTimers(ClockState& state, unsigned mine) {

@@ -11,8 +11,12 @@ namespace halvoranlink {
 namespace {
 
 std::atomic<void (*)()> messagePump{nullptr};
+std::atomic<int> waitsUnderWay{0};
 
 }  // namespace
+
+WaitUnderWay::WaitUnderWay() { waitsUnderWay.fetch_add(1); }
+WaitUnderWay::~WaitUnderWay() { waitsUnderWay.fetch_sub(1); }
 
 void SetMessagePump(void (*pump)()) { messagePump.store(pump); }
 
@@ -27,6 +31,7 @@ void PumpOneMessage() {
 
 bool WaitWithPump(std::chrono::milliseconds timeout, const std::function<bool()>& done,
                   std::chrono::milliseconds step) {
+    const WaitUnderWay counted;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         // A DisconnectCP ends the wait of an export at once.
@@ -36,6 +41,10 @@ bool WaitWithPump(std::chrono::milliseconds timeout, const std::function<bool()>
         PumpOneMessage();
     }
     return true;
+}
+
+bool PanelWaitUnderWay() {
+    return waitsUnderWay.load() > 0;
 }
 
 void SleepWithPump(std::chrono::milliseconds duration, std::chrono::milliseconds step) {

@@ -17,6 +17,20 @@ void PumpOneMessage();
 bool WaitWithPump(std::chrono::milliseconds timeout, const std::function<bool()>& done,
                   std::chrono::milliseconds step = std::chrono::milliseconds(1));
 
+// True while a thread waits in WaitWithPump, or a WaitUnderWay lives: a waiting export has the
+// line for its answer.
+bool PanelWaitUnderWay();
+
+// Counts as a wait for as long as it lives: for an export whose sends lie between its waits
+// (the configuration image, sent again while not confirmed).
+class WaitUnderWay {
+public:
+    WaitUnderWay();
+    ~WaitUnderWay();
+    WaitUnderWay(const WaitUnderWay&) = delete;
+    WaitUnderWay& operator=(const WaitUnderWay&) = delete;
+};
+
 // Sleeps for duration in steps of step, pumping once per step.
 void SleepWithPump(std::chrono::milliseconds duration,
                    std::chrono::milliseconds step = std::chrono::milliseconds(10));

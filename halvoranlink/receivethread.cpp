@@ -18,6 +18,7 @@
 #include "halvoranlink/linksilence.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/staterefresh.h"
+#include "halvoranlink/threadword.h"
 #include "halvoranlink/trace.h"
 #include "halvoranlink/transport/pstnlink.h"
 #include "halvoranlink/transport/transport.h"
@@ -94,8 +95,8 @@ uint32_t NextGeneration() {
 }
 
 // Marks the receive threads (also one left behind by a stop that timed out).
-thread_local bool isReceiveThread = false;
-thread_local uint32_t threadGeneration = 0;
+HALVORANLINK_THREAD_WORD bool isReceiveThread = false;
+HALVORANLINK_THREAD_WORD uint32_t threadGeneration = 0;
 
 // Milliseconds until deadline for poll(), rounded up.
 int PollTimeout(Clock::time_point deadline) {
@@ -299,6 +300,14 @@ void WakeReceiveThread() {
     std::lock_guard<std::mutex> guard(owner.lock);
     if (owner.control)
         owner.control->wake.Raise();
+}
+
+uint32_t ReceiveThreadConnection() {
+    return isReceiveThread ? threadGeneration : 0;
+}
+
+bool ReceiveConnectionCurrent(uint32_t connection) {
+    return connection == currentGeneration.load();
 }
 
 bool ReceiveThreadRunning() {

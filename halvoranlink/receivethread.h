@@ -59,5 +59,9 @@ bool OnReceiveThread();
 // behind by StopReceiveThread); true on every other thread. The close changes it under the
 // model lock, so a check made under that lock holds until the lock is left.
 bool ReceiveThreadCurrent();
+// The connection a receive thread serves (0 on other threads), and whether one so numbered is
+// still the current one.
+uint32_t ReceiveThreadConnection();
+bool ReceiveConnectionCurrent(uint32_t connection);
 
 }  // namespace halvoranlink

@@ -8,6 +8,7 @@
 #include "halvoranlink/keypad/keypadlogic.h"
 #include "halvoranlink/keypad/outgoingevents.h"
 #include "halvoranlink/linkstate.h"
+#include "halvoranlink/pictures/pictureparts.h"
 #include "halvoranlink/staterefresh.h"
 #include "paneldata/elements.h"
 #include "paneldata/fields.h"
@@ -77,7 +78,8 @@ constexpr uint32_t kAreaCount = paneldata::kAreaCount;
     if (ConfigRequestWaitRanOut())
         NotifyPanelEvent(PANEL_EVENT_CONFIG_REJECTED);
     // A command whose echo did not come asks for the states; a request for them that the
-    // once-a-second limit held back goes now.
+    // once-a-second limit held back goes now, so does one whose answer did not come, and the
+    // states are read again when their period has passed.
     if (timerId == kSystemTimer) {
         CheckCommandEchoes();
         RefreshStatesIfDue();
@@ -85,6 +87,9 @@ constexpr uint32_t kAreaCount = paneldata::kAreaCount;
     // A log dump that stopped is asked for again; one that never came whole is reported.
     if (EventLogDumpRanOut())
         NotifyPanelEvent(PANEL_EVENT_LOG_INCOMPLETE);
+    // A picture whose next part did not come ends with its code and event.
+    if (timerId == kKeypadTimer)
+        EndSilentPictureTransfer();
 }
 
 }  // namespace halvoranlink

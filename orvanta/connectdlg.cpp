@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "orvanta/buildsettings.h"
+#include "orvanta/controls/filterphonechars.h"
 #include "orvanta/fileboxes.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvanta.h"
@@ -403,7 +404,16 @@ void CConnectDlg::OnAddressChanged() {
     WriteText("IP address", m_strAddress);
 }
 
+// What is typed or pasted keeps what the editor's phone cells keep; a number stored before is
+// shown and kept as it is, and the library refuses it at the connect if it cannot be dialled.
 void CConnectDlg::OnPhoneChanged() {
+    auto* edit = DlgItem<QLineEdit>(IDC_CONNECT_PHONE);
+    int cursor = edit->cursorPosition();
+    const QString kept = FilterTypedPhoneChars(m_strPhone, edit->text(), cursor);
+    if (kept != edit->text()) {
+        edit->setText(kept);
+        edit->setCursorPosition(cursor);
+    }
     UpdateData(TRUE);
     WriteText("Phone number", m_strPhone);
 }

@@ -1,11 +1,9 @@
-// The program Orvanta: answers --help and --version, else binds the link library and runs the
-// application object's start-up.
+// The program Orvanta: answers --help and --version, else binds the link library, refuses one
+// of another version than its own, and runs the application object's start-up.
 
 #include <QApplication>
 
 #include "orvanta/orvanta.h"
-#include "orvanta/platform/linklibrary.h"
-#include "orvanta/platform/messagebox.h"
 #include "orvanta/startoptions.h"
 
 int main(int argc, char** argv) {
@@ -16,16 +14,5 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("orvanta"));
     // The program ends when the main window's modal run ends, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    QString error;
-    if (!BindHalvoranLink(&error)) {
-        MessageBoxRequest box;
-        box.text = error;
-        box.caption = QString::fromLatin1(kProgramName);
-        box.style = MB_OK | MB_ICONERROR;
-        RunMessageBox(box);
-        return 1;
-    }
-    RegisterMessagePump();
-    theApp.InitInstance();
-    return 0;
+    return RunProgram();
 }

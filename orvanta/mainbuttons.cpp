@@ -35,3 +35,10 @@ int MainButtonAt(int x, int y) {
             return i;
     return -1;
 }
+
+int MainButtonOfCommand(int command) {
+    for (int i = 0; i < kMainButtonCount; ++i)
+        if (MainButtons[i].command == command)
+            return i;
+    return -1;
+}

@@ -57,3 +57,11 @@ bool IsSmallButton(int index);
 int MainButtonState(int index, bool connected, bool limitedAccess, int userMode, int hover);
 // The button under a client point, or -1.
 int MainButtonAt(int x, int y);
+// The button of a command, or -1.
+int MainButtonOfCommand(int command);
+
+// The buttons in the order they stand, as Tab goes through them: the large ones from the top,
+// then the small ones at the top right from the left.
+inline constexpr int kMainButtonTabOrder[kMainButtonCount] = {
+    kButtonConnect,    kButtonMonitor, kButtonConfig, kButtonUpgrade,
+    kButtonChangeUser, kButtonOptions, kButtonAbout};

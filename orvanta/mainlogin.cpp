@@ -3,6 +3,7 @@
 #include "orvanta/interfacetexts.h"
 #include "orvanta/logindlg.h"
 #include "orvanta/orvantadlg.h"
+#include "orvanta/startrefusal.h"
 #include "orvanta/uiservices.h"
 
 void COrvantaDlg::LogIn(BOOL atStartup) {
@@ -10,15 +11,20 @@ void COrvantaDlg::LogIn(BOOL atStartup) {
     const int result = dlg.DoModal();
     if (result == IDOK) {
         m_nUserType = dlg.m_nUserType;
-        const bool upgrade = m_bConnected && UserMode() == 1;
-        m_nButtonState[kButtonUpgrade] = upgrade ? kButtonNormal : kButtonOff;
-        update(m_rcButtons[kButtonUpgrade].ToQRect());
-        update(m_rcHoverText[kButtonUpgrade].ToQRect());
+        // Upgrade follows the user type's mode, for the mouse and the keys alike.
+        OnSetCursor();
         return;
     }
+    // A log-in that the program's end closed (a stop signal) refuses nothing.
+    if (atStartup && IsEnded())
+        return;
     if (atStartup || result == kLogInWrongPassword) {
-        ShowMessageBox(this, InterfaceText(84) + QStringLiteral("\r\n"), InterfaceText(11),
-                       MB_OK | MB_ICONERROR);
+        const QString text = InterfaceText(84) + QStringLiteral("\r\n");
+        if (atStartup) {
+            m_bLogInRefused = true;
+            TellRefusedStart(text);
+        }
+        ShowMessageBox(this, text, InterfaceText(11), MB_OK | MB_ICONERROR);
         if (atStartup)
             PostCommand(this, IDCANCEL);
     }

@@ -1,14 +1,21 @@
 #include "orvanta/orvanta.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "orvanta/buildsettings.h"
 #include "orvanta/fileboxes.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/orvantadlg.h"
 #include "orvanta/platform/instancelock.h"
+#include "orvanta/platform/libraryversion.h"
+#include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/messagebox.h"
+#include "orvanta/platform/privatefolder.h"
 #include "orvanta/platform/profile.h"
+#include "orvanta/platform/stopsignals.h"
+#include "orvanta/programend.h"
+#include "orvanta/startrefusal.h"
 
 QString g_strRelayHost;
 bool g_bSmallPictures = false;
@@ -43,13 +50,23 @@ void CMyCommandLineInfo::ParseCommandLine(const QStringList& parameters) {
 
 namespace {
 
-// The boxes of the start, shown before the profile is read, are in English.
-void ShowStartBox(const QString& text, int caption, UINT icon) {
+// The steps of the end a stop signal asks for, apart: a window that shows as one ends waits
+// for the next.
+constexpr int kEndStepMilliseconds = 50;
+
+// A box that refuses the start, its text on standard error too.
+void RefuseStart(const QString& text, const QString& caption, UINT icon) {
+    TellRefusedStart(text);
     MessageBoxRequest box;
     box.text = text;
-    box.caption = QString::fromLatin1(InterfaceTexts[0][caption]);
+    box.caption = caption;
     box.style = MB_OK | icon;
     RunMessageBox(box);
+}
+
+// The boxes of the start, shown before the profile is read, are in English.
+void ShowStartBox(const QString& text, int caption, UINT icon) {
+    RefuseStart(text, QString::fromLatin1(InterfaceTexts[0][caption]), icon);
 }
 
 // A file or folder of the profile that cannot be opened: text 94 with it and the cause.
@@ -63,7 +80,8 @@ void ShowProfileFault(const QString& path, const QString& cause) {
 // profile, whose factory passwords would open the program: it ends instead.
 bool TakeProfile(InstanceLock& lock) {
     QString cause;
-    switch (lock.Acquire(&cause)) {
+    QString failed;
+    switch (lock.Acquire(&cause, &failed)) {
         case InstanceLock::Outcome::kHeld:
         case InstanceLock::Outcome::kNoProfile:  // each setting stored says why it was not
             break;
@@ -71,7 +89,7 @@ bool TakeProfile(InstanceLock& lock) {
             ShowStartBox(QString::fromLatin1(InterfaceTexts[0][93]), 12, MB_ICONWARNING);
             return false;
         case InstanceLock::Outcome::kFailed:
-            ShowProfileFault(lock.Folder(), cause);
+            ShowProfileFault(failed, cause);
             return false;
     }
     const QString fault = ProfileReadFault();
@@ -95,15 +113,50 @@ BOOL COrvantaApp::InitInstance() {
 }
 
 BOOL COrvantaApp::InitInstance(const QStringList& parameters) {
+    m_nExitStatus = 0;
+    m_nEndingSignal = 0;
+    // A stop signal starts the steps of the program's end, in the event loop that runs then.
+    QTimer ending;
+    ending.setInterval(kEndStepMilliseconds);
+    QObject::connect(&ending, &QTimer::timeout, [] { EndProgramStep(); });
+    const StopSignals stops([&ending](int) {
+        if (!ending.isActive()) {
+            ending.start();
+            QTimer::singleShot(0, &ending, [] { EndProgramStep(); });
+        }
+    });
     if (!m_pInstanceLock)
         m_pInstanceLock = std::make_unique<InstanceLock>();
-    if (!TakeProfile(*m_pInstanceLock))
+    if (!TakeProfile(*m_pInstanceLock)) {
+        m_nExitStatus = kRefusedStartStatus;
+        m_nEndingSignal = stops.Received();
         return FALSE;
+    }
+    // The profile is this copy's now: what earlier runs ended by a kill left goes.
+    PrivateFolder::RemoveLeftovers();
     QCoreApplication::setOrganizationName(QStringLiteral("Mivotech"));
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgramName));
     CMyCommandLineInfo commandLine;
     commandLine.ParseCommandLine(parameters);
-    COrvantaDlg dlg(nullptr);
-    dlg.DoModal();
+    {
+        COrvantaDlg dlg(nullptr);
+        dlg.DoModal();
+        if (dlg.IsLogInRefused())
+            m_nExitStatus = kRefusedStartStatus;
+    }
+    m_nEndingSignal = stops.Received();
     return FALSE;
+}
+
+int RunProgram() {
+    QString error;
+    if (!BindHalvoranLink(&error) || !CheckLibraryVersion(&error)) {
+        RefuseStart(error, QString::fromLatin1(kProgramName), MB_ICONERROR);
+        return kRefusedStartStatus;
+    }
+    RegisterMessagePump();
+    theApp.InitInstance();
+    if (theApp.EndingSignal() != 0)
+        EndBySignal(theApp.EndingSignal());
+    return theApp.ExitStatus();
 }

@@ -42,14 +42,26 @@ class COrvantaApp {
 public:
     COrvantaApp();
     ~COrvantaApp();
-    // The start-up: single instance, profile, command line, then the main window runs
-    // modally. Always FALSE (the program ends when it returns).
+    // The start-up: single instance, profile, the picture folders earlier runs left, command
+    // line, then the main window runs modally; SIGTERM, SIGINT and SIGHUP end it as its close
+    // does (orvanta/programend.h). Always FALSE (the program ends when it returns).
     BOOL InitInstance();
     // The same with the parameters given (tests).
     BOOL InitInstance(const QStringList& parameters);
+    // After InitInstance: the program's exit status, kRefusedStartStatus for a start refused
+    // with a box, else 0; and the stop signal that ended it, 0 for none.
+    int ExitStatus() const { return m_nExitStatus; }
+    int EndingSignal() const { return m_nEndingSignal; }
 
 private:
     std::unique_ptr<InstanceLock> m_pInstanceLock;
+    int m_nExitStatus = 0;
+    int m_nEndingSignal = 0;
 };
 
 extern COrvantaApp theApp;
+
+// The program once its application object exists: the link library bound (a box, and
+// kRefusedStartStatus, when it cannot be), theApp's start-up run; returns the exit status, or
+// ends the process by the stop signal that ended the program.
+int RunProgram();

@@ -74,6 +74,11 @@ COrvantaDlg::COrvantaDlg(QWidget* parent) : CDialogEx(parent) {
     CreateSharedFonts(m_nCharset);
     for (int i = 0; i < kMainButtonCount; ++i)
         m_nButtonState[i] = i == kButtonMonitor || i == kButtonUpgrade ? kButtonOff : kButtonNormal;
+    for (int i : kMainButtonTabOrder) {
+        AddDrawnButton(MainButtons[i].command, ButtonRect(i),
+                       InterfaceText(MainButtons[i].hoverText));
+        EnableDrawnButton(MainButtons[i].command, m_nButtonState[i] != kButtonOff);
+    }
     g_pMainDlg = this;
 }
 
@@ -134,6 +139,8 @@ void COrvantaDlg::OnMove(const QPoint& topLeft) {
 
 void COrvantaDlg::Park() {
     m_bParked = true;
+    // Hiding the window forgets that the keys moved its focus.
+    m_bParkedWithKeyboardFocus = testAttribute(Qt::WA_KeyboardFocusChange);
     hide();
 }
 
@@ -143,6 +150,13 @@ void COrvantaDlg::Unpark() {
     if (!IsEnded()) {
         ShowPlaced();
         raise();
+        // Back on the button that opened the child, the keys show where they are, and Space
+        // or Enter presses it again.
+        if (m_bParkedWithKeyboardFocus) {
+            setAttribute(Qt::WA_KeyboardFocusChange);
+            OnSetCursor();
+            update();
+        }
     }
     m_bParked = false;
 }
@@ -160,11 +174,28 @@ void COrvantaDlg::OnMouseLeave() {
     UpdateButtons(QPoint(-1, -1));
 }
 
+void COrvantaDlg::OnDrawnButtonFocus(int, bool) {
+    OnSetCursor();
+}
+
+void COrvantaDlg::OnDrawnButtonPressed(int command) {
+    PressButton(MainButtonOfCommand(command));
+}
+
 void COrvantaDlg::UpdateButtons(const QPoint& cursor) {
-    const int hover = IsWindowEnabled() ? MainButtonAt(cursor.x(), cursor.y()) : -1;
+    // A button switched off passes the focus on, which comes back here.
+    if (m_bUpdatingButtons)
+        return;
+    m_bUpdatingButtons = true;
+    const bool enabled = IsWindowEnabled();
+    const int pointed = enabled ? MainButtonAt(cursor.x(), cursor.y()) : -1;
+    // With the pointer on no button, the one the keys are on is hot and shows its text.
+    const int hover =
+        pointed >= 0 || !enabled ? pointed : MainButtonOfCommand(KeyboardFocusedButton());
     bool changed = false;
     for (int i = 0; i < kMainButtonCount; ++i) {
         const int state = MainButtonState(i, m_bConnected, m_bLimitedAccess, UserMode(), hover);
+        EnableDrawnButton(MainButtons[i].command, state != kButtonOff);
         if (state == m_nButtonState[i])
             continue;
         m_nButtonState[i] = state;
@@ -185,8 +216,9 @@ void COrvantaDlg::UpdateButtons(const QPoint& cursor) {
     }
     if (changed && isVisible())
         repaint();
-    const bool active = hover >= 0 && m_nButtonState[hover] != kButtonOff;
+    const bool active = pointed >= 0 && m_nButtonState[pointed] != kButtonOff;
     setCursor(active ? m_hCursorHand : m_hCursorArrow);
+    m_bUpdatingButtons = false;
 }
 
 void COrvantaDlg::OnPaint(QPainter& painter) {
@@ -218,8 +250,11 @@ void COrvantaDlg::DrawHoverText(QPainter& painter, int index) {
 }
 
 void COrvantaDlg::OnLButtonUp(const QPoint& point) {
+    PressButton(MainButtonAt(point.x(), point.y()));
+}
+
+void COrvantaDlg::PressButton(int i) {
     // While the link is busy its road is not finished: no button may start another.
-    const int i = MainButtonAt(point.x(), point.y());
     if (i >= 0 && m_nButtonState[i] != kButtonOff && !m_bLinkBusy)
         PostCommand(this, MainButtons[i].command);
 }

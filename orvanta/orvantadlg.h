@@ -62,6 +62,8 @@ public:
     // True while ConnectToCP, DisconnectCP, an upgrade or the wait for the panel's answer to
     // a configuration-mode request runs (they dispatch window events while they wait).
     bool IsLinkBusy() const { return m_bLinkBusy; }
+    // True once the log-in at the start was refused (the program ends on it).
+    bool IsLogInRefused() const { return m_bLogInRefused; }
 
     // What happens to a disconnect asked for while the window is busy with the link.
     enum class PendingDisconnect {
@@ -108,9 +110,13 @@ protected:
     void OnMouseLeave() override;
     void OnLButtonUp(const QPoint& point) override;
     void OnMove(const QPoint& topLeft) override;
+    void OnDrawnButtonPressed(int command) override;
+    void OnDrawnButtonFocus(int command, bool in) override;
 
 private:
     void UpdateButtons(const QPoint& cursor);
+    // A click or a key on button i (-1 for none): its command, when the button is on.
+    void PressButton(int i);
     void DrawHoverText(QPainter& painter, int index);
     // Hides the window while a modal child runs, and brings it back where it was.
     void Park();
@@ -139,6 +145,10 @@ private:
     bool KeptForConfigWait(UINT answer);
 
     bool m_bParked = false;
+    // The keys had moved the focus in the window when it was parked: it shows it again after.
+    bool m_bParkedWithKeyboardFocus = false;
+    bool m_bUpdatingButtons = false;
+    bool m_bLogInRefused = false;
     bool m_bLinkBusy = false;
     bool m_bConfigAnswerWait = false;
     UINT m_nConfigAnswer = 0;

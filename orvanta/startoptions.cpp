@@ -1,13 +1,11 @@
 #include "orvanta/startoptions.h"
 
-#include <dlfcn.h>
-
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 
 #include "orvanta/buildsettings.h"
+#include "orvanta/platform/libraryversion.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta_version.h"
 
@@ -29,17 +27,6 @@ void PrintUsage() {
         DefaultRelayHost);
 }
 
-// The library's version: the one in the name of the file loaded (the library's package
-// installs libHalvoranLink.so.1 as a link to libHalvoranLink.so.<version>), else the version
-// this program was built with (the build's copy beside the program bears only the SONAME).
-QString LibraryVersion(const QString& file) {
-    const QString name = QFileInfo(file).fileName();
-    const QString soname = QString::fromLatin1(kHalvoranLinkFile);
-    if (name.startsWith(soname + QLatin1Char('.')))
-        return name.mid(soname.lastIndexOf(QLatin1String(".so.")) + 4);
-    return QStringLiteral(ORVANTA_VERSION_STRING);
-}
-
 // Loads the library as the program does and prints both versions with the file loaded.
 int PrintVersions(int argc, char** argv) {
     std::printf("Orvanta %s\n", ORVANTA_VERSION_STRING);
@@ -51,11 +38,9 @@ int PrintVersions(int argc, char** argv) {
         std::fprintf(stderr, "orvanta: %s\n", error.toLocal8Bit().constData());
         return 1;
     }
-    Dl_info info{};
-    QString file = QString::fromLatin1(kHalvoranLinkFile);
-    if (dladdr(reinterpret_cast<void*>(Link().GetErrorString), &info) && info.dli_fname)
-        file = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath();
-    std::printf("HalvoranLink %s (%s)\n", LibraryVersion(file).toLocal8Bit().constData(),
+    // Both versions, also when they differ (which a start refuses).
+    const QString file = LoadedLibraryFile();
+    std::printf("HalvoranLink %s (%s)\n", LibraryVersionOf(file).toLocal8Bit().constData(),
                 file.toLocal8Bit().constData());
     return 0;
 }

@@ -8,7 +8,8 @@
 #   The build is configured for the prefix the packages install to, /usr (a build folder
 #   configured for another is configured again).
 #   The packages' dates are SOURCE_DATE_EPOCH, by default the time of the last commit: the same
-#   commit gives the same bytes.
+#   commit gives the same bytes. Their version is the commit's (a build configured at another
+#   commit is configured again).
 # Then: sudo apt install ./build/package/*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,16 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
               "or mend what git says" >&2; exit 1; }
 fi
 export SOURCE_DATE_EPOCH
+# The packages bear the version of the commit they are made from (cmake/ReleaseVersion.cmake):
+# a build configured at an earlier commit is configured again.
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+configured=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+current=$(cmake -DSOURCE="$source_dir" -P "$source_dir/cmake/ReleaseVersion.cmake")
+if [ "$configured" != "$current" ]; then
+  echo "package.sh: configuring $build again for version $current (configured for" \
+       "${configured:-none})" >&2
+  cmake "$build" >/dev/null
+fi
 
 cmake --build "$build" -j "$(nproc)" --target package_contents
 mkdir -p "$output"

@@ -2,7 +2,9 @@
 # Builds everything and runs every test: a plain build with warnings as errors, a clang build
 # with AddressSanitizer and UndefinedBehaviorSanitizer that also builds the fuzz targets, a
 # ThreadSanitizer build of the library and the simulator, and each fuzz target for a bounded
-# time. Each stage's time and the total are printed at the end.
+# time. Each stage's time and the total are printed at the end, with the tests each stage ran
+# and those it skipped, as the machine does not grant what they need (a namespace, a mount), and
+# why. With ORVANTA_TEST_NO_SKIPS set (as CI sets it) a stage that skipped a test fails.
 # Usage: scripts/test.sh [--quick]   (--quick: plain build and its tests only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,11 +44,13 @@ run_build() {   # name, extra cmake arguments...
 }
 
 source scripts/stagetimes.sh
+source scripts/skippedtests.sh
 summary() {
   local i
   stage_times
   for i in "${!cases_run[@]}"; do
     echo "tests of stage $((i + 1)): ${cases_run[i]}"
+    if [ -n "${skips[i]}" ]; then skipped_summary <<<"${skips[i]}"; fi
   done
 }
 
@@ -66,11 +70,26 @@ count_cases() {   # build folder
   fi
 }
 
+# The tests a stage skipped (skippedtests.sh), from the results ctest wrote: each stage's ctest
+# writes them to ctest-junit.xml in its build folder.
+skips=()
+record_skips() {   # build folder
+  local list
+  list=$(skipped_tests "$1/ctest-junit.xml")
+  skips+=("$list")
+  if [ -n "$list" ] && [ -n "${ORVANTA_TEST_NO_SKIPS:-}" ]; then
+    echo "ORVANTA_TEST_NO_SKIPS: $1 skipped tests, and this run allows no skip:"
+    skipped_summary <<<"$list"
+    exit 1
+  fi
+}
+
 stage "plain build"
 # Its test `packages` makes the Debian packages from it: it is configured for their prefix.
 run_build plain -DCMAKE_BUILD_TYPE=Release -DORVANTA_TEST_BATCH=1 -DCMAKE_INSTALL_PREFIX=/usr
-(cd build/plain && ctest --output-on-failure -j "$test_jobs")
+(cd build/plain && ctest --output-on-failure -j "$test_jobs" --output-junit "$PWD/ctest-junit.xml")
 count_cases build/plain
+record_skips build/plain
 
 if [ $quick -eq 1 ]; then summary; exit 0; fi
 
@@ -95,8 +114,9 @@ jpeg_library=$("$ldconfig" -p | awk '$1 == "libjpeg.so.62" && !found {print $NF;
 (cd build/sanitize && LD_PRELOAD=${jpeg_library} ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    LSAN_OPTIONS=suppressions=$PWD/../../scripts/lsan.supp \
-   ctest --output-on-failure -j "$test_jobs")
+   ctest --output-on-failure -j "$test_jobs" --output-junit "$PWD/ctest-junit.xml")
 count_cases build/sanitize
+record_skips build/sanitize
 
 # The library and the simulator with ThreadSanitizer, built by clang like the stage before (with
 # precompiled headers it builds the tests in far less time); the Qt program is left out (Qt
@@ -106,8 +126,9 @@ stage "thread sanitizer build (library and simulator tests)"
 run_build tsan -DORVANTA_TSAN=ON -DORVANTA_BUILD_PROGRAM=OFF "${checking_flags[@]}" \
   -DORVANTA_TEST_BATCH=1 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 (cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-   ctest --output-on-failure -j "$test_jobs")
+   ctest --output-on-failure -j "$test_jobs" --output-junit "$PWD/ctest-junit.xml")
 count_cases build/tsan
+record_skips build/tsan
 
 stage "fuzz targets (${fuzz_seconds}s each)"
 # Each target gets its full time; as many run side by side as there are cores.

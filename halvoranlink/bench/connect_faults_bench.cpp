@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
-#include "testing/panelsim/panelsimulator.h"
-#include "testing/panelsim/relayserver.h"
+#include "halvoranlink/bench/linepanel.h"
 
 namespace {
 
@@ -38,20 +37,12 @@ struct Outcome {
 // One connect to a fresh panel whose line breaks one byte in oneIn with seed, then the
 // disconnect.
 Outcome ConnectOnce(bool relay, unsigned oneIn, uint32_t seed) {
-    panelsim::SimulatorOptions options;
-    options.baud = 115200;
-    panelsim::PanelSimulator panel(options);
-    std::unique_ptr<panelsim::RelayServer> server;
-    if (relay)
-        server = std::make_unique<panelsim::RelayServer>(panel);
-    else
-        setenv("HALVORANLINK_SERIAL_PORTS", panel.devicePath().c_str(), 1);
+    bench::LinePanel line(relay, {});
+    panelsim::PanelSimulator& panel = line.panel();
     panel.faults().BreakBytes(oneIn, seed);
     Outcome outcome;
     const Clock::time_point start = Clock::now();
-    outcome.result = relay ? ConnectToCP(LINK_LAN, server->port(), "127.0.0.1", "1234",
-                                         "0011AABBCCDD")
-                           : ConnectToCP(LINK_SERIAL, 1, "", "1234", "");
+    outcome.result = line.Connect();
     outcome.seconds = Seconds(Clock::now() - start);
     outcome.broken = panel.faults().BytesBroken();
     if (outcome.result != 1) {
@@ -65,13 +56,10 @@ Outcome ConnectOnce(bool relay, unsigned oneIn, uint32_t seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool relay = argc > 1 && strcmp(argv[1], "--relay") == 0;
-    if (relay) {
-        --argc;
-        ++argv;
-    }
-    const int connects = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
-    const unsigned oneIn = argc > 2 ? unsigned(std::max(1, atoi(argv[2]))) : 10000;
+    const bench::FaultRuns args = bench::ParseFaultRuns(argc, argv);
+    const bool relay = args.relay;
+    const int connects = args.runs;
+    const unsigned oneIn = args.oneIn;
     int succeeded = 0;
     std::map<int, int> failures;  // last error -> count
     std::vector<double> times;

@@ -11,6 +11,7 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
+#include "halvoranlink/confirmedsend.h"
 #include "halvoranlink/exportwait.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkerror.h"
@@ -18,6 +19,7 @@
 #include "halvoranlink/linktimers.h"
 #include "halvoranlink/messagepump.h"
 #include "halvoranlink/stateupdate.h"
+#include "halvoranlink/trace.h"
 #include "paneldata/crc.h"
 #include "paneldata/defaults.h"
 #include "paneldata/fields.h"
@@ -34,7 +36,6 @@ namespace bb = paneldata::bus_bstat;
 using std::chrono::milliseconds;
 
 constexpr milliseconds kBeforeImage(200);
-constexpr milliseconds kAcknowledgeTimeout(5000);
 
 // Fields that only order something once and must not be stored with the image.
 struct ClearedField {
@@ -57,39 +58,38 @@ bool RestartNetworkOrdered() {
     return pd::TestBit(st::kNo, st::Restart_Network, st::Restart_Network_Bit);
 }
 
-// Steps before the upload, under the model lock: the image replaces the live CFG, the outputs
-// disabled for now go first, the one-off fields are cleared and the CRC is stored. Returns the
-// image as it is to be sent.
+// Steps before the upload: the outputs disabled for now go first; the image is the caller's
+// with the one-off fields cleared and its CRC stored. The live CFG stays the panel's until the
+// panel confirms the image.
 std::vector<uint8_t> PrepareImage(const void* image) {
-    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
-    std::memcpy(pd::CFG, image, pd::kCfgSize);
     if (const uint32_t disabled = TemporarilyDisabledOutputs()) {
         uint8_t word[4];
         pd::Store32(word, disabled);
         SendLinkFrame(st::kNo, st::Temporary_Disabled_Output, sizeof word, word, sizeof word);
     }
+    const uint8_t* bytes = static_cast<const uint8_t*>(image);
+    std::vector<uint8_t> prepared(bytes, bytes + pd::kCfgSize);
     for (const ClearedField& field : kClearedFields)
-        std::memset(pd::CFG + field.offset, 0, field.size);
-    pd::Store32(pd::CFG + cf::crc, pd::CalcCrc32(pd::CFG, pd::kCfgCrcCoveredBytes));
-    return {pd::CFG, pd::CFG + pd::kCfgSize};
+        std::memset(prepared.data() + field.offset, 0, field.size);
+    pd::Store32(prepared.data() + cf::crc, pd::CalcCrc32(prepared.data(), pd::kCfgCrcCoveredBytes));
+    return prepared;
 }
 
-// How the panel took the image.
-enum class Upload { kConfirmed, kNotSent, kLinkLost, kNotConfirmed };
+// The panel took the image: it is the library's copy from now on, as the panel's.
+void KeepAsThePanels(const std::vector<uint8_t>& image) {
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    std::memcpy(pd::CFG, image.data(), pd::kCfgSize);
+}
 
-// The image is written, then the panel's acknowledgement (message 55) awaited, the window
-// messages dispatched meanwhile. A lost link ends the wait early.
-Upload SendImage(const std::vector<uint8_t>& image) {
+// The image is written, and written again while the panel's acknowledgement (message 55) has
+// not come and the wait leaves room, the window messages dispatched meanwhile.
+ConfirmedSendOutcome SendImage(const std::vector<uint8_t>& image) {
     // Only an acknowledgement of this image counts, not one of an earlier write.
     Link().writeAcknowledged.store(false);
-    if (!SendLinkFrame(cf::kNo, 0, uint16_t(image.size()), image.data(), uint16_t(image.size())))
-        return Upload::kNotSent;
-    WaitWithPump(kAcknowledgeTimeout, [] {
-        return Link().writeAcknowledged.load() || LinkLost();
-    });
-    if (Link().writeAcknowledged.load())
-        return Upload::kConfirmed;
-    return LinkLost() ? Upload::kLinkLost : Upload::kNotConfirmed;
+    const ConfirmedSendResult sent =
+        SendUntilConfirmed(cf::kNo, 0, image, [] { return Link().writeAcknowledged.load(); });
+    Trace("HalvoranLink: configuration sent %d times\n", sent.sends);
+    return sent.outcome;
 }
 
 // After an upload that restarts the panel's network, taken or not: the panel drops the link.
@@ -128,13 +128,18 @@ extern "C" int GetConfiguration(void* buffer, unsigned size) {
 }
 
 extern "C" int SetConfiguration(const void* image) {
-    if (RefusedOnLibraryThread() || LimitedAccess() || image == nullptr || !Link().connected.load())
+    if (RefusedOnLibraryThread() || LimitedAccess() || image == nullptr)
+        return 0;
+    if (!RequireLink())
         return 0;
     const DisconnectWatch watch;
+    const WaitUnderWay holdsTheLine;  // the pause before the image too
     SetLinkTimerEnabled(kKeypadTimer, false);
     const std::vector<uint8_t> prepared = PrepareImage(image);
     std::this_thread::sleep_for(kBeforeImage);
-    const Upload upload = SendImage(prepared);
+    const ConfirmedSendOutcome upload = SendImage(prepared);
+    if (upload == ConfirmedSendOutcome::kConfirmed)
+        KeepAsThePanels(prepared);
     // Before the disconnect of a network restart, which is this upload's own.
     const bool disconnected = watch.disconnected();
     if (RestartNetworkOrdered())
@@ -144,13 +149,13 @@ extern "C" int SetConfiguration(const void* image) {
     Link().writeAcknowledged.store(false);
     // Set after the disconnect, whose log-out may fail on a link already gone. A write that
     // failed keeps the transport's error.
-    if (disconnected && upload != Upload::kConfirmed)
+    if (disconnected && upload != ConfirmedSendOutcome::kConfirmed)
         SetLinkError(LINK_ERROR_DISCONNECTED);
-    else if (upload == Upload::kLinkLost)
+    else if (upload == ConfirmedSendOutcome::kLinkLost)
         RepeatLinkLossError();
-    else if (upload == Upload::kNotConfirmed)
+    else if (upload == ConfirmedSendOutcome::kNotConfirmed)
         SetLinkError(LINK_ERROR_CONFIG_NOT_CONFIRMED);
-    return upload == Upload::kConfirmed ? 1 : 0;
+    return upload == ConfirmedSendOutcome::kConfirmed ? 1 : 0;
 }
 
 extern "C" void SetRestartNetworkAfterConfig(void) {

@@ -1,5 +1,5 @@
 // The six radio and keypad device lists: fixed-size blocks of STAT, copied out of the mirror
-// and written whole to the panel.
+// and written whole to the panel, which sends each list it took back as it now holds it.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,9 +9,11 @@
 
 #include "halvoranlink/HalvoranLink.h"
 #include "halvoranlink/commands/commandwrite.h"
-#include "halvoranlink/frames/linkframe.h"
+#include "halvoranlink/commands/devicelistecho.h"
+#include "halvoranlink/confirmedsend.h"
+#include "halvoranlink/exportwait.h"
+#include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
-#include "paneldata/devicelists.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -22,21 +24,10 @@ namespace {
 namespace pd = paneldata;
 namespace st = paneldata::stat;
 
-struct DeviceList {
-    uint32_t offset;
-    uint32_t size;
-};
-constexpr DeviceList kRadioZonesConfig{st::RadioZonesConfig, sizeof(pd::RadioZonesConfig)};
-constexpr DeviceList kRadioOutputsConfig{st::RadioOutputsConfig, sizeof(pd::RadioOutputsConfig)};
-constexpr DeviceList kRadioZoneIDsList{st::RadioZoneIDsList, sizeof(pd::RadioZoneIDsList)};
-constexpr DeviceList kRadioOutputIDsList{st::RadioOutputIDsList, sizeof(pd::RadioOutputIDsList)};
-constexpr DeviceList kKeypadIDsList{st::KeypadIDsList, sizeof(pd::KeypadIDsList)};
-constexpr DeviceList kPendantIDsList{st::PendantIDsList, sizeof(pd::PendantIDsList)};
-
-static_assert(kRadioZonesConfig.offset == 2300 && kRadioZoneIDsList.offset == 2460 &&
-              kRadioOutputIDsList.offset == 2556 && kPendantIDsList.offset == 2604 &&
-              kKeypadIDsList.offset == 2700 && kRadioOutputsConfig.offset == 2772);
-static_assert(kRadioOutputsConfig.offset + kRadioOutputsConfig.size <= pd::kStatSize);
+static_assert(dl::kRadioZonesConfig.offset == 2300 && dl::kRadioZoneIDsList.offset == 2460 &&
+              dl::kRadioOutputIDsList.offset == 2556 && dl::kPendantIDsList.offset == 2604 &&
+              dl::kKeypadIDsList.offset == 2700 && dl::kRadioOutputsConfig.offset == 2772);
+static_assert(dl::kRadioOutputsConfig.offset + dl::kRadioOutputsConfig.size <= pd::kStatSize);
 
 int GetList(const DeviceList& list, void* buffer, int size) {
     if (LimitedAccess() || buffer == nullptr || size <= 0)
@@ -46,19 +37,42 @@ int GetList(const DeviceList& list, void* buffer, int size) {
     return 1;
 }
 
+bool MirrorHolds(const DeviceList& list, const std::vector<uint8_t>& bytes) {
+    std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
+    return std::memcmp(pd::STAT + list.offset, bytes.data(), list.size) == 0;
+}
+
+// The list is sent, and sent again while no echo came and the wait leaves room; the mirror
+// changes only by the panel's echo, so it holds the panel's list whatever the outcome.
 int SetList(const DeviceList& list, const void* source) {
-    if (LimitedAccess() || source == nullptr || !Link().connected.load())
+    if (RefusedOnLibraryThread() || LimitedAccess() || source == nullptr)
         return 0;
-    std::vector<uint8_t> bytes(list.size);
-    std::memcpy(bytes.data(), source, list.size);
-    {
-        std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
-        std::memcpy(pd::STAT + list.offset, bytes.data(), list.size);
+    if (!RequireLink())
+        return 0;
+    const DisconnectWatch watch;
+    const uint8_t* bytes = static_cast<const uint8_t*>(source);
+    const std::vector<uint8_t> sent(bytes, bytes + list.size);
+    const uint32_t before = DeviceListsReceived(list);
+    bool echoed = false;  // some list came after the write, taken or not
+    const ConfirmedSendResult result =
+        SendUntilConfirmed(st::kNo, uint16_t(list.offset), sent, [&] {
+            echoed = echoed || DeviceListsReceived(list) != before;
+            return echoed && MirrorHolds(list, sent);
+        });
+    switch (result.outcome) {
+        case ConfirmedSendOutcome::kConfirmed: return 1;
+        case ConfirmedSendOutcome::kNotSent: break;  // the transport's error stays
+        case ConfirmedSendOutcome::kLinkLost: RepeatLinkLossError(); break;
+        case ConfirmedSendOutcome::kNotConfirmed:
+            if (watch.disconnected())
+                SetLinkError(LINK_ERROR_DISCONNECTED);
+            else if (echoed)
+                SetLinkError(LINK_ERROR_LIST_DIFFERS, 0, list.name);
+            else
+                SetLinkError(LINK_ERROR_LIST_NOT_CONFIRMED, 0, list.name);
+            break;
     }
-    return SendLinkFrame(st::kNo, uint16_t(list.offset), uint16_t(list.size), bytes.data(),
-                         uint16_t(list.size))
-               ? 1
-               : 0;
+    return 0;
 }
 
 }  // namespace
@@ -68,31 +82,35 @@ int SetList(const DeviceList& list, const void* source) {
 using namespace halvoranlink;
 
 extern "C" int GetRadioZonesConfig(void* buffer, int size) {
-    return GetList(kRadioZonesConfig, buffer, size);
+    return GetList(dl::kRadioZonesConfig, buffer, size);
 }
 extern "C" int GetRadioOutputsConfig(void* buffer, int size) {
-    return GetList(kRadioOutputsConfig, buffer, size);
+    return GetList(dl::kRadioOutputsConfig, buffer, size);
 }
 extern "C" int GetRadioZoneIDsList(void* buffer, int size) {
-    return GetList(kRadioZoneIDsList, buffer, size);
+    return GetList(dl::kRadioZoneIDsList, buffer, size);
 }
 extern "C" int GetRadioOutputIDsList(void* buffer, int size) {
-    return GetList(kRadioOutputIDsList, buffer, size);
+    return GetList(dl::kRadioOutputIDsList, buffer, size);
 }
 extern "C" int GetKeypadIDsList(void* buffer, int size) {
-    return GetList(kKeypadIDsList, buffer, size);
+    return GetList(dl::kKeypadIDsList, buffer, size);
 }
 extern "C" int GetPendantIDsList(void* buffer, int size) {
-    return GetList(kPendantIDsList, buffer, size);
+    return GetList(dl::kPendantIDsList, buffer, size);
 }
 
-extern "C" int SetRadioZonesConfig(const void* list) { return SetList(kRadioZonesConfig, list); }
+extern "C" int SetRadioZonesConfig(const void* list) {
+    return SetList(dl::kRadioZonesConfig, list);
+}
 extern "C" int SetRadioOutputsConfig(const void* list) {
-    return SetList(kRadioOutputsConfig, list);
+    return SetList(dl::kRadioOutputsConfig, list);
 }
-extern "C" int SetRadioZoneIDsList(const void* list) { return SetList(kRadioZoneIDsList, list); }
+extern "C" int SetRadioZoneIDsList(const void* list) {
+    return SetList(dl::kRadioZoneIDsList, list);
+}
 extern "C" int SetRadioOutputIDsList(const void* list) {
-    return SetList(kRadioOutputIDsList, list);
+    return SetList(dl::kRadioOutputIDsList, list);
 }
-extern "C" int SetKeypadIDsList(const void* list) { return SetList(kKeypadIDsList, list); }
-extern "C" int SetPendantIDsList(const void* list) { return SetList(kPendantIDsList, list); }
+extern "C" int SetKeypadIDsList(const void* list) { return SetList(dl::kKeypadIDsList, list); }
+extern "C" int SetPendantIDsList(const void* list) { return SetList(dl::kPendantIDsList, list); }

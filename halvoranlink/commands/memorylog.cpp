@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,29 @@ struct LogDump {
 [[gnu::hot]] LogDump& Dump() {
     static LogDump dump;
     return dump;
+}
+
+// The log line a receive thread is reporting: set with the check of its request and cleared
+// when its callback returns, so that a request from another thread waits for it.
+struct LineReport {
+    std::mutex lock;
+    std::condition_variable done;
+    bool reporting = false;
+    uint32_t connection = 0;  // of the thread reporting
+};
+
+LineReport& Reporting() {
+    static LineReport report;
+    return report;
+}
+
+// Waits while the current connection's receive thread reports a line of an earlier request.
+// A thread left behind by a close is not waited for: its lines reach nobody.
+void WaitForLineReported() {
+    LineReport& report = Reporting();
+    std::unique_lock<std::mutex> guard(report.lock);
+    while (report.reporting && ReceiveConnectionCurrent(report.connection))
+        report.done.wait_for(guard, std::chrono::milliseconds(100));
 }
 
 // The records of the dump from the newest backwards, at most kEventListLimit. An index
@@ -125,6 +149,24 @@ void FinishDump(uint16_t newest, PendingPanelEvents& events) {
                               EventLineFlags(record.code), 0, request});
 }
 
+// The request sent, unless a log on its way answers it; under the model lock.
+bool SendEventLogRequest() {
+    LogDump& dump = Dump();
+    const Clock::time_point now = Clock::now();
+    if (DumpOnItsWay(dump, now))
+        return false;  // the log on its way answers this call too
+    if (!SendSetBitsRequest(ek::kNo, ek::First_Log_To_View_Event, kKeypad8Bit))
+        return false;
+    ForgetDump(dump);
+    dump.tries = 1;
+    // No deadline until a part came: a panel with an empty log sends none.
+    dump.requested = now;
+    // Moved on between two lines, never between a line's check and its callback.
+    std::lock_guard<std::mutex> guard(Reporting().lock);
+    dump.request.fetch_add(1);
+    return true;
+}
+
 }  // namespace
 
 void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
@@ -154,21 +196,37 @@ void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
 }
 
 void RequestEventLog() {
-    std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
-    LogDump& dump = Dump();
-    const Clock::time_point now = Clock::now();
-    if (DumpOnItsWay(dump, now))
-        return;  // the log on its way answers this call too
-    if (!SendSetBitsRequest(ek::kNo, ek::First_Log_To_View_Event, kKeypad8Bit))
-        return;
-    ForgetDump(dump);
-    dump.tries = 1;
-    // No deadline until a part came: a panel with an empty log sends none.
-    dump.requested = now;
-    dump.request.fetch_add(1);
+    {
+        std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
+        if (!SendEventLogRequest())
+            return;
+    }
+    // A callback's own request is made between two of its lines already.
+    if (!OnReceiveThread())
+        WaitForLineReported();
 }
 
-bool EventLogLineWanted(uint64_t request) { return request == Dump().request.load(); }
+bool EventLogDumpUnderWay() {
+    std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
+    return Dump().deadline.has_value();
+}
+
+void ReportEventLogLine(uint64_t request, const char* text, int value) {
+    LineReport& report = Reporting();
+    {
+        std::lock_guard<std::mutex> guard(report.lock);
+        if (request != Dump().request.load())
+            return;
+        report.reporting = true;
+        report.connection = ReceiveThreadConnection();
+    }
+    NotifyPanelEvent(PANEL_EVENT_LOG_RECORD, text, value);
+    {
+        std::lock_guard<std::mutex> guard(report.lock);
+        report.reporting = false;
+    }
+    report.done.notify_all();
+}
 
 [[gnu::hot]] bool EventLogDumpRanOut() {
     std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());

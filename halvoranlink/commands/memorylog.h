@@ -36,10 +36,13 @@ void AddEventLogPart(uint16_t offset, const uint8_t* data, size_t length,
 // GetMemoryLog's request. While a dump is on its way (asked for and neither whole nor given
 // up; a request no part answered, for the link's answer wait) nothing is sent: that dump
 // answers. Otherwise the request is sent, counted as the first try, and the lines of earlier
-// dumps not yet reported are reported no more.
+// dumps not yet reported are reported no more; on a thread other than the receive thread it
+// returns once a line of them the callback takes has been taken.
 void RequestEventLog();
-// Whether a line of the dump that answered request is still to be reported.
-bool EventLogLineWanted(uint64_t request);
+// Reports a line of the dump that answered request unless a later request was sent since.
+// The check and the callback are one step for a request from another thread: it waits for a
+// line being reported, so that once it returns no line of an earlier dump is reported.
+void ReportEventLogLine(uint64_t request, const char* text, int value);
 // Called by the link timers: when a dump stopped before it came whole (no next part within
 // the line's silence, 3 s, over the modem 6 s), it is dropped and asked for again; true, once,
 // when the last try failed too, after the last error has become 211.
@@ -51,6 +54,9 @@ void SetEventLogPartPause(std::chrono::milliseconds pause);
 // The receive thread's pause after a part of length bytes (none for a part that was dropped).
 // It runs once the model lock is left, so the timers and the exports are not held up by it.
 void PauseAfterEventLogPart(size_t length);
+
+// True from a dump's first part until it came whole or was given up: its parts have the line.
+bool EventLogDumpUnderWay();
 
 // Forgets a dump in progress and its tries (a new connection starts with an empty dump buffer).
 void ResetEventLogDump();

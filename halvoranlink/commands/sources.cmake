@@ -9,6 +9,7 @@ set(COMMAND_SOURCES
   memorylog.cpp
   configmode.cpp
   configexports.cpp
+  devicelistecho.cpp
   devicelistexports.cpp
 )
 list(TRANSFORM COMMAND_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/devicelistecho.h"
 #include "halvoranlink/commands/memorylog.h"
 #include "halvoranlink/configrequestwait.h"
 #include "halvoranlink/frames/framehandlers.h"
@@ -13,6 +14,7 @@
 #include "halvoranlink/linkerror.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/receivethread.h"
+#include "halvoranlink/staterefresh.h"
 #include "halvoranlink/stateupdate.h"
 #include "halvoranlink/trace.h"
 #include "paneldata/crc.h"
@@ -114,14 +116,18 @@ void ApplyStructureBlock(const ParsedFrame& frame) {
         return;
     }
     std::memcpy(pd::StructBuffer(s) + frame.offset, frame.data, frame.count);
+    NoteDeviceListBlock(s, frame.offset, frame.count);
     namespace st = pd::stat;
     if (s == st::kNo &&
         (frame.offset == st::Ethernet_Info_Answer || frame.offset == st::GSM_Info_Answer))
         Link().infoAnswer.store(frame.offset);
+    const bool wholeStates =
+        s == pd::kBUS_BSTAT && frame.offset == 0 && frame.count == pd::kBusBstatSize;
+    if (wholeStates)
+        NoteStatesArrived();
     // Once per configuration: the states sent again on keypad 8's request (staterefresh.h)
     // restart nothing of the keypad, such as its keep-alive countdown.
-    if (Link().configReceived.load() && !Link().statesReceived.load() && s == pd::kBUS_BSTAT &&
-        frame.offset == 0 && frame.count == pd::kBusBstatSize) {
+    if (Link().configReceived.load() && !Link().statesReceived.load() && wholeStates) {
         pd::RaiseEvent(pd::evt_system::kNo, pd::evt_system::CFG_Received_Event,
                        pd::evt_system::CFG_Received_Event_Bit);
         Link().statesReceived.store(true);
@@ -223,13 +229,14 @@ void DeliverPanelEvents(const PendingPanelEvents& events) {
         // frame's events belong to a panel that is gone.
         if (!ReceiveThreadCurrent())
             return;
-        // A log asked for again once this one had come: its lines give way to the new log's.
-        if (event.type == PANEL_EVENT_LOG_RECORD && !EventLogLineWanted(event.logRequest))
-            continue;
         const char* text = event.text.empty() ? nullptr : event.text.c_str();
         if (event.textAsNumber != 0)
             text = reinterpret_cast<const char*>(event.textAsNumber);
-        NotifyPanelEvent(event.type, text, event.value);
+        // A log asked for again once this one had come: its lines give way to the new log's.
+        if (event.type == PANEL_EVENT_LOG_RECORD)
+            ReportEventLogLine(event.logRequest, text, event.value);
+        else
+            NotifyPanelEvent(event.type, text, event.value);
     }
 }
 

@@ -46,6 +46,9 @@ extern "C" int ReqPictsFromCamPIR(int zone, const char* folder, const char* pref
     const std::optional<std::string> path = PicturePath(folder, prefix);
     if (!path)
         return 0;
+    // A request starts anew: a transfer still under way (its last part lost, say) goes with
+    // its unfinished file, so that this request's parts are not added to it.
+    Pictures().Close();
     Pictures().SetTarget(*path);
     unlink(path->c_str());
     SendSetBitsRequest(erk::kNo, erk::Get_Zone_Pictures_Event, 1u << zone);

@@ -1,7 +1,12 @@
 #include "halvoranlink/pictures/pictureparts.h"
 
+#include <chrono>
+#include <optional>
+
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/linkstate.h"
 #include "halvoranlink/pictures/picturereceiver.h"
+#include "halvoranlink/transport/linkwaits.h"
 
 namespace halvoranlink {
 
@@ -38,5 +43,13 @@ bool ReceivePicturePart(uint16_t offset, const uint8_t* data, size_t length,
 }
 
 void ClosePictureFile() { Pictures().Close(); }
+
+void EndSilentPictureTransfer() {
+    const std::optional<uint8_t> zone =
+        Pictures().EndSilentTransfer(std::chrono::steady_clock::now(), LinkWait(kPicturePartWait));
+    if (zone)
+        NotifyPanelEvent(PANEL_EVENT_PICTURE_DONE,
+                         reinterpret_cast<const char*>(uintptr_t(*zone)), 0);
+}
 
 }  // namespace halvoranlink

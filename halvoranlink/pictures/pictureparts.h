@@ -17,4 +17,8 @@ bool ReceivePicturePart(uint16_t offset, const uint8_t* data, size_t length,
 // Closes a picture file that is still open; what it held is removed.
 void ClosePictureFile();
 
+// Ends a transfer that has waited kPicturePartWait for its next part, with error 226 and
+// PANEL_EVENT_PICTURE_DONE for its zone; called once a second by the link's timer.
+void EndSilentPictureTransfer();
+
 }  // namespace halvoranlink

@@ -44,6 +44,18 @@ void PictureReceiver::Close() {
     transfer_.reset();
 }
 
+std::optional<uint8_t> PictureReceiver::EndSilentTransfer(std::chrono::steady_clock::time_point now,
+                                                          std::chrono::milliseconds wait) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!transfer_ || now - transfer_->lastPart < wait)
+        return std::nullopt;
+    const uint8_t zone = transfer_->zone;
+    transfer_.reset();
+    SetLinkError(LINK_ERROR_PICTURE_INCOMPLETE, 0, int(zone),
+                 int(std::chrono::duration_cast<std::chrono::seconds>(kPicturePartWait).count()));
+    return zone;
+}
+
 PartOutcome PictureReceiver::HandlePart(uint16_t offset, const uint8_t* data, size_t length) {
     // A part without its whole header carries nothing that can be trusted.
     if (data == nullptr || length < kPictureHeaderSize)
@@ -58,8 +70,9 @@ PartOutcome PictureReceiver::HandlePart(uint16_t offset, const uint8_t* data, si
         return {PartResult::kPictureDamaged, zone};
     }
     std::lock_guard<std::mutex> guard(lock_);
-    if (!transfer_ && !StartLocked())
+    if (!transfer_ && !StartLocked(zone))
         return {PartResult::kDropped, zone};
+    transfer_->lastPart = std::chrono::steady_clock::now();
     StoreLocked(data + kPictureHeaderSize, length - kPictureHeaderSize);
     if (offset == kMorePictureParts)
         return {PartResult::kStored, zone};
@@ -67,7 +80,7 @@ PartOutcome PictureReceiver::HandlePart(uint16_t offset, const uint8_t* data, si
     return {PartResult::kFinished, zone};
 }
 
-bool PictureReceiver::StartLocked() {
+bool PictureReceiver::StartLocked(uint8_t zone) {
     if (target_.empty())  // parts nobody asked for still go to the temporary folder
         target_ = *PicturePath(nullptr, nullptr);
     std::string error;
@@ -78,6 +91,7 @@ bool PictureReceiver::StartLocked() {
     }
     transfer_.emplace();
     transfer_->file = std::move(file);
+    transfer_->zone = zone;
     return true;
 }
 

@@ -9,6 +9,7 @@
 // The receive thread hands parts in; CancelPictsReqCPIR and the link close end a transfer from
 // the user-interface thread. The outcome of a transfer is left in the last error.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,12 +41,17 @@ struct PartOutcome {
     uint8_t zone = 0;
 };
 
+// How long a transfer under way waits for its next part (scaled for tests by LinkWait).
+inline constexpr std::chrono::milliseconds kPicturePartWait{10000};
+
 // One transfer under way.
 struct PictureTransfer {
     std::unique_ptr<PictureFile> file;  // null once the picture cannot be used
     uint32_t received = 0;              // picture bytes in this transfer
     uint16_t crc = 0xFFFF;
     bool writeFailed = false;
+    uint8_t zone = 0;                               // of the part that started it
+    std::chrono::steady_clock::time_point lastPart;  // when its last part came
 };
 
 class PictureReceiver {
@@ -57,10 +63,14 @@ public:
     PartOutcome HandlePart(uint16_t offset, const uint8_t* data, size_t length);
     // Ends a transfer under way; its unfinished file is removed.
     void Close();
+    // Ends a transfer whose last part came wait or longer before now: its unfinished file is
+    // removed and the last error becomes 226. Returns its zone; nothing when none ended.
+    std::optional<uint8_t> EndSilentTransfer(std::chrono::steady_clock::time_point now,
+                                             std::chrono::milliseconds wait);
     bool Receiving() const;
 
 private:
-    bool StartLocked();
+    bool StartLocked(uint8_t zone);
     void StoreLocked(const uint8_t* bytes, size_t size);
     void FinishLocked(uint16_t total, uint16_t crc, uint8_t zone);
 

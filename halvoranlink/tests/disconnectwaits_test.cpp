@@ -1,5 +1,6 @@
 // DisconnectCP ends every wait at once, with its own error: the waits of the information
-// requests, of a configuration's acknowledgement, of an upload's part and of a connect, whether
+// requests, of a configuration's acknowledgement, of a device list's echo, of an upload's part
+// and of a connect, whether
 // the disconnect comes from the event callback or from another thread of the caller. The
 // caller's message pump runs on the caller's thread only.
 
@@ -23,7 +24,15 @@ namespace {
 using panelsim::SimFrame;
 using Clock = std::chrono::steady_clock;
 
-enum class Wait { kFullPanelInfo, kBatteryVoltage, kConfiguration, kUpload, kStates, kLogIn };
+enum class Wait {
+    kFullPanelInfo,
+    kBatteryVoltage,
+    kConfiguration,
+    kDeviceList,
+    kUpload,
+    kStates,
+    kLogIn
+};
 enum class From { kCallback, kOtherThread };
 
 struct WaitCase {
@@ -50,6 +59,9 @@ void CallersPump() {
 }
 
 bool IsFullInfoRequest(const SimFrame& f) { return f.structure == 17 && f.offset == 252; }
+bool IsPendantList(const SimFrame& f) {
+    return f.structure == paneldata::kSTAT && f.offset == paneldata::stat::PendantIDsList;
+}
 bool IsBatteryRequest(const SimFrame& f) {
     return f.structure == 17 && f.offset == 0 && f.count == 0 && f.value() == 0x2000;
 }
@@ -57,7 +69,8 @@ bool IsBatteryRequest(const SimFrame& f) {
 const WaitCase kWaits[] = {
     {Wait::kFullPanelInfo, "FullPanelInfo", 10s, 0, IsFullInfoRequest},
     {Wait::kBatteryVoltage, "BatteryVoltage", 10s, 0, IsBatteryRequest},
-    {Wait::kConfiguration, "SetConfiguration", 5s, 0, IsImageFrame},
+    {Wait::kConfiguration, "SetConfiguration", 10s, 0, IsImageFrame},
+    {Wait::kDeviceList, "SetPendantIDsList", 10s, 0, IsPendantList},
     {Wait::kUpload, "UploadPart", 20s, 3, IsUploadPart},
     {Wait::kStates, "ConnectStates", 10s, 0, panelsim::IsRegistration},
     {Wait::kLogIn, "ConnectLogIn", 10s, 0, IsLogInFrame},
@@ -92,6 +105,10 @@ protected:
                 return GetBatteryVoltage(text, sizeof text, int(Case().full.count()));
             case Wait::kConfiguration:
                 return SetConfiguration(image_.data());
+            case Wait::kDeviceList: {
+                const std::vector<uint8_t> pendants(96, 0x21);
+                return SetPendantIDsList(pendants.data());
+            }
             case Wait::kUpload:
                 return UpgradeRFModule(firmware_.c_str(), 0, nullptr);
             default:
@@ -127,6 +144,12 @@ TEST_P(DisconnectDuringWait, EndsItAtOnceWithTheDisconnectsError) {
         ASSERT_TRUE(WaitForDeviceLists());
         image_ = Image();
         firmware_ = RfFirmware();
+    }
+    if (Case().wait == Wait::kDeviceList) {
+        // The panel's echo never comes.
+        panel_->faults().LoseToLibrary(
+            panelsim::WireFrameOf(paneldata::kSTAT, uint16_t(paneldata::stat::PendantIDsList)),
+            1000);
     }
     panel_->ClearReceived();
     pumpCalls = 0;

@@ -39,6 +39,10 @@ std::array<uint8_t, paneldata::kCfgSize> zeroImage;
 
 bool IsKeypadRequest(const SimFrame& f) { return f.structure == 17 && f.count == 0; }
 bool IsLogInOrOut(const SimFrame& f) { return f.structure == 55; }
+bool IsPendantList(const SimFrame& f) {
+    return f.structure == paneldata::kSTAT && f.offset == paneldata::stat::PendantIDsList;
+}
+std::array<uint8_t, 96> pendants;
 
 const WaitingCall kWaitingCalls[] = {
     {"GetBatteryVoltage", [](const Inputs&) { return GetBatteryVoltage(text.data(), 16, 3); }, 0,
@@ -53,6 +57,8 @@ const WaitingCall kWaitingCalls[] = {
      IsKeypadRequest},
     {"SetConfiguration", [](const Inputs& in) { return SetConfiguration(in.image.data()); }, 0,
      IsImageFrame},
+    {"SetPendantIDsList", [](const Inputs&) { return SetPendantIDsList(pendants.data()); }, 0,
+     IsPendantList},
     {"ConnectToCP", [](const Inputs&) { return ConnectToCP(LINK_SERIAL, 1, "", "1234", ""); }, 0,
      IsLogInOrOut},
     {"UpgradeRFModule",

@@ -47,7 +47,7 @@ TEST(LinkErrorTable, EveryCodeHasATextAndEveryPlaceholderItsArgument) {
     const int codes[] = {11,  13,  89,  90,  91,  92,  161, 182, 186, 187, 188, 189, 190,
                          191, 192, 193, 194, 195, 196, 198, 199, 200, 201, 202, 203, 204,
                          205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216, 220,
-                         221};
+                         221, 222, 223, 226};
     for (int code : codes)
         EXPECT_NE(FindLinkError(code), nullptr) << "code " << code;
     for (size_t i = 0; i < kLinkErrorTableSize; ++i) {

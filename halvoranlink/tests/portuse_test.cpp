@@ -25,6 +25,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "halvoranlink/tests/clientprocess.h"
 #include "halvoranlink/tests/eventually.h"
@@ -96,9 +97,10 @@ Attempt ParseAttempt(const std::string& report) {
 }
 
 // ConnectToCP once as a user without privileges, so that the device's permissions and its
-// exclusive mode hold: as root in a child that gives up root first, else in this process.
-// The child does no more than the failed open (no thread of the library is running here).
-Attempt ConnectUnprivileged(int linkType) {
+// exclusive mode hold: as root in a child that gives up root first (keeping the supplementary
+// groups given), else in this process. The child does no more than the failed open (no thread
+// of the library is running here).
+Attempt ConnectUnprivileged(int linkType, const std::vector<gid_t>& groups = {}) {
     if (geteuid() != 0)
         return ConnectOnce(linkType);
     int report[2];
@@ -107,7 +109,7 @@ Attempt ConnectUnprivileged(int linkType) {
     const pid_t child = fork();
     if (child == 0) {
         close(report[0]);
-        if (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 ||
+        if (setgroups(groups.size(), groups.data()) != 0 || setgid(kUnprivileged) != 0 ||
             setuid(kUnprivileged) != 0 || geteuid() != kUnprivileged)
             _exit(3);
         const Attempt attempt = ConnectOnce(linkType);
@@ -271,25 +273,37 @@ protected:
     std::string Expected(const std::string& cause) const { return GetParam().text + cause + ")"; }
 };
 
-// A refused open names the device's group only where its rights would allow the open; a device
-// of another user whose group may not is said to be another user's, and the user's own device
-// gets no advice. As root the terminal is the superuser's (or given to the unprivileged user),
-// opened by a child that gave up root; an ordinary user can make only a device of their own
-// (mode 000): every owner and group there can be is in the advice's own table.
-TEST_P(FailedOpen, PermissionDeniedAdvisesWhatHelpsAndEndsTheAttemptsAtOnce) {
-    const std::string join = "; you must belong to the group ";
+// A refused open says which of the device's rights stand in the way for the user it was
+// refused to, and names the device's group to join only where that would allow the open. As
+// root the terminal is the superuser's, its group tty (or given to the unprivileged user), opened
+// by a child that gave up root and is in the group or not; an ordinary user can make only a
+// device of their own: every mix of owner, group and mode is in the advice's own table.
+TEST_P(FailedOpen, PermissionDeniedSaysWhatStandsInTheWayAndEndsTheAttemptsAtOnce) {
+    enum class User { kOutside, kMember, kOwner };
     const struct Case {
         const char* name;
         bool asRoot;
         mode_t mode;
-        bool givenAway;  // to the unprivileged user
-        std::string advice;  // with the group's name after join when it ends so
+        User user;
+        const char* advice;  // %g: the device's group
     } cases[] = {
-        {"another user's, its group without rights", true, 0600, false,
-         "; the device belongs to another user"},
-        {"another user's, its group may read and write", true, 0660, false, join},
-        {"the user's own, mode 000", true, 0000, true, ""},
-        {"the user's own, mode 000", false, 0000, false, ""},
+        {"another user's, only the owner may", true, 0600, User::kOutside,
+         "; the device belongs to another user, and its mode 0600 lets neither its group nor "
+         "other users read and write it"},
+        {"another user's, its group may read and write", true, 0660, User::kOutside,
+         "; you must belong to the group %g, which owns the device, and log in again"},
+        {"in its group, which may only read", true, 0640, User::kMember,
+         "; you are in the group %g, which owns the device, but its mode 0640 does not let that "
+         "group write it"},
+        {"in its group, which may not, though others may", true, 0606, User::kMember,
+         "; you are in the group %g, which owns the device, but its mode 0606 does not let that "
+         "group read or write it"},
+        {"the user's own, mode 000", true, 0000, User::kOwner,
+         "; the device is yours, but its mode 0000 does not let its owner read or write it"},
+        {"the user's own, mode 000", false, 0000, User::kOwner,
+         "; the device is yours, but its mode 0000 does not let its owner read or write it"},
+        {"the user's own, only readable", false, 0400, User::kOwner,
+         "; the device is yours, but its mode 0400 does not let its owner write it"},
     };
     for (const Case& c : cases) {
         if (c.asRoot != (geteuid() == 0))
@@ -298,14 +312,19 @@ TEST_P(FailedOpen, PermissionDeniedAdvisesWhatHelpsAndEndsTheAttemptsAtOnce) {
         Terminal terminal;
         ASSERT_FALSE(terminal.path().empty());
         ASSERT_EQ(chmod(terminal.path().c_str(), c.mode), 0);
-        if (c.givenAway) {
+        if (c.asRoot && c.user == User::kOwner) {
             ASSERT_EQ(chown(terminal.path().c_str(), kUnprivileged, kUnprivileged), 0);
         }
-        const std::string advice = c.advice == join ? join + OwningGroup(terminal.path()) +
-                                                          ", which owns the device, and log in again"
-                                                    : c.advice;
+        struct stat node {};
+        ASSERT_EQ(stat(terminal.path().c_str(), &node), 0);
+        std::vector<gid_t> groups;
+        if (c.user == User::kMember)
+            groups.push_back(node.st_gid);
+        std::string advice = c.advice;
+        if (const size_t at = advice.find("%g"); at != std::string::npos)
+            advice.replace(at, 2, OwningGroup(terminal.path()));
         Offer(terminal.path());
-        const Attempt attempt = ConnectUnprivileged(GetParam().linkType);
+        const Attempt attempt = ConnectUnprivileged(GetParam().linkType, groups);
         EXPECT_EQ(attempt.result, 0);
         EXPECT_EQ(attempt.code, GetParam().code);
         EXPECT_EQ(attempt.text, Expected(terminal.path() + ": Permission denied" + advice));

@@ -15,6 +15,12 @@ bool IsDialableNumber(const char* number) {
     return true;
 }
 
+std::string UndialableCause(const char* number) {
+    if (number == nullptr || *number == '\0')
+        return "no number to dial";
+    return "a phone number holds only digits, blanks and * # , W P T + - ( )";
+}
+
 std::string WithoutAll(std::string text, std::string_view what) {
     if (what.empty())
         return text;

@@ -14,6 +14,8 @@ namespace halvoranlink {
 // Only digits, blanks and * # , W P T + - ( ) may follow "ATDT"; anything else (a carriage
 // return or ';' above all) would add commands of its own. An empty number dials nothing.
 bool IsDialableNumber(const char* number);
+// Why a number that is not dialable is refused: "no number to dial", or what a number may hold.
+std::string UndialableCause(const char* number);
 
 // text with every occurrence of what deleted.
 std::string WithoutAll(std::string text, std::string_view what);

@@ -1,10 +1,13 @@
 #include "halvoranlink/transport/permissionadvice.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 namespace halvoranlink {
 
@@ -30,24 +33,78 @@ std::vector<gid_t> ProcessGroups() {
     return groups;
 }
 
+// The read and write bits of one class of the mode, at the places of the others' bits.
+mode_t ClassRights(mode_t mode, int shift) {
+    return (mode >> shift) & (S_IROTH | S_IWOTH);
+}
+
+bool Allow(mode_t rights) {
+    return rights == (S_IROTH | S_IWOTH);
+}
+
+// What a class without every right may not do: "read", "write" or "read or write".
+std::string Missing(mode_t rights) {
+    if ((rights & S_IROTH) != 0)
+        return "write";
+    return (rights & S_IWOTH) != 0 ? "read" : "read or write";
+}
+
+std::string Mode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 0777));
+    return text;
+}
+
+constexpr int kOwnerShift = 6;
+constexpr int kGroupShift = 3;
+constexpr int kOthersShift = 0;
+
 }  // namespace
 
-std::string PermissionAdvice(const struct stat& node, uid_t user, const std::vector<gid_t>& groups) {
-    if (node.st_uid == user)
+std::string PermissionAdvice(const DeviceRights& rights) {
+    if (rights.accessList)
         return {};
-    const bool groupMayUse = (node.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
-    const bool member = std::find(groups.begin(), groups.end(), node.st_gid) != groups.end();
-    if (groupMayUse && !member)
+    const struct stat& node = rights.node;
+    const std::string mode = Mode(node.st_mode);
+    const mode_t owner = ClassRights(node.st_mode, kOwnerShift);
+    const mode_t group = ClassRights(node.st_mode, kGroupShift);
+    const mode_t others = ClassRights(node.st_mode, kOthersShift);
+    if (node.st_uid == rights.user) {
+        if (Allow(owner))
+            return {};
+        return "; the device is yours, but its mode " + mode + " does not let its owner " +
+               Missing(owner) + " it";
+    }
+    const bool member =
+        std::find(rights.groups.begin(), rights.groups.end(), node.st_gid) != rights.groups.end();
+    if (member) {
+        if (Allow(group))
+            return {};
+        return "; you are in the group " + GroupName(node.st_gid) +
+               ", which owns the device, but its mode " + mode + " does not let that group " +
+               Missing(group) + " it";
+    }
+    if (Allow(others))
+        return {};
+    if (Allow(group))
         return "; you must belong to the group " + GroupName(node.st_gid) +
                ", which owns the device, and log in again";
-    return "; the device belongs to another user";
+    return "; the device belongs to another user, and its mode " + mode +
+           " lets neither its group nor other users read and write it";
 }
 
 std::string PermissionAdvice(const std::string& path) {
-    struct stat node {};
-    if (::stat(path.c_str(), &node) != 0)
+    DeviceRights rights;
+    if (::stat(path.c_str(), &rights.node) != 0)
         return {};
-    return PermissionAdvice(node, geteuid(), ProcessGroups());
+    // The system's own verdict for this process (its capabilities and any access list
+    // counted): where it allows, the rights are not what refused the open.
+    if (faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0)
+        return {};
+    rights.accessList = getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
+    rights.user = geteuid();
+    rights.groups = ProcessGroups();
+    return PermissionAdvice(rights);
 }
 
 }  // namespace halvoranlink

@@ -16,6 +16,7 @@
 #include "halvoranlink/transport/linkwaits.h"
 #include "halvoranlink/transport/modemdialogue.h"
 #include "halvoranlink/transport/modemtext.h"
+#include "halvoranlink/transport/outsidetext.h"
 #include "halvoranlink/transport/serialline.h"
 
 namespace halvoranlink {
@@ -30,6 +31,7 @@ constexpr milliseconds kHangUpResponse{200};
 constexpr milliseconds kClosePause{1000};
 constexpr int kEscapes = 3;
 constexpr int kCannotSend = 3;  // text of code 199
+constexpr int kUndialable = 1;  // text of code 91 with the cause
 
 struct ModemLink {
     // Guards line: read, write and poll share it; open and close own it. Taken before textLock.
@@ -86,6 +88,11 @@ private:
     static constexpr milliseconds kWaitStep{10};
 };
 
+// The number as an error text shows it: it may hold anything the caller passed.
+std::string ShownNumber(const char* number) {
+    return ShownOutsideText(number != nullptr ? number : "");
+}
+
 void SetDialError(DialFailure failure, const char* number) {
     switch (failure) {
         case DialFailure::kLinkLost:
@@ -101,9 +108,16 @@ void SetDialError(DialFailure failure, const char* number) {
             SetLinkError(LINK_ERROR_MODEM_DEFEAT);
             break;
         default:
-            SetLinkError(LINK_ERROR_MODEM_CANNOT_CONNECT, 0, number != nullptr ? number : "");
+            SetLinkError(LINK_ERROR_MODEM_CANNOT_CONNECT, 0, ShownNumber(number).c_str());
             break;
     }
+}
+
+// A number that would add commands of its own to the dial: refused, with the number shown as
+// it came and what a number may hold.
+void SetUndialableError(const char* number) {
+    SetLinkError(LINK_ERROR_MODEM_CANNOT_CONNECT, kUndialable, ShownNumber(number).c_str(),
+                 UndialableCause(number).c_str());
 }
 
 // A failed dialogue ends the call without hanging up. The port itself is closed by the
@@ -144,7 +158,13 @@ int OpenModemPort(int port) {
     return opening.result;
 }
 
-int TransportOpen(int& port, const char*, const char*) {
+// A number that cannot be dialled never opens the modem's port: nothing reaches the modem,
+// and no further attempt is made.
+int TransportOpen(int& port, const char* number, const char*) {
+    if (!IsDialableNumber(number)) {
+        SetUndialableError(number);
+        return kOpenInvalid;
+    }
     return OpenModemPort(port);
 }
 
@@ -191,7 +211,7 @@ bool PstnLinkOpen(int port) {
 
 bool PstnLinkDial(const char* number, bool defeat) {
     if (!IsDialableNumber(number)) {
-        SetDialError(DialFailure::kNoConnect, number);
+        SetUndialableError(number);
         EndFailedDial();
         return false;
     }

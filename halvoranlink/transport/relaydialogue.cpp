@@ -118,8 +118,9 @@ int RunRelayDialogue(RelayChannel& relay, const std::string& host, int& port,
         case RelayVerdict::kFailed:
             break;
     }
-    // The relay's bytes shown escaped: the text reaches terminals and logs.
-    SetLinkError(LINK_ERROR_RELAY_REFUSED, kFailText, ShownOutsideText(Trimmed(reply)).c_str());
+    // What came, every byte of it, escaped as the prompts are: the text reaches terminals and
+    // logs, and a reply of NULs or line ends alone is shown as what it was.
+    SetLinkError(LINK_ERROR_RELAY_REFUSED, kFailText, ShownOutsideText(reply).c_str());
     return kOpenFailed;
 }
 

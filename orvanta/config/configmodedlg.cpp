@@ -4,9 +4,11 @@
 #include "orvanta/config/configmodedlg.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QToolTip>
 
 #include "orvanta/config/configitemtable.h"
 #include "orvanta/configfile/saveconfigfile.h"
@@ -39,21 +41,37 @@ const QString kPositionY = QStringLiteral("Config Position Y");
 const QString kSizeX = QStringLiteral("Config Size X");
 const QString kSizeY = QStringLiteral("Config Size Y");
 
-// The owner-drawn page title (control 1020): the dialog paints it.
+// The owner-drawn page title (control 1020): the dialog paints it and gives its tip.
 class TitleControl : public QWidget {
 public:
-    explicit TitleControl(std::function<void(QPainter&, const CRect&)> draw)
-        : m_draw(std::move(draw)) {}
+    TitleControl(std::function<void(QPainter&, const CRect&)> draw,
+                 std::function<QString(const CRect&, const QPaintDevice*)> tip)
+        : m_draw(std::move(draw)), m_tip(std::move(tip)) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        m_draw(p, CRect(0, 0, width(), height()));
+        m_draw(p, Place());
+    }
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::ToolTip)
+            return QWidget::event(e);
+        if (const QString tip = m_tip(Place(), this); !tip.isEmpty())
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tip, this);
+        else
+            QToolTip::hideText();
+        return true;
     }
 
 private:
+    CRect Place() const { return CRect(0, 0, width(), height()); }
+
     std::function<void(QPainter&, const CRect&)> m_draw;
+    std::function<QString(const CRect&, const QPaintDevice*)> m_tip;
 };
+
+// The texts of the buttons' tips, from the left.
+constexpr int kConfigButtonTipTexts[kConfigButtonCount] = {95, 96, 97, 104};
 
 QRect AvailableScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -77,7 +95,9 @@ CConfigModeDlg::CConfigModeDlg(QWidget* parent) : CCustomDlg(132, parent) {
     m_buttonImages = CArtwork(125);
     m_sideBar.SetDlgCtrlID(IDC_CONFIG_SIDEBAR);
     AddControlPixels(IDC_CONFIG_SIDEBAR, &m_sideBar, CRect(0, 120, 250, 400));
-    m_title = new TitleControl([this](QPainter& p, const CRect& r) { DrawTitle(p, r); });
+    m_title = new TitleControl(
+        [this](QPainter& p, const CRect& r) { DrawTitle(p, r); },
+        [this](const CRect& r, const QPaintDevice* device) { return TitleTip(r, device); });
     AddControlPixels(IDC_CONFIG_TITLE, m_title, CRect(270, 0, 600, 40));
     ConfigModified = 0;
 }
@@ -97,6 +117,7 @@ BOOL CConfigModeDlg::OnInitDialog() {
         setWindowIcon(g_pMainDlg->m_hIcon);
     m_table.Create(IDC_CONFIG_TABLE, this, CRect(110, 20, 200, 200),
                    GetInterfaceLanguage() == kHebrew);
+    AddButtonHolders();
     SetUpButtonTips();
     m_sideBar.SetFonts(GetSharedFont(SharedFont::Bold16), GetSharedFont(SharedFont::Normal14));
     PlaceWindow();
@@ -107,6 +128,14 @@ BOOL CConfigModeDlg::OnInitDialog() {
     ShowItemPage(0, 0, FALSE);
     for (BYTE& changed : DeviceListChanged) changed = 0;
     return TRUE;
+}
+
+// After the side bar and the table, the keys go to the buttons from the left.
+void CConfigModeDlg::AddButtonHolders() {
+    for (int i = 0; i < kConfigButtonCount; ++i)
+        if (!GetDlgItem(kConfigButtonCommands[i]))
+            AddDrawnButton(kConfigButtonCommands[i], m_buttonRects[i],
+                           InterfaceText(kConfigButtonTipTexts[i]));
 }
 
 void CConfigModeDlg::SetUpButtonTips() {
@@ -172,9 +201,11 @@ void CConfigModeDlg::resizeEvent(QResizeEvent* e) {
 }
 
 void CConfigModeDlg::OnSize(int type, int cx, int cy) {
-    for (int i = 0; i < kConfigButtonCount; ++i)
+    for (int i = 0; i < kConfigButtonCount; ++i) {
         m_buttonRects[i] =
             CRect(cx - (4 - i) * 45, 0, cx - (4 - i) * 45 + kConfigButtonSize, kConfigButtonSize);
+        MoveDrawnButton(kConfigButtonCommands[i], m_buttonRects[i]);
+    }
     if (!m_table.parentWidget())
         return;
     RegisterButtonTips();
@@ -191,13 +222,13 @@ void CConfigModeDlg::OnSize(int type, int cx, int cy) {
 }
 
 void CConfigModeDlg::RegisterButtonTips() {
-    static constexpr int kTipTexts[kConfigButtonCount] = {95, 96, 97, 104};
     if (!m_buttonTips.IsWindowCreated())
         return;
     for (int i = 0; i < kConfigButtonCount; ++i) {
         m_buttonTips.DelTool(this, UINT(i + 1));
         const QByteArray markup = "<font color=blue size=13pt style=b>" +
-                                  QByteArray(GetInterfaceText(kTipTexts[i])) + "</font>";
+                                  QByteArray(GetInterfaceText(kConfigButtonTipTexts[i])) +
+                                  "</font>";
         m_buttonTips.AddTool(this, markup, &m_buttonRects[i], UINT(i + 1));
     }
 }
@@ -295,6 +326,18 @@ void CConfigModeDlg::OnOK() {
         m_table.CommitEdit();
     else
         m_table.BeginEdit(nullptr, nullptr);
+}
+
+void CConfigModeDlg::EndWithProgram() {
+    if (IsEnded())
+        return;
+    if (m_table.IsEditing())
+        m_table.CloseEditor();
+    CancelOwnedWindows();
+    if (PanelConnected() && !m_bKeptAfterDisconnect)
+        Link().ExitConfigMode();
+    m_buttonTips.HideTip();
+    EndDialog(IDCANCEL);
 }
 
 void CConfigModeDlg::OnCancel() {

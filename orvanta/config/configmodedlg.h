@@ -29,6 +29,9 @@ inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_SAVE = 57603;
 inline constexpr int IDC_SEND_CONFIG = 1022;
 inline constexpr int kConfigButtonCount = 4;
+// The commands of the drawn buttons, from the left.
+inline constexpr int kConfigButtonCommands[kConfigButtonCount] = {ID_FILE_NEW, ID_FILE_OPEN,
+                                                                  ID_FILE_SAVE, IDC_SEND_CONFIG};
 inline constexpr int kConfigButtonSize = 40;
 // The size type of the layout run once by the initialisation.
 inline constexpr int kConfigInitialLayout = 99;
@@ -48,6 +51,10 @@ public:
     // whether to save them. What decides nothing (a question closed without an answer, Yes
     // and no file written, a send the panel did not take) keeps the dialog open on the edits.
     void OnCancel() override;
+    // The program's end from outside it (a stop signal): the dialog ends without a question,
+    // the edits neither sent nor saved dropped as the main window's close drops them (an open
+    // cell's text with them); a panel in configuration mode leaves it.
+    void EndWithProgram();
     void OnCommand(int id) override;
     LRESULT OnNotify(const NMHDR* hdr) override;
     LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -110,16 +117,25 @@ protected:
     void OnMouseLeave() override;
     void OnLButtonUp(const QPoint& point) override;
     void OnMove(const QPoint& topLeft) override;
+    void OnDrawnButtonPressed(int command) override;
+    void OnDrawnButtonFocus(int command, bool in) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void PlaceWindow();
     void SetUpButtonTips();
+    void AddButtonHolders();
     void FillSideBar();
     void OnSize(int type, int cx, int cy);
     void RegisterButtonTips();
     void UpdateButtonStates(const QPoint& cursor);
+    bool IsButtonOn(int i) const;
+    // The drawn button of a command, or -1.
+    static int ButtonOfCommand(int command);
     void DrawTitle(QPainter& painter, const CRect& rect) const;
+    // The tip of the title drawn in rect: its whole text when the place cuts it, else empty.
+    QString TitleTip(const CRect& rect, const QPaintDevice* device) const;
+    static int TitleRoom(const CRect& rect);
     void SetPageTitle(const QByteArray& title);
 
     // Page filling.

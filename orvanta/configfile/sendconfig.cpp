@@ -7,6 +7,7 @@
 
 #include "orvanta/config/configglobals.h"
 #include "orvanta/config/configmodedlg.h"
+#include "orvanta/connectroad.h"
 #include "orvanta/interfacetexts.h"
 #include "orvanta/mainbuttons.h"
 #include "orvanta/orvanta.h"
@@ -70,6 +71,17 @@ bool IsRestartNetworkSet() {
     return paneldata::TestBit(paneldata::kSTAT, st::Restart_Network, st::Restart_Network_Bit);
 }
 
+// The report of a send: its outcome and, after a failure, the library's reason on the next
+// line, as the upgrade's failure box gives it; then the disconnect a network restart brings.
+QString SendReport(bool ok, bool restart) {
+    QString text = InterfaceText(ok ? 26 : 27);
+    if (!ok && Link().GetErrorString(nullptr, 0) != LINK_ERROR_NONE)
+        text += QLatin1Char('\n') + LinkErrorMessage(27);
+    if (restart)
+        text += InterfaceText(25);
+    return text;
+}
+
 }  // namespace
 
 ConfigSend SendConfigToPanel(QWidget* owner) {
@@ -99,10 +111,7 @@ ConfigSend SendConfigToPanel(QWidget* owner) {
         // the report, not over it.
         QCoreApplication::sendPostedEvents(g_pMainDlg, PanelEventMessage::Type());
         restart = IsRestartNetworkSet();
-        QString text = InterfaceText(ok ? 26 : 27);
-        if (restart)
-            text += InterfaceText(25);
-        ShowMessageBox(owner, text + newLine, InterfaceText(ok ? 21 : 11),
+        ShowMessageBox(owner, SendReport(ok, restart) + newLine, InterfaceText(ok ? 21 : 11),
                        ok ? MB_ICONINFORMATION : MB_ICONERROR);
         // Only a configuration the panel took counts as sent: after a failure, closing the
         // dialog offers the send again, and a disconnect offers to save it to a file.

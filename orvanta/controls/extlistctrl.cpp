@@ -206,6 +206,15 @@ void CExtListCtrl::OnMouseWheel(int delta) {
 
 bool CExtListCtrl::AskTipText(QByteArray* text) {
     CSmartTable* table = Table();
+    // A text its place cuts shows whole in the tip.
+    if (table) {
+        const QByteArray whole = table->CutTextAt(this, m_hoveredRow, m_hoveredCol);
+        if (!whole.isEmpty()) {
+            m_tip.m_tipText = whole;
+            *text = whole;
+            return true;
+        }
+    }
     CDialogEx* owner = table ? FindOwnerDialog(table) : FindOwnerDialog(this);
     std::array<char, kTipBufferSize> buffer{};
     const LRESULT answer = SendMessageTo(owner, WM_SMARTTABLE_GETTIP, WPARAM(buffer.size()),

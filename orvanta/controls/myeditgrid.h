@@ -128,6 +128,10 @@ private:
     // Input.
     bool FilterKey(QKeyEvent* e);
     bool StepTab(bool backwards);
+    // An arrow's step from the cell (row, col) by (dRow, dCol): onto the nearest editable cell
+    // that way, passing those that are not, so that the keys reach every cell a click reaches;
+    // the cell stays where no editable one lies that way.
+    void StepArrow(int& row, int& col, int dRow, int dCol) const;
     bool OnDeleteKey();
     void OnClick(const NMITEMACTIVATE* nm);
     void MoveFocusCell(int row, int col, int oldRow, int oldCol);

@@ -141,20 +141,20 @@ void CMyEditGrid::OnKeyDown(UINT vk, const QKeyEvent*) {
             }
             break;
         case VK_LEFT:
-            if (onCell && c > 0 && IsCellEditable(r, c - 1))
-                --c;
+            if (onCell)
+                StepArrow(r, c, 0, -1);
             break;
         case VK_RIGHT:
-            if (onCell && c + 1 < cols && IsCellEditable(r, c + 1))
-                ++c;
+            if (onCell)
+                StepArrow(r, c, 0, 1);
             break;
         case VK_UP:
-            if (onCell && r > 0 && IsCellEditable(r - 1, c))
-                --r;
+            if (onCell)
+                StepArrow(r, c, -1, 0);
             break;
         case VK_DOWN:
-            if (onCell && r + 1 < rows && IsCellEditable(r + 1, c))
-                ++r;
+            if (onCell)
+                StepArrow(r, c, 1, 0);
             break;
         case VK_F2:
             BeginEdit(0, nullptr);
@@ -169,6 +169,18 @@ void CMyEditGrid::OnKeyDown(UINT vk, const QKeyEvent*) {
     m_focusRow = r;
     m_focusCol = c;
     MoveFocusCell(r, c, oldRow, oldCol);
+}
+
+void CMyEditGrid::StepArrow(int& row, int& col, int dRow, int dCol) const {
+    const int rows = GetItemCount(), cols = GetColumnCount();
+    for (int r = row + dRow, c = col + dCol; r >= 0 && r < rows && c >= 0 && c < cols;
+         r += dRow, c += dCol) {
+        if (IsCellEditable(r, c)) {
+            row = r;
+            col = c;
+            return;
+        }
+    }
 }
 
 void CMyEditGrid::MoveFocusCell(int row, int col, int oldRow, int oldCol) {

@@ -1,9 +1,11 @@
 #pragma once
 // The header of the table's lists: items drawn in the header colours with the shared font
-// Normal12, centred and cut with an ellipsis; the arrow cursor everywhere, so the dividers
-// show no sizing cursor.
+// Normal12, centred and cut with an ellipsis, a cut item's whole text in its tip; the arrow
+// cursor everywhere, so the dividers show no sizing cursor.
 
 #include "orvanta/controls/headerctrl.h"
+
+class QFontMetrics;
 
 class CMyHeaderCtrl : public CHeaderCtrl {
     Q_OBJECT
@@ -14,7 +16,13 @@ public:
     explicit CMyHeaderCtrl(CListCtrl* list);
 
 protected:
+    bool event(QEvent* e) override;
     void DrawItem(QPainter& p, int item, const CRect& rect, bool pressed) override;
     void OnSetCursor(int divider) override;
     void OnEraseBkgnd(QPainter& p) override;
+
+private:
+    // The place of an owner-drawn item's text: what shows of its rectangle, inside a margin of
+    // two blanks.
+    CRect TextPlace(const CRect& itemRect, const QFontMetrics& fm) const;
 };

@@ -13,6 +13,7 @@
 #include "orvanta/interfacetexts.h"
 #include "orvanta/platform/codepage.h"
 #include "orvanta/platform/dialogex.h"
+#include "orvanta/platform/drawnbutton.h"
 #include "orvanta/platform/resources.h"
 #include "paneldata/languagetexts.h"
 
@@ -199,6 +200,31 @@ void CSideBarMenuCtrl::OnSetCursor(const QPoint& point) {
         viewport()->setCursor(Qt::PointingHandCursor);
     else
         viewport()->unsetCursor();
+}
+
+bool CSideBarMenuCtrl::ShowsKeyboardFocus() const {
+    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void CSideBarMenuCtrl::paintEvent(QPaintEvent* e) {
+    CListBox::paintEvent(e);
+    CRect row;
+    if (!ShowsKeyboardFocus() || !GetItemRect(GetCurSel(), &row))
+        return;
+    // Inside the row, whose neighbours paint over their own rows only.
+    row.DeflateRect(1, 1);
+    QPainter p(viewport());
+    DrawFocusFrameAlong(p, this, row);
+}
+
+void CSideBarMenuCtrl::focusInEvent(QFocusEvent* e) {
+    CListBox::focusInEvent(e);
+    viewport()->update();
+}
+
+void CSideBarMenuCtrl::focusOutEvent(QFocusEvent* e) {
+    CListBox::focusOutEvent(e);
+    viewport()->update();
 }
 
 void CSideBarMenuCtrl::DrawRightToLeftAt(const char* text, int length, QPainter* dc, int x, int y) {

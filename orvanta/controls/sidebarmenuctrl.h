@@ -2,6 +2,7 @@
 // The section and page menu of the configuration editor: group rows (a 40 x 40 icon and a
 // name), one group expanded at a time with its item rows, expansions animated row by row,
 // and the chosen item reported to the owner (SBN_ITEMSELECTED, idFrom group << 16 | item).
+// While the keyboard is on it (reached with Tab), its current row wears the focus frame.
 
 #include <QFont>
 #include <QImage>
@@ -56,9 +57,15 @@ protected:
     void OnSelChange() override;
     void OnKeyDown(UINT vk) override;
     void OnSetCursor(const QPoint& point) override;
+    // With the keys on the menu, its current row wears the style's focus frame.
+    void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     int GroupOfRow(int row) const;
+    // The keys moved the focus in the window and it is on the menu.
+    bool ShowsKeyboardFocus() const;
     void Animate(int group);
     void DrawName(QPainter& p, const char* name, int x, int y);
 

@@ -12,6 +12,7 @@
 #include "orvanta/controls/cellformat.h"
 #include "orvanta/controls/smarttable.h"
 #include "orvanta/controls/syscolors.h"
+#include "orvanta/controls/textfit.h"
 #include "orvanta/platform/codepage.h"
 #include "orvanta/platform/resources.h"
 #include "orvanta/sharedfonts.h"
@@ -162,7 +163,7 @@ QByteArray CSmartCell::DisplayText() {
     }
 }
 
-void CSmartCell::Draw(QPainter* dc, CRect rect, BOOL selected) {
+void CSmartCell::Draw(QPainter* dc, CRect rect, BOOL selected, const CRect& shown) {
     if (!dc)
         return;
     dc->save();
@@ -179,37 +180,87 @@ void CSmartCell::Draw(QPainter* dc, CRect rect, BOOL selected) {
         dc->fillRect(rect.ToQRect(), back);
     dc->setPen(ink);
     dc->setBackgroundMode(Qt::TransparentMode);
-    CRect textArea = rect;
     switch (m_kind) {
         case SCK_CHECK:
             DrawStripSlot(dc, rect, m_readOnly ? kReadOnlyCheckSlot : m_check ? 2 : 1);
-            dc->restore();
-            return;
+            break;
         case SCK_RADIO:
             DrawStripSlot(dc, rect, m_check ? kRadioOffSlot + 1 : kRadioOffSlot);
-            dc->restore();
-            return;
+            break;
         case SCK_ICON:
             DrawStripSlot(dc, rect, m_icon);
-            dc->restore();
-            return;
+            break;
         case SCK_BUTTON:
-            DrawButton(dc, rect, selected);
-            dc->restore();
-            return;
+            DrawButton(dc, rect, selected, shown);
+            break;
         case SCK_OPTIONS:
-            DrawOptionArrow(dc, textArea);
+            DrawOptionArrow(dc, rect);
+            DrawCentred(dc, TextArea(rect, shown), DrawnText(), 0);
             break;
         default:
+            DrawCentred(dc, TextArea(rect, shown), DrawnText(), 0);
             break;
     }
-    const QString text = DecodeCodePage(DisplayText(), m_owner ? m_owner->GetCodePage() : 1252);
-    const QFontMetrics fm(dc->font(), dc->device());
-    const int x = textArea.left + (textArea.Width() - fm.horizontalAdvance(text)) / 2;
-    const int y = textArea.top + (textArea.Height() - fm.height()) / 2;
-    dc->setClipRect(textArea.ToQRect(), Qt::IntersectClip);
-    dc->drawText(QPoint(x, y + fm.ascent()), text);
     dc->restore();
+}
+
+QByteArray CSmartCell::CutText(const CRect& rect, const CRect& shown, const QPaintDevice* device) {
+    if (m_disabled)
+        return {};
+    // A cell out of view shows nothing that could be cut.
+    const CRect area = TextArea(rect, shown);
+    if (area.Width() <= 0)
+        return {};
+    const QByteArray text = DrawnText();
+    const QFontMetrics fm(GetSharedFont(SharedFont::Normal12), device);
+    return TextCut(DecodedText(text), fm, area.Width()) ? text : QByteArray();
+}
+
+QByteArray CSmartCell::DrawnText() {
+    switch (m_kind) {
+        case SCK_CHECK:
+        case SCK_RADIO:
+        case SCK_ICON:
+            return {};
+        case SCK_BUTTON:
+            return m_text;
+        default:
+            return DisplayText();
+    }
+}
+
+CRect CSmartCell::TextArea(const CRect& rect, const CRect& shown) const {
+    CRect area = rect;
+    if (m_kind == SCK_OPTIONS) {
+        area.right -= ScrollBarExtent();
+    } else if (m_kind == SCK_BUTTON) {
+        // Inside the face's rim, above its shadow.
+        area.left -= 1;
+        area.right -= 1;
+        area.bottom -= 1;
+        area.DeflateRect(3, 2);
+        area.bottom -= 2;
+    }
+    // A column the view cuts centres its text in the part that shows.
+    area.left = std::max(area.left, shown.left);
+    area.right = std::max(area.left, std::min(area.right, shown.right));
+    return area;
+}
+
+QString CSmartCell::DecodedText(const QByteArray& text) const {
+    return DecodeCodePage(text, m_owner ? m_owner->GetCodePage() : 1252);
+}
+
+void CSmartCell::DrawCentred(QPainter* dc, const CRect& area, const QByteArray& text,
+                             int lift) const {
+    if (text.isEmpty())
+        return;
+    const QFontMetrics fm(dc->font(), dc->device());
+    const QString shown = FitText(DecodedText(text), fm, area.Width());
+    const int x = area.left + (area.Width() - fm.horizontalAdvance(shown)) / 2;
+    const int y = area.top + (area.Height() - fm.height()) / 2 + lift;
+    dc->setClipRect(area.ToQRect(), Qt::IntersectClip);
+    dc->drawText(QPoint(x, y + fm.ascent()), shown);
 }
 
 void CSmartCell::DrawStripSlot(QPainter* dc, const CRect& rect, int slot) const {
@@ -218,10 +269,10 @@ void CSmartCell::DrawStripSlot(QPainter* dc, const CRect& rect, int slot) const 
     DrawStripPart(dc, QRect(x, y, kSlot, kSlot), QRect(slot * kSlot, 0, kSlot, kSlot));
 }
 
-void CSmartCell::DrawOptionArrow(QPainter* dc, CRect& textArea) const {
+void CSmartCell::DrawOptionArrow(QPainter* dc, const CRect& rect) const {
     const int w = ScrollBarExtent();
     const int h = ScrollBarExtent();
-    const QRect arrow(textArea.right - 1 - w, textArea.top + (textArea.Height() - h) / 2, w, h);
+    const QRect arrow(rect.right - 1 - w, rect.top + (rect.Height() - h) / 2, w, h);
     QStyleOptionButton panel;
     panel.rect = arrow;
     panel.state = QStyle::State_Enabled | QStyle::State_Raised;
@@ -232,10 +283,10 @@ void CSmartCell::DrawOptionArrow(QPainter* dc, CRect& textArea) const {
     glyph.state = QStyle::State_Enabled;
     glyph.palette = QApplication::palette();
     QApplication::style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &glyph, dc);
-    textArea.right -= w;
 }
 
-void CSmartCell::DrawButton(QPainter* dc, CRect rect, BOOL selected) {
+void CSmartCell::DrawButton(QPainter* dc, CRect rect, BOOL selected, const CRect& shown) {
+    const CRect caption = TextArea(rect, shown);
     rect.left -= 1;
     rect.right -= 1;
     rect.bottom -= 1;
@@ -252,14 +303,6 @@ void CSmartCell::DrawButton(QPainter* dc, CRect rect, BOOL selected) {
     rect.DeflateRect(3, 2);
     if (selected)
         DrawFocusRect(*dc, rect);
-    if (m_text.isEmpty())
-        return;
-    rect.bottom -= 2;
-    const QString caption = DecodeCodePage(m_text, m_owner ? m_owner->GetCodePage() : 1252);
-    const QFontMetrics fm(dc->font(), dc->device());
-    const int x = rect.left + (rect.Width() - fm.horizontalAdvance(caption)) / 2;
-    const int y = rect.top + (rect.Height() - fm.height()) / 2 + 1;
     dc->setPen(ToQColor(kText));
-    dc->setClipRect(rect.ToQRect(), Qt::IntersectClip);
-    dc->drawText(QPoint(x, y + fm.ascent()), caption);
+    DrawCentred(dc, caption, m_text, 1);
 }

@@ -14,7 +14,9 @@
 class CSmartTable;
 class QComboBox;
 class QImage;
+class QPaintDevice;
 class QPainter;
+class QString;
 
 // Kinds of a cell (SmartCellKind).
 enum SmartCellKind : int {
@@ -91,12 +93,23 @@ public:
     // The text the cell shows (not for check boxes, radio cells, buttons and icons). An
     // option index outside the options is set to 0 first.
     QByteArray DisplayText();
-    void Draw(QPainter* dc, CRect rect, BOOL selected);
+    // shown is the part of rect the list shows: the text is centred in what shows of its
+    // place, and one wider than that is drawn cut, with an ellipsis.
+    void Draw(QPainter* dc, CRect rect, BOOL selected, const CRect& shown);
+    // The whole text of a cell drawn so when what shows of its place cuts it, else empty: what
+    // its tip shows.
+    QByteArray CutText(const CRect& rect, const CRect& shown, const QPaintDevice* device);
 
 private:
-    void DrawButton(QPainter* dc, CRect rect, BOOL selected);
+    // The text drawn (a button's caption) and the place it is centred in: within the cell's
+    // rectangle, the part of it that shows; no text for the kinds that show a picture.
+    QByteArray DrawnText();
+    CRect TextArea(const CRect& rect, const CRect& shown) const;
+    QString DecodedText(const QByteArray& text) const;
+    void DrawButton(QPainter* dc, CRect rect, BOOL selected, const CRect& shown);
     void DrawStripSlot(QPainter* dc, const CRect& rect, int slot) const;
-    void DrawOptionArrow(QPainter* dc, CRect& textArea) const;
+    void DrawOptionArrow(QPainter* dc, const CRect& rect) const;
+    void DrawCentred(QPainter* dc, const CRect& area, const QByteArray& text, int lift) const;
 
     CSmartTable* m_owner;
     ButtonCallback m_buttonCallback = nullptr;

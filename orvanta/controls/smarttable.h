@@ -117,6 +117,9 @@ public:
     void ActivateCell(int row, int col);
 
     // What the lists ask of the table.
+    // The whole text of a row heading (row list) or a cell (data list) whose place cuts it,
+    // else empty: what the list's tip shows in place of its owner's.
+    QByteArray CutTextAt(const CExtListCtrl* list, int row, int col) const;
     int PressedButton() const { return m_pressedButton; }
     void ReleasePressedButton();
     bool IsSpaceHeld() const { return m_spaceHeld; }
@@ -143,6 +146,10 @@ private:
     void OnDrawItem(UINT id, DRAWITEMSTRUCT* dis);
     void DrawRowHeading(DRAWITEMSTRUCT* dis);
     void DrawDataRow(DRAWITEMSTRUCT* dis);
+    // The rectangle a cell is drawn in: its label less the grid lines above and left of it.
+    bool CellDrawRect(int row, int col, CRect* rect) const;
+    // The width a row heading's text may take in its cell, inside the margins at both ends.
+    static int RowHeadingRoom(const CRect& cell, bool rightToLeft);
     LRESULT OnListNotify(const NMHDR* hdr);
     void PostCellNotify(UINT code, int row, int col);
     LRESULT SendCellNotify(UINT code, int row, int col);

@@ -9,6 +9,7 @@
 #include "orvanta/controls/righttoleft.h"
 #include "orvanta/controls/scrollbar.h"
 #include "orvanta/controls/smarttable.h"
+#include "orvanta/controls/textfit.h"
 #include "orvanta/platform/codepage.h"
 
 CRect RowHeadingTextRect(const CRect& cell, bool rightToLeft) {
@@ -230,6 +231,12 @@ void CSmartTable::OnDrawItem(UINT id, DRAWITEMSTRUCT* dis) {
         DrawDataRow(dis);
 }
 
+int CSmartTable::RowHeadingRoom(const CRect& cell, bool rightToLeft) {
+    return RowHeadingTextRect(cell, rightToLeft).Width() - 2 * kRightToLeftMargin;
+}
+
+// A heading too long for its cell keeps its start and the margin at both ends, and shows the
+// cut with an ellipsis; its tip holds it whole.
 void CSmartTable::DrawRowHeading(DRAWITEMSTRUCT* dis) {
     const int row = int(dis->itemID);
     CRect cell;
@@ -244,14 +251,12 @@ void CSmartTable::DrawRowHeading(DRAWITEMSTRUCT* dis) {
     const QByteArray heading = GetRowHeading(row);
     const QFontMetrics fm(dc->font(), dc->device());
     if (m_rightToLeft) {
-        // A heading too long for its cell keeps its start and the margin at both ends, and
-        // shows the cut.
-        const CRect place = RowHeadingTextRect(cell, true);
-        DrawRightToLeftText(FitRightToLeftText(heading, fm, place.Width() - 2 * kRightToLeftMargin),
-                            dc, place, TA_RIGHT);
+        DrawRightToLeftText(FitRightToLeftText(heading, fm, RowHeadingRoom(cell, true)), dc,
+                            RowHeadingTextRect(cell, true), TA_RIGHT);
         return;
     }
-    const QString text = DecodeCodePage(heading, m_codePage);
+    const QString text =
+        FitText(DecodeCodePage(heading, m_codePage), fm, RowHeadingRoom(cell, false));
     dc->save();
     dc->setClipRect(r.ToQRect(), Qt::IntersectClip);
     dc->drawText(
@@ -260,16 +265,40 @@ void CSmartTable::DrawRowHeading(DRAWITEMSTRUCT* dis) {
     dc->restore();
 }
 
+bool CSmartTable::CellDrawRect(int row, int col, CRect* rect) const {
+    if (!CellLabelRect(row, col, rect))
+        return false;
+    rect->left += 1;
+    rect->top += 1;
+    return true;
+}
+
 void CSmartTable::DrawDataRow(DRAWITEMSTRUCT* dis) {
     const int row = int(dis->itemID);
     const bool listHasFocus = m_dataList->hasFocus();
     for (int col = 0; col < GetColumnCount(); ++col) {
         CRect r;
-        if (!CellLabelRect(row, col, &r))
+        if (!CellDrawRect(row, col, &r))
             continue;
-        r.left += 1;
-        r.top += 1;
         if (CSmartCell* cell = GetCell(row, col))
-            cell->Draw(dis->hDC, r, row == m_focusRow && col == m_focusCol && listHasFocus);
+            cell->Draw(dis->hDC, r, row == m_focusRow && col == m_focusCol && listHasFocus,
+                       m_dataList->GetClientRect());
     }
+}
+
+QByteArray CSmartTable::CutTextAt(const CExtListCtrl* list, int row, int col) const {
+    CRect r;
+    if (list == m_rowList && m_rowList->GetSubItemRect(row, 0, LVIR_LABEL, &r)) {
+        // Measured as DrawRowHeading draws it: in the list's font.
+        const QFontMetrics fm(m_rowList->font(), m_rowList->viewport());
+        const QByteArray heading = GetRowHeading(row);
+        const int room = RowHeadingRoom(r, m_rightToLeft);
+        const bool cut = m_rightToLeft ? RightToLeftTextCut(heading, fm, room)
+                                       : TextCut(DecodeCodePage(heading, m_codePage), fm, room);
+        return cut ? heading : QByteArray();
+    }
+    CSmartCell* cell = GetCell(row, col);
+    if (list != m_dataList || !cell || !CellDrawRect(row, col, &r))
+        return {};
+    return cell->CutText(r, m_dataList->GetClientRect(), m_dataList->viewport());
 }

@@ -130,7 +130,10 @@ void CListBoxEx::paintEvent(QPaintEvent* e) {
 
 void CListBoxEx::contextMenuEvent(QContextMenuEvent* e) {
     setFocus(Qt::OtherFocusReason);
-    if (contextMenu)
+    // The keyboard's menu stands at the current row, wherever the pointer is.
+    if (e->reason() == QContextMenuEvent::Keyboard && keyboardMenu)
+        keyboardMenu();
+    else if (contextMenu)
         contextMenu(e->globalPos());
     e->accept();
 }

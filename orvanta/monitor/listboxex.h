@@ -2,7 +2,7 @@
 // The memory log's list: rows of a fixed height that hold no text of their own, only the number
 // of a log line each; the owner draws every row and gives its tip. The part left of the time
 // column's width is the time column's colour, the rest the pale list colour. A right click asks
-// the owner for the filter panel.
+// the owner for the filter panel, the Menu key for the same as a menu.
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -45,10 +45,12 @@ public:
     int GetCurSel() const;
     CRect GetItemRect(int index) const;
 
-    // The owner's drawing of a row, its filter panel at a screen point, and the tip of a row
-    // the pointer rests on (none when empty).
+    // The owner's drawing of a row, its filter panel at a screen point (a right click), the
+    // same as a menu (the Menu key), and the tip of a row the pointer rests on (none when
+    // empty).
     std::function<void(const ListBoxDrawItem&)> drawItem;
     std::function<void(const QPoint& screenPoint)> contextMenu;
+    std::function<void()> keyboardMenu;
     std::function<QString(int index)> rowTip;
 
 protected:

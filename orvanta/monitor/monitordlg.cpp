@@ -58,8 +58,9 @@ CMonitorDlg::CMonitorDlg(QWidget* parent) : CCustomDlg(1112, parent) {
     m_logIcons = CArtwork(136);
     for (int& state : m_nButtonState) state = 1;
     AddControlPixels(IDC_GRID_HOLDER, FocusHolder(), CRect(30, 520, 40, 540));
-    for (const MonitorButton& b : MonitorButtons)
-        AddControlPixels(b.command, FocusHolder(), CRect(440, 600, 450, 620));
+    for (int i = 0; i < kMonitorButtonCount; ++i)
+        AddDrawnButton(MonitorButtons[i].command, MonitorButtonRect(i),
+                       DecodeUi(TitleText(MonitorButtons[i].title)), CRect(440, 600, 450, 620));
     m_ctlLog = new CListBoxEx;
     AddControlPixels(IDC_LOG_LIST, m_ctlLog, CRect(205, 40, 780, 542));
     m_ctlTimeHeader = new QLabel;
@@ -128,6 +129,7 @@ void CMonitorDlg::PlaceControls() {
     m_ctlLog->SetItemHeight(20);
     m_ctlLog->drawItem = [this](const ListBoxDrawItem& item) { OnDrawItem(item); };
     m_ctlLog->contextMenu = [this](const QPoint& p) { ShowLogFilter(p); };
+    m_ctlLog->keyboardMenu = [this] { ShowLogFilterMenu(); };
     m_ctlLog->rowTip = [this](int index) { return LogRowTip(index); };
     const int holders[] = {IDC_GRID_HOLDER,   IDC_BYPASS_BUTTON,   IDC_OUTPUTS_BUTTON,
                            IDC_CHIME_BUTTON,  IDC_PICTURES_BUTTON, IDC_RESET_ALARMS_BUTTON,

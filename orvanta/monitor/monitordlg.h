@@ -104,6 +104,8 @@ public:
     QString LogRowTip(int index) const;
     // The filter panel at a screen point (the log list's right click).
     void ShowLogFilter(const QPoint& screenPoint);
+    // The filter as a menu at the log's current row (the Menu key on the list).
+    void ShowLogFilterMenu();
 
     // --- Camera pictures ---
     void RequestPictures(int zone);
@@ -138,6 +140,7 @@ protected:
     void OnMouseLeave() override;
     void OnLButtonUp(const QPoint& point) override;
     void OnMove(const QPoint& topLeft) override;
+    void OnDrawnButtonPressed(int command) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
@@ -157,6 +160,8 @@ private:
     bool OnTabKey(bool backward);
     bool OnEnterKey(QObject* watched);
     bool OnGridKey(int key);
+    void OfferCellCommands();
+    bool OfferCommands(const QByteArray& markup, const CRect& item);
     void FocusPlace(int place);
     int FocusPlaceOf(QObject* widget) const;
     void ShowFocusedCellTip(int before);

@@ -223,14 +223,45 @@ bool CMonitorDlg::OnEnterKey(QObject* watched) {
     if (g_pMonitorWaitDlg)
         return true;
     const int place = FocusPlaceOf(focusWidget() ? focusWidget() : watched);
-    if (place == kGridPlace) {
-        ShowFocusedCellTip(-1);
-    } else if (place > kGridPlace && place < kLogPlace) {
-        const int row = place - 1;
-        QCursor::setPos(ButtonCentre(row));
-        PostCommand(this, MonitorButtons[row].command);
+    if (place == kGridPlace)
+        OfferCellCommands();
+    // A button's holder presses it (OnDrawnButtonPressed).
+    return place <= kGridPlace || place >= kLogPlace;
+}
+
+// Space or Enter on a button: the commands of its panel as a menu at the button; a panel
+// without one shows there, and a button without a panel runs its command.
+void CMonitorDlg::OnDrawnButtonPressed(int command) {
+    const int row = MonitorButtonRowOf(command);
+    if (row != kBypassRow && row != kOutputsRow && row != kCameraRow) {
+        PostCommand(this, command);
+        return;
     }
-    return true;
+    QByteArray markup;
+    BuildPanelMarkup(row, markup);
+    const CRect& r = m_rcButtons[row];
+    if (!OfferCommands(markup, r))
+        ShowPanelTip(row, ButtonCentre(row));
+}
+
+// Space or Enter on the grid: the commands of the focused cell's tip as a menu at the cell;
+// a tip without one shows again.
+void CMonitorDlg::OfferCellCommands() {
+    const int n = std::min(std::max(m_nFocusedCell, 0), m_nCellCount - 1);
+    CRect cell;
+    GetCellRect(n, &cell);
+    if (n < 0 || !OfferCommands(GetToolText(UINT(n + 8)), cell))
+        ShowFocusedCellTip(-1);
+}
+
+// The links of a markup as a menu below the item, in place of its tip; false when the markup
+// has none.
+bool CMonitorDlg::OfferCommands(const QByteArray& markup, const CRect& item) {
+    if (m_tooltip.GetDrawer().ListLinks(markup).empty())
+        return false;
+    if (m_tooltip.IsVisible())
+        m_tooltip.HideTip();
+    return m_tooltip.ShowLinkMenu(mapToGlobal(QPoint(item.left, item.bottom)), markup, this);
 }
 
 bool CMonitorDlg::OnGridKey(int key) {

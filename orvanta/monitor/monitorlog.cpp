@@ -123,6 +123,15 @@ void CMonitorDlg::ShowLogFilter(const QPoint& screenPoint) {
     m_tooltip.ShowTipAtPoint(&screenPoint, BuildLogFilterMarkup());
 }
 
+void CMonitorDlg::ShowLogFilterMenu() {
+    const int row = m_ctlLog->GetCurSel();
+    const CRect r = row >= 0 ? m_ctlLog->GetItemRect(row) : CRect();
+    const QPoint at = m_ctlLog->viewport()->mapToGlobal(QPoint(r.left + m_nTimeWidth, r.bottom));
+    if (m_tooltip.IsVisible())
+        m_tooltip.HideTip();
+    m_tooltip.ShowLinkMenu(at, BuildLogFilterMarkup(), this);
+}
+
 void CMonitorDlg::SaveMemoryLog() {
     FileDialogRequest request;
     request.owner = this;

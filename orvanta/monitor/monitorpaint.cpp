@@ -5,8 +5,8 @@
 #include <QPainter>
 
 #include "orvanta/controls/righttoleft.h"
+#include "orvanta/controls/textfit.h"
 #include "orvanta/interfacetexts.h"
-#include "orvanta/monitor/logtextfit.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/monitor/monitortexts.h"
 #include "orvanta/monitor/panelmarkup.h"
@@ -17,6 +17,11 @@
 namespace {
 
 constexpr unsigned kHebrew = 2;
+
+// A log line's text begins 2 pixels inside the edge of its column.
+int LogTextRoom(const CRect& column) {
+    return column.Width() - 2;
+}
 
 // The bytes a log line's text is drawn from in Hebrew, right to left. A line without a Hebrew
 // letter is drawn as written: its names' brackets as in English.
@@ -39,6 +44,7 @@ void CMonitorDlg::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     painter.setClipRect(e->rect());
     painter.drawImage(QPoint(0, 0), m_backBuffer);
+    DrawButtonFocusFrame(painter);
 }
 
 void CMonitorDlg::DrawStateGrid(QImage& dc, const CRect& client) {
@@ -160,11 +166,11 @@ void CMonitorDlg::DrawLogText(const ListBoxDrawItem& item, const LOG_LINE& line)
     const int top = r.top + (r.Height() - fm.height()) / 2;
     if (GetInterfaceLanguage() == kHebrew) {
         // Hebrew runs right to left, right-aligned in the text column.
-        DrawRightToLeftText(FitRightToLeftLogText(RightToLeftLogText(line), fm, column.Width()),
+        DrawRightToLeftText(FitRightToLeftText(RightToLeftLogText(line), fm, LogTextRoom(column)),
                             &dc, column, TA_RIGHT);
         return;
     }
-    const QString shown = FitLogText(line.text, fm, column.Width());
+    const QString shown = FitText(line.text, fm, LogTextRoom(column));
     dc.setClipRect(column.ToQRect());
     const QRect text(column.left + 2, top, fm.horizontalAdvance(shown), fm.height());
     dc.fillRect(text, ToQColor(item.selected ? 0x754E2C : 0xFFE7D9));
@@ -177,12 +183,12 @@ QString CMonitorDlg::LogRowTip(int index) const {
     if (!line)
         return {};
     const QFontMetrics fm(GetSharedFont(SharedFont::Normal14), m_ctlLog->viewport());
-    const int width = LogTextColumn(m_ctlLog->GetItemRect(index)).Width();
+    const int room = LogTextRoom(LogTextColumn(m_ctlLog->GetItemRect(index)));
     if (GetInterfaceLanguage() == kHebrew) {
         const QByteArray text = RightToLeftLogText(*line);
-        return RightToLeftLogTextCut(text, fm, width)
-                   ? RightToLeftLogTextTip(text, CodePageForLanguage(kHebrew))
+        return RightToLeftTextCut(text, fm, room)
+                   ? RightToLeftWholeTextTip(text, CodePageForLanguage(kHebrew))
                    : QString();
     }
-    return LogTextCut(line->text, fm, width) ? LogTextTip(line->text) : QString();
+    return TextCut(line->text, fm, room) ? WholeTextTip(line->text) : QString();
 }

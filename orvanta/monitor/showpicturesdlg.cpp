@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "orvanta/fileboxes.h"
+#include "orvanta/interfacetexts.h"
 #include "orvanta/monitor/monitortexts.h"
 #include "orvanta/monitor/savedialog.h"
 #include "orvanta/orvanta.h"
@@ -60,8 +61,19 @@ BOOL CShowPicruresDlg::OnInitDialog() {
         CenterWindow();
     }
     LayOut();
+    AddButtonHolders();
     LoadPicture(m_nCurrentPicture);
     return TRUE;
+}
+
+void CShowPicruresDlg::AddButtonHolders() {
+    // What each button is called to a screen reader, by row.
+    const QString names[kPictureButtonCount] = {
+        QStringLiteral("Save"), InterfaceText(142), InterfaceText(143),
+        InterfaceText(141),     InterfaceText(144), InterfaceText(145)};
+    for (int row : kPictureButtonTabOrder)
+        if (row < LaidOutButtons() && !GetDlgItem(PictureButtons[row].command))
+            AddDrawnButton(PictureButtons[row].command, m_rcButtons[row], names[row]);
 }
 
 void CShowPicruresDlg::LayOut() {

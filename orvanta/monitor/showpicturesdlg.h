@@ -1,7 +1,8 @@
 #pragma once
 // The camera picture viewer (dialog 1114): the received picture at pixel scale with the zone's
 // name in the caption, a counter, buttons to page and play through the pictures, and a save
-// button that writes the shown picture to a file of the user's choice.
+// button that writes the shown picture to a file of the user's choice. The buttons are reached
+// with Tab as well, and pressed with Space or Enter.
 
 #include <QImage>
 #include <QString>
@@ -30,6 +31,9 @@ struct PictureButton {
     int command;
 };
 extern const PictureButton PictureButtons[kPictureButtonCount];
+// The rows in the order the buttons stand, from the left, as Tab goes through them: first,
+// previous, play, next, last, save.
+inline constexpr int kPictureButtonTabOrder[kPictureButtonCount] = {1, 2, 3, 4, 5, 0};
 
 class CShowPicruresDlg : public CCustomDlg {
     Q_OBJECT
@@ -65,6 +69,8 @@ protected:
 
 private:
     void LayOut();
+    // The keys' way to the laid-out buttons: a focus holder each, in the order they stand.
+    void AddButtonHolders();
     void LoadPicture(int index);
     void ShowPicture(int index);
     void OnSave();

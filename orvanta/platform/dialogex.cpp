@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -58,6 +59,17 @@ QSize DialogBaseUnitsOf(const QFont& font) {
 CRect DialogUnitsToPixels(const CRect& r, const QSize& base) {
     return CRect(MulDiv(r.left, base.width(), 4), MulDiv(r.top, base.height(), 8),
                  MulDiv(r.right, base.width(), 4), MulDiv(r.bottom, base.height(), 8));
+}
+
+void ReturnKeyboardToOwner(const QWidget* closed, QWidget* owner) {
+    const QWidget* active = QApplication::activeWindow();
+    QWidget* window = owner ? owner->window() : nullptr;
+    if (window == nullptr || !window->isVisible())
+        return;
+    // Asked again when the owner has it already: the closed window's own activation may still
+    // be on its way from the window system, and must not be the last word.
+    if (active == nullptr || active == closed || active == window)
+        window->activateWindow();
 }
 
 LRESULT SendMessageTo(CDialogEx* window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -114,9 +126,12 @@ bool CDialogEx::CreateModeless(bool showNow) {
 void CDialogEx::EndDialog(int result) {
     m_nResult = result;
     m_bEnded = true;
+    const bool shown = isVisible();
     if (m_pLoop)
         m_pLoop->exit();
     hide();
+    if (shown)
+        ReturnKeyboardToOwner(this, parentWidget());
 }
 
 bool CDialogEx::DestroyWindow() {
@@ -133,6 +148,8 @@ void CDialogEx::CancelOwnedWindows() {
         // Each run ends its own loop, which returns once the runs inside it have returned.
         if (auto* dialog = qobject_cast<QDialog*>(w))
             dialog->reject();
+        else if (auto* menu = qobject_cast<QMenu*>(w))
+            menu->close();
         else if (auto* window = qobject_cast<CDialogEx*>(w); window && window->IsRunning())
             window->EndDialog(IDCANCEL);
     }
@@ -297,6 +314,81 @@ void CDialogEx::WireButton(int id, QAbstractButton* button) {
     connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
 }
 
+QWidget* CDialogEx::AddDrawnButton(int command, const CRect& button, const QString& name) {
+    return AddDrawnButton(command, button, name, button);
+}
+
+QWidget* CDialogEx::AddDrawnButton(int command, const CRect& button, const QString& name,
+                                   const CRect& holderPlace) {
+    auto* holder = new CDrawnButtonHolder([this, command] { return OnHolderPress(command); },
+                                          [this, command](bool in) { OnHolderFocus(command, in); });
+    holder->setAccessibleName(name);
+    AddControlPixels(command, holder, holderPlace);
+    m_drawnButtons.push_back({command, button, holder, holderPlace == button});
+    return holder;
+}
+
+CDialogEx::DrawnButton* CDialogEx::FindDrawnButton(int command) {
+    for (DrawnButton& b : m_drawnButtons)
+        if (b.command == command)
+            return &b;
+    return nullptr;
+}
+
+void CDialogEx::MoveDrawnButton(int command, const CRect& button) {
+    DrawnButton* b = FindDrawnButton(command);
+    if (!b)
+        return;
+    if (b->holder && b->holder->hasFocus()) {
+        update(FocusFrameRect(b->rect).ToQRect());
+        update(FocusFrameRect(button).ToQRect());
+    }
+    b->rect = button;
+    if (b->holderOverButton && b->holder)
+        b->holder->setGeometry(button.ToQRect());
+}
+
+void CDialogEx::EnableDrawnButton(int command, bool on) {
+    if (DrawnButton* b = FindDrawnButton(command); b && b->holder)
+        b->holder->setEnabled(on);
+}
+
+int CDialogEx::KeyboardFocusedButton() const {
+    if (!testAttribute(Qt::WA_KeyboardFocusChange))
+        return 0;
+    for (const DrawnButton& b : m_drawnButtons)
+        if (b.holder && b.holder->hasFocus())
+            return b.command;
+    return 0;
+}
+
+void CDialogEx::OnDrawnButtonPressed(int command) {
+    PostCommand(this, command);
+}
+
+// Only a button that shows the focus is pressed: the focus the window gives its first holder
+// when it turns active shows nothing, and Return or Space by habit does there what it does in
+// the window.
+bool CDialogEx::OnHolderPress(int command) {
+    if (KeyboardFocusedButton() != command)
+        return false;
+    OnDrawnButtonPressed(command);
+    return true;
+}
+
+void CDialogEx::OnHolderFocus(int command, bool in) {
+    if (DrawnButton* b = FindDrawnButton(command))
+        update(FocusFrameRect(b->rect).ToQRect());
+    OnDrawnButtonFocus(command, in);
+}
+
+void CDialogEx::DrawButtonFocusFrame(QPainter& painter) const {
+    const int focused = KeyboardFocusedButton();
+    for (const DrawnButton& b : m_drawnButtons)
+        if (b.command == focused && focused != 0)
+            DrawFocusFrame(painter, b.holder, b.rect);
+}
+
 CRect CDialogEx::GetControlRect(int id) const {
     const QWidget* w = GetDlgItem(id);
     return w ? CRect(w->geometry()) : CRect();
@@ -367,6 +459,7 @@ void CDialogEx::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     OnEraseBkgnd(painter);
     OnPaint(painter);
+    DrawButtonFocusFrame(painter);
 }
 
 void CDialogEx::mousePressEvent(QMouseEvent* e) {

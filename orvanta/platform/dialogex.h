@@ -7,8 +7,10 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "orvanta/platform/crect.h"
+#include "orvanta/platform/drawnbutton.h"
 #include "orvanta/platform/userinput.h"
 #include "orvanta/platform/wintypes.h"
 
@@ -32,8 +34,8 @@ public:
     void EndDialog(int result);
     // Hides the window for good; the owner deletes the object.
     virtual bool DestroyWindow();
-    // Ends the message boxes, file dialogs and modal windows shown over this window, and those
-    // shown over them, as if the user had cancelled each.
+    // Ends the message boxes, file dialogs, menus and modal windows shown over this window, and
+    // those shown over them, as if the user had cancelled each.
     void CancelOwnedWindows();
     bool IsRunning() const { return m_pLoop != nullptr; }
     // True once EndDialog has been called for the current run.
@@ -95,6 +97,24 @@ public:
     int DefaultButton() const { return m_nDefaultButton; }
     void SetDefaultButton(int id) { m_nDefaultButton = id; }
 
+    // Buttons the window draws itself, for the keyboard as well: each has a focus holder
+    // (orvanta/platform/drawnbutton.h), the control `command` of the window, which takes the
+    // focus with Tab and Shift+Tab in the order the buttons were added (after the controls
+    // added before them). While the holder has the focus and the keyboard took it there, the
+    // window draws the style's focus frame round the button, and Space or Enter presses it
+    // (OnDrawnButtonPressed). The holder lies over the button, or at holderPlace
+    // where the template puts it; name is what it is called to a screen reader.
+    QWidget* AddDrawnButton(int command, const CRect& button, const QString& name);
+    QWidget* AddDrawnButton(int command, const CRect& button, const QString& name,
+                            const CRect& holderPlace);
+    // A holder over its button moves with it.
+    void MoveDrawnButton(int command, const CRect& button);
+    // A button that is off takes no focus: Tab passes it.
+    void EnableDrawnButton(int command, bool on);
+    // The command of the button whose holder has the focus and shows it (the keyboard moved
+    // the focus in the window), else 0.
+    int KeyboardFocusedButton() const;
+
     CRect GetClientRect() const { return CRect(0, 0, width(), height()); }
     // Control rectangle in client coordinates; empty for an unknown id.
     CRect GetControlRect(int id) const;
@@ -119,6 +139,13 @@ protected:
     virtual void OnMouseMove(const QPoint&) {}
     virtual void OnMouseLeave() {}
     virtual void OnMove(const QPoint&) {}
+    // Space or Enter on a drawn button: by default its command, posted as a click posts it.
+    virtual void OnDrawnButtonPressed(int command);
+    // The focus came to a drawn button's holder (in) or left it; its frame is redrawn already.
+    virtual void OnDrawnButtonFocus(int, bool) {}
+    // The focus frame of the drawn button that shows the focus. The base's paint draws it after
+    // OnPaint; a window that paints itself otherwise draws it last.
+    void DrawButtonFocusFrame(QPainter& painter) const;
     // Shows the window; a place given while it was hidden is held to the screen again, with
     // the frame the window has now.
     void ShowPlaced();
@@ -144,7 +171,18 @@ private:
     void StandAloneWhileOwnerHidden();
     void WireButton(int id, QAbstractButton* button);
 
+    struct DrawnButton {
+        int command = 0;
+        CRect rect;
+        QPointer<CDrawnButtonHolder> holder;
+        bool holderOverButton = true;
+    };
+    DrawnButton* FindDrawnButton(int command);
+    bool OnHolderPress(int command);
+    void OnHolderFocus(int command, bool in);
+
     std::map<int, QPointer<QWidget>> m_controls;
+    std::vector<DrawnButton> m_drawnButtons;
     std::map<int, std::unique_ptr<QBasicTimer>> m_timers;
     QEventLoop* m_pLoop = nullptr;
     QSize m_baseUnits;
@@ -161,6 +199,10 @@ private:
 QSize DialogBaseUnitsOf(const QFont& font);
 // Dialog units to pixels with the given base units (x * cx / 4, y * cy / 8, rounded).
 CRect DialogUnitsToPixels(const CRect& dialogUnits, const QSize& baseUnits);
+
+// After a window has closed, its owner (when it shows) takes the keyboard back, so the keys go
+// on where the user left them; nothing changes when another window has the keyboard.
+void ReturnKeyboardToOwner(const QWidget* closed, QWidget* owner);
 
 // Messages to a window: Send calls WindowMessage at once and returns its result; Post queues
 // the message for the window's thread and may be called from any thread.

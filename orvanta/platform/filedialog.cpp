@@ -6,11 +6,20 @@
 #include <QStandardPaths>
 #include <utility>
 
+#include "orvanta/platform/dialogex.h"
+
 namespace {
 
 FileDialogHook& Hook() {
     static FileDialogHook hook;
     return hook;
+}
+
+// The dialog run modally; once it has closed, its owner takes the keyboard back.
+bool Accepted(QFileDialog& dialog) {
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    ReturnKeyboardToOwner(&dialog, dialog.parentWidget());
+    return accepted && !dialog.selectedFiles().isEmpty();
 }
 
 }  // namespace
@@ -34,7 +43,7 @@ QString RunOpenFileDialog(const FileDialogRequest& r) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(r.filters);
     dialog.setDefaultSuffix(r.defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!Accepted(dialog))
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -50,7 +59,7 @@ QString RunSaveFileDialog(const FileDialogRequest& request) {
     dialog.setDefaultSuffix(r.defaultSuffix);
     if (!r.proposedName.isEmpty())
         dialog.selectFile(r.proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!Accepted(dialog))
         return {};
     return dialog.selectedFiles().constFirst();
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "orvanta/platform/dialogex.h"
 #include "orvanta/platform/resources.h"
 
 namespace {
@@ -135,6 +136,7 @@ int RunMessageBox(const MessageBoxRequest& r) {
     if (r.shown)
         r.shown(&box);
     box.exec();
+    ReturnKeyboardToOwner(&box, box.parentWidget());
     const auto pressed = box.standardButton(box.clickedButton());
     for (const ButtonSpec& b : buttons)
         if (b.button == pressed)

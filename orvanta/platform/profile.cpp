@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <optional>
 
 #include "orvanta/platform/wholefile.h"
@@ -199,21 +200,31 @@ bool RemoveProfileEntry(const QString& section, const QString& entry) {
 }
 
 QString ProfileFilePath() {
-    return Profile().fileName();
+    // Where QSettings keeps the file of the company and the program (the user's native format),
+    // worked out as it does: a QSettings made to ask reads the file at once, which waits for
+    // ever on a named pipe in its place.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Mivotech/Orvanta.conf");
 }
 
 QString ProfileReadFault() {
     const QString file = ProfileFilePath();
+    const QByteArray name = QFile::encodeName(file);
     struct stat info {};
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {};  // no file: a fresh profile
-        return SystemText(errno);  // a folder on the way that may not be looked into
+    if (::stat(name.constData(), &info) != 0) {
+        const int failure = errno;
+        // No file is a fresh profile; a link in its place whose target is missing is not.
+        if ((failure == ENOENT || failure == ENOTDIR) && ::lstat(name.constData(), &info) != 0)
+            return {};
+        return SystemText(failure);  // a dangling or looping link, a folder on the way that
+                                     // may not be looked into
     }
-    // Something else in the file's place (a folder) holds no settings: writing there fails,
-    // and each write says so.
+    // Anything else in the file's place (a folder, a pipe, a device) holds no settings that
+    // can be read, and is not opened: a pipe's read would wait for a writer.
+    if (S_ISDIR(info.st_mode))
+        return SystemText(EISDIR);
     if (!S_ISREG(info.st_mode))
-        return {};
+        return QStringLiteral("Not a regular file");
     // Read as Qt reads it, whole; only the outcome is kept.
     std::string bytes;
     QString error;

@@ -23,8 +23,9 @@ bool ProfileHasEntry(const QString& section, const QString& entry);
 bool RemoveProfileEntry(const QString& section, const QString& entry);
 // The file the profile lives in.
 QString ProfileFilePath();
-// Why the profile's file, which exists, cannot be read whole ("Permission denied",
-// "Input/output error"); empty when it reads whole or does not exist (a fresh profile), or
-// when something other than a file stands in its place (a folder, which holds no settings).
-// A file that cannot be read is no fresh profile: what it holds, its passwords, is unknown.
+// Why what stands in the place of the profile's file cannot be read whole as a regular file
+// ("Permission denied", "Input/output error", "Is a directory", "Not a regular file" for a
+// pipe or a device, "No such file or directory" for a link to nothing); empty when it reads
+// whole or nothing is there (a fresh profile). A file that cannot be read is no fresh
+// profile: what it holds, its passwords, is unknown.
 QString ProfileReadFault();

@@ -226,6 +226,45 @@ TEST_F(ConnectDialog, ASavedNumberThatIsNotThereIsNamedAndNotConnected) {
     EXPECT_FALSE(ProfileHasEntry(kSection, QStringLiteral("RS232 device")));
 }
 
+// The phone number keeps of what is typed what the editor's phone cells keep, with the cursor
+// after what was kept; a number stored before that holds other characters is shown as it is
+// and stays so when a key is typed into it (the library refuses it at the connect).
+TEST_F(ConnectDialog, ThePhoneNumberTakesWhatTheEditorsPhoneCellsTake) {
+    EXPECT_EQ(Run([](CConnectDlg& dlg) {
+                  QTest::mouseClick(dlg.GetDlgItem(IDC_CONNECT_MODEM), Qt::LeftButton);
+                  auto* phone = dlg.DlgItem<QLineEdit>(IDC_CONNECT_PHONE);
+                  phone->selectAll();
+                  QTest::keyClick(phone, Qt::Key_Delete);
+                  QTest::keyClicks(phone, QStringLiteral("+9a72;(3)*#,W 555-12ATH34"));
+                  EXPECT_EQ(phone->text(), QStringLiteral("+972(3) 555-1234"));
+                  EXPECT_EQ(phone->cursorPosition(), phone->text().size());
+                  QTest::keyClick(phone, Qt::Key_Home);
+                  QTest::keyClicks(phone, QStringLiteral("0;0"));
+                  EXPECT_EQ(phone->text(), QStringLiteral("00+972(3) 555-1234"));
+                  EXPECT_EQ(phone->cursorPosition(), 2);
+                  EXPECT_EQ(GetProfileString(kSection, QStringLiteral("Phone number")),
+                            QStringLiteral("00+972(3) 555-1234"));
+                  SavePicture(&dlg, QStringLiteral("connectdlg_phone_typed"));
+              }),
+              IDCANCEL);
+
+    WriteProfileString(kSection, QStringLiteral("Phone number"), QStringLiteral("9,555;ATZ"));
+    EXPECT_EQ(Run([](CConnectDlg& dlg) {
+                  auto* phone = dlg.DlgItem<QLineEdit>(IDC_CONNECT_PHONE);
+                  EXPECT_EQ(phone->text(), QStringLiteral("9,555;ATZ"));
+                  SavePicture(&dlg, QStringLiteral("connectdlg_phone_stored_undialable"));
+                  phone->setFocus();
+                  QTest::keyClick(phone, Qt::Key_End);
+                  QTest::keyClicks(phone, QStringLiteral("1;"));
+                  EXPECT_EQ(phone->text(), QStringLiteral("9,555;ATZ1"));
+                  QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+                  EXPECT_EQ(dlg.m_strPhone, QStringLiteral("9,555;ATZ1"));
+              }),
+              IDOK);
+    EXPECT_EQ(GetProfileString(kSection, QStringLiteral("Phone number")),
+              QStringLiteral("9,555;ATZ1"));
+}
+
 TEST_F(ConnectDialog, APlainPasswordOfAnOlderBuildIsUsedAndSealedAtOnce) {
     WriteProfileString(kSection, QStringLiteral("Remote access pass"), QStringLiteral("4321"));
     Run([](CConnectDlg& dlg) {

@@ -2,8 +2,10 @@
 
 #include <stdlib.h>
 
+#include <QComboBox>
 #include <QTest>
 #include <chrono>
+#include <cstdio>
 
 #include "orvanta/config/configitemtable.h"
 #include "orvanta/mainbuttons.h"
@@ -22,12 +24,58 @@ using namespace std::chrono_literals;
     return ::testing::AssertionSuccess();
 }
 
+QString LinkLibraryPath() {
+    return QStringLiteral(HALVORANLINK_PATH);
+}
+
 void OfferSerialPort(const panelsim::PanelSimulator& panel) {
     setenv("HALVORANLINK_SERIAL_PORTS", panel.devicePath().c_str(), 1);
     // Each simulator is a device of its own (a new pseudo-terminal): the test means port 1,
     // not the device an earlier connect chose, which the dialog would report as missing.
     for (const char* entry : {"RS232 device", "PSTN modem device"})
         RemoveProfileEntry(QLatin1String(kProfileSection), QLatin1String(entry));
+}
+
+namespace {
+
+// The fixture's answer to the connection dialog, for the program's own process.
+struct DialogHands : MainWindowLinkTest {
+    using MainWindowTest::AnswerConnectDialog;
+};
+
+}  // namespace
+
+void ClickMainWindowButton(int button) {
+    const QPoint centre = ButtonRect(button).ToQRect().center();
+    QTest::mouseMove(g_pMainDlg, QPoint(200, 520));
+    QTest::mouseMove(g_pMainDlg, centre);
+    QTest::mouseClick(g_pMainDlg, Qt::LeftButton, {}, centre);
+}
+
+void LogInAndConnectInTheProgram(const std::function<void()>& connected) {
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [](QWidget* w) {
+                  auto* login = static_cast<CLogInDlg*>(w);
+                  login->m_cbUserType->setCurrentIndex(1);
+                  QTest::keyClicks(login->GetDlgItem(IDC_LOGIN_PASSWORD), QStringLiteral("admin"));
+                  QTest::mouseClick(login->GetDlgItem(IDOK), Qt::LeftButton);
+              });
+    WhenShown(
+        [] {
+            return g_pMainDlg && g_pMainDlg->isVisible() && !FindShown<CLogInDlg>() ? g_pMainDlg
+                                                                                    : nullptr;
+        },
+        [connected](QWidget*) {
+            DialogHands::AnswerConnectDialog({});
+            ClickMainWindowButton(kButtonConnect);
+            if (WaitFor([] { return g_pMainDlg->m_bConnected && !g_pMainDlg->IsLinkBusy(); },
+                        30000)) {
+                connected();
+            } else {
+                std::puts("not connected");
+                std::fflush(stdout);
+            }
+        });
 }
 
 QString HungUpWarning(const std::string& device) {

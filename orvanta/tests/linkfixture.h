@@ -20,6 +20,8 @@
 
 // Binds the link library of this build and hands it the program's message pump.
 ::testing::AssertionResult UseRealLink();
+// The file of this build's link library.
+QString LinkLibraryPath();
 
 // Offers the simulator's pseudo-terminal as serial port 1 (HALVORANLINK_SERIAL_PORTS), the
 // port the connection dialog chooses from then on.
@@ -36,6 +38,13 @@ QString HungUpWarning(const std::string& device);
 // filled, when given, runs with the n-th prompt (from 0) filled in, before the Enter.
 void AnswerCodePrompts(const QStringList& codes,
                        const std::function<void(CEnterPass*, int)>& filled = {});
+
+// The user of the program in a process of its own (a test role, StartInRole), from its start:
+// logs in as the Administrator, connects through the connection dialog over serial port 1, then
+// runs connected; a connect that fails says "not connected" on standard output instead.
+void LogInAndConnectInTheProgram(const std::function<void()>& connected);
+// Moves the mouse onto a drawn button of the program's main window and clicks it.
+void ClickMainWindowButton(int button);
 
 // The main window as a user meets it, with the real library and the simulator.
 class MainWindowLinkTest : public MainWindowTest {

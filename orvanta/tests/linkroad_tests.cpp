@@ -421,15 +421,45 @@ TEST_P(LinkRoadTypedFailure, ShowsTheLibrarysReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, LinkRoadTypedFailure,
-    testing::Values(TypedFailureCase{"phone_with_command", IDC_CONNECT_MODEM, "555;ATZ", nullptr,
-                                     "Cannot connect to unit via phone number <555;ATZ>!"},
-                    TypedFailureCase{"phone_empty", IDC_CONNECT_MODEM, "", nullptr,
-                                     "Cannot connect to unit via phone number <>!"},
+    testing::Values(TypedFailureCase{"phone_empty", IDC_CONNECT_MODEM, "", nullptr,
+                                     "Cannot connect to unit via phone number <>! (no number to "
+                                     "dial)"},
+                    // What the dialog does not take never reaches the library.
+                    TypedFailureCase{"phone_letters_only", IDC_CONNECT_MODEM, "ATZ;", nullptr,
+                                     "Cannot connect to unit via phone number <>! (no number to "
+                                     "dial)"},
                     TypedFailureCase{"mac_invalid", IDC_CONNECT_LAN, nullptr, "zz:11",
                                      "Invalid MAC address!"}),
     [](const testing::TestParamInfo<TypedFailureCase>& info) {
         return std::string(info.param.name);
     });
+
+// A number stored by an older build that holds a command of its own is shown as it is and
+// refused at the connect by the library, which names it and dials nothing; it stays stored.
+TEST_F(LinkRoad, AStoredNumberThatCannotBeDialledIsShownAndRefusedAtTheConnect) {
+    WriteProfileString(kSection, QStringLiteral("Phone number"), QStringLiteral("555;ATZ"));
+    StartPanel();
+    StartModem();
+    OpenMainWindow();
+    ConnectDialogAnswer answer;
+    answer.linkButton = IDC_CONNECT_MODEM;
+    answer.portSteps = 1;
+    answer.picture = QStringLiteral("connectdlg_stored_number_with_command");
+    QString shown;
+    answer.before = [&shown](CConnectDlg* dlg) { shown = dlg->GetDlgItemText(IDC_CONNECT_PHONE); };
+    ClickedBoxes boxes({QStringLiteral("connect_error_stored_number_with_command")});
+    ConnectThroughDialog(answer);
+    EXPECT_EQ(shown, QStringLiteral("555;ATZ"));
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.Texts();
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("Cannot connect to unit via phone number <555;ATZ>! (a phone number "
+                             "holds only digits, blanks and * # , W P T + - ( ))\r\n"));
+    EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Error!"));
+    EXPECT_FALSE(main->m_bConnected);
+    EXPECT_TRUE(modem->Commands().empty()) << "nothing reached the modem";
+    EXPECT_EQ(GetProfileString(kSection, QStringLiteral("Phone number")),
+              QStringLiteral("555;ATZ"));
+}
 
 TEST_F(LinkRoad, LimitedAccessWarnsAndKeepsMonitorAndConfigurationOff) {
     panelsim::SimulatorOptions options;
@@ -456,9 +486,10 @@ TEST_F(LinkRoad, ReturnOnTheConnectedWindowDoesNothingAFocusedDrawnButtonActsEsc
     };
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    ASSERT_EQ(main->focusWidget(), nullptr);
+    // The keys have taken the focus to no button.
+    ASSERT_EQ(main->KeyboardFocusedButton(), 0);
     QTest::mouseMove(main.get(), QPoint(200, 520));
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(main.get(), key);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(main->windowHandle(), key);
     QTest::qWait(100);
     EXPECT_FALSE(panel->WaitForFrame(loggedOut, 0ms));
     EXPECT_TRUE(main->isVisible());
@@ -467,21 +498,21 @@ TEST_F(LinkRoad, ReturnOnTheConnectedWindowDoesNothingAFocusedDrawnButtonActsEsc
     EXPECT_TRUE(panel->LoggedIn());
     EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
     SavePictureWithCaption(main.get(), QStringLiteral("mainwindow_connected_after_return"));
-    // In the monitor a drawn button with the focus acts on Return as on a click: its panel.
-    InMonitor([](CMonitorDlg* m) {
+    // In the monitor a drawn button with the focus acts on Return: its panel's commands.
+    InMonitor([this](CMonitorDlg* m) {
         // Once the log is in (the monitor takes no command while busy).
         ASSERT_TRUE(WaitFor([&] { return m->GetLogLineCount() == 1 && !m->IsBusy(); }, 10000));
         m->GetDlgItem(IDC_GRID_HOLDER)->setFocus();
         QTest::keyClick(m->focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(m->focusWidget(), m->GetDlgItem(IDC_BYPASS_BUTTON));
-        m->Tip().HideTip();
-        ASSERT_FALSE(m->Tip().IsVisible());
+        QStringList commands;
+        KeysInNextMenu({Qt::Key_Escape}, &commands);
         QTest::keyClick(m->focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(WaitFor([&] { return m->Tip().IsVisible(); }));
+        EXPECT_TRUE(commands.contains(QStringLiteral("Bypass group")))
+            << commands.join('|').toStdString();
+        // Esc closed the menu and asked nothing; the fixture's Esc then closes the monitor.
         EXPECT_TRUE(m->isVisible());
-        // Esc hides the panel first; the fixture's Esc then closes the monitor.
-        QTest::keyClick(m->focusWidget(), Qt::Key_Escape);
-        EXPECT_FALSE(m->Tip().IsVisible());
+        EXPECT_TRUE(boxes.Boxes().empty()) << BoxTexts();
     });
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(main->m_bConnected);

@@ -183,21 +183,18 @@ TEST_F(LogIn, RefusedNewPasswordsKeepTheDialogOpen) {
     }
 }
 
-TEST_F(LogIn, NewPasswordThatCannotBeStoredIsReportedAndTheOldOneStays) {
+// A folder where the settings file should be holds no settings that can be read: no password
+// opens it, not the fresh profile's either, and the new one is not stored anywhere.
+TEST_F(LogIn, NewPasswordWhereAFolderStandsForTheSettingsFileIsRefusedAndTheOldOneStays) {
     const QString file = ProfileFilePath();
     QFile::remove(file);
-    ASSERT_TRUE(QDir().mkpath(file));  // a folder where the profile file should be
+    ASSERT_TRUE(QDir().mkpath(file));
     MessageBoxRecorder seen;
-    bool stayed = false;
     EXPECT_EQ(RunLogIn({0, QString(), true, QStringLiteral("Tech42"), QStringLiteral("Tech42")},
-                       &stayed, QStringLiteral("login_password_not_stored")),
-              IDCANCEL);
-    EXPECT_TRUE(stayed) << "the dialog stays open";
-    ASSERT_EQ(seen.Boxes().size(), 1u);
-    EXPECT_EQ(seen.Boxes()[0].text,
-              QStringLiteral("Cannot create file\n%1!\r\nIs a directory\r\n").arg(file));
-    EXPECT_EQ(seen.Boxes()[0].caption, QStringLiteral("Error!"));
-    EXPECT_EQ(seen.Boxes()[0].style & MB_ICONMASK, UINT(MB_ICONERROR));
+                       nullptr, QStringLiteral("login_password_folder_profile")),
+              kLogInWrongPassword);
+    EXPECT_TRUE(seen.Boxes().empty());
+    EXPECT_TRUE(QDir(file).isEmpty());
     ASSERT_TRUE(QDir(file).removeRecursively());
     EXPECT_EQ(RunLogIn({0, QString()}), IDOK) << "the old password is still the one";
     EXPECT_EQ(RunLogIn({0, QStringLiteral("Tech42")}), kLogInWrongPassword);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "orvanta/config/configmodedlg.h"
+#include "orvanta/connectdlg.h"
 #include "orvanta/logindlg.h"
 #include "orvanta/monitor/monitordlg.h"
 #include "orvanta/orvanta.h"
@@ -189,14 +190,18 @@ TEST_F(MainWindow, ReturnDoesNothingEscEndsTheProgram) {
     Open();
     dlg->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-    ASSERT_EQ(dlg->focusWidget(), nullptr);
-    // Return by habit, on the keyboard's two keys, with the pointer over the window.
+    // The keys have taken the focus to no button.
+    ASSERT_EQ(dlg->KeyboardFocusedButton(), 0);
+    // Return by habit, on the keyboard's two keys, or Space, with the pointer over the window:
+    // the button the window's focus rests on unseen is not pressed.
     QTest::mouseMove(dlg.get(), QPoint(200, 520));
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(dlg.get(), key);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(dlg->windowHandle(), key);
     QTest::qWait(50);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_FALSE(dlg->IsEnded());
     EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(FindShown<CConnectDlg>(), nullptr);
     SavePictureWithCaption(dlg.get(), QStringLiteral("mainwindow_after_return"));
     // The log-in box (Change user) still takes Return as its OK.
     WhenShown([] { return FindShown<CLogInDlg>(); },

@@ -32,6 +32,47 @@ void MainWindowTest::OpenMainWindow(int row, const QString& password,
     ASSERT_EQ(main->m_nUserType, row);
 }
 
+void MainWindowTest::LogInByKeys(QWidget* login, int row, const QString& password,
+                                 const QString& picture) {
+    if (!TakesTheKeys(login))
+        return;
+    EXPECT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
+    EXPECT_TRUE(PressKey(Qt::Key_Home));
+    for (int i = 0; i < row; ++i) EXPECT_TRUE(PressKey(Qt::Key_Down));
+    EXPECT_TRUE(PressKey(Qt::Key_Tab));
+    EXPECT_TRUE(TypeText(password));
+    if (!picture.isEmpty())
+        SavePictureWithCaption(login, picture);
+    EXPECT_TRUE(PressKey(Qt::Key_Return));
+}
+
+void MainWindowTest::LogInAsAdministratorByKeys(QWidget* login, const QString& picture) {
+    LogInByKeys(login, 1, QStringLiteral("admin"), picture);
+}
+
+void MainWindowTest::OpenMainWindowByKeys(int row, const QString& password,
+                                          const QString& picture) {
+    main = std::make_unique<COrvantaDlg>(nullptr);
+    bool answered = false;
+    WhenShown([] { return FindShown<CLogInDlg>(); },
+              [&](QWidget* w) {
+                  answered = true;
+                  LogInByKeys(w, row, password, picture);
+              });
+    main->CreateModeless();
+    ASSERT_TRUE(WaitFor([&] { return answered && !FindShown<CLogInDlg>(); }));
+    ASSERT_EQ(main->m_nUserType, row);
+}
+
+bool MainWindowTest::TabToButton(int command) {
+    if (!TakesTheKeys(main.get()))
+        return false;
+    for (int i = 0; i < 20 && main->KeyboardFocusedButton() != command; ++i)
+        if (!PressKey(Qt::Key_Tab))
+            return false;
+    return main->KeyboardFocusedButton() == command;
+}
+
 void MainWindowTest::ClickButton(int button) {
     const QPoint centre = ButtonRect(button).ToQRect().center();
     QTest::mouseMove(main.get(), QPoint(200, 520));

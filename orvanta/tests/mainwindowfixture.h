@@ -32,6 +32,33 @@ protected:
     // given, runs first with the start-up log-in box up.
     void OpenMainWindow(int row = 0, const QString& password = QString(),
                         const std::function<void(CLogInDlg*)>& shown = {});
+    // Answers the log-in box shown as the user does with keys, once it has the keyboard: from
+    // the password back to the user type, to the type of the row (0 Technician, 1
+    // Administrator), the password typed and Enter; a picture of the filled box is saved under
+    // the name when given.
+    static void LogInByKeys(QWidget* login, int row, const QString& password,
+                            const QString& picture = QString());
+    static void LogInAsAdministratorByKeys(QWidget* login, const QString& picture = QString());
+    // Shows the main window and logs in by keys alone, as LogInByKeys does.
+    void OpenMainWindowByKeys(int row, const QString& password,
+                              const QString& picture = QString());
+    // Tab, once the main window has the keyboard, until the keys are on the drawn button of the
+    // command; false when they do not come there within 20 presses.
+    bool TabToButton(int command);
+    // The drawn button the keys are on pressed with Enter; work runs on the window of type T it
+    // opens, once that has the keyboard. True once the work has run and the window has closed.
+    template <class T>
+    bool EnterOpens(const std::function<void(T*)>& work, int milliseconds = 30000) {
+        bool ran = false;
+        WhenShown([] { return FindShown<T>(); },
+                  [&](QWidget* w) {
+                      if (TakesTheKeys(w))
+                          work(static_cast<T*>(w));
+                      ran = true;
+                  });
+        EXPECT_TRUE(PressKey(Qt::Key_Return));
+        return WaitFor([&] { return ran && !FindShown<T>(); }, milliseconds);
+    }
     // Moves the mouse onto a drawn button and clicks it.
     void ClickButton(int button);
     // Answers the next connection dialog as the user would.

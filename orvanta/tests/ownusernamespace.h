@@ -36,6 +36,11 @@ struct OwnUserNamespace {
 
 namespace ownusernamespace {
 
+// What to do where ORVANTA_TEST_USER_NAMESPACE asks for one and the machine grants none.
+inline constexpr const char* kAdvice =
+    "run this test on a machine or in a container that allows user namespaces (a chroot "
+    "allows none)";
+
 enum Step : int { kEntered, kUnshare, kSetGroups, kUserMap, kGroupMap, kPrivate, kRights };
 
 inline const char* NameOf(int step) {
@@ -148,3 +153,14 @@ inline OwnUserNamespace Enter() {
 
 // Made once, before main, in each program that includes this header.
 inline const OwnUserNamespace kOwnUserNamespace = ownusernamespace::Enter();
+
+namespace ownusernamespace {
+
+// Why a test that ORVANTA_TEST_USER_NAMESPACE runs in one skips where none was had, and what
+// to do; what: what the test tries ("this save").
+inline std::string NotEntered(const char* what) {
+    return "ORVANTA_TEST_USER_NAMESPACE: no user namespace of its own: " + kOwnUserNamespace.cause +
+           ". To test " + what + ", " + kAdvice + ".";
+}
+
+}  // namespace ownusernamespace

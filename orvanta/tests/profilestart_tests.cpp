@@ -30,6 +30,7 @@
 #include "orvanta/platform/secrets.h"
 #include "orvanta/tests/boxpicture.h"
 #include "orvanta/tests/ownusernamespace.h"
+#include "orvanta/tests/passableabove.h"
 #include "orvanta/tests/scopedenvironment.h"
 #include "orvanta/tests/testsupport.h"
 
@@ -176,6 +177,8 @@ TEST_F(ProfileStart, LocksInTheSharedFoldersDoNotKeepTheProgramFromStarting) {
 // The settings file holds a changed Administrator password; then its reader cannot read it. The
 // start says which file and why, and ends before the log-in: the factory password is not asked.
 TEST_F(ProfileStart, ASettingsFileThatCannotBeReadEndsTheStartNamingItAndTheCause) {
+    if (kOwnUserNamespace.asked && !kOwnUserNamespace.entered)
+        GTEST_SKIP() << ownusernamespace::NotEntered("this start");
     enum Made { kFileMode, kFolderMode, kFailingRead };
     const struct Case {
         const char* name;
@@ -257,31 +260,6 @@ TEST_F(ProfileStart, TheLogInTakesNoFactoryPasswordFromASettingsFileThatCannotBe
               "Requires the correct password for using the program!\r\n");
     QFile::remove(file);
 }
-
-// Every folder above path that this process owns and others may not pass through is made
-// passable while the object lives, so that another user reaches the folders of the test (with
-// this process's groups, which it keeps when it acts as that user).
-class PassableAbove {
-public:
-    explicit PassableAbove(const QString& path) {
-        for (QDir dir(QFileInfo(path).absolutePath()); !dir.isRoot(); dir.cdUp()) {
-            struct stat info {};
-            const QByteArray name = QFile::encodeName(dir.absolutePath());
-            if (stat(name.constData(), &info) == 0 && info.st_uid == geteuid() &&
-                (info.st_mode & (S_IXGRP | S_IXOTH)) != (S_IXGRP | S_IXOTH) &&
-                chmod(name.constData(), info.st_mode | S_IXGRP | S_IXOTH) == 0)
-                m_changed.push_back({name, mode_t(info.st_mode & 07777)});
-        }
-    }
-    ~PassableAbove() {
-        for (const auto& [name, mode] : m_changed) chmod(name.constData(), mode);
-    }
-    PassableAbove(const PassableAbove&) = delete;
-    PassableAbove& operator=(const PassableAbove&) = delete;
-
-private:
-    std::vector<std::pair<QByteArray, mode_t>> m_changed;
-};
 
 // The process acts as another user (its effective user, and with it its rights, given up)
 // while the object lives. Only the superuser can.
@@ -400,15 +378,20 @@ TEST_F(ProfileStart, FoldersTheSuperuserMakesInAUsersFolderAreTheUsers) {
         }
         EXPECT_TRUE(WriteProfileInt(kProfileSection, QStringLiteral("Language"), 0));
         ASSERT_TRUE(GiveTo(above, geteuid(), getegid()));
-        for (const QString& path : {folder, ProfileFilePath()}) {
+        std::vector<QString> made{folder, ProfileFilePath()};
+        if (c.lockFirst)
+            made.push_back(InstanceLock::LockFilePath(folder));
+        for (const QString& path : made) {
             const std::optional<FileOwner> owner = OwnerOf(path);
             ASSERT_TRUE(owner.has_value()) << path.toStdString();
             EXPECT_EQ(owner->user, kOtherUser) << path.toStdString();
             EXPECT_EQ(owner->group, kOtherGroup) << path.toStdString();
         }
         EXPECT_EQ(OwnerOf(folder)->mode, 0700u);
-        GiveTo(folder, geteuid(), getegid());
-        GiveTo(ProfileFilePath(), geteuid(), getegid());
+        if (c.lockFirst) {
+            EXPECT_EQ(OwnerOf(InstanceLock::LockFilePath(folder))->mode, 0600u);
+        }
+        for (const QString& path : made) GiveTo(path, geteuid(), getegid());
     }
     // The key that seals the remote-access password, made new with its folders.
     const QString key = SecretKeyPath();

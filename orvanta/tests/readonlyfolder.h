@@ -9,10 +9,12 @@
 // machine never sees it, and the thread goes back to its namespace at the end. Without that
 // right, the one read-only file system a container always has stands in: /sys, mounted
 // read-only, with a link to one of its files as the old file.
-// Where none is to be had, Why() says why each way failed and what the one who runs the tests
-// can do about it: a test fails then, it does not skip. ORVANTA_TEST_SYS_FOLDER names another
-// folder in place of /sys (a writable one, for the test of that failure on any machine).
-// With ORVANTA_TEST_USER_NAMESPACE set, only the mount in the user namespace is taken.
+// Where the machine grants none (no namespace, no mount, no read-only /sys: a chroot, some
+// containers), Why() says why each way failed and what the one who runs the tests can do
+// about it, and the test skips with that (SKIP_WITHOUT_READ_ONLY_FOLDER); where the folder
+// could not be made for another cause, it fails. ORVANTA_TEST_SYS_FOLDER names another folder
+// in place of /sys (a writable one, for the test of the skip on any machine). With
+// ORVANTA_TEST_USER_NAMESPACE set, only the mount in the user namespace is taken.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -30,6 +32,18 @@
 #include <cstring>
 
 #include "orvanta/tests/ownusernamespace.h"
+#include "testing/mountadvice.h"
+
+// In a test, after the folder's making: skips the test where the machine grants no read-only
+// folder, fails it where the folder could not be made for another cause.
+#define SKIP_WITHOUT_READ_ONLY_FOLDER(folder)                 \
+    do {                                                      \
+        if (!(folder).IsReady()) {                            \
+            if ((folder).IsRefusedByTheMachine())             \
+                GTEST_SKIP() << (folder).Why().toStdString(); \
+            FAIL() << (folder).Why().toStdString();           \
+        }                                                     \
+    } while (false)
 
 class ReadOnlyFolder {
 public:
@@ -42,9 +56,8 @@ public:
         }
         const OwnUserNamespace& own = kOwnUserNamespace;
         if (own.asked && !own.entered) {
-            m_why = WithAdvice(
-                QStringLiteral("ORVANTA_TEST_USER_NAMESPACE: no user namespace of its own: %1")
-                    .arg(QString::fromStdString(own.cause)));
+            m_refused = true;
+            m_why = QString::fromStdString(ownusernamespace::NotEntered("this save"));
             return;
         }
         if (MountReadOnly(folder)) {
@@ -53,6 +66,9 @@ public:
             m_ownMount = true;
             return;
         }
+        // Refused by the machine at the namespace or the first mount; a read-only remount that
+        // fails once the folder is bound is a fault of the test.
+        m_refused = m_mountRefused;
         QString mountError = m_why;
         if (own.entered)
             mountError = QStringLiteral("in a user namespace of its own, %1").arg(mountError);
@@ -83,6 +99,8 @@ public:
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
     bool IsReady() const { return !m_path.isEmpty(); }
+    // Not ready because the machine grants no way to one, which is no fault of the test.
+    bool IsRefusedByTheMachine() const { return !IsReady() && m_refused; }
     QString Why() const { return m_why; }
     QString Path() const { return m_path; }
     // The old file: in Path(), with oldContent, when the folder is the test's own; else a
@@ -93,14 +111,9 @@ public:
 private:
     // The causes, and what the one who runs the tests can do about them.
     static QString WithAdvice(const QString& causes) {
-        const char* advice =
-            kOwnUserNamespace.asked
-                ? "run this test on a machine or in a container that allows user namespaces "
-                  "(a chroot allows none)"
-            : ownusernamespace::MayMount()
-                ? "run the tests on a machine or in a container that lets the superuser mount"
-                : "run the tests as root, or on a machine or in a container that allows user "
-                  "namespaces (a chroot allows none)";
+        const char* advice = kOwnUserNamespace.asked
+                                 ? ownusernamespace::kAdvice
+                                 : testrun::MountAdvice(ownusernamespace::MayMount());
         return QStringLiteral("%1. To test this save, %2.").arg(causes, QLatin1String(advice));
     }
 
@@ -122,6 +135,7 @@ private:
 
     bool MountReadOnly(const QString& folder) {
         const QByteArray where = QFile::encodeName(folder);
+        m_mountRefused = true;
         m_home = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
         if (m_home < 0)
             return Fail("no mount namespace");
@@ -135,6 +149,7 @@ private:
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount(where.constData(), where.constData(), nullptr, MS_BIND, nullptr) != 0)
             return Leave(Fail("mount"));
+        m_mountRefused = false;
         if (::mount(nullptr, where.constData(), nullptr,
                     MS_BIND | MS_REMOUNT | MS_RDONLY | KeptFlags(where), nullptr) != 0) {
             Fail("read-only remount");
@@ -200,4 +215,6 @@ private:
     QString m_why;
     int m_home = -1;
     bool m_ownMount = false;
+    bool m_mountRefused = false;  // the last mount failed at the namespace or the first mount
+    bool m_refused = false;       // no way to a read-only folder was granted
 };

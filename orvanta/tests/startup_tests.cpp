@@ -114,6 +114,8 @@ TEST_F(StartUp, ALogInShowsTheMainWindowWithTheCommandLineApplied) {
     EXPECT_EQ(app.InitInstance(QStringList{"s:relay.example.net", "q"}), FALSE);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(app.ExitStatus(), 0) << "the program's own close is no failure";
+    EXPECT_EQ(app.EndingSignal(), 0);
     EXPECT_EQ(g_strRelayHost, QStringLiteral("relay.example.net"));
     EXPECT_TRUE(g_bSmallPictures);
 }

@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QSettings>
@@ -16,11 +18,14 @@
 #include <QWindow>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <string>
 
 #include "orvanta/interfacetexts.h"
 #include "orvanta/platform/linklibrary.h"
 #include "orvanta/platform/profile.h"
 #include "orvanta/res/artratios.h"
+#include "testing/skippedcases.h"
 
 MessageBoxRecorder::MessageBoxRecorder() {
     m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
@@ -70,6 +75,77 @@ void ProgramTest::SetUp() {
 void ProgramTest::TearDown() {
     EXPECT_EQ(DropPendingWaits(), 0) << "a window the test waited for never showed";
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+}
+
+bool PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window)
+        return false;
+    QTest::keyClick(window, key, modifiers);
+    return true;
+}
+
+bool TypeText(const QString& text) {
+    for (const QChar c : text) {
+        QWindow* window = QGuiApplication::focusWindow();
+        if (!window)
+            return false;
+        QTest::keyClick(window, c.toLatin1());
+    }
+    return true;
+}
+
+bool TakesTheKeys(QWidget* window) {
+    // The window system's focus window itself: Qt calls a dialog active while its owner has the
+    // focus, before the dialog's own activation has come.
+    if (QTest::qWaitFor(
+            [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }))
+        return true;
+    ADD_FAILURE() << window->metaObject()->className() << " never had the keyboard";
+    QTest::keyClick(window, Qt::Key_Escape);
+    return false;
+}
+
+QWidget* KeyboardWidget() {
+    return QApplication::focusWidget();
+}
+
+bool PressMenuKey() {
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window)
+        return false;
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+    QCoreApplication::sendEvent(window, &request);
+    return true;
+}
+
+QStringList MenuTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return texts;
+}
+
+void KeysInNextMenu(const std::vector<Qt::Key>& keys, QStringList* texts, const QString& picture) {
+    WhenShown([] { return FindShown<QMenu>(); },
+              [keys, texts, picture](QWidget* w) {
+                  auto* menu = static_cast<QMenu*>(w);
+                  if (texts)
+                      *texts = MenuTexts(menu);
+                  if (!picture.isEmpty())
+                      SavePicture(menu, picture);
+                  for (Qt::Key key : keys) EXPECT_TRUE(PressKey(key)) << "no window has the keys";
+              });
+}
+
+int FocusFrameRowChanges(QWidget* window, const QRect& button, const QImage& without) {
+    window->repaint();
+    const QImage now = window->grab().toImage();
+    const int y = button.top() - 2;
+    int changed = 0;
+    for (int x = button.left() - 2; x <= button.right() + 2; ++x)
+        changed += now.pixel(x, y) != without.pixel(x, y);
+    return changed;
 }
 
 void NotMade(const char* name, const char* why) {
@@ -283,12 +359,29 @@ void UseInterfaceLanguage(int language) {
     ReadInterfaceLanguage();
 }
 
+namespace {
+
+std::map<std::string, std::function<int()>>& Roles() {
+    static std::map<std::string, std::function<int()>> roles;
+    return roles;
+}
+
+}  // namespace
+
+TestRole::TestRole(const char* name, std::function<int()> run) {
+    Roles()[name] = std::move(run);
+}
+
 // Every test process gets folders of its own for the profile, the key file, the lock and the
-// temporary files (the monitor's pictures land in the temporary folder under fixed names).
+// temporary files (the monitor's pictures land in the temporary folder under fixed names); a
+// role works in the folders of the test that started it.
 int main(int argc, char** argv) {
+    const std::string role = qEnvironmentVariable("ORVANTA_TEST_ROLE").toStdString();
     QTemporaryDir home;
     for (const char* var :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR"}) {
+        if (!role.empty())
+            break;
         const QString dir = home.filePath(QString::fromLatin1(var));
         QDir().mkpath(dir);
         QFile::setPermissions(
@@ -302,6 +395,13 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!role.empty()) {
+        const auto found = Roles().find(role);
+        if (found != Roles().end())
+            return found->second();
+        std::cerr << "no test role " << role << '\n';
+        return 2;
+    }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testrun::ProgramStatus(RUN_ALL_TESTS());
 }

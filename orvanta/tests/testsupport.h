@@ -7,8 +7,12 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QImage>
+#include <QMenu>
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -55,6 +59,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
     MessageBoxRecorder boxes;
+};
+
+// A part of a test program that runs as a program of its own, in a child process a test starts
+// (StartInRole in programprocess.h): the role registered under a name runs in place of the
+// tests when the test program is started with ORVANTA_TEST_ROLE set to that name, on the folders
+// and the profile of the test that started it; what it returns is its exit status.
+class TestRole {
+public:
+    TestRole(const char* name, std::function<int()> run);
 };
 
 // Says in the test's output (and its record) that a case could not be made where the test
@@ -122,6 +135,33 @@ void MoveAsTheUser(QWidget* window, QPoint freeSpot, QPoint to);
 // The user drags the window by the frame above its client area, whose press the window manager
 // takes: the pointer put on the frame moves with the window to the place, with no click in it.
 void DragFrameAsTheUser(QWidget* window, QPoint to);
+
+// A key the user presses, as the window system delivers it: to the window that has the
+// keyboard (the active one; an open menu takes the key from there), which hands it to its focus
+// widget. False when no window has the keyboard.
+bool PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Text typed the same way, character by character (ASCII).
+bool TypeText(const QString& text);
+// Waits until the window has the keyboard, as a user waits for a window to come up before
+// typing into it. When it does not come within 5 s: a failure, and Esc into the window itself,
+// so that a modal run of it ends.
+bool TakesTheKeys(QWidget* window);
+// The widget that has the keyboard now: the focus widget of the window that has it.
+QWidget* KeyboardWidget();
+// The Menu key's request for a context menu, as the window system (X11's) sends it to the
+// window that has the keyboard, which hands it to its focus widget.
+bool PressMenuKey();
+// The texts of a menu's items as shown, in order (an "&&" shown as "&").
+QStringList MenuTexts(const QMenu* menu);
+// Once the next menu shows: its texts into texts (when given), a picture of it (when named),
+// then the keys pressed in it, as PressKey presses them.
+void KeysInNextMenu(const std::vector<Qt::Key>& keys, QStringList* texts = nullptr,
+                    const QString& picture = QString());
+
+// How many pixels of the row 2 px above a drawn button, where the style's focus frame round it
+// runs, differ from that row in a picture of the window taken while no button showed the focus;
+// the window is painted anew first.
+int FocusFrameRowChanges(QWidget* window, const QRect& button, const QImage& without);
 
 // Stops the waits of WhenShown that are still pending; returns how many there were.
 int DropPendingWaits();

@@ -24,7 +24,7 @@ endif()
 add_library(orvanta_tooltip_testmain OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/drawer_test_resources.qrc)
-target_link_libraries(orvanta_tooltip_testmain PUBLIC Qt6::Widgets GTest::gtest)
+target_link_libraries(orvanta_tooltip_testmain PUBLIC Qt6::Widgets GTest::gtest orvanta_gtest_testmain)
 
 orvanta_add_test(NAME richhtmldrawer_tests
   SOURCES

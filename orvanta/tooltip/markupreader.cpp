@@ -57,28 +57,34 @@ bool CRichHtmlDrawer::ExpectChar(const QByteArray& text, int& pos, char ch) {
 int CRichHtmlDrawer::CountChar(const QByteArray& text, char ch) { return int(text.count(ch)); }
 
 void CRichHtmlDrawer::ReplaceEntities() {
+    ReplaceEntitiesIn(m_text);
+}
+
+void CRichHtmlDrawer::ReplaceEntitiesIn(QByteArray& text) const {
     // One after the other, in the table's order; an entity whose first two characters occur
     // nowhere in the text is passed over without a search.
     std::array<bool, 256> follows{};
     auto scan = [&] {
         follows.fill(false);
-        for (qsizetype i = 0; i + 1 < m_text.size(); ++i)
-            if (m_text[i] == '&') follows[uchar(m_text[i + 1])] = true;
+        for (qsizetype i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '&')
+                follows[uchar(text[i + 1])] = true;
     };
     scan();
     for (const auto& [entity, replacement] : m_entities) {
         if (entity.size() >= 2 && entity[0] == '&' && !follows[uchar(entity[1])]) continue;
-        if (!m_text.contains(entity)) continue;
-        m_text.replace(entity, replacement);
+        if (!text.contains(entity))
+            continue;
+        text.replace(entity, replacement);
         scan();
     }
-    m_text.replace("\r", "");
+    text.replace("\r", "");
     if (m_lineBreakChars) {
-        m_text.replace("\n", "<br>");
-        m_text.replace("\t", "<t>");
+        text.replace("\n", "<br>");
+        text.replace("\t", "<t>");
     } else {
-        m_text.replace("\n", "");
-        m_text.replace("\t", "");
+        text.replace("\n", "");
+        text.replace("\t", "");
     }
 }
 

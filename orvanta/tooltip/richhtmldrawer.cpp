@@ -111,6 +111,10 @@ void CRichHtmlDrawer::SetImageList(const QImage& bitmap, int cx, int cy, int cou
     for (std::vector<QImage>& drawn : m_drawnImageLists) drawn.clear();
 }
 
+QImage CRichHtmlDrawer::GetImageListImage(int index) const {
+    return index >= 0 && index < int(m_imageList.size()) ? m_imageList[size_t(index)] : QImage();
+}
+
 // The list of a resource is cut from its drawing for the ratio the first time a pass needs it.
 const std::vector<QImage>& CRichHtmlDrawer::ImageListAt(qreal ratio) {
     const size_t k = ArtRatioIndex(ratio);

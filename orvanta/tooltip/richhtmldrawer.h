@@ -34,6 +34,16 @@ class QWidget;
 // message number, wParam and lParam that the owner registered (a direct, synchronous call).
 using DrawerMessageSink = std::function<void(unsigned msg, intptr_t wParam, intptr_t lParam)>;
 
+// A link of a markup as a list of its commands shows it: its kind (1 href, 2 msg) and target,
+// its text (the runs inside its links, entities replaced) and the first image-list picture
+// inside them (-1 for none).
+struct TipMarkupLink {
+    int type = 0;
+    QByteArray target;
+    QString text;
+    int image = -1;
+};
+
 class CRichHtmlDrawer {
 public:
     CRichHtmlDrawer();
@@ -102,6 +112,13 @@ public:
     bool TrackHover(const QPoint& point, QWidget* cursorOwner = nullptr);
     void ClickAt(const QPoint& point);
     void ActivateLink(int position);
+    // What a click on a link of the kind and target does.
+    void ActivateLinkTarget(int type, const QByteArray& target);
+    // The links of a markup with a target, one for each target, in the order they stand; the
+    // text and the picture come from the first of its links that has them.
+    std::vector<TipMarkupLink> ListLinks(const QByteArray& markup) const;
+    // A picture of the image list by its index; a null image for none.
+    QImage GetImageListImage(int index) const;
     // Opens a valid http or https address with the desktop's URL handler; false otherwise.
     bool OpenUrl(const QByteArray& url);
     void SetLinkTarget(DrawerMessageSink sink, unsigned msg, intptr_t lParam);
@@ -113,6 +130,7 @@ public:
 
     // --- Markup reader ---
     void ReplaceEntities();
+    void ReplaceEntitiesIn(QByteArray& text) const;
     void SetMarkupText(const QByteArray& text) { m_text = text; }
     const QByteArray& GetMarkupText() const { return m_text; }
     // The text run before the next tag; the tag's body, a view into the text, in tag.

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 
 std::pair<int, QByteArray> CRichHtmlDrawer::ReadLinkAttributes(const QByteArray& attributes) {
     std::pair<int, QByteArray> link{2, {}};
@@ -72,13 +73,65 @@ void CRichHtmlDrawer::ActivateLink(int position) {
     if (position < 0 || position >= int(m_links.size())) return;
     // A copy: the receiver may measure a new text, which rebuilds the list.
     const _STRUCT_HYPERLINK link = m_links[size_t(position)];
-    if (link.target.isEmpty()) return;
-    if (link.type == 1) {
-        OpenUrl(link.target);
-    } else if (link.type == 2 && m_linkSink && m_linkMsg != 0) {
-        const QByteArray text = link.target;  // zero-terminated, valid during the call
+    ActivateLinkTarget(link.type, link.target);
+}
+
+void CRichHtmlDrawer::ActivateLinkTarget(int type, const QByteArray& target) {
+    if (target.isEmpty())
+        return;
+    if (type == 1) {
+        OpenUrl(target);
+    } else if (type == 2 && m_linkSink && m_linkMsg != 0) {
+        const QByteArray text = target;  // zero-terminated, valid during the call
         m_linkSink(m_linkMsg, reinterpret_cast<intptr_t>(text.constData()), m_linkLParam);
     }
+}
+
+std::vector<TipMarkupLink> CRichHtmlDrawer::ListLinks(const QByteArray& markup) const {
+    QByteArray text = markup;
+    ReplaceEntitiesIn(text);
+    std::vector<TipMarkupLink> links;
+    std::vector<QByteArray> runs;  // the text of each link, in the code page
+    int current = -1;              // the link the runs belong to
+    int pos = 0;
+    while (pos < text.size()) {
+        QByteArrayView tag;
+        const QByteArray run = GetTextBeforeTag(text, pos, tag);
+        if (current >= 0)
+            runs[size_t(current)] += run;
+        if (tag.isEmpty())
+            continue;
+        const QByteArray attributes = SplitTag(tag).toByteArray();
+        QByteArray styleName;
+        bool closing = false;
+        const int kind = GetTagIndex(tag, styleName, closing);
+        if (kind == kTagLink) {
+            current = -1;
+            if (closing)
+                continue;
+            const auto link = ReadLinkAttributes(attributes);
+            if (link.second.isEmpty())
+                continue;
+            const auto same = std::find_if(links.begin(), links.end(), [&](const TipMarkupLink& l) {
+                return l.type == link.first && l.target == link.second;
+            });
+            current = int(same - links.begin());
+            if (same == links.end()) {
+                links.push_back({link.first, link.second, {}, -1});
+                runs.emplace_back();
+            } else if (!runs[size_t(current)].trimmed().isEmpty()) {
+                current = -1;  // its text is known; a later link of it adds nothing
+            }
+        } else if (current >= 0 && kind == kTagNewLine) {
+            runs[size_t(current)] += ' ';
+        } else if (current >= 0 && kind == kTagImageList && links[size_t(current)].image < 0) {
+            _STRUCT_IMAGE image;
+            ParseImageAttributes(attributes, image);
+            links[size_t(current)].image = image.index;
+        }
+    }
+    for (size_t i = 0; i < links.size(); ++i) links[i].text = Decode(runs[i]).simplified();
+    return links;
 }
 
 bool CRichHtmlDrawer::OpenUrl(const QByteArray& url) {

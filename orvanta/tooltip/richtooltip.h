@@ -154,6 +154,10 @@ public:
     void ShowToolAtPoint(const QPoint* point, QWidget* wnd, UINT id);
     // The normal hide, with the fade-out when one is set.
     void HideTip();
+    // The links of the markup as a menu the keys follow, at a screen point: one item for each
+    // link, with its text and picture, in the order they stand; the item chosen does what a
+    // click on its link does. False, with nothing shown, when the markup has no link.
+    bool ShowLinkMenu(const QPoint& screenPoint, const QByteArray& text, QWidget* parent);
 
     // --- Settings ---
     void SetLinkCallback(CDialogEx* wnd, UINT msg, LPARAM lParam);

@@ -7,6 +7,7 @@ add_library(orvanta_richtooltip STATIC
   ${CMAKE_CURRENT_LIST_DIR}/richtooltip_timers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/richtooltip_paint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/richtooltip_debug.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/richtooltip_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tipdesktop.cpp
 )
 target_include_directories(orvanta_richtooltip PUBLIC ${PROJECT_SOURCE_DIR})

@@ -5,15 +5,19 @@
 #     Installed-Size is what dpkg-gencontrol would give; outside a git checkout the script
 #     shows git's message;
 #  2. each holds what it should, its binaries stripped, hardened and without a search path, its
-#     control fields and files name what it needs (Multi-Arch, the library's symbols), its
-#     manual page renders without a warning, the desktop entry is valid, and lintian finds no
-#     error and none of the tags named below;
+#     control fields and files name what it needs (the build's version, Multi-Arch, the
+#     library's symbols, the program's own library version exactly), its manual page renders
+#     without a warning (the library's lists every error code of the header), the desktop
+#     entry is valid, and lintian finds no error and none of the tags named below;
 #  3. the program of the runtime packages alone, unpacked, starts (offscreen) with the library
 #     found by its SONAME and no development link present, and so does the build's own program;
-#     --help and --version of the program and of the simulator answer without a window;
+#     it refuses a library of another version, naming both; --help and --version of the program
+#     and of the simulator answer without a window;
 #  4. a C program built against the unpacked development package through its pkg-config file,
-#     and one through find_package (also found through a lib/ that links to usr/lib, as on a
-#     merged-/usr system), each connect to the unpacked simulator.
+#     one through find_package (also found through a lib/ that links to usr/lib, as on a
+#     merged-/usr system) and the example of the library's manual page each connect to the
+#     unpacked simulator; pkg-config and CMake tell the build's version, and a program built
+#     against the header depends on the library version of the exports' meanings it uses.
 # Usage: packages_test.sh SOURCE_FOLDER BUILD_FOLDER VERSION WINDOW_CLOSER_LIBRARY
 set -euo pipefail
 
@@ -36,6 +40,9 @@ fail() {
   echo "FAILED: $*" >&2
   failures=$((failures + 1))
 }
+ere() {   # text: an extended regular expression that matches it alone
+  sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$1"
+}
 timed() {   # label, command...: runs the command and prints its time
   local label=$1 start=$SECONDS
   shift
@@ -47,12 +54,23 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 arch=$(dpkg --print-architecture)
 lib=usr/lib/$multiarch
 
+# The build is of the tree as it stands: one configured before the last commit bears an earlier
+# version, and scripts/package.sh would configure it again under the running tests.
+now=$(cmake -DSOURCE="$source_dir" -P "$source_dir/cmake/ReleaseVersion.cmake")
+if [ "$now" != "$version" ]; then
+  echo "FAILED: $build was configured for version $version, the tree is at $now now:" \
+       "configure it again (cmake $build) and rerun the tests"
+  exit 1
+fi
+
 # 1. The packages.
 timed "packages made" bash "$source_dir/scripts/package.sh" "$build" "$tmp/debs" >"$tmp/package.log" \
   || { cat "$tmp/package.log"; echo "FAILED: scripts/package.sh"; exit 1; }
 deb() { echo "$tmp/debs/$1_${version}_$arch.deb"; }
 for p in libhalvoranlink1 libhalvoranlink-dev orvanta halvoranlink-panelsim; do
   [ -f "$(deb $p)" ] || { ls "$tmp/debs"; echo "FAILED: no package $p"; exit 1; }
+  [ "$(dpkg-deb -f "$(deb $p)" Version)" = "$version" ] \
+    || fail "$p is version $(dpkg-deb -f "$(deb $p)" Version), not $version"
 done
 # Made again from the same build, with cpack's work folder on another file system, they are the
 # same bytes: a tmpfs, else the first folder that lies on another kind of file system.
@@ -150,7 +168,8 @@ expect_contents libhalvoranlink-dev \
   "./$lib/cmake/HalvoranLink/HalvoranLinkConfig.cmake" \
   "./$lib/cmake/HalvoranLink/HalvoranLinkConfigVersion.cmake" \
   "./$lib/cmake/HalvoranLink/HalvoranLinkTargets.cmake" \
-  "./$lib/cmake/HalvoranLink/HalvoranLinkTargets-release.cmake"
+  "./$lib/cmake/HalvoranLink/HalvoranLinkTargets-release.cmake" \
+  "./usr/share/man/man3/halvoranlink.3.gz"
 icons=()
 for size in 16 22 24 32 48 64 128 256; do
   icons+=("./usr/share/icons/hicolor/${size}x$size/apps/orvanta.png")
@@ -210,19 +229,44 @@ for size in 16 22 24 32 48 64 128 256; do
     || fail "the ${size}-pixel icon is $(file -b "$icon")"
 done
 
-# The manual pages render without a warning and tell what the program and the simulator take.
-for page in orvanta/usr/share/man/man1/orvanta.1.gz halvoranlink-panelsim/usr/share/man/man1/panelsim.1.gz; do
-  [ -f "$each/$page" ] || continue
-  text=$tmp/$(basename "$page" .gz).txt
-  if ! LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$each/$page" \
+# The manual pages render without a warning and tell what the program and the simulator take,
+# and the library's what an integrator needs first.
+render() {   # page: its text in $tmp/<page>.txt
+  local page=$1 text=$tmp/$(basename "$1" .gz).txt
+  if ! LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" \
        >"$text" 2>"$tmp/page-warnings" || [ -s "$tmp/page-warnings" ]; then
     fail "$(basename "$page") does not render cleanly:"$'\n'"$(cat "$tmp/page-warnings")"
   fi
+}
+for page in orvanta/usr/share/man/man1/orvanta.1.gz halvoranlink-panelsim/usr/share/man/man1/panelsim.1.gz; do
+  [ -f "$each/$page" ] || continue
+  render "$each/$page"
   for word in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT --help --version \
-              HALVORANLINK_SERIAL_PORTS HALVORANLINK_SERIAL_BY_ID HALVORANLINK_TRACE; do
-    grep -q -- "$word" "$text" || fail "$(basename "$page") does not name $word"
+              HALVORANLINK_SERIAL_PORTS HALVORANLINK_SERIAL_BY_ID HALVORANLINK_TRACE "$version"; do
+    grep -qF -- "$word" "$tmp/$(basename "$page" .gz).txt" \
+      || fail "$(basename "$page") does not name $word"
   done
 done
+page3=$each/libhalvoranlink-dev/usr/share/man/man3/halvoranlink.3.gz
+if [ -f "$page3" ]; then
+  render "$page3"
+  for word in NAME SYNOPSIS DESCRIPTION ERRORS VERSIONS EXAMPLES SetCallbackFunction \
+              SetMessagePumpFunction GetErrorString 'pkg-config --cflags --libs halvoranlink' \
+              'find_package(HalvoranLink' HalvoranLink::HalvoranLink HALVORANLINK_SERIAL_PORTS \
+              "HalvoranLink $version"; do
+    grep -qF -- "$word" "$tmp/halvoranlink.3.txt" || fail "halvoranlink.3 does not name $word"
+  done
+  # Every code of the header's LinkError has its entry among the page's errors ("211", or
+  # one of a list "89, 90, 91").
+  errors=$(sed -n '/^ERRORS$/,/^[A-Z]/p' "$tmp/halvoranlink.3.txt" \
+    | grep -E '^       -?[0-9]' | grep -Eo -- '-?[0-9]+' | sort -u)
+  for code in $(sed -n 's/^ *LINK_ERROR_[A-Z_]* = \(-\{0,1\}[0-9]*\).*/\1/p' \
+                  "$each/libhalvoranlink-dev/usr/include/HalvoranLink.h"); do
+    grep -qx -- "$code" <<<"$errors" || fail "halvoranlink.3 lists no error $code"
+  done
+else
+  fail "libhalvoranlink-dev has no manual page halvoranlink.3"
+fi
 for word in s:host Orvanta.conf secret.key Orvanta.lock dialout; do
   grep -q -- "$word" "$tmp/orvanta.1.txt" 2>/dev/null || fail "orvanta.1 does not name $word"
 done
@@ -267,13 +311,17 @@ for p in libhalvoranlink1:same libhalvoranlink-dev:same orvanta:foreign halvoran
   [ "$(field "${p%%:*}" Multi-Arch)" = "${p#*:}" ] \
     || fail "${p%%:*} is not Multi-Arch: ${p#*:} ($(field "${p%%:*}" Multi-Arch))"
 done
-# The symbols file lists every export of the packaged library, each with the version that
-# brought it (all came with 1.0.0), and nothing else.
+# The symbols file lists every export of the packaged library, each with the version of its
+# meaning (no later than this build's), and nothing else.
 if [ -f "$tmp/control/symbols" ]; then
   [ "$(head -n 1 "$tmp/control/symbols")" = "libHalvoranLink.so.1 libhalvoranlink1 #MINVER#" ] \
     || fail "the symbols file names: $(head -n 1 "$tmp/control/symbols")"
-  grep -Ev '^(libHalvoranLink|\*)' "$tmp/control/symbols" | grep -Evx ' [A-Za-z]+@Base 1\.0\.0' \
-    && fail "the symbols file holds the lines above"
+  grep -Ev '^(libHalvoranLink|\*)' "$tmp/control/symbols" \
+    | grep -Evx ' [A-Za-z]+@Base [0-9]+\.[0-9]+\.[0-9]+' && fail "the symbols file holds the lines above"
+  while read -r symbol since; do
+    dpkg --compare-versions "$since" le "$version" \
+      || fail "the symbols file gives $symbol the version $since, later than $version"
+  done < <(sed -n 's/^ \([A-Za-z]*\)@Base \(.*\)/\1 \2/p' "$tmp/control/symbols")
   if ! diff <(sed -n 's/^ \([A-Za-z]*\)@Base .*/\1/p' "$tmp/control/symbols" | sort) \
             <(nm -D --defined-only "$each/libhalvoranlink1/$lib/libHalvoranLink.so.$version" \
                 | awk '$2 == "T" { print $3 }' | sort) >"$tmp/diff"; then
@@ -283,8 +331,9 @@ if [ -f "$tmp/control/symbols" ]; then
 else
   fail "libhalvoranlink1 has no symbols file"
 fi
-depends_on libhalvoranlink-dev "libhalvoranlink1 \(= $version\)"
-depends_on orvanta "libhalvoranlink1 \(>= $version\)"
+depends_on libhalvoranlink-dev "$(ere "libhalvoranlink1 (= $version)")"
+# The program takes only the library of its own build: it relies on what that one means.
+depends_on orvanta "$(ere "libhalvoranlink1 (= $version)")"
 for runtime in libqt6core6 libqt6gui6 libqt6widgets6 'libsodium[0-9]+'; do
   depends_on orvanta "$runtime( \(.*\))?"
 done
@@ -308,9 +357,9 @@ for p in libhalvoranlink1 orvanta halvoranlink-panelsim; do dpkg-deb -x "$(deb $
 [ ! -e "$runtime/$lib/libHalvoranLink.so" ] || fail "the runtime packages hold the development link"
 
 # Runs a program with the window closer until it ends by itself; prints its report.
-start_program() {   # label, program, library search path, the program's arguments...
-  local label=$1 program=$2 path=$3 home=$tmp/home-$1 status=0
-  shift 3
+start_program() {   # label, expected status, program, library search path, its arguments...
+  local label=$1 expected=$2 program=$3 path=$4 home=$tmp/home-$1 status=0
+  shift 4
   mkdir -p "$home/config" "$home/run"
   chmod 700 "$home/run"
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
@@ -319,24 +368,44 @@ start_program() {   # label, program, library search path, the program's argumen
     timeout 60 "$program" "$@" >"$home/output" 2>&1 || status=$?
   echo "-- $label: the program ended with $status; its windows:"
   cat "$home/report" 2>/dev/null || true
-  [ "$status" -eq 0 ] || { fail "$label: the program ended with $status"; cat "$home/output" >&2; }
+  [ "$status" -eq "$expected" ] \
+    || { fail "$label: the program ended with $status, not $expected"; cat "$home/output" >&2; }
 }
 expect_report() {   # label, line pattern, what it means
   grep -Eqx "$2" "$tmp/home-$1/report" 2>/dev/null || fail "$1: $3"
 }
+# The closer cancels the log-in, which refuses the start: status 1, said on standard error.
 check_start() {   # label, program, library search path, the library it should load, arguments...
-  start_program "$1" "$2" "$3" "${@:5}"
-  expect_report "$1" "library $4" "the program did not load $4"
+  start_program "$1" 1 "$2" "$3" "${@:5}"
+  expect_report "$1" "library $(ere "$4")" "the program did not load $4"
   expect_report "$1" "desktop orvanta" "the program does not name its desktop file orvanta"
   expect_report "$1" "window CLogInDlg .*" "the program did not show its log-in"
   expect_report "$1" "box Requires the correct password for using the program!.*" \
     "the log-in cancelled did not end the program"
+  grep -qx "orvanta: Requires the correct password for using the program!" "$tmp/home-$1/output" \
+    || fail "$1: the refused start did not say why on standard error"
 }
 # With the program's own parameters (small pictures, a relay host), as a user gives them.
 check_start installed "$runtime/usr/bin/orvanta" "$runtime/$lib" \
   "$runtime/$lib/libHalvoranLink.so.$version" q -s:relay.example
 # The build's own program loads the copy beside it.
 check_start build "$build/orvanta/orvanta" "" "$build/orvanta/libHalvoranLink.so.1"
+# A library of another version (here the packaged one installed as version 1.0.0) is refused
+# at the start, with both versions named, before any window of the program.
+older=$tmp/other-library
+mkdir -p "$older"
+cp "$runtime/$lib/libHalvoranLink.so.$version" "$older/libHalvoranLink.so.1.0.0"
+ln -s libHalvoranLink.so.1.0.0 "$older/libHalvoranLink.so.1"
+older_lib=$(realpath "$older/libHalvoranLink.so.1.0.0")
+start_program other-version 1 "$runtime/usr/bin/orvanta" "$older"
+expect_report other-version "library $(ere "$older_lib")" \
+  "the program did not load the library of another version"
+expect_report other-version "box $(ere "The link library libHalvoranLink.so.1 is version 1.0.0 \
+($older_lib), but Orvanta $version works only with the library of its own version, $version.")" \
+  "the program did not refuse the library of version 1.0.0, naming both versions"
+if grep '^window' "$tmp/home-other-version/report" 2>/dev/null | grep -v '^window QMessageBox '; then
+  fail "other-version: the program opened a window with a library of another version"
+fi
 
 # The command line: --help and --version answer on standard output, an unknown option on
 # standard error, each without a window. No display is given, so a program that tried to open
@@ -347,7 +416,7 @@ answers() {   # label, expected status, pattern of its output, program, argument
   mkdir -p "$home"
   rm -f "$home/report"
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home" XDG_CONFIG_HOME="$home" \
-    XDG_RUNTIME_DIR="$home" LD_LIBRARY_PATH="$runtime/$lib" LD_PRELOAD="$closer" \
+    XDG_RUNTIME_DIR="$home" LD_LIBRARY_PATH="${library_path:-$runtime/$lib}" LD_PRELOAD="$closer" \
     ORVANTA_WINDOW_REPORT="$home/report" timeout 20 "$@" >"$home/out" 2>"$home/err" || status=$?
   echo "-- $label: status $status; $(head -q -n 2 "$home/out" "$home/err" | tr '\n' ' ')"
   [ "$status" -eq "$expected" ] || fail "$label: status $status, not $expected"
@@ -369,13 +438,16 @@ done <<TABLE
 orvanta --help|0|^Usage: orvanta \[s:HOST\] \[q\]|$program --help
 orvanta --help, its parameters|0|^  q  .*small camera pictures|$program q --help
 orvanta --help, its options|0|^  --version  |$program --help
-orvanta --version|0|^Orvanta $version\$|$program --version
-orvanta --version, the library|0|^HalvoranLink $version \($real_lib\)\$|$program --version
+orvanta --version|0|^Orvanta $(ere "$version")\$|$program --version
+orvanta --version, the library|0|^HalvoranLink $(ere "$version ($real_lib)")\$|$program --version
 orvanta --bogus|2|^orvanta: unknown option --bogus\$|$program s:host --bogus
 panelsim --help|0|^Usage: panelsim |$simulator --help
-panelsim --version|0|^panelsim $version\$|$simulator --version
+panelsim --version|0|^panelsim $(ere "$version")\$|$simulator --version
 panelsim --bogus|2|^panelsim: unknown option --bogus\$|$simulator --lived-in --bogus
 TABLE
+# With a library of another version --version answers all the same, naming both.
+library_path=$older answers "orvanta --version, another library" 0 \
+  "^HalvoranLink $(ere "1.0.0 ($older_lib)")\$" "$program" --version
 
 # 4. Programs of one's own, built against the development package, against the simulator.
 dev=$tmp/dev
@@ -389,11 +461,11 @@ done
 pty=$(head -n 1 "$tmp/panelsim.out")
 [ -c "$pty" ] || { cat "$tmp/panelsim.err"; echo "FAILED: the simulator gave no terminal"; exit 1; }
 
-connect() {   # label, program
+connect() {   # label, program, the line that says it connected (ConnectToCP: 1)
   local output
   output=$(HALVORANLINK_SERIAL_PORTS=$pty LD_LIBRARY_PATH=$dev/$lib timeout 60 "$2" 2>&1) || true
   echo "-- $1: $output"
-  grep -qx 'ConnectToCP: 1' <<<"$output" || fail "$1: the program did not connect"
+  grep -Eqx "${3:-ConnectToCP: 1}" <<<"$output" || fail "$1: the program did not connect"
 }
 
 # Through the pkg-config file, with the unpacked folder as the system root.
@@ -401,6 +473,9 @@ flags=$(PKG_CONFIG_SYSROOT_DIR=$dev PKG_CONFIG_LIBDIR=$dev/$lib/pkgconfig \
   PKG_CONFIG_ALLOW_SYSTEM_CFLAGS=1 PKG_CONFIG_ALLOW_SYSTEM_LIBS=1 \
   pkg-config --cflags --libs halvoranlink) || fail "pkg-config does not find halvoranlink"
 echo "-- pkg-config --cflags --libs halvoranlink: $flags"
+modversion=$(PKG_CONFIG_SYSROOT_DIR=$dev PKG_CONFIG_LIBDIR=$dev/$lib/pkgconfig \
+  pkg-config --modversion halvoranlink) || true
+[ "$modversion" = "$version" ] || fail "pkg-config names the version '$modversion', not $version"
 # shellcheck disable=SC2086
 if cc -std=c99 -Wall -Wextra -Werror -pedantic "$source_dir/packaging/tests/connect.c" $flags \
      -o "$tmp/connect_pkgconfig"; then
@@ -420,11 +495,50 @@ for found in "usr $dev/usr $dev/$lib" "lib $dev $dev/lib/$multiarch"; do
     grep 'HalvoranLink .* from' "$tmp/cmake.log"
     grep -q "HalvoranLink .* from $folder/cmake/HalvoranLink\$" "$tmp/cmake.log" \
       || fail "find_package through $label/ did not find $folder/cmake/HalvoranLink"
+    grep -Eq "HalvoranLink $(ere "$version") from " "$tmp/cmake.log" \
+      || fail "find_package through $label/ does not name the version $version"
     connect "find_package through $label/" "$tmp/findpackage-$label/connect"
   else
     cat "$tmp/cmake.log" >&2
     fail "the C program does not build through find_package through $label/"
   fi
+done
+
+# The example of the library's manual page, as a reader copies it.
+if [ -f "$page3" ]; then
+  gzip -dc "$page3" | awk '/^\.SH EXAMPLES/ { e = 1 } e && /^\.EX/ { c = 1; next }
+                           c && /^\.EE/ { exit } c { gsub(/\\e/, "\\"); print }' >"$tmp/example.c"
+  # shellcheck disable=SC2086
+  if cc -std=c99 -Wall -Wextra -Werror -pedantic "$tmp/example.c" $flags -o "$tmp/example"; then
+    connect "halvoranlink(3)'s example" "$tmp/example" 'zone 1: state 0x[0-9a-f]+'
+  else
+    fail "the example of halvoranlink(3) does not build"
+  fi
+fi
+
+# A program built against this header depends, through the symbols file, on the version of the
+# meaning of each export it uses: ConnectToCP's changed in 1.1.0 (a second connect refused with
+# 215), GetZoneState's has stood since 1.0.0.
+shlibdeps() {   # program: the dependency dpkg-shlibdeps gives it on the library
+  local work=$tmp/shlibdeps
+  rm -rf "$work"
+  mkdir -p "$work/debian/user/usr/bin" "$work/library"
+  printf 'Source: user\n\nPackage: user\nArchitecture: any\n' >"$work/debian/control"
+  dpkg-deb -R "$(deb libhalvoranlink1)" "$work/library"
+  cp "$1" "$work/debian/user/usr/bin/"
+  # Its warning that the library is not in a package folder of debian/ is what -S is for.
+  (cd "$work" && dpkg-shlibdeps -O -S"$work/library" "debian/user/usr/bin/$(basename "$1")" \
+     2>"$work/warnings") | sed 's/^shlibs:Depends=//' | tr ',' '\n' | sed -n 's/^ *\(libhalvoranlink1 .*\)/\1/p'
+}
+for case in 'ConnectToCP(LINK_SERIAL, 1, "", "1234", "") 1.1.0' 'GetZoneState(0) 1.0.0'; do
+  call=${case% *}
+  since=${case##* }
+  printf '#include <HalvoranLink.h>\nint main(void) { return %s; }\n' "$call" >"$tmp/one.c"
+  # shellcheck disable=SC2086
+  cc "$tmp/one.c" $flags -o "$tmp/one" || { fail "a program of $call does not build"; continue; }
+  got=$(shlibdeps "$tmp/one")
+  [ "$got" = "libhalvoranlink1 (>= $since)" ] || fail "a program of $call depends on '$got'," \
+    "not libhalvoranlink1 (>= $since)"$'\n'"$(cat "$tmp/shlibdeps/warnings")"
 done
 
 if [ "$failures" -gt 0 ]; then

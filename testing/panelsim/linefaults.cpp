@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "paneldata/structures.h"
+
 namespace panelsim {
 
 namespace {
+
+namespace pd = paneldata;
 
 // Reads a whole frame, as the library's parser tells the kinds apart.
 WireFrame ReadWireFrame(const std::vector<uint8_t>& bytes) {
@@ -20,12 +24,47 @@ WireFrame ReadWireFrame(const std::vector<uint8_t>& bytes) {
     return wire;
 }
 
+// Sets bit k of one byte and clears it in another, from the middle of data on: the sum stays.
+void FlipCancellingBits(std::vector<uint8_t>& data) {
+    const size_t size = data.size();
+    for (int k = 0; k < 8; ++k) {
+        const uint8_t bit = uint8_t(1u << k);
+        size_t clear = size, set = size;
+        for (size_t n = 0; n < size && (clear == size || set == size); ++n) {
+            const size_t at = (size / 2 + n) % size;
+            if ((data[at] & bit) == 0 && clear == size)
+                clear = at;
+            else if ((data[at] & bit) != 0 && set == size)
+                set = at;
+        }
+        if (clear != size && set != size) {
+            data[clear] = uint8_t(data[clear] | bit);
+            data[set] = uint8_t(data[set] & ~bit);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 WireMatch WireFrameOf(uint8_t structure, uint16_t offset) {
     return [structure, offset](const WireFrame& wire) {
         return wire.kind == WireFrame::Kind::kData && wire.frame.structure == structure &&
                wire.frame.offset == offset;
+    };
+}
+
+WireMatch WireValueOf(uint8_t structure, uint16_t offset, uint32_t value) {
+    return [structure, offset, value](const WireFrame& wire) {
+        return wire.kind == WireFrame::Kind::kData && wire.frame.structure == structure &&
+               wire.frame.offset == offset && wire.frame.count == 4 && wire.frame.value() == value;
+    };
+}
+
+WireMatch WireStates() {
+    return [](const WireFrame& wire) {
+        return wire.kind == WireFrame::Kind::kData && wire.frame.structure == pd::kBUS_BSTAT &&
+               wire.frame.offset == 0 && wire.frame.count == pd::kBusBstatSize;
     };
 }
 
@@ -46,6 +85,11 @@ void LineFaults::BreakToLibrary(WireMatch match, int times) {
 void LineFaults::LoseToPanel(FrameMatch match, int times) {
     std::lock_guard<std::mutex> guard(lock_);
     toPanel_.push_back({std::move(match), times});
+}
+
+void LineFaults::FlipBitsToPanel(FrameMatch match, int times) {
+    std::lock_guard<std::mutex> guard(lock_);
+    flipsToPanel_.push_back({std::move(match), times});
 }
 
 void LineFaults::BreakBytes(unsigned oneIn, uint32_t seed) {
@@ -155,17 +199,29 @@ std::vector<uint8_t> LineFaults::PassToPanel(const uint8_t* bytes, size_t size) 
     return out;
 }
 
-bool LineFaults::LosesToPanel(const SimFrame& frame) {
-    std::lock_guard<std::mutex> guard(lock_);
-    for (auto it = toPanel_.begin(); it != toPanel_.end(); ++it) {
+bool LineFaults::TakeMatchLocked(std::vector<ToPanelLoss>& losses, const SimFrame& frame) {
+    for (auto it = losses.begin(); it != losses.end(); ++it) {
         if (!it->match(frame))
             continue;
         if (--it->times <= 0)
-            toPanel_.erase(it);
-        ++framesLost_;
+            losses.erase(it);
         return true;
     }
     return false;
+}
+
+bool LineFaults::LosesToPanel(const SimFrame& frame) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!TakeMatchLocked(toPanel_, frame))
+        return false;
+    ++framesLost_;
+    return true;
+}
+
+void LineFaults::FlipBitsOf(SimFrame& frame) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (TakeMatchLocked(flipsToPanel_, frame))
+        FlipCancellingBits(frame.data);
 }
 
 }  // namespace panelsim

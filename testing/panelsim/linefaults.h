@@ -6,7 +6,9 @@
 //
 //   panel.faults().LoseToLibrary(panelsim::WireFrameOf(pd::kSTAT, 180));    // one answer lost
 //   panel.faults().BreakToLibrary(panelsim::WireFrameOf(pd::kBUS_BSTAT, 8)); // a wrong sum
+//   panel.faults().LoseToLibrary(panelsim::WireStates());                    // the states' answer
 //   panel.faults().LoseToPanel([](const SimFrame& f) { return f.structure == 61; });
+//   panel.faults().FlipBitsToPanel([](const SimFrame& f) { return f.structure == 0; });
 //   panel.faults().BreakBytes(10000, seed);                                  // one byte in 10000
 //   panel.faults().SetSilent(true);                                          // a cable pulled
 
@@ -33,6 +35,11 @@ using FrameMatch = std::function<bool(const SimFrame&)>;
 
 // The panel's data frame into structure at offset (any count).
 WireMatch WireFrameOf(uint8_t structure, uint16_t offset);
+// The panel's 4-byte value frame that writes value into structure at offset (an armed step of
+// an area's state, where the arming step before it passes).
+WireMatch WireValueOf(uint8_t structure, uint16_t offset, uint32_t value);
+// The panel's whole BUS_BSTAT: its answer to a request for the states.
+WireMatch WireStates();
 // The panel's ACK.
 WireMatch WireAck();
 
@@ -45,6 +52,11 @@ public:
     void BreakToLibrary(WireMatch match, int times = 1);
     // The next `times` frames of the library that match never reach the panel.
     void LoseToPanel(FrameMatch match, int times = 1);
+    // The next `times` frames of the library that match reach the panel with two data bits
+    // changed whose changes cancel in the 8-bit sum (a bit set in one byte, the same bit
+    // cleared in another), as a line can break them: the frame's sum holds, and only a check
+    // of its content (a CRC) finds the damage.
+    void FlipBitsToPanel(FrameMatch match, int times = 1);
     // From now on one byte in oneIn, either way, arrives broken (a bit pattern changed);
     // 0 breaks none. The same seed breaks the same bytes.
     void BreakBytes(unsigned oneIn, uint32_t seed);
@@ -63,6 +75,9 @@ public:
     std::vector<uint8_t> PassToPanel(const uint8_t* bytes, size_t size);
     // Whether a whole frame of the library, parsed by the panel, is lost.
     bool LosesToPanel(const SimFrame& frame);
+    // A whole frame of the library, parsed by the panel, with the bits flipped that a flip
+    // armed for it changes.
+    void FlipBitsOf(SimFrame& frame);
 
 private:
     struct ToLibraryLoss {
@@ -77,6 +92,8 @@ private:
     };
 
     void BreakLocked(std::vector<uint8_t>& bytes);
+    // Takes the next of losses that matches frame (one time of it); true when one did.
+    static bool TakeMatchLocked(std::vector<ToPanelLoss>& losses, const SimFrame& frame);
     // Moves the whole frames (and bytes outside frames) from pending_ into out, dropping lost ones.
     void CutPendingLocked(std::vector<uint8_t>& out);
     Fate FateLocked(const WireFrame& frame);
@@ -84,6 +101,7 @@ private:
     mutable std::mutex lock_;  // guards everything below
     std::vector<ToLibraryLoss> toLibrary_;
     std::vector<ToPanelLoss> toPanel_;
+    std::vector<ToPanelLoss> flipsToPanel_;
     std::vector<uint8_t> pending_;  // the panel's bytes held back while a loss is armed
     unsigned breakOneIn_ = 0;
     std::mt19937 random_;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/panelsim/livedinpanel.h"
@@ -87,12 +88,15 @@ int Usage() {
     return 2;
 }
 
-// An argument that is no option of the simulator, or an option without its value.
+// An argument that is no option of the simulator, or an option without its value: named, then
+// the usage.
 int Unknown(const std::string& arg) {
     if (TakesValue(arg))
         std::cerr << "panelsim: " << arg << " needs a value\n";
-    else if (arg.rfind("--", 0) == 0)
+    else if (arg.size() > 1 && arg[0] == '-')
         std::cerr << "panelsim: unknown option " << arg << "\n";
+    else
+        std::cerr << "panelsim: " << arg << ": not an option (it takes options only)\n";
     return Usage();
 }
 
@@ -124,6 +128,9 @@ struct Arguments {
     std::vector<panelsim::DeviceInAir> devicesInAir;
 };
 
+// The type characters of the devices a panel learns: zones, then outputs.
+constexpr std::string_view kDeviceTypes = "1245678<EW";
+
 // --device ID:TYPE; false with the fault named.
 bool TakeDevice(const std::string& value, Arguments& a) {
     const size_t colon = value.find(':');
@@ -133,6 +140,9 @@ bool TakeDevice(const std::string& value, Arguments& a) {
                           "not ID:TYPE, an identifier and one type character (e.g. 4242:1)");
     if (!ParseNumber(value.substr(0, colon), 1, 0xFFFFFE, id))
         return WrongValue("--device", value, "the identifier is not a number from 1 to 16777214");
+    if (kDeviceTypes.find(value.back()) == std::string_view::npos)
+        return WrongValue("--device", value,
+                          "the type is not one of 1, 2, 4 to 8, < (zones), E, W (outputs)");
     a.devicesInAir.push_back({uint32_t(id), uint8_t(value.back())});
     return true;
 }
@@ -145,8 +155,8 @@ bool TakeValue(const std::string& option, const std::string& value, Arguments& a
                WrongValue(option, value, "not one of accept, limited, programming, armed, silent");
     }
     if (option == "--baud" || option == "--receive-baud") {
-        if (!ParseNumber(value, 0, 999999999, number))
-            return WrongValue(option, value, "not a number");
+        if (!ParseNumber(value, 1, 999999999, number))
+            return WrongValue(option, value, "not a speed from 1 to 999999999 baud");
         (option == "--baud" ? a.options.baud : a.options.receiveBaud) = unsigned(number);
         return true;
     }

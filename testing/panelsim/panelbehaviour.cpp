@@ -59,7 +59,11 @@ void PanelSimulator::OnFrame(const SimFrame& frame) {
         OnLogIn(frame);
         return;
     }
-    model_.ApplyWrite(frame);
+    const bool applied = model_.ApplyWrite(frame);
+    if (DeviceListBlock list; applied && IsDeviceListWrite(frame, &list)) {
+        SendDeviceList(*this, list);  // the list as the panel now holds it: its echo
+        return;
+    }
     if (loggedIn && IsKeepAlive(frame)) {
         // The panel takes a keypad's live report and clears its bit again, which it reports:
         // the echo that tells the library the line is alive.

@@ -20,7 +20,7 @@ constexpr uint32_t kKeypad8 = 1u << 8;
 constexpr uint8_t kWriteAcknowledge = 55;
 constexpr uint8_t kEventLogDump = 62;
 constexpr uint16_t kMorePartsFollow = 0x8000;
-constexpr uint32_t kArmed = 1, kDisarmed = 2, kStay = 4;
+constexpr uint32_t kArmed = 1, kDisarmed = 2, kStay = 4, kArming = 8, kStayArming = 16;
 
 // The events the panel logs for the commands. The event tables name no remote stay arm, so a
 // stay arm is logged as a remote arm.
@@ -31,14 +31,16 @@ constexpr uint16_t kZoneBypassRestore = 3570;  // "%Z Bypass Restore"
 constexpr uint16_t kOutputOn = 4021;           // "%O activated by remote control"
 constexpr uint16_t kOutputOff = 8021;          // "%O deactivated by remote control"
 constexpr uint16_t kZoneRestore = 3130;        // "%Z Restore in %A"
+constexpr uint16_t kZone24HRestore = 3133;     // "%Z 24 Hour Restore"
 struct SystemAlarm {
     int bit;
     uint16_t reset;
 };
 constexpr SystemAlarm kSystemAlarms[] = {
-    {bb::System_Fire_Alarm_Bit, 3110},     // "Fire Alarm Reset"
-    {bb::System_Medical_Alarm_Bit, 3100},  // "Medical Restore"
-    {bb::System_Panic_Alarm_Bit, 3120},    // "Panic Alarm Reset"
+    {bb::System_Fire_Alarm_Bit, 3110},           // "Fire Alarm Reset"
+    {bb::System_Medical_Alarm_Bit, 3100},        // "Medical Restore"
+    {bb::System_Panic_Alarm_Bit, 3120},          // "Panic Alarm Reset"
+    {bb::System_Code_Attempts_Alarm_Bit, 3461},  // "Code Attempts Restore"
 };
 
 // Calls each(n) for every set bit n of bits, lowest first.
@@ -103,6 +105,11 @@ size_t PanelCommands::ConfigurationsStored() const {
     return configurationsStored_;
 }
 
+size_t PanelCommands::ConfigurationsRefused() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return configurationsRefused_;
+}
+
 void PanelCommands::LogEvent(uint16_t code, uint8_t parameter1, uint8_t parameter2) {
     const SimLogRecord record{uint32_t(std::time(nullptr)), code, parameter1, parameter2};
     {
@@ -133,14 +140,45 @@ void PanelCommands::SendBusWord(uint32_t offset) {
     panel_.SendWord(pd::kBUS_BSTAT, uint16_t(offset), 4, panel_.model().ReadU32(pd::kBUS_BSTAT, offset));
 }
 
+void PanelCommands::SetAreaLocked(uint8_t area, uint32_t state, uint16_t event) {
+    panel_.model().WriteU32(pd::kBUS_BSTAT, bb::Area_State + 4u * area, state);
+    SendBusWord(bb::Area_State + 4u * area);
+    if (event != 0)
+        LogEvent(event, uint8_t(area + 1), 0);
+}
+
+// A change without a step takes effect at once and ends an exit delay under way (a disarm).
+void PanelCommands::SetAreas(uint32_t mask, uint32_t state, uint32_t step, uint32_t delayField,
+                             uint16_t event) {
+    const bool delays = step != state && panel_.options().exitDelay;
+    std::lock_guard<std::mutex> guard(areaLock_);
+    ForEachBit(mask & 0xF, [&](uint8_t area) {
+        const uint32_t seconds =
+            delays ? panel_.model().ReadU32(pd::kCFG, delayField + 4u * area) : 0;
+        if (!delays || seconds == 0) {
+            exitDelays_.Cancel(area);
+            SetAreaLocked(area, state, event);
+            return;
+        }
+        SetAreaLocked(area, step, 0);
+        exitDelays_.Start(area, std::chrono::seconds(seconds), [this, area, state, step, event] {
+            std::lock_guard<std::mutex> ended(areaLock_);
+            const uint32_t now = panel_.model().ReadU32(pd::kBUS_BSTAT, bb::Area_State + 4u * area);
+            if (now == step)
+                SetAreaLocked(area, state, event);
+        });
+    });
+}
+
 bool PanelCommands::OnFrame(const SimFrame& frame) {
-    if (frame.structure == pd::kCFG && frame.offset == 0 && frame.count == pd::kCfgSize) {
-        if (!panel_.model().ApplyWrite(frame))
-            return true;
+    if (PanelModel::IsWholeImage(frame)) {
+        const bool stored = panel_.model().ApplyWrite(frame);
         {
             std::lock_guard<std::mutex> guard(lock_);
-            ++configurationsStored_;
+            ++(stored ? configurationsStored_ : configurationsRefused_);
         }
+        if (!stored)
+            return true;  // refused: the panel keeps its own and says nothing
         if (panel_.options().acknowledgeConfiguration)
             panel_.SendWord(kWriteAcknowledge, 0, 4, 0);
         return true;
@@ -158,18 +196,15 @@ bool PanelCommands::OnFrame(const SimFrame& frame) {
 bool PanelCommands::OnRemoteKeypadRequest(const SimFrame& frame) {
     PanelModel& m = panel_.model();
     const uint32_t mask = frame.value();
-    auto setAreas = [&](uint32_t state, uint16_t event) {
-        ForEachBit(mask & 0xF, [&](uint8_t area) {
-            m.WriteU32(pd::kBUS_BSTAT, bb::Area_State + 4 * area, state);
-            SendBusWord(bb::Area_State + 4 * area);
-            LogEvent(event, uint8_t(area + 1), 0);
-        });
-    };
     switch (frame.offset) {
-        case erk::Ultimate_Area_Arm_Request_Event: setAreas(kArmed, kRemoteArm); return true;
-        case erk::Ultimate_Area_Stay_Arm_Request_Event: setAreas(kStay, kRemoteArm); return true;
+        case erk::Ultimate_Area_Arm_Request_Event:
+            SetAreas(mask, kArmed, kArming, pd::cfg::exit_delay_time, kRemoteArm);
+            return true;
+        case erk::Ultimate_Area_Stay_Arm_Request_Event:
+            SetAreas(mask, kStay, kStayArming, pd::cfg::stay_exit_delay_time, kRemoteArm);
+            return true;
         case erk::Ultimate_Area_Disarm_Request_Event:
-            setAreas(kDisarmed, kRemoteDisarm);
+            SetAreas(mask, kDisarmed, kDisarmed, 0, kRemoteDisarm);
             return true;
         case erk::Ultimate_Area_Alarm_Reset_Event: ResetAreaAlarms(mask & 0xF); return true;
         case erk::Ultimate_Output_On_Request_Event:
@@ -229,28 +264,37 @@ bool PanelCommands::OnKeypadRequest(const SimFrame& frame) {
     return false;
 }
 
-// The zones of areas in alarm are restored, each with its event, and the areas leave alarm.
+// The zones of the areas leave their alarms, the 24-hour ones too, each with its event, and the
+// areas leave alarm; each word is reported.
 void PanelCommands::ResetAreaAlarms(uint32_t areas) {
     PanelModel& m = panel_.model();
-    uint32_t alarmed = m.ReadU32(pd::kBUS_BSTAT, bb::Open_Zone_Alarm);
-    uint32_t areasInAlarm = m.ReadU32(pd::kBUS_BSTAT, bb::Area_in_zone_alarm);
-    std::vector<std::pair<uint8_t, uint8_t>> restored;  // area and zone, from 1
-    ForEachBit(areas, [&](uint8_t area) {
-        const uint32_t zones =
-            alarmed & m.ReadU32(pd::kCFG, pd::cfg::Zone_Assigned_to_Area + 4u * area);
-        ForEachBit(zones, [&](uint8_t zone) { restored.emplace_back(area + 1, zone + 1); });
-        alarmed &= ~zones;
-        areasInAlarm &= ~(1u << area);
-    });
-    m.WriteU32(pd::kBUS_BSTAT, bb::Open_Zone_Alarm, alarmed);
-    m.WriteU32(pd::kBUS_BSTAT, bb::Area_in_zone_alarm, areasInAlarm);
-    SendBusWord(bb::Open_Zone_Alarm);
-    SendBusWord(bb::Area_in_zone_alarm);
-    for (const auto& [area, zone] : restored)
-        LogEvent(kZoneRestore, area, zone);
+    struct Reset {
+        uint32_t zoneWord;
+        uint32_t areaWord;
+        uint16_t restore;
+    };
+    constexpr Reset kResets[] = {{bb::Open_Zone_Alarm, bb::Area_in_zone_alarm, kZoneRestore},
+                                 {bb::Zone_24H_Alarm, bb::Area_in_24H_zone_alarm, kZone24HRestore}};
+    for (const Reset& reset : kResets) {
+        uint32_t alarmed = m.ReadU32(pd::kBUS_BSTAT, reset.zoneWord);
+        uint32_t areasInAlarm = m.ReadU32(pd::kBUS_BSTAT, reset.areaWord);
+        std::vector<std::pair<uint8_t, uint8_t>> restored;  // area and zone, from 1
+        ForEachBit(areas, [&](uint8_t area) {
+            const uint32_t zones =
+                alarmed & m.ReadU32(pd::kCFG, pd::cfg::Zone_Assigned_to_Area + 4u * area);
+            ForEachBit(zones, [&](uint8_t zone) { restored.emplace_back(area + 1, zone + 1); });
+            alarmed &= ~zones;
+            areasInAlarm &= ~(1u << area);
+        });
+        m.WriteU32(pd::kBUS_BSTAT, reset.zoneWord, alarmed);
+        m.WriteU32(pd::kBUS_BSTAT, reset.areaWord, areasInAlarm);
+        SendBusWord(reset.zoneWord);
+        SendBusWord(reset.areaWord);
+        for (const auto& [area, zone] : restored) LogEvent(reset.restore, area, zone);
+    }
 }
 
-// The fire, medical and panic alarms end, each with its reset event.
+// The fire, medical, panic and code-attempts alarms end, each with its reset event.
 void PanelCommands::ResetSystemAlarms() {
     PanelModel& m = panel_.model();
     const uint32_t alarms = m.ReadU32(pd::kBUS_BSTAT, bb::System_Alarms);

@@ -45,13 +45,28 @@ std::vector<DeviceListBlock> DeviceListBlocks() {
 }
 
 bool SendDeviceLists(PanelSimulator& panel) {
-    const std::vector<uint8_t> stat = panel.model().Structure(pd::kSTAT);
-    for (const DeviceListBlock& b : DeviceListBlocks()) {
-        const std::vector<uint8_t> block(stat.begin() + b.offset, stat.begin() + b.offset + b.size);
-        if (!panel.Send(EncodeFrame(pd::kSTAT, b.offset, b.size, block)))
+    for (const DeviceListBlock& b : DeviceListBlocks())
+        if (!SendDeviceList(panel, b))
             return false;
-    }
     return true;
+}
+
+bool SendDeviceList(PanelSimulator& panel, const DeviceListBlock& list) {
+    const std::vector<uint8_t> stat = panel.model().Structure(pd::kSTAT);
+    const std::vector<uint8_t> block(stat.begin() + list.offset,
+                                     stat.begin() + list.offset + list.size);
+    return panel.Send(EncodeFrame(pd::kSTAT, list.offset, list.size, block));
+}
+
+bool IsDeviceListWrite(const SimFrame& frame, DeviceListBlock* found) {
+    for (const DeviceListBlock& b : DeviceListBlocks()) {
+        if (IsBlockWrite(frame, b.offset, b.size)) {
+            if (found != nullptr)
+                *found = b;
+            return true;
+        }
+    }
+    return false;
 }
 
 PanelDevices::PanelDevices(PanelSimulator& panel) : panel_(panel), next_(panel.frameHook()) {

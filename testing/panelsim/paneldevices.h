@@ -4,7 +4,9 @@
 // list that holds an identifier in the air enrols it: its record gets the device's type and
 // the lists go back to keypad 8, as a panel reports a learnt device. Pendant and keypad lists
 // are stored as written. The deletion conversation (target, index, delete state, then the
-// request) removes the device, sends the lists back and returns to the normal state.
+// request) removes the device, sends the lists back and returns to the normal state. Every
+// list written is sent back as the panel then holds it (its echo), so that the writer knows the
+// panel took it.
 //
 //   panelsim::PanelDevices devices(panel);        // in front of the hooks installed before
 //   devices.AddDeviceInAir(4242, '1');            // a PIR waiting to be learnt
@@ -31,6 +33,10 @@ struct DeviceListBlock {
 std::vector<DeviceListBlock> DeviceListBlocks();
 // Sends the six lists from the panel's STAT, one block each.
 bool SendDeviceLists(PanelSimulator& panel);
+// Whether frame writes one whole list; its block in found when it does.
+bool IsDeviceListWrite(const SimFrame& frame, DeviceListBlock* found = nullptr);
+// Sends one list from the panel's STAT.
+bool SendDeviceList(PanelSimulator& panel, const DeviceListBlock& list);
 
 // The devices in the air around the lived-in panel: a PIR, a magnet contact, a camera PIR and a
 // relay board.

@@ -44,6 +44,12 @@ PanelModel::PanelModel() : structures_(pd::kStructCount) {
     Store(bus, pd::bus_bstat::Area_is_Ready_to_Arm, 0x3);
     Store(bus, pd::bus_bstat::Chime_is_On, 1u << pd::bus_bstat::Chime_is_On_Bit);
     SetPanelTitleLocked("Halvoran Sim");
+    StoreCrcLocked();
+}
+
+void PanelModel::StoreCrcLocked() {
+    std::vector<uint8_t>& cfg = structures_[pd::kCFG];
+    pd::Store32(cfg.data() + pd::cfg::crc, pd::CalcCrc32(cfg.data(), pd::kCfgCrcCoveredBytes));
 }
 
 void PanelModel::SetPanelTitleLocked(const std::string& title) {
@@ -56,6 +62,7 @@ void PanelModel::SetPanelTitleLocked(const std::string& title) {
 void PanelModel::SetPanelTitle(const std::string& title) {
     std::lock_guard<std::mutex> guard(lock_);
     SetPanelTitleLocked(title);
+    StoreCrcLocked();
 }
 
 std::vector<uint8_t> PanelModel::Structure(int n) const {
@@ -70,6 +77,8 @@ void PanelModel::SetStructure(int n, const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t>& s = structures_[n];
     std::fill(s.begin(), s.end(), 0);
     std::copy_n(bytes.begin(), std::min(bytes.size(), s.size()), s.begin());
+    if (n == pd::kCFG)
+        StoreCrcLocked();
 }
 
 uint32_t PanelModel::ReadU32(int n, uint32_t offset) const {
@@ -79,8 +88,15 @@ uint32_t PanelModel::ReadU32(int n, uint32_t offset) const {
 
 void PanelModel::WriteU32(int n, uint32_t offset, uint32_t value) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (n >= 0 && n < pd::kStructCount)
-        Store(structures_[n], offset, value);
+    if (n < 0 || n >= pd::kStructCount)
+        return;
+    Store(structures_[n], offset, value);
+    if (n == pd::kCFG)
+        StoreCrcLocked();
+}
+
+bool PanelModel::IsWholeImage(const SimFrame& frame) {
+    return frame.structure == pd::kCFG && frame.offset == 0 && frame.count == pd::kCfgSize;
 }
 
 bool PanelModel::ApplyWrite(const SimFrame& frame) {
@@ -92,19 +108,27 @@ bool PanelModel::ApplyWrite(const SimFrame& frame) {
     const size_t width = bits ? 4 : frame.count;
     if (frame.data.size() < width || !InRange(s, frame.offset, uint32_t(width)))
         return false;
+    if (IsWholeImage(frame)) {
+        // A panel checks the image it is sent before it stores it, and keeps its own otherwise.
+        if (pd::Load32(frame.data.data() + pd::cfg::crc) !=
+            pd::CalcCrc32(frame.data.data(), pd::kCfgCrcCoveredBytes))
+            return false;
+        std::memcpy(s.data(), frame.data.data(), width);
+        return true;
+    }
     if (bits) {
         const uint32_t old = Load(s, frame.offset);
         Store(s, frame.offset, frame.count == kSetBits ? old | frame.value() : old & ~frame.value());
     } else {
         std::memcpy(s.data() + frame.offset, frame.data.data(), width);
     }
+    if (frame.structure == pd::kCFG)
+        StoreCrcLocked();
     return true;
 }
 
 std::vector<uint8_t> PanelModel::ConfigurationWithCrc() const {
-    std::vector<uint8_t> cfg = Structure(pd::kCFG);
-    pd::Store32(cfg.data() + pd::cfg::crc, pd::CalcCrc32(cfg.data(), pd::kCfgCrcCoveredBytes));
-    return cfg;
+    return Structure(pd::kCFG);
 }
 
 }  // namespace panelsim

@@ -262,6 +262,7 @@ void PanelSimulator::Receive(const uint8_t* received, size_t size) {
         }
         if (faults_.LosesToPanel(frame))
             continue;
+        faults_.FlipBitsOf(frame);
         // Applied before it is recorded, so whoever sees a frame arrive also sees its effect.
         OnFrame(frame);
         {

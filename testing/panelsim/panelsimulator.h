@@ -3,7 +3,8 @@
 // pseudo-terminal, so the library (or the program) can open the slave side as a serial port.
 //
 // It answers the log-in as its options say, sends its configuration and states after the
-// library registers as keypad 8, applies the library's writes to its own structures, echoes
+// library registers as keypad 8, applies the library's writes to its own structures (a whole
+// configuration only when its CRC is right), sends back each device list written, echoes
 // keypad 8's keep-alive, and records every frame it received. Tests can send any frame, garbage, split frames and bad sums, and
 // can make the device vanish. More behaviour is added through the frame hook. The same panel
 // can also be reached through the relay server (relayserver.h) and the modem emulator
@@ -65,6 +66,9 @@ struct SimulatorOptions {
     // Answer a request for configuration mode with a grant or a refusal (PanelCommands);
     // false: the panel takes the request and never answers it.
     bool answerConfigurationRequests = true;
+    // Arms as a panel does (PanelCommands): arming (stay-arming) for the area's exit delay of
+    // the configuration, each step reported, then armed (stay); false: armed at once.
+    bool exitDelay = false;
     // Paces what the panel sends to this line speed (ten bits a byte, as 8N1 takes); 0 sends
     // as fast as the pseudo-terminal goes.
     unsigned baud = 0;

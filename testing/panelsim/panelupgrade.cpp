@@ -1,11 +1,14 @@
 #include "testing/panelsim/panelupgrade.h"
 
+#include "paneldata/crc.h"
+
 namespace panelsim {
 
 namespace {
 
 constexpr uint8_t kNakRefused = 16;
 constexpr uint8_t kNakOther = 3;
+constexpr uint8_t kNakWrongCrc = 4;
 constexpr uint8_t kUploadStructures[] = {63, 60, 59, 54, 53, 49, 61};
 constexpr int kCrcKey = -2;
 
@@ -48,10 +51,19 @@ std::vector<UploadPart> PanelUpgrade::Parts() const {
 
 std::vector<uint8_t> PanelUpgrade::Image() const {
     std::lock_guard<std::mutex> guard(lock_);
+    return ImageLocked();
+}
+
+std::vector<uint8_t> PanelUpgrade::ImageLocked() const {
     std::vector<uint8_t> image;
     for (const std::vector<uint8_t>& part : accepted_)
         image.insert(image.end(), part.begin(), part.end());
     return image;
+}
+
+size_t PanelUpgrade::CrcsRefused() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return crcsRefused_;
 }
 
 bool PanelUpgrade::CrcReceived(uint32_t* crc) const {
@@ -67,6 +79,7 @@ void PanelUpgrade::Clear() {
     accepted_.clear();
     crcReceived_ = false;
     crc_ = 0;
+    crcsRefused_ = 0;
     triesOfFrame_ = 0;
     currentKey_ = -1;
 }
@@ -83,11 +96,17 @@ UploadAnswer PanelUpgrade::AnswerFor(const SimFrame& frame) {
     if (triesOfFrame_ <= ignoredTries_)
         return UploadAnswer::kSilent;
     if (isCrc) {
-        if (crcAnswer_ == UploadAnswer::kAck) {
-            crcReceived_ = true;
-            crc_ = frame.value();
+        if (crcAnswer_ != UploadAnswer::kAck)
+            return crcAnswer_;
+        const std::vector<uint8_t> image = ImageLocked();
+        if (frame.value() != paneldata::CalcCrc32(0, paneldata::kCfgCrc32Polynomial, image.data(),
+                                                  int(image.size()))) {
+            ++crcsRefused_;
+            return UploadAnswer::kWrongCrc;
         }
-        return crcAnswer_;
+        crcReceived_ = true;
+        crc_ = frame.value();
+        return UploadAnswer::kAck;
     }
     const UploadAnswer answer = frame.offset >= fromPart_ ? partAnswer_ : UploadAnswer::kAck;
     if (answer == UploadAnswer::kAck) {
@@ -103,6 +122,7 @@ void PanelUpgrade::Answer(PanelSimulator& panel, UploadAnswer answer) {
         case UploadAnswer::kAck: panel.Send(EncodeAck()); return;
         case UploadAnswer::kRefuse: panel.Send(EncodeNak(kNakRefused)); return;
         case UploadAnswer::kOtherNak: panel.Send(EncodeNak(kNakOther)); return;
+        case UploadAnswer::kWrongCrc: panel.Send(EncodeNak(kNakWrongCrc)); return;
         case UploadAnswer::kSilent: return;
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 // How the simulated panel takes a firmware upload: it acknowledges each part of the image sent
-// to one of the upload structures and then the closing CRC, keeping what it received. A test
+// to one of the upload structures and then the closing CRC, keeping what it received. As a
+// panel does, it compares that CRC with the CRC-32 of the parts it took (initial value 0, the
+// configuration polynomial) and refuses a CRC that differs with NAK 4, so that an image whose
+// bytes the line changed without a part's sum showing it is not taken. A test
 // can make it refuse a part (armed or in stay), answer with another NAK, or stay silent, from
 // a given part on, and can make it drop the first tries of every frame.
 //
@@ -23,6 +26,7 @@ enum class UploadAnswer {
     kRefuse,   // NAK 16: the system is armed or in stay
     kOtherNak, // NAK 3: the library tries again
     kSilent,   // no answer
+    kWrongCrc, // NAK 4: the closing CRC is not the one of the parts taken (the panel's own)
 };
 
 // One frame of an upload as the panel received it.
@@ -51,8 +55,10 @@ public:
     std::vector<UploadPart> Parts() const;
     // The image put together from the acknowledged parts, in part order.
     std::vector<uint8_t> Image() const;
-    // Whether the CRC frame arrived, and its value.
+    // Whether the CRC frame arrived and was taken, and its value.
     bool CrcReceived(uint32_t* crc = nullptr) const;
+    // CRC frames refused because they differ from the parts' CRC.
+    size_t CrcsRefused() const;
     void Clear();
 
     // The upload structures of the seven upgrade targets.
@@ -61,6 +67,7 @@ public:
 private:
     bool OnFrame(PanelSimulator& panel, const SimFrame& frame);
     UploadAnswer AnswerFor(const SimFrame& frame);
+    std::vector<uint8_t> ImageLocked() const;
     void Answer(PanelSimulator& panel, UploadAnswer answer);
 
     PanelSimulator& panel_;
@@ -76,6 +83,7 @@ private:
     std::vector<std::vector<uint8_t>> accepted_;
     bool crcReceived_ = false;
     uint32_t crc_ = 0;
+    size_t crcsRefused_ = 0;
 };
 
 }  // namespace panelsim

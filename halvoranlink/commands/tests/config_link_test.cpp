@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/tests/devicelistcases.h"
 #include "halvoranlink/commands/tests/panellink.h"
 #include "paneldata/crc.h"
 #include "paneldata/fields.h"
@@ -160,10 +161,10 @@ TEST_F(ConfigLink, ConfigurationRoundTripStoresTheChangedNameWithAValidCrc) {
     EXPECT_STREQ(reinterpret_cast<const char*>(again.data() + cf::zone_name), "Front door");
 }
 
-// The panel that does not confirm: the image goes out, the panel even stores it, but without
-// its acknowledgement the installer must not be told it has the new configuration. It also
-// acknowledges the temporarily disabled outputs that go just before the image: that earlier
-// acknowledgement must not count for the image.
+// The panel that does not confirm: the image goes out, again and again while the wait leaves
+// room, the panel even stores it, but without its acknowledgement the installer must not be told
+// it has the new configuration. It also acknowledges the temporarily disabled outputs that go
+// just before the image: that earlier acknowledgement must not count for the image.
 TEST_F(ConfigLink, AnImageThePanelDoesNotConfirmGivesZeroWithTheReason) {
     panelsim::SimulatorOptions options;
     options.acknowledgeConfiguration = false;
@@ -183,16 +184,17 @@ TEST_F(ConfigLink, AnImageThePanelDoesNotConfirmGivesZeroWithTheReason) {
     }));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SetConfiguration(image.data()), 0);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 4500ms) << "the wait for the panel";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 9500ms) << "the wait for the panel";
     EXPECT_TRUE(WaitForFrameAt(1, 944, 0s)) << "the outputs went first";
-    EXPECT_EQ(commands_->ConfigurationsStored(), 1u) << "the image went out";
+    const size_t sent = commands_->ConfigurationsStored();
+    EXPECT_GE(sent, 2u) << "the image went out, and again";
     char text[128];
     EXPECT_EQ(GetErrorString(text, sizeof text), LINK_ERROR_CONFIG_NOT_CONFIRMED);
     EXPECT_STREQ(text, "Control panel did not confirm the configuration!");
     // The link goes on: a confirmed image after it gives 1.
     panel_->SetOptions({});
     EXPECT_EQ(SetConfiguration(image.data()), 1);
-    EXPECT_EQ(commands_->ConfigurationsStored(), 2u);
+    EXPECT_EQ(commands_->ConfigurationsStored(), sent + 1);
 }
 
 // The panel vanishes while the image is still on its way (the line takes it at 115200 baud):
@@ -248,7 +250,11 @@ TEST_P(NetworkRestartLink, TheSendEndsTheConnection) {
     std::vector<uint8_t> image(paneldata::kCfgSize);
     GetConfiguration(image.data(), unsigned(image.size()));
     EXPECT_EQ(SetConfiguration(image.data()), c.result);
-    EXPECT_EQ(commands_->ConfigurationsStored(), 1u);
+    // Not confirmed, the image went again while the wait left room.
+    if (c.acknowledge)
+        EXPECT_EQ(commands_->ConfigurationsStored(), 1u);
+    else
+        EXPECT_GE(commands_->ConfigurationsStored(), 2u);
     EXPECT_EQ(GetErrorString(nullptr, 0), c.error);
     EXPECT_EQ(DisconnectCP(), 0) << "already disconnected";
     EXPECT_TRUE(Eventually([&] { return !panel_->LoggedIn(); })) << "the panel saw the log-out";
@@ -261,28 +267,10 @@ const RestartCase kRestartCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, NetworkRestartLink, testing::ValuesIn(kRestartCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct LinkListCase {
-    const char* name;
-    int (*get)(void*, int);
-    int (*set)(const void*);
-    uint16_t offset;
-    size_t size;
-};
-void PrintTo(const LinkListCase& c, std::ostream* out) { *out << c.name; }
-
-const LinkListCase kLinkLists[] = {
-    {"RadioZonesConfig", GetRadioZonesConfig, SetRadioZonesConfig, 2300, 160},
-    {"RadioOutputsConfig", GetRadioOutputsConfig, SetRadioOutputsConfig, 2772, 80},
-    {"RadioZoneIDsList", GetRadioZoneIDsList, SetRadioZoneIDsList, 2460, 96},
-    {"RadioOutputIDsList", GetRadioOutputIDsList, SetRadioOutputIDsList, 2556, 48},
-    {"KeypadIDsList", GetKeypadIDsList, SetKeypadIDsList, 2700, 72},
-    {"PendantIDsList", GetPendantIDsList, SetPendantIDsList, 2604, 96},
-};
-
-class DeviceListLink : public PanelLink, public testing::WithParamInterface<LinkListCase> {};
+class DeviceListLink : public PanelLink, public testing::WithParamInterface<ListCase> {};
 
 TEST_P(DeviceListLink, ListGoesToThePanelAndComesBack) {
-    const LinkListCase& c = GetParam();
+    const ListCase& c = GetParam();
     StartPanel();
     ASSERT_EQ(Connect(), 1);
     std::vector<uint8_t> list(c.size);
@@ -309,7 +297,7 @@ TEST_P(DeviceListLink, ListGoesToThePanelAndComesBack) {
     }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DeviceListLink, testing::ValuesIn(kLinkLists),
+INSTANTIATE_TEST_SUITE_P(Table, DeviceListLink, testing::ValuesIn(kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

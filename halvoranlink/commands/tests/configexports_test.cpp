@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
+#include "halvoranlink/commands/tests/devicelistcases.h"
 #include "halvoranlink/frames/linkframe.h"
 #include "halvoranlink/linkstate.h"
 #include "halvoranlink/transport/memorytransport.h"
@@ -150,29 +151,43 @@ TEST(GetConfiguration, LimitedAccessCopiesNothing) {
     EXPECT_EQ(buffer, std::vector<uint8_t>(pd::kCfgSize, 0xAB));
 }
 
-struct ListCase {
-    const char* name;
-    int (*get)(void*, int);
-    int (*set)(const void*);
-    uint16_t offset;
-    size_t size;
-    uint8_t resetByte;
-};
-void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
-
-const ListCase kLists[] = {
-    {"RadioZonesConfig", GetRadioZonesConfig, SetRadioZonesConfig, 2300, 160, 0},
-    {"RadioOutputsConfig", GetRadioOutputsConfig, SetRadioOutputsConfig, 2772, 80, 0},
-    {"RadioZoneIDsList", GetRadioZoneIDsList, SetRadioZoneIDsList, 2460, 96, 0},
-    {"RadioOutputIDsList", GetRadioOutputIDsList, SetRadioOutputIDsList, 2556, 48, 0},
-    {"KeypadIDsList", GetKeypadIDsList, SetKeypadIDsList, 2700, 72, 0xFF},
-    {"PendantIDsList", GetPendantIDsList, SetPendantIDsList, 2604, 96, 0},
-};
+using commandtest::ListCase;
 
 class DeviceLists : public testing::TestWithParam<ListCase> {};
 
-TEST_P(DeviceLists, SetterStoresAndSendsTheWholeList) {
+// The link the echoing panel answers on.
+MemoryTransport* echoLink = nullptr;
+
+// The panel's echo of the last list written: the list as the panel now holds it, delivered by
+// the window messages the library dispatches while it waits for it.
+void EchoLastList() {
+    const auto frames = echoLink->Frames();
+    if (frames.empty() || frames.back().structure != st::kNo)
+        return;
+    const halvoranlink::RecordedFrame& f = frames.back();
+    echoLink->Receive(halvoranlink::MakeLinkFrame(f.structure, f.offset, uint16_t(f.data.size()),
+                                                  f.data.data(), f.count));
+}
+
+// While it exists, every wait of the library gets the echo of the last list written on link.
+class EchoingPanel {
+public:
+    explicit EchoingPanel(MemoryTransport& link) {
+        echoLink = &link;
+        SetMessagePumpFunction(EchoLastList);
+    }
+    ~EchoingPanel() {
+        SetMessagePumpFunction(nullptr);
+        echoLink = nullptr;
+    }
+    EchoingPanel(const EchoingPanel&) = delete;
+    EchoingPanel& operator=(const EchoingPanel&) = delete;
+};
+
+// The mirror takes the list from the panel's echo, not from the setter.
+TEST_P(DeviceLists, SetterSendsTheWholeListAndTheEchoFillsTheMirror) {
     MemoryTransport link;
+    EchoingPanel panel(link);
     const ListCase& c = GetParam();
     const std::vector<uint8_t> list = Pattern(c.size, 5);
     ASSERT_EQ(c.set(list.data()), 1);
@@ -234,7 +249,7 @@ TEST_P(DeviceLists, FailedWriteOrNoLinkGivesZero) {
     EXPECT_EQ(c.set(list.data()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DeviceLists, testing::ValuesIn(kLists),
+INSTANTIATE_TEST_SUITE_P(Table, DeviceLists, testing::ValuesIn(commandtest::kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -221,14 +222,26 @@ TEST_F(FullMemoryLogLink, CallsWhileTheLogArrivesSendNothingAndTheLogComesOnce) 
 }
 
 // A call once the log has come asks again, though the log's lines are still being reported:
-// the rest of them give way to the new log, which follows whole.
+// made on another thread while the callback takes a line, it returns once that callback has
+// returned, and the rest of the lines give way to the new log, which follows whole. A caller
+// that tells the logs apart by its own count of requests, as the monitor does, so takes no
+// line of the earlier log for the new one's.
 TEST_F(FullMemoryLogLink, ACallWhileTheLinesAreReportedGetsTheNewLogAlone) {
     constexpr size_t kHeldLine = 10;
     recorder_.HoldAtLogLine(kHeldLine);
     GetMemoryLog(0);
     ASSERT_TRUE(recorder_.WaitHeld(15s));
-    GetMemoryLog(0);
+    std::atomic<bool> returned{false};
+    std::thread caller([&] {
+        GetMemoryLog(0);
+        returned.store(true);
+    });
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(returned.load()) << "returned while the callback still took a line";
+    EXPECT_EQ(Lines().size(), kHeldLine);
     recorder_.Release();
+    caller.join();
+    EXPECT_EQ(Lines().size(), kHeldLine) << "a line of the earlier log after the call";
     ASSERT_TRUE(recorder_.WaitForCount(PANEL_EVENT_LOG_RECORD, kHeldLine + kFullLog, 15s));
     std::this_thread::sleep_for(1s);
     ExpectTheWholeLogFrom(kHeldLine);

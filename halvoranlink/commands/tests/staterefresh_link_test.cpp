@@ -1,6 +1,7 @@
-// A frame of the panel broken on the line, or a command's echo lost whole: the library asks for
-// the panel's states again, at most once a second, so that the getters and the commands that
-// look at them are right again.
+// A frame of the panel broken on the line, a command's echo lost whole, or the request for the
+// states or their answer lost: the library asks for the panel's states again, at most once a
+// second, so that the getters and the commands that look at them are right again; and it reads
+// them every few seconds, so that a change of the panel lost whole is seen within 10 s.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "halvoranlink/HalvoranLink.h"
-#include "halvoranlink/commands/tests/panellink.h"
+#include "halvoranlink/commands/tests/staterefreshfixture.h"
 #include "paneldata/fields.h"
 #include "paneldata/structures.h"
 
@@ -20,40 +21,8 @@ namespace {
 
 namespace bb = paneldata::bus_bstat;
 namespace erk = paneldata::evt_remote_keypad;
-using Clock = std::chrono::steady_clock;
-
 constexpr int kArmed = 0x4;
 constexpr int kDisarmed = 0x50;
-
-class StateRefresh : public PanelLink {
-protected:
-    // Connects, then notes when the panel receives each request for its states; prepare runs
-    // on the panel's model before the connect.
-    void ConnectAndWatchRequests(
-        const std::function<void(panelsim::PanelModel&)>& prepare = nullptr) {
-        StartPanel();
-        if (prepare)
-            prepare(panel_->model());
-        ASSERT_EQ(Connect(), 1);
-        panelsim::PanelSimulator::FrameHook commands = panel_->frameHook();
-        panel_->SetFrameHook(
-            [this, commands](panelsim::PanelSimulator& panel, const panelsim::SimFrame& frame) {
-                if (panelsim::IsStatesRequest(frame)) {
-                    std::lock_guard<std::mutex> guard(lock_);
-                    requests_.push_back(Clock::now());
-                }
-                return commands && commands(panel, frame);
-            });
-    }
-
-    std::vector<Clock::time_point> Requests() const {
-        std::lock_guard<std::mutex> guard(lock_);
-        return requests_;
-    }
-
-    mutable std::mutex lock_;  // guards requests_
-    std::vector<Clock::time_point> requests_;
-};
 
 TEST_F(StateRefresh, AnArmWhoseEchoBrokeIsShownAndCanBeDisarmed) {
     ConnectAndWatchRequests();
@@ -169,6 +138,67 @@ TEST_F(StateRefresh, ACleanLineAsksForNothing) {
     for (const EchoCase& c : kEchoes) EXPECT_TRUE(Eventually(c.shown, 2s)) << c.name;
     std::this_thread::sleep_for(1300ms);
     EXPECT_TRUE(Requests().empty());
+}
+
+constexpr int kMedicalAlarm = 0x2;
+bool MedicalAlarmShown() {
+    return (GetGeneralAlarms() & kMedicalAlarm) != 0;
+}
+
+// The request for the states, or their answer, lost on the line after the panel's frame of a
+// medical alarm came broken: the request is sent again a second after it went, until the
+// answer comes.
+struct LostAskCase {
+    const char* name;
+    std::function<void(panelsim::LineFaults&)> lose;
+    size_t requestsTaken;  // by the panel, until the answer came
+};
+void PrintTo(const LostAskCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const LostAskCase kLostAsks[] = {
+    {"TheRequest", [](panelsim::LineFaults& f) { f.LoseToPanel(panelsim::IsStatesRequest); }, 1},
+    {"TheAnswer", [](panelsim::LineFaults& f) { f.LoseToLibrary(panelsim::WireStates()); }, 2},
+    {"TheAnswerThreeTimes",
+     [](panelsim::LineFaults& f) { f.LoseToLibrary(panelsim::WireStates(), 3); }, 4},
+};
+
+class LostAsk : public StateRefresh, public testing::WithParamInterface<LostAskCase> {};
+
+TEST_P(LostAsk, IsAskedAgainUntilTheStatesCome) {
+    ConnectAndWatchRequests();
+    GetParam().lose(panel_->faults());
+    panel_->faults().BreakToLibrary(
+        panelsim::WireFrameOf(paneldata::kBUS_BSTAT, bb::System_Alarms));
+    PanelChanges(bb::System_Alarms, 1u << bb::System_Medical_Alarm_Bit);
+    const Clock::time_point broken = Clock::now();
+    const size_t lost = GetParam().requestsTaken;  // one a second, the first at once
+    ASSERT_TRUE(Eventually(MedicalAlarmShown, std::chrono::seconds(lost + 1)));
+    EXPECT_LT(Clock::now() - broken, std::chrono::milliseconds(1000 * lost + 500));
+    EXPECT_EQ(Requests().size(), GetParam().requestsTaken);
+    const std::vector<Clock::time_point> requests = Requests();
+    for (size_t i = 1; i < requests.size(); ++i)
+        EXPECT_GE(requests[i] - requests[i - 1], 950ms) << "request " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LostAsk, testing::ValuesIn(kLostAsks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Nothing is dropped when the panel's frame is lost whole, and no command awaits it: the
+// periodic read of the states finds the change within 10 s, also one lost right after a read.
+TEST_F(StateRefresh, AChangeOfThePanelLostWholeIsSeenWithinTenSeconds) {
+    ConnectAndWatchRequests();
+    ASSERT_TRUE(panel_->SendWithBadSum({paneldata::kBUS_BSTAT, bb::Output_is_On, 4, {0, 0, 0, 0}}));
+    ASSERT_TRUE(Eventually([this] { return Requests().size() == 1; }));
+    panel_->faults().LoseToLibrary(panelsim::WireFrameOf(paneldata::kBUS_BSTAT, bb::System_Alarms));
+    PanelChanges(bb::System_Alarms, 1u << bb::System_Medical_Alarm_Bit);
+    Clock::time_point lost;
+    ASSERT_TRUE(WaitForLost(1, &lost));
+    EXPECT_FALSE(MedicalAlarmShown());
+    EXPECT_TRUE(Eventually(MedicalAlarmShown, 10s));
+    EXPECT_LT(Clock::now() - lost, 10s);
+    EXPECT_EQ(Requests().size(), 2u);
 }
 
 }  // namespace

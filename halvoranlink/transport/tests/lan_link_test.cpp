@@ -148,6 +148,17 @@ INSTANTIATE_TEST_SUITE_P(Replies, LanRefusal,
                                          RefusalCase{"words",
                                                      {RelayAnswer::kText, 0, "BUSY"},
                                                      "Fail to connect to panel: (recevied BUSY)!"},
+                                         // What came is shown, escaped as the prompts
+                                         // are, however little of it is text.
+                                         RefusalCase{"nuls_only",
+                                                     {RelayAnswer::kText, 0,
+                                                      std::string("\0\0\0", 3)},
+                                                     "Fail to connect to panel: (recevied "
+                                                     "\\x00\\x00\\x00)!"},
+                                         RefusalCase{"words_and_a_line_end",
+                                                     {RelayAnswer::kText, 0, "NO\r\n"},
+                                                     "Fail to connect to panel: (recevied "
+                                                     "NO\\x0d\\x0a)!"},
                                          // A terminal's controls reach no terminal that
                                          // prints the error.
                                          RefusalCase{"terminal_controls",

@@ -386,6 +386,8 @@ void PrintTo(const NumberCase& c, std::ostream* out) {
 
 class ModemNumber : public ModemLink, public testing::WithParamInterface<NumberCase> {};
 
+// A number that would add commands of its own is refused before the modem's port is opened:
+// nothing reaches the modem, and a port that is not there is not what the error names.
 TEST_P(ModemNumber, WithCommandsInItIsNeverDialled) {
     StartModem();
     EXPECT_EQ(ConnectModem(GetParam().number), 0);
@@ -393,15 +395,29 @@ TEST_P(ModemNumber, WithCommandsInItIsNeverDialled) {
     EXPECT_EQ(Error(), GetParam().text);
     EXPECT_FALSE(modem_->WaitForCommand("AT", 300ms)) << "not even the set-up";
     EXPECT_TRUE(modem_->Commands().empty());
+
+    setenv("HALVORANLINK_SERIAL_PORTS", "/dev/halvoranlink-no-such-modem", 1);
+    EXPECT_EQ(ConnectModem(GetParam().number), 0);
+    EXPECT_EQ(LastError(), 91);
+    EXPECT_EQ(Error(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ModemNumber,
-    testing::Values(NumberCase{"carriage_return", "555\rATH",
-                               "Cannot connect to unit via phone number <555\rATH>!"},
-                    NumberCase{"semicolon", "555;ATZ",
-                               "Cannot connect to unit via phone number <555;ATZ>!"},
-                    NumberCase{"empty", "", "Cannot connect to unit via phone number <>!"}),
+    testing::Values(
+        NumberCase{"carriage_return", "555\rATH",
+                   "Cannot connect to unit via phone number <555\\x0dATH>! (a phone number "
+                   "holds only digits, blanks and * # , W P T + - ( ))"},
+        NumberCase{"semicolon", "555;ATZ",
+                   "Cannot connect to unit via phone number <555;ATZ>! (a phone number holds only "
+                   "digits, blanks and * # , W P T + - ( ))"},
+        NumberCase{"letters", "555ATH",
+                   "Cannot connect to unit via phone number <555ATH>! (a phone number holds only "
+                   "digits, blanks and * # , W P T + - ( ))"},
+        NumberCase{"terminal_controls", "\x1b[2J555",
+                   "Cannot connect to unit via phone number <\\x1b[2J555>! (a phone number holds "
+                   "only digits, blanks and * # , W P T + - ( ))"},
+        NumberCase{"empty", "", "Cannot connect to unit via phone number <>! (no number to dial)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModemLink, DialModifiersAreDialled) {

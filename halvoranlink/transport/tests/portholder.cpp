@@ -10,8 +10,9 @@
 //                                             instance of its own, mounted on /dev/pts there
 //
 // It holds no descriptor it was started with beyond its input and output. It prints "ready"
-// once it holds what it was asked to, or "cannot: <why>" and ends with status 1. It ends with
-// status 0 when its input closes.
+// once it holds what it was asked to, or "cannot: <why>" and ends with status 1; "refused:
+// <why>" where the machine grants it no namespace or mount of its own (a chroot, a container
+// that allows neither). It ends with status 0 when its input closes.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,6 +34,11 @@ constexpr int kMostTerminals = 4000;
 
 int Cannot(const std::string& why) {
     std::printf("cannot: %s\n", why.c_str());
+    return 1;
+}
+
+int Refused(const std::string& why) {
+    std::printf("refused: %s\n", why.c_str());
     return 1;
 }
 
@@ -102,10 +108,13 @@ int HoldOwnInstance(int number) {
     if (number < 0 || number >= kMostTerminals)
         return Cannot("no terminal number " + std::to_string(number));
     if (const std::string failure = EnterOwnMountNamespace(); !failure.empty())
-        return Cannot(failure);
+        return Refused(failure);
     if (mount("devpts", "/dev/pts", "devpts", MS_NOSUID | MS_NOEXEC,
-              "newinstance,ptmxmode=0666,mode=0620") != 0)
-        return Cannot(Failed("mounting a pseudo-terminal instance on /dev/pts"));
+              "newinstance,ptmxmode=0666,mode=0620") != 0) {
+        const int error = errno;
+        const std::string failure = Failed("mounting a pseudo-terminal instance on /dev/pts");
+        return error == EPERM || error == EACCES ? Refused(failure) : Cannot(failure);
+    }
     std::vector<int> held;
     for (int terminal = -1; terminal < number;) {
         const int master = open("/dev/pts/ptmx", O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -23,6 +23,8 @@ public:
 
     // It holds what it was asked to; otherwise reply() says why not.
     bool ready() const { return reply_ == "ready"; }
+    // The machine granted it no namespace or mount of its own, which the number asks for.
+    bool refused() const { return reply_.rfind("refused: ", 0) == 0; }
     const std::string& reply() const { return reply_; }
     pid_t pid() const { return pid_; }
     // From now on it reads whatever comes on the device.

@@ -8,6 +8,7 @@
 // instance (a container's, a chroot's) holds another terminal and is not named.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "halvoranlink/transport/tests/linefixture.h"
 #include "halvoranlink/transport/tests/portholderprocess.h"
+#include "testing/mountadvice.h"
 
 namespace linktest {
 namespace {
@@ -182,6 +184,10 @@ TEST_F(PortReader, AHolderOfTheSameNumberInAnotherInstanceIsNotNamed) {
     const std::string number = std::filesystem::path(path).filename();
     ASSERT_EQ(std::filesystem::path(path).parent_path(), "/dev/pts");
     PortHolder otherInstance(std::stoi(number));
+    if (otherInstance.refused())
+        GTEST_SKIP() << "a pseudo-terminal instance of its own cannot be had here ("
+                     << otherInstance.reply() << "). To test this, "
+                     << testrun::MountAdvice(geteuid() == 0) << ".";
     ASSERT_TRUE(otherInstance.ready())
         << "a pseudo-terminal instance of its own cannot be had here: " << otherInstance.reply();
     ASSERT_TRUE(HoldsTheNumberOfAnotherInstance(otherInstance.pid(), path));

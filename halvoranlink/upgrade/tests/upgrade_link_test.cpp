@@ -78,6 +78,23 @@ TEST_F(UpgradeLink, AcceptedUploadSendsTheWholeFileInNumberedPartsWithProgressIn
     EXPECT_EQ(ProgressCalls(), expected);
 }
 
+// A part whose bytes the line changed so that its sum still holds is acknowledged as the panel
+// cannot tell; the closing check-sum then differs from the parts' and the panel refuses it, and
+// the upgrade reports the refusal.
+TEST_F(UpgradeLink, AnImageBrokenPastItsPartsSumsIsRefusedAtTheCheckSum) {
+    const std::vector<uint8_t> file = RfFirmware();
+    const std::string path = folder_.Write("rf.bin", file);
+    panel_->faults().FlipBitsToPanel(
+        [](const panelsim::SimFrame& f) { return f.structure == 49 && f.offset == 4 && f.count > 0; });
+    EXPECT_EQ(UpgradeRFModule(path.c_str(), 0, nullptr), 3);
+    EXPECT_EQ(ErrorCode(), LINK_ERROR_UPGRADE_CRC_UNACKNOWLEDGED);
+    EXPECT_EQ(ErrorText(), "Control panel refused the check-sum of the upload! (code 4)");
+    EXPECT_EQ(upgrade_->Parts().size(), 9u) << "every part was acknowledged";
+    EXPECT_NE(upgrade_->Image(), file);
+    EXPECT_EQ(upgrade_->CrcsRefused(), 1u);
+    EXPECT_FALSE(upgrade_->CrcReceived());
+}
+
 TEST_F(UpgradeLink, PanelAndWiredKeypadImagesLeaveOutTheirLastByte) {
     for (int type : {0, 1, 3}) {
         SCOPED_TRACE(type);

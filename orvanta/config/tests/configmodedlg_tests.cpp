@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -256,6 +257,54 @@ TEST_F(ConfigDialog, AButtonsTipNamesItsCommand) {
     Hover(ButtonCentre(1));
     ASSERT_TRUE(WaitFor([&] { return editor->ButtonTips().IsVisible(); }, 3000));
     SavePicture(&editor->ButtonTips(), QStringLiteral("configmode_button_tip"));
+}
+
+// The four buttons from the keyboard: after the side bar and the table, Tab reaches them from
+// the left (Send only with a link), the one the keys are on turns hot with the style's focus
+// frame and its tip, and Space or Enter posts its command.
+TEST_F(ConfigDialog, TheKeysReachTheButtonsInTheirOrderAndPressThem) {
+    for (bool connected : {true, false}) {
+        SCOPED_TRACE(connected ? "connected" : "offline");
+        Connected(connected);
+        OpenRecording();
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        // The pointer rests on no button.
+        QCursor::setPos(editor->mapToGlobal(QPoint(300, 300)));
+        QTest::mouseMove(editor.get(), QPoint(300, 300));
+        editor->m_sideBar.setFocus();
+        std::vector<int> reached;
+        for (int i = 0; i < 10 && reached.size() < 6; ++i) {
+            ASSERT_TRUE(PressKey(Qt::Key_Tab));
+            if (const int command = editor->KeyboardFocusedButton())
+                reached.push_back(command);
+            else if (!reached.empty())
+                break;  // past the last button
+        }
+        std::vector<int> expected = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE};
+        if (connected)
+            expected.push_back(IDC_SEND_CONFIG);
+        EXPECT_EQ(reached, expected);
+        // Back to the last button, hot, with its tip; Enter and Space press the buttons.
+        ASSERT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
+        const int last = int(expected.size()) - 1;
+        ASSERT_EQ(editor->KeyboardFocusedButton(), expected.back());
+        EXPECT_EQ(editor->GetButtonState(last), 2);
+        EXPECT_TRUE(WaitFor([&] { return editor->ButtonTips().IsVisible(); }, 3000));
+        SavePicture(editor.get(),
+                    QStringLiteral("configmode_keys_on_button_%1").arg(connected ? 3 : 2));
+        for (int i = last; i >= 0; --i) {
+            ASSERT_EQ(editor->KeyboardFocusedButton(), expected[size_t(i)]);
+            ASSERT_TRUE(PressKey(i % 2 ? Qt::Key_Space : Qt::Key_Return));
+            RunEditorEvents();
+            ASSERT_FALSE(commands->empty());
+            EXPECT_EQ(commands->back(), expected[size_t(i)]);
+            ASSERT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
+        }
+        EXPECT_EQ(commands->size(), expected.size());
+        editor.reset();
+        ActiveConfigModeDlg = nullptr;
+    }
 }
 
 TEST_F(ConfigDialog, APictureOfAPageOfEverySection) {

@@ -258,7 +258,8 @@ TEST_F(EditorRoad, ASendThePanelDoesNotConfirmShowsTheFailureBox) {
     options.acknowledgeConfiguration = false;
     panel->SetOptions(options);
     ConnectAsAdministrator();
-    InEditor([this](CConfigModeDlg* editor, EditorDriver& user) {
+    size_t sent = 0;
+    InEditor([&](CConfigModeDlg* editor, EditorDriver& user) {
         int row = -1;
         Go(user, kItemNoZoneName, kItemNames, &row);
         user.TypeIntoCell(0, 0, QStringLiteral("Garden gate"));
@@ -286,10 +287,12 @@ TEST_F(EditorRoad, ASendThePanelDoesNotConfirmShowsTheFailureBox) {
         EXPECT_TRUE(WaitFor([&] { return !failure.isEmpty(); }, 15000));
         SetMessageBoxHook(std::move(recorder));
         EXPECT_EQ(question, InterfaceText(22) + QStringLiteral("\r\n"));
-        EXPECT_EQ(failure, QStringLiteral("Update configuration Critical Error!\r\n"));
+        EXPECT_EQ(failure, QStringLiteral("Update configuration Critical Error!\n"
+                                          "Control panel did not confirm the configuration!\r\n"));
         EXPECT_EQ(caption, QStringLiteral("Error!"));
         EXPECT_EQ(icon, QMessageBox::Critical);
-        EXPECT_EQ(commands->ConfigurationsStored(), 1u) << "the image went out";
+        sent = commands->ConfigurationsStored();
+        EXPECT_GE(sent, 2u) << "the image went out, and again while no confirmation came";
         EXPECT_EQ(editor->m_configSent, 0) << "not counted as sent";
         SavePictureWithCaption(editor, QStringLiteral("sendconfig_not_confirmed_editor"));
         // Closing offers the send again; No leaves it.
@@ -299,7 +302,7 @@ TEST_F(EditorRoad, ASendThePanelDoesNotConfirmShowsTheFailureBox) {
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(boxes.Boxes().back().text, InterfaceText(22) + QStringLiteral("\r\n"));
     EXPECT_TRUE(main->m_bConnected);
-    EXPECT_EQ(commands->ConfigurationsStored(), 1u);
+    EXPECT_EQ(commands->ConfigurationsStored(), sent);
 }
 
 // The question whether to send, asked when the editor closes, closed without an answer: by
@@ -474,12 +477,13 @@ TEST_F(EditorRoad, DiagnosticValuesCanBeReadWhole) {
             EXPECT_EQ(drawn.text.toStdString(), text) << number;
         }
         // The window as it opens, narrower than the value (its bar scrolls by whole columns):
-        // the value's start shows in the cell, the whole value in the cell's tip.
+        // the value's start shows in the cell, with an ellipsis where the view cuts it, the
+        // whole value in the cell's tip.
         editor->resize(834, 601);
         ASSERT_NO_FATAL_FAILURE(drawnIn(row, &drawn));
-        EXPECT_EQ(drawn.text.toStdString(), ethernet.toStdString());
-        EXPECT_EQ(drawn.shown.left(), drawn.box.left());
-        EXPECT_LT(drawn.shown.right(), drawn.box.right());
+        EXPECT_TRUE(drawn.text.endsWith(QChar(0x2026))) << drawn.text.toStdString();
+        EXPECT_TRUE(ethernet.startsWith(drawn.text.chopped(1))) << drawn.text.toStdString();
+        EXPECT_EQ(drawn.shown, drawn.box);
         user.HoverCell(row, 0);
         CExtToolTipCtrl& tip = data->m_tip;
         ASSERT_TRUE(WaitFor([&] { return tip.isVisible(); }, 3000));

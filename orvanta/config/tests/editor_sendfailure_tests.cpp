@@ -139,7 +139,10 @@ protected:
         EXPECT_EQ(Order(), "Do you wish to update control panel's configuration?\r\n | " +
                                HungUpWarning(panel->devicePath()).toStdString() +
                                " | "
-                               "Update configuration Critical Error!\r\n | "
+                               "Update configuration Critical Error!\n"
+                               "Connection to control panel was lost! (" +
+                               panel->devicePath() +
+                               ": hung up)\r\n | "
                                "Do you wish to save your changes?\r\n | ");
         EXPECT_EQ(FindShown<QMessageBox>(), nullptr);
     }
@@ -186,6 +189,7 @@ TEST_F(EditorSendFailure, TheFailureBoxIsClosedBeforeTheDisconnectAsksToSave) {
 // again, which this time the panel takes.
 TEST_F(EditorSendFailure, ASendThatFailsAtTheCloseWhileTheLinkStaysLeavesTheEditorOnTheEdit) {
     pictures = QStringLiteral("editor_closefailure");
+    size_t stored = 0;
     InEditorWithTheName([&](CConfigModeDlg* editor, EditorDriver& user) {
         boxes.Answer(IDYES);  // "update the panel?"
         QTest::keyClick(user.Table().DataList(), Qt::Key_Escape);
@@ -195,10 +199,12 @@ TEST_F(EditorSendFailure, ASendThatFailsAtTheCloseWhileTheLinkStaysLeavesTheEdit
         // Back in the editor, on the edit, with the link.
         EXPECT_EQ(Order(),
                   "Do you wish to update control panel's configuration?\r\n | "
-                  "Update configuration Critical Error!\r\n | ");
+                  "Update configuration Critical Error!\n"
+                  "Control panel did not confirm the configuration!\r\n | ");
         EXPECT_TRUE(main->m_bConnected);
         EXPECT_EQ(editor->m_configSent, 0);
-        EXPECT_EQ(commands->ConfigurationsStored(), 1u);
+        stored = commands->ConfigurationsStored();
+        EXPECT_GE(stored, 2u) << "sent again while not confirmed";
         ExpectTheEditorOnTheEdit(editor, QStringLiteral("editor_closefailure_back"));
         // The panel confirms again; the next close asks again, and Yes sends the edit.
         panelsim::SimulatorOptions options = panel->options();
@@ -214,7 +220,7 @@ TEST_F(EditorSendFailure, ASendThatFailsAtTheCloseWhileTheLinkStaysLeavesTheEdit
               "Do you wish to update control panel's configuration?\r\n | "
               "Update configuration successfully completed!\r\n | ");
     EXPECT_TRUE(main->m_bConnected);
-    EXPECT_EQ(commands->ConfigurationsStored(), 2u);
+    EXPECT_EQ(commands->ConfigurationsStored(), stored + 1);
     EXPECT_EQ(SecondUserName(panel->model().Structure(paneldata::kCFG).data()), kTypedName);
     EXPECT_TRUE(WaitForConfigModeExit());
 }

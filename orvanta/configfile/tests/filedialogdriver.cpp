@@ -44,7 +44,15 @@ void TypeIntoNextFileDialog(const QString& path, const QString& picture, bool re
                   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
                   name->setFocus();
                   ASSERT_TRUE(WaitFor([name] { return name->hasFocus(); }, 2000));
-                  QTest::keyClicks(name, path);
+                  // One key at a time with the events between, as a typist's keys come: the
+                  // dialog selects each folder the name passes in its list and lets it go at the
+                  // next key, and its file list takes in the folders it learns of by posted
+                  // events. Sent all at once, the keys outrun those: a folder some levels down
+                  // stays selected beside the file, and Enter opens the folder.
+                  for (const QChar key : path) {
+                      QTest::keyClicks(name, QString(key));
+                      QCoreApplication::processEvents();
+                  }
                   if (!picture.isEmpty())
                       SavePictureWithCaption(dialog, picture);
                   if (replace)
@@ -56,9 +64,12 @@ void TypeIntoNextFileDialog(const QString& path, const QString& picture, bool re
                   // The name's completion list goes first, as a user's Escape closes it.
                   if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
                       QTest::keyClick(completer->popup(), Qt::Key_Escape);
+                  const QStringList selected = dialog->selectedFiles();
                   QTest::keyClick(name, Qt::Key_Return);
                   if (dialog->isVisible()) {
-                      ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+                      ADD_FAILURE() << "the file dialog did not take " << path.toStdString()
+                                    << "; Enter found selected: "
+                                    << selected.join(QStringLiteral(", ")).toStdString();
                       dialog->reject();
                   }
               });

@@ -241,6 +241,20 @@ const LargeFileCase kTooLarge[] = {
 
 class OpenOfALargeFile : public FileRefusal, public ::testing::WithParamInterface<LargeFileCase> {};
 
+// What the open may add to the peak resident size: far below the half gigabyte of the sparse
+// file read whole. The address sanitizer's quarantine keeps what is freed resident for a while,
+// so there the typing into the file dialog, a key at a time, adds more than in a plain build.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OPENED_UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#ifdef OPENED_UNDER_ADDRESS_SANITIZER
+constexpr long kOpenGrowthLimitKb = 256 * 1024;
+#else
+constexpr long kOpenGrowthLimitKb = 64 * 1024;
+#endif
+
 TEST_P(OpenOfALargeFile, IsRefusedWithItsReasonHoldingLittleMemory) {
     OpenWithAConfiguration();
     const EditorState before = StateOf(*editor);
@@ -250,7 +264,7 @@ TEST_P(OpenOfALargeFile, IsRefusedWithItsReasonHoldingLittleMemory) {
     const long peak = PeakResidentKb();
     EXPECT_TRUE(OpenThroughTheDialog(path, {}));
     const long grown = PeakResidentKb() - peak;
-    EXPECT_LT(grown, 64 * 1024) << "the peak resident size grew by " << grown << " KB";
+    EXPECT_LT(grown, kOpenGrowthLimitKb) << "the peak resident size grew by " << grown << " KB";
     ExpectOneBox(TooLarge(path));
     EXPECT_EQ(StateOf(*editor), before);
 }

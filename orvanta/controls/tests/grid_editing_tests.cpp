@@ -264,21 +264,36 @@ TEST_F(GridTest, RefusalStopsTab) {
     EXPECT_TRUE(grid->hasFocus());
 }
 
-TEST_F(GridTest, ArrowsNeverSkipACellThatIsNotEditable) {
+// An arrow goes to the nearest editable cell its way, passing those that are not, so that the
+// keys reach every cell a click reaches; where none lies that way the focus stays.
+TEST_F(GridTest, ArrowsPassCellsThatAreNotEditableAndStayWhereNoneLiesBeyond) {
     Columns({EGC_DECIMAL, EGC_DECIMAL, EGC_DECIMAL});
-    Rows(2);
+    Rows(3);
     grid->SetCellEditable(0, 2, FALSE);
+    grid->SetCellEditable(1, 3, FALSE);
     Show();
     ClickCell(0, 3);
-    Key(Qt::Key_Left);
-    EXPECT_EQ(grid->GetFocusColumn(), 3);
-    Key(Qt::Key_Down);
-    EXPECT_EQ(grid->GetFocusRow(), 1);
-    Key(Qt::Key_Left);
-    EXPECT_EQ(grid->GetFocusColumn(), 2);
-    Key(Qt::Key_Home);
-    EXPECT_EQ(grid->GetFocusRow(), 0);
-    EXPECT_EQ(grid->GetFocusColumn(), 0);
+    const struct Step {
+        const char* name;
+        Qt::Key key;
+        int row, col;  // the focus cell after the key
+    } steps[] = {
+        {"down past (1, 3)", Qt::Key_Down, 2, 3},
+        {"up past (1, 3)", Qt::Key_Up, 0, 3},
+        {"left past (0, 2)", Qt::Key_Left, 0, 1},
+        {"left onto the labels, which are not editable", Qt::Key_Left, 0, 1},
+        {"up above the first row", Qt::Key_Up, 0, 1},
+        {"down", Qt::Key_Down, 1, 1},
+        {"right", Qt::Key_Right, 1, 2},
+        {"right with nothing editable beyond", Qt::Key_Right, 1, 2},
+        {"home", Qt::Key_Home, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Key(step.key);
+        EXPECT_EQ(grid->GetFocusRow(), step.row);
+        EXPECT_EQ(grid->GetFocusColumn(), step.col);
+    }
 }
 
 TEST_F(GridTest, DeleteStoresTheEmptyValueOfTheKind) {

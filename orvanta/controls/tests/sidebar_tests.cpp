@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -272,6 +273,56 @@ TEST_F(SideBarTest, WaitDropsKeysAndClicksButRunsPostedWork) {
     EXPECT_EQ(keys, 0);
     QTest::keyClick(bar, Qt::Key_Down);
     EXPECT_EQ(keys, 1) << "after the wait keys arrive again";
+}
+
+// Reached with Tab, the menu shows where the keys are: its current row wears the style's focus
+// frame, which follows the keys from row to row and goes with the focus.
+TEST_F(SideBarTest, WithTheKeysOnItTheCurrentRowWearsTheFocusFrame) {
+    owner->resize(220, 440);
+    auto* before = new QLineEdit(owner.get());
+    before->setGeometry(0, 410, 220, 24);
+    QWidget::setTabOrder(before, bar);
+    Groups({3, 2});
+    Show();
+    bar->ExpandGroup(0);
+    RunEvents();
+    owner->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(owner.get()));
+    before->setFocus();
+    // The pixels of the line just inside a row's top edge, where the frame runs, that differ
+    // from a picture of the menu.
+    const auto frameChanges = [&](int row, const QImage& from) {
+        bar->viewport()->repaint();
+        const QImage now = bar->viewport()->grab().toImage();
+        CRect r;
+        EXPECT_TRUE(bar->GetItemRect(row, &r));
+        int changed = 0;
+        for (int x = r.left + 1; x < r.right - 1; ++x)
+            changed += now.pixel(x, r.top + 1) != from.pixel(x, r.top + 1);
+        return changed;
+    };
+    const auto shotWithoutFocus = [&] {
+        bar->viewport()->repaint();
+        return bar->viewport()->grab().toImage();
+    };
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(bar->GetCurSel(), row);
+        const QImage without = shotWithoutFocus();
+        ASSERT_TRUE(PressKey(Qt::Key_Tab));
+        ASSERT_TRUE(bar->hasFocus());
+        EXPECT_GT(frameChanges(row, without), 100);
+        EXPECT_EQ(frameChanges(row + 1, without), 0);
+        SavePictureImage(bar->viewport()->grab().toImage(),
+                         QStringLiteral("sidebar_keys_row%1").arg(row));
+        ASSERT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
+        EXPECT_EQ(frameChanges(row, without), 0) << "the frame goes with the focus";
+        // The next row, by the keys.
+        ASSERT_TRUE(PressKey(Qt::Key_Tab));
+        ASSERT_TRUE(PressKey(Qt::Key_Down));
+        RunEvents();
+        ASSERT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
+    }
 }
 
 TEST_F(SideBarTest, EveryRowShowsThePictureToItsRightEdge) {

@@ -108,6 +108,33 @@ TEST(PhoneChars, KeepsOnlyDiallerCharacters) {
     }
 }
 
+// An edit's new characters pass the filter, what was there before stays, and the cursor moves
+// past what the filter took out.
+TEST(PhoneChars, OnlyWhatAnEditPutInIsFiltered) {
+    const struct {
+        const char* before;
+        const char* after;
+        int cursor;
+        const char* kept;
+        int keptCursor;
+    } cases[] = {
+        {"103", "103a4", 5, "1034", 4},                 // typed at the end
+        {"555;ATZ", "+1 (2);x", 8, "+1 (2)", 6},        // a paste over everything
+        {"55;5", "55;a75", 5, "55;75", 4},              // typed into a stored number
+        {"9,555", "9,5W55", 4, "9,555", 3},             // a key left out, the stored ',' kept
+        {"55;5", "55;", 3, "55;", 3},                   // a deletion keeps the rest
+        {"", "ATDT;", 5, "", 0},
+    };
+    for (const auto& c : cases) {
+        int cursor = c.cursor;
+        EXPECT_EQ(FilterTypedPhoneChars(QString::fromLatin1(c.before), QString::fromLatin1(c.after),
+                                        cursor),
+                  QString::fromLatin1(c.kept))
+            << c.after;
+        EXPECT_EQ(cursor, c.keptCursor) << c.after;
+    }
+}
+
 TEST(GridValues, PickerFields) {
     const QTime noon(12, 0);
     EXPECT_EQ(GridPickerDate("31.02.2016", noon).date(), QDate(2016, 3, 2));

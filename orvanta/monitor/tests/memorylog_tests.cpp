@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFont>
-#include <QFontMetrics>
-
-#include "orvanta/controls/righttoleft.h"
-#include "orvanta/monitor/logtextfit.h"
 #include "orvanta/monitor/memorylog.h"
 #include "orvanta/monitor/tests/monitorfake.h"
 
@@ -54,41 +49,6 @@ TEST_F(MemoryLogLines, ARecordThatANewEventShowsAlreadyIsNotAddedAgain) {
     EXPECT_EQ(lines.Count(), 4);
     EXPECT_EQ(lines.Line(lines.NumberAt(2))->time, QStringLiteral("01.02.2024  10:59:00"));
     EXPECT_EQ(lines.Line(lines.NumberAt(3))->time, QStringLiteral("01.02.2024  11:00:00"));
-}
-
-// A text is cut only where it is wider than its column (2 pixels inside it); cut, it keeps as
-// much of its start as fits with the ellipsis, within the column. The same holds for a line
-// drawn right to left, Hebrew or of Latin names only.
-TEST_F(MemoryLogLines, ALongTextIsCutWithAnEllipsisWithinItsColumn) {
-    const QFontMetrics fm(QFont(QStringLiteral("DejaVu Sans"), 10));
-    const QString text = QStringLiteral("Perimeter Zone 3 (WWWW Loading Bay) Restore in Area 1");
-    const int whole = fm.horizontalAdvance(text);
-    for (int width : {whole + 2, whole + 1, whole / 2, 30}) {
-        SCOPED_TRACE(width);
-        const QString fitted = FitLogText(text, fm, width);
-        EXPECT_EQ(LogTextCut(text, fm, width), width < whole + 2);
-        EXPECT_EQ(fitted == text, width >= whole + 2);
-        EXPECT_LE(fm.horizontalAdvance(fitted), width - 2);
-        if (fitted != text) {
-            EXPECT_TRUE(fitted.endsWith(QChar(0x2026)));
-            EXPECT_TRUE(text.startsWith(fitted.chopped(1)));
-        }
-    }
-    const QByteArray rightToLeft[] = {"\xE7\xEC\xE5\xEF \xEE\xF8\xF4\xF1\xFA \xE0\xE7\xE5\xF8 3",
-                                      text.toLatin1()};
-    for (const QByteArray& line : rightToLeft) {
-        const int rtlWhole = RightToLeftTextWidth(line, fm);
-        for (int width : {rtlWhole + 2, rtlWhole / 2}) {
-            SCOPED_TRACE(line.toStdString() + " " + std::to_string(width));
-            const QByteArray fitted = FitRightToLeftLogText(line, fm, width);
-            EXPECT_EQ(RightToLeftLogTextCut(line, fm, width), width < rtlWhole + 2);
-            EXPECT_LE(RightToLeftTextWidth(fitted, fm), width - 2);
-            if (fitted != line) {
-                EXPECT_TRUE(fitted.endsWith("..."));
-                EXPECT_TRUE(line.startsWith(fitted.chopped(3)));
-            }
-        }
-    }
 }
 
 TEST_F(MemoryLogLines, FilterByTheCategorysLowByte) {

@@ -1,8 +1,8 @@
 // A memory-log line too long for the monitor's list, as a user meets it: the real link library
 // against the panel simulator, whose area and zone carry names of the full 16 characters. The
-// cut line ends in an ellipsis where it is cut (on its left in Hebrew, which runs from the
-// right), and resting the pointer on it shows its whole text in a tip; a line that fits has no
-// tip.
+// cut line ends in an ellipsis where it is cut (on its left in a Hebrew line, which runs from
+// the right; on its right in a line of Latin names, which reads left to right in Hebrew too),
+// and resting the pointer on it shows its whole text in a tip; a line that fits has no tip.
 
 #include <gtest/gtest.h>
 
@@ -30,12 +30,14 @@ struct LongLineCase {
     const char* areaName;  // code page 1255 for Hebrew
     const char* zoneName;
     const char* cutMark;   // where the eye meets the cut: its end, or in Hebrew its start
+    bool cutAtLeft;        // the line runs right to left, so its cut shows on its left
 };
 
 const LongLineCase kLongLines[] = {
-    {"English", 0, "MMMM Warehouse N", "WWWW Loading Bay", "\xE2\x80\xA6"},
+    {"English", 0, "MMMM Warehouse N", "WWWW Loading Bay", "\xE2\x80\xA6", false},
     {"Hebrew", 2, "\xEE\xE7\xF1\xF0 \xF6\xF4\xE5\xF0\xE9 \xE2\xE3\xE5\xEC\xEE",
-     "\xE7\xEC\xE5\xEF \xEE\xF8\xF4\xF1\xFA \xE0\xE7\xE5\xF8\xEE", "..."},
+     "\xE7\xEC\xE5\xEF \xEE\xF8\xF4\xF1\xFA \xE0\xE7\xE5\xF8\xEE", "...", true},
+    {"HebrewLatinNames", 2, "MMMM Warehouse N", "WWWW Loading Bay", "...", false},
 };
 
 // The tooltip shown now, as plain text without marks of direction; empty when none shows.
@@ -75,12 +77,14 @@ TEST_P(MonitorLogLongLine, ShowsItIsCutAndItsWholeTextInATip) {
         list->repaint();
         SavePicture(&m, QStringLiteral("monitor_log_long_line_") + c.name);
         const std::vector<DrawnText> drawn = RecordDrawnTexts(&m);
-        // The long line whole, as the list would draw it: in Hebrew reversed, as its names are.
+        // The long line whole, as the list would draw it: in Hebrew reversed, as its names are;
+        // one of Latin names as written, its brackets as in English.
         const LOG_LINE* line = m.GetLogLines().Line(m.LogList().GetItemData(0));
         ASSERT_NE(line, nullptr);
         ASSERT_TRUE(line->text.contains(DecodeUi(c.zoneName))) << line->text.toStdString();
-        const QString whole =
-            c.language == 2 ? DecodeUi(RightToLeftVisualOrder(EncodeUi(line->text))) : line->text;
+        const QString whole = c.cutAtLeft ? DecodeUi(RightToLeftVisualOrder(EncodeUi(line->text)))
+                              : c.language == 2 ? NameBracketsAsWritten(line->text)
+                                                : line->text;
 
         // The long line reads cut, with the mark where it is cut; the short one whole.
         const CRect row = m.LogList().GetItemRect(0);
@@ -89,7 +93,7 @@ TEST_P(MonitorLogLongLine, ShowsItIsCutAndItsWholeTextInATip) {
                            QSize(row.right - left, row.Height()));
         const QString read = ReadLeftToRight(drawn, column);
         const QString mark = QString::fromUtf8(c.cutMark);
-        if (c.language == 2) {
+        if (c.cutAtLeft) {
             EXPECT_TRUE(read.startsWith(mark)) << read.toStdString();
             EXPECT_TRUE(whole.endsWith(read.mid(mark.size()))) << read.toStdString();
         } else {

@@ -153,9 +153,11 @@ TEST_F(MonitorOnAPanel, KeyboardRingMarkAndTips) {
         m.GetDlgItem(IDC_GRID_HOLDER)->setFocus();
         QTest::keyClick(m.focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(m.focusWidget(), m.GetDlgItem(IDC_BYPASS_BUTTON));
-        m.Tip().HideTip();
+        QStringList commands;
+        KeysInNextMenu({Qt::Key_Escape}, &commands);
         QTest::keyClick(m.focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(TipLinks(m).count("bpg0"));
+        EXPECT_TRUE(commands.contains(QStringLiteral("Bypass group")))
+            << commands.join('|').toStdString();
         for (int i = 0; i < 8; ++i) QTest::keyClick(m.focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(m.focusWidget(), m.GetDlgItem(IDC_GRID_HOLDER));
         QTest::keyClick(m.focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);

@@ -252,7 +252,7 @@ TEST_P(MonitorSaveReadOnly, NamesTheCauseAndKeepsTheOldFile) {
     const bool overOld = std::get<1>(GetParam());
     const QByteArray old = "the old content\r\n";
     const ReadOnlyFolder readOnly(folder.path(), QStringLiteral("old.txt"), old);
-    ASSERT_TRUE(readOnly.IsReady()) << readOnly.Why().toStdString();
+    SKIP_WITHOUT_READ_ONLY_FOLDER(readOnly);
     const QString path =
         overOld ? readOnly.OldFile() : QDir(readOnly.Path()).filePath(QStringLiteral("new.txt"));
     const QByteArray before = overOld ? FileBytes(path) : QByteArray();

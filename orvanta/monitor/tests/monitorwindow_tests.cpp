@@ -244,11 +244,14 @@ TEST_F(MonitorWindow, TabRingBothWaysAndEnterOnAButtonHolder) {
         EXPECT_TRUE(TipLinks(m).count("bpg0"));
         EXPECT_EQ(TipPoint(m), m.mapToGlobal(ButtonPoint(0)));
         SavePicture(&m, QStringLiteral("monitor_bypass_button_hot"));
-        m.Tip().HideTip();
+        // Enter offers the panel's commands as a menu; Esc closes it and asks nothing.
+        QStringList commands;
+        KeysInNextMenu({Qt::Key_Escape}, &commands);
         QTest::keyClick(m.focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(WaitFor([&] { return m.Tip().IsVisible(); }));
-        EXPECT_TRUE(TipHasLinkStartingWith(m, "zbp"));
-        EXPECT_EQ(TipPoint(m), m.mapToGlobal(ButtonPoint(0)));
+        EXPECT_TRUE(commands.contains(QStringLiteral("Bypass group")))
+            << commands.join('|').toStdString();
+        EXPECT_EQ(m.focusWidget(), m.GetDlgItem(IDC_BYPASS_BUTTON));
+        EXPECT_TRUE(boxes.Boxes().empty());
     });
 }
 

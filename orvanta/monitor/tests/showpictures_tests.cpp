@@ -58,12 +58,34 @@ protected:
         viewer.DoModal();
         EXPECT_TRUE(checked);
     }
+    // Three pictures of one colour each in numbered files, for the viewer to page through.
+    void MakeThreePictures() {
+        count = 3;
+        format = folder.filePath(QStringLiteral("~MIVO_%02d.jpg"));
+        const QColor colours[] = {QColor(200, 40, 40), QColor(40, 160, 60), QColor(50, 60, 200)};
+        for (int i = 0; i < 3; ++i) {
+            QImage image(640, 480, QImage::Format_RGB32);
+            image.fill(colours[i]);
+            const QString name =
+                QString(format).replace(QStringLiteral("%02d"), QStringLiteral("0%1").arg(i + 1));
+            ASSERT_TRUE(image.save(name, "JPEG", 95));
+            pictures[i] = QImage(name);
+        }
+    }
+    // The viewer shows picture n (0-based) of the three, in its counter and its picture.
+    void Shows(CShowPicruresDlg& v, int n) const {
+        EXPECT_EQ(v.GetDlgItemText(IDC_PICTURE_COUNTER), QStringLiteral("%1 (3)").arg(n + 1));
+        const QImage shown = v.grab().toImage();
+        const QPoint centre = v.GetPictureRect().ToQRect().center();
+        EXPECT_EQ(shown.pixel(centre), pictures[n].pixel(320, 240));
+    }
     QTemporaryDir folder;
     QString picture;
     QByteArray bytes;
     // More than one picture: their count and their numbered file names.
     int count = 1;
     QString format;
+    QImage pictures[3];
 };
 
 TEST_F(PictureViewer, ShowsThePicturePixelForPixel) {
@@ -107,18 +129,7 @@ std::vector<QPoint> PlayAndPauseDiffer(const QImage& strip) {
 }
 
 TEST_F(PictureViewer, ThreePicturesPagedAndPlayedByTheButtons) {
-    count = 3;
-    format = folder.filePath(QStringLiteral("~MIVO_%02d.jpg"));
-    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 160, 60), QColor(50, 60, 200)};
-    QImage pictures[3];
-    for (int i = 0; i < 3; ++i) {
-        QImage image(640, 480, QImage::Format_RGB32);
-        image.fill(colours[i]);
-        const QString name =
-            QString(format).replace(QStringLiteral("%02d"), QStringLiteral("0%1").arg(i + 1));
-        ASSERT_TRUE(image.save(name, "JPEG", 95));
-        pictures[i] = QImage(name);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeThreePictures());
     const QImage strip = LoadResourceImage(139).convertToFormat(QImage::Format_ARGB32);
     const std::vector<QPoint> differ = PlayAndPauseDiffer(strip);
     ASSERT_FALSE(differ.empty());
@@ -126,13 +137,7 @@ TEST_F(PictureViewer, ThreePicturesPagedAndPlayedByTheButtons) {
         ASSERT_EQ(v.LaidOutButtons(), kPictureButtonCount);
         EXPECT_TRUE(v.GetDlgItem(IDC_PICTURE_COUNTER)->isVisible());
         EXPECT_TRUE(v.GetDlgItem(IDC_PICTURE_WORD)->isVisible());
-        auto shows = [&](int picture) {
-            EXPECT_EQ(v.GetDlgItemText(IDC_PICTURE_COUNTER),
-                      QStringLiteral("%1 (3)").arg(picture + 1));
-            const QImage shown = v.grab().toImage();
-            const QPoint centre = v.GetPictureRect().ToQRect().center();
-            EXPECT_EQ(shown.pixel(centre), pictures[picture].pixel(320, 240));
-        };
+        auto shows = [&](int picture) { Shows(v, picture); };
         // The play button's image: play while the show is off, pause while it runs.
         auto playImage = [&](bool running) {
             const QImage shown = v.grab().toImage();
@@ -192,6 +197,107 @@ TEST_F(PictureViewer, ThreePicturesPagedAndPlayedByTheButtons) {
         EXPECT_TRUE(playImage(false));
         EXPECT_FALSE(v.IsTimerActive(1));
         shows(1);
+    });
+}
+
+// The buttons from the keyboard: Tab and Shift+Tab go round them in the order they stand, from
+// the left; the one the keys are on wears the style's focus frame, and Space or Enter presses it.
+TEST_F(PictureViewer, TheKeysGoRoundTheButtonsInTheOrderTheyStandAndPressThem) {
+    ASSERT_NO_FATAL_FAILURE(MakeThreePictures());
+    RunViewer(640, 480, [&](CShowPicruresDlg& v) {
+        ASSERT_TRUE(TakesTheKeys(&v));
+        const QImage without = v.grab().toImage();
+        // The window gives the first button the focus without showing it; Tab goes on from there.
+        EXPECT_EQ(v.KeyboardFocusedButton(), 0);
+        const auto walk = [&](Qt::KeyboardModifiers modifiers) {
+            std::vector<int> reached;
+            for (int i = 0; i < kPictureButtonCount; ++i) {
+                EXPECT_TRUE(PressKey(Qt::Key_Tab, modifiers)) << "no window has the keys";
+                reached.push_back(v.KeyboardFocusedButton());
+            }
+            return reached;
+        };
+        EXPECT_EQ(walk(Qt::NoModifier),
+                  (std::vector<int>{IDC_PICTURE_PREVIOUS, IDC_PICTURE_PLAY, IDC_PICTURE_NEXT,
+                                    IDC_PICTURE_LAST, IDC_PICTURE_SAVE, IDC_PICTURE_FIRST}));
+        EXPECT_EQ(walk(Qt::ShiftModifier),
+                  (std::vector<int>{IDC_PICTURE_SAVE, IDC_PICTURE_LAST, IDC_PICTURE_NEXT,
+                                    IDC_PICTURE_PLAY, IDC_PICTURE_PREVIOUS, IDC_PICTURE_FIRST}));
+        // On First: the frame round it, none round Last.
+        const QRect first = v.GetButtonRect(1).ToQRect(), last = v.GetButtonRect(5).ToQRect();
+        EXPECT_GT(FocusFrameRowChanges(&v, first, without), first.width() / 2);
+        EXPECT_EQ(FocusFrameRowChanges(&v, last, without), 0);
+        SavePicture(&v, QStringLiteral("monitor_viewer_keys_on_first"));
+        const struct Step {
+            const char* name;
+            int tabs;  // from the button before; backwards when negative
+            Qt::Key key;
+            int picture;  // shown after the key
+        } steps[] = {
+            {"Enter on next", 3, Qt::Key_Return, 1},
+            {"Space on next", 0, Qt::Key_Space, 2},
+            {"Space on next at the last", 0, Qt::Key_Space, 2},
+            {"Enter on previous", -2, Qt::Key_Return, 1},
+            {"Space on first", -1, Qt::Key_Space, 0},
+            {"Enter on last", 4, Qt::Key_Return, 2},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            for (int i = 0; i < std::abs(s.tabs); ++i)
+                ASSERT_TRUE(PressKey(Qt::Key_Tab, s.tabs < 0 ? Qt::ShiftModifier : Qt::NoModifier));
+            ASSERT_TRUE(PressKey(s.key));
+            // The key posts the button's command, as a click does.
+            QCoreApplication::sendPostedEvents();
+            Shows(v, s.picture);
+        }
+        // Play with Space: on at once from the last to the first; Enter on it pauses.
+        ASSERT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
+        ASSERT_TRUE(PressKey(Qt::Key_Tab, Qt::ShiftModifier));
+        ASSERT_EQ(v.KeyboardFocusedButton(), IDC_PICTURE_PLAY);
+        ASSERT_TRUE(PressKey(Qt::Key_Space));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(v.m_bSlideShow);
+        Shows(v, 0);
+        SavePicture(&v, QStringLiteral("monitor_viewer_keys_playing"));
+        ASSERT_TRUE(PressKey(Qt::Key_Return));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(v.m_bSlideShow);
+        EXPECT_FALSE(v.IsTimerActive(1));
+        EXPECT_TRUE(v.isVisible());
+    });
+}
+
+// With one picture the keys reach the one button there is, Save, and Enter saves.
+TEST_F(PictureViewer, OnePictureSavedByKeys) {
+    const QString target = folder.filePath(QStringLiteral("saved.jpg"));
+    QString proposed;
+    SetFileDialogHook([&](const FileDialogRequest& r) {
+        proposed = r.proposedName;
+        return target;
+    });
+    RunViewer(640, 480, [&](CShowPicruresDlg& v) {
+        ASSERT_TRUE(TakesTheKeys(&v));
+        ASSERT_TRUE(PressKey(Qt::Key_Tab));
+        ASSERT_EQ(v.KeyboardFocusedButton(), IDC_PICTURE_SAVE);
+        SavePicture(&v, QStringLiteral("monitor_viewer_keys_on_save"));
+        ASSERT_TRUE(PressKey(Qt::Key_Return));
+        EXPECT_TRUE(WaitFor([&] { return !proposed.isEmpty(); }));
+        EXPECT_TRUE(v.isVisible());
+    });
+    SetFileDialogHook({});
+    EXPECT_EQ(proposed, QStringLiteral("Zone3.Pict1.jpg"));
+    EXPECT_EQ(FileBytes(target), bytes);
+}
+
+// Enter while no button shows the focus closes the viewer, as Esc does, and presses nothing.
+TEST_F(PictureViewer, EnterBeforeTheKeysMovedClosesTheViewer) {
+    ASSERT_NO_FATAL_FAILURE(MakeThreePictures());
+    RunViewer(640, 480, [&](CShowPicruresDlg& v) {
+        ASSERT_TRUE(TakesTheKeys(&v));
+        ASSERT_TRUE(PressKey(Qt::Key_Return));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(v.IsEnded());
+        EXPECT_EQ(v.m_nCurrentPicture, 0);
     });
 }
 

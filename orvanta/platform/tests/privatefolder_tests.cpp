@@ -1,6 +1,7 @@
 // The folder of the user's own for files the program keeps a while: made in the runtime folder
 // only where that is the user's own private folder, else in the temporary folder; always a
-// new folder of the user alone, which goes with what it holds.
+// new folder of the user alone, which goes with what it holds, and which a later start's removal
+// of what killed runs left passes over while it is in use.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -97,6 +98,20 @@ TEST(PrivateFolderTest, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_EQ(folder.Path(&cause), QString());
     EXPECT_EQ(cause.toStdString(), "Not a directory");
     EXPECT_EQ(PrivateFolder::Base(), file);
+}
+
+// A later start's removal of what killed runs left passes over a folder in use: its lock, held
+// while the object lives, says so.
+TEST(PrivateFolderTest, AFolderInUseOutlastsTheRemovalOfLeftovers) {
+    PrivateFolder folder;
+    QString cause;
+    const QString path = folder.Path(&cause);
+    ASSERT_FALSE(path.isEmpty()) << cause.toStdString();
+    QFile picture(path + QStringLiteral("~MIVO_temp.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    PrivateFolder::RemoveLeftovers();
+    EXPECT_TRUE(QFileInfo(picture.fileName()).isFile()) << "a folder in use was removed";
 }
 
 }  // namespace

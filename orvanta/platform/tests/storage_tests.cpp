@@ -32,6 +32,7 @@ TEST_F(Storage, ProfileKeepsValuesUnderTheCompanyAndSection) {
               QStringLiteral("0123"));
     const QSettings direct(QStringLiteral("Mivotech"), QStringLiteral("Orvanta"));
     EXPECT_EQ(direct.value(QStringLiteral("Settings/Position X")).toInt(), 120);
+    EXPECT_EQ(ProfileFilePath(), direct.fileName()) << "the file the profile is read from";
     EXPECT_TRUE(ProfileHasEntry(kProfileSection, QStringLiteral("Phone number")));
     RemoveProfileEntry(kProfileSection, QStringLiteral("Phone number"));
     EXPECT_FALSE(ProfileHasEntry(kProfileSection, QStringLiteral("Phone number")));
@@ -125,7 +126,7 @@ TEST(WholeFiles, ASaveOntoAReadOnlyFileSystemNamesTheCause) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const ReadOnlyFolder readOnly(folder.path(), QStringLiteral("old.txt"), "old\n");
-    ASSERT_TRUE(readOnly.IsReady()) << readOnly.Why().toStdString();
+    SKIP_WITHOUT_READ_ONLY_FOLDER(readOnly);
     const QByteArray before = FileBytes(readOnly.OldFile());
     for (const QString& path :
          {readOnly.OldFile(), QDir(readOnly.Path()).filePath(QStringLiteral("new.txt"))}) {
@@ -157,8 +158,12 @@ TEST(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstEnds) {
     EXPECT_EQ(second.Acquire(), Outcome::kHeld);
     InstanceLock other(home.filePath(QStringLiteral("Other")));
     EXPECT_EQ(other.Acquire(), Outcome::kHeld);
-    // Nothing is left behind in the folder.
-    EXPECT_TRUE(QDir(folder).isEmpty());
+    // The lock file is all it makes there, and its owner's alone.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                     QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Orvanta.lock")});
+    ASSERT_EQ(stat(QFile::encodeName(InstanceLock::LockFilePath(folder)).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(Secrets, SealedSecretOpensAndTheKeyFileIsPrivate) {

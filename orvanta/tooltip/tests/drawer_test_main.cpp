@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "testing/skippedcases.h"
+
 int main(int argc, char** argv) {
     // Test discovery runs the executable without the tests' environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testrun::ProgramStatus(RUN_ALL_TESTS());
 }

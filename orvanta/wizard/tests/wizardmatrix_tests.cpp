@@ -64,6 +64,37 @@ TEST_F(PageTest, OneBackUpPerChannelAndOnlyInactiveChannelsBackUp) {
     EXPECT_FALSE(page.m_backup[1][3]);
 }
 
+// By keys alone: with one inactive channel between active ones, its column is reached with the
+// arrows past the cells that are locked, Space ticks, and Tab and Enter go on with Next.
+TEST_F(PageTest, TheBackUpsAreReachedAndTickedByKeys) {
+    paneldata::Store32(paneldata::CurrentCfg + paneldata::cfg::Active_Channel, ~(1u << 3));
+    CWizardChBackupDlg page(nullptr);
+    page.m_rowFormat = " Report ch %d:";
+    const int result = Run(page, [&] {
+        ASSERT_TRUE(TakesTheKeys(&page));
+        ASSERT_EQ(KeyboardWidget(), page.Grid());
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Space, Qt::Key_Down, Qt::Key_Down,
+                            Qt::Key_Down, Qt::Key_Space}) {
+            ASSERT_TRUE(PressKey(key));
+            RunEvents();
+        }
+        // Channel 4 backs up channel 1 and, past its own row, channel 5.
+        EXPECT_EQ(Text(1, 4), "1");
+        EXPECT_EQ(Text(5, 4), "1");
+        EXPECT_EQ(page.Grid()->GetFocusRow(), 5);
+        Picture(QStringLiteral("wizard_backup_keys"));
+        ASSERT_TRUE(PressKey(Qt::Key_Tab));
+        ASSERT_TRUE(PressKey(Qt::Key_Tab));
+        ASSERT_EQ(KeyboardWidget(), page.GetDlgItem(IDC_NEXT));
+        ASSERT_TRUE(PressKey(Qt::Key_Return));
+    });
+    EXPECT_EQ(result, IDC_NEXT);
+    for (int channel = 0; channel < 8; ++channel) {
+        SCOPED_TRACE(channel + 1);
+        EXPECT_EQ(page.m_backup[size_t(channel)][3], channel == 0 || channel == 4);
+    }
+}
+
 TEST(BitArray, SetDimensionsKeepsTheLimits) {
     CWizardBitArray page(nullptr);
     page.SetDimensions(300, 12);

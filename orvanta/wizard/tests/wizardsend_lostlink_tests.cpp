@@ -89,7 +89,10 @@ TEST_F(WizardSendLostLink, TheEditsOfASendTheLinkCutShortAreOfferedToAFile) {
     EXPECT_EQ(ShownTexts(), "Do you wish to update control panel's configuration?\r\n | " +
                                 HungUpWarning(panel->devicePath()).toStdString() +
                                 " | "
-                                "Update configuration Critical Error!\nNow the control panel will "
+                                "Update configuration Critical Error!\n"
+                                "Connection to control panel was lost! (" +
+                                panel->devicePath() +
+                                ": hung up)\nNow the control panel will "
                                 "disconnected...\r\n | "
                                 "Do you wish to save your changes?\r\n | ");
     ASSERT_FALSE(shown.empty());

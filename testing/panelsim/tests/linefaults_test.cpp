@@ -75,12 +75,52 @@ TEST(LineFaults, BreaksTheSumOfTheChosenFrameOnly) {
     }
 }
 
+// The armed step of an area passes its arming step; the whole states pass the word at their
+// offset 0 (the chime's).
+TEST(LineFaults, LosesAFrameByItsValueOrTheWholeStates) {
+    const std::vector<uint8_t> arming = EncodeWord(2, 8, 4, 8);
+    const std::vector<uint8_t> armed = EncodeWord(2, 8, 4, 1);
+    const std::vector<uint8_t> chime = EncodeWord(2, 0, 4, 0x40);
+    const std::vector<uint8_t> states = EncodeFrame(2, 0, 340, std::vector<uint8_t>(340, 1));
+    const std::vector<uint8_t> stream = Joined({arming, chime, armed, states, armed, states});
+    LineFaults faults;
+    faults.LoseToLibrary(WireValueOf(2, 8, 1));
+    faults.LoseToLibrary(WireStates());
+    EXPECT_EQ(faults.PassToLibrary(stream.data(), stream.size()),
+              Joined({arming, chime, armed, states}));
+    EXPECT_EQ(faults.FramesLost(), 2);
+}
+
 TEST(LineFaults, LosesTheChosenFrameOfTheLibrary) {
     LineFaults faults;
     faults.LoseToPanel([](const SimFrame& f) { return f.structure == 61; });
     EXPECT_TRUE(faults.LosesToPanel({61, 0, 4, {1, 0, 0, 0}}));
     EXPECT_FALSE(faults.LosesToPanel({61, 0, 4, {1, 0, 0, 0}}));  // once only
     EXPECT_FALSE(faults.LosesToPanel({27, 0, kSetBits, {1, 0, 0, 0}}));
+}
+
+// Two bits of the chosen frame's data change, one set and one cleared, so that its sum holds.
+TEST(LineFaults, FlipsTwoBitsThatCancelInTheSumOfTheChosenFrameOnly) {
+    LineFaults faults;
+    faults.FlipBitsToPanel([](const SimFrame& f) { return f.structure == 0; }, 2);
+    const std::vector<uint8_t> data = {0x00, 0xFF, 0x0F, 0xF0, 0x81, 0x7E};
+    for (int time = 0; time < 2; ++time) {
+        SimFrame frame{0, 0, uint16_t(data.size()), data};
+        faults.FlipBitsOf(frame);
+        ASSERT_EQ(frame.data.size(), data.size());
+        int changedBits = 0;
+        for (size_t i = 0; i < data.size(); ++i)
+            changedBits += __builtin_popcount(unsigned(frame.data[i] ^ data[i]));
+        EXPECT_EQ(changedBits, 2) << "time " << time;
+        EXPECT_EQ(Sum8(frame.data.data(), frame.data.size()), Sum8(data.data(), data.size()));
+    }
+    SimFrame third{0, 0, uint16_t(data.size()), data};
+    faults.FlipBitsOf(third);
+    EXPECT_EQ(third.data, data) << "twice only";
+    faults.FlipBitsToPanel([](const SimFrame& f) { return f.structure == 0; });
+    SimFrame other{1, 0, uint16_t(data.size()), data};
+    faults.FlipBitsOf(other);
+    EXPECT_EQ(other.data, data) << "another frame";
 }
 
 TEST(LineFaults, BreaksBytesAtItsRateTheSameForTheSameSeed) {

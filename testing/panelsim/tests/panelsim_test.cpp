@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include "paneldata/crc.h"
+#include "paneldata/structures.h"
 #include "testing/panelsim/modememulator.h"
 #include "testing/panelsim/panelframe.h"
 #include "testing/panelsim/panelmodel.h"
@@ -82,6 +84,26 @@ TEST(PanelModel, ConfigurationCarriesItsCrcAndTitle) {
     EXPECT_NE(other.ConfigurationWithCrc()[10676] | other.ConfigurationWithCrc()[10677] << 8,
               cfg[10676] | cfg[10677] << 8)
         << "the CRC follows the content";
+}
+
+// A whole image is stored as it came, with its own CRC, only when that CRC is right; the
+// panel's own changes keep the CRC right.
+TEST(PanelModel, TakesAWholeImageOnlyWithItsRightCrc) {
+    PanelModel model;
+    const std::vector<uint8_t> before = model.ConfigurationWithCrc();
+    std::vector<uint8_t> image = before;
+    image[100] ^= 0x10;
+    image[101] ^= 0x10;
+    EXPECT_FALSE(model.ApplyWrite({0, 0, 10680, image})) << "the CRC no longer fits";
+    EXPECT_EQ(model.ConfigurationWithCrc(), before);
+    paneldata::Store32(image.data() + 10676, paneldata::CalcCrc32(image.data(), 10676));
+    EXPECT_TRUE(model.ApplyWrite({0, 0, 10680, image}));
+    EXPECT_EQ(model.ConfigurationWithCrc(), image);
+
+    model.WriteU32(0, 200, 0x12345678);
+    EXPECT_TRUE(model.ApplyWrite({0, 300, 2, {1, 2}}));
+    const std::vector<uint8_t> changed = model.ConfigurationWithCrc();
+    EXPECT_EQ(paneldata::Load32(changed.data() + 10676), paneldata::CalcCrc32(changed.data(), 10676));
 }
 
 TEST(PanelSimulator, RecordsWhatArrivesOnItsDevice) {

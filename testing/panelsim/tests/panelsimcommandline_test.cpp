@@ -1,6 +1,7 @@
 // The panelsim program's command line: a value an option cannot take is named on standard
-// error with what the option takes, before the usage, and the program ends with status 2
-// without serving; the values the usage offers are taken.
+// error with what the option takes, and an unknown option or a word that is no option is
+// named, before the usage, and the program ends with status 2 without serving; the values the
+// usage offers are taken.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -86,13 +87,28 @@ Outcome RunPanelsim(const std::vector<std::string>& arguments, const std::string
     return run;
 }
 
-struct WrongValueCase {
+struct RefusedCase {
     std::vector<std::string> arguments;
     std::string said;  // the first line on standard error
 };
 
+// Each command line ends the program with status 2 and nothing served, its fault named on the
+// first line of standard error and the usage right after it.
+void ExpectNamedBeforeTheUsage(const std::vector<RefusedCase>& cases) {
+    for (const RefusedCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.arguments) line += " " + a;
+        SCOPED_TRACE("panelsim" + line);
+        const Outcome run = RunPanelsim(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "") << "it served";
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.said);
+        EXPECT_EQ(run.err.find("\nUsage: panelsim "), c.said.size()) << run.err;
+    }
+}
+
 TEST(PanelsimCommandLine, AWrongValueIsNamedWithWhatTheOptionTakes) {
-    const WrongValueCase cases[] = {
+    ExpectNamedBeforeTheUsage({
         {{"--device", "4242"},
          "panelsim: --device 4242: not ID:TYPE, an identifier and one type character (e.g. "
          "4242:1)"},
@@ -105,6 +121,12 @@ TEST(PanelsimCommandLine, AWrongValueIsNamedWithWhatTheOptionTakes) {
          "panelsim: --device 16777215:1: the identifier is not a number from 1 to 16777214"},
         {{"--device", "42x:1"},
          "panelsim: --device 42x:1: the identifier is not a number from 1 to 16777214"},
+        {{"--device", "4242:Z"},
+         "panelsim: --device 4242:Z: the type is not one of 1, 2, 4 to 8, < (zones), E, W "
+         "(outputs)"},
+        {{"--device", "4242:3"},
+         "panelsim: --device 4242:3: the type is not one of 1, 2, 4 to 8, < (zones), E, W "
+         "(outputs)"},
         {{"--relay", "99999"},
          "panelsim: --relay 99999: not a port from 0 to 65535 (0: a free port)"},
         {{"--lived-in", "--relay", "-1"},
@@ -115,28 +137,38 @@ TEST(PanelsimCommandLine, AWrongValueIsNamedWithWhatTheOptionTakes) {
          "panelsim: --answer maybe: not one of accept, limited, programming, armed, silent"},
         {{"--camera", "32"}, "panelsim: --camera 32: not a zone index from 0 to 31"},
         {{"--camera", "yard"}, "panelsim: --camera yard: not a zone index from 0 to 31"},
-        {{"--baud", "fast"}, "panelsim: --baud fast: not a number"},
-        {{"--receive-baud", "-9600"}, "panelsim: --receive-baud -9600: not a number"},
-    };
-    for (const WrongValueCase& c : cases) {
-        std::string line;
-        for (const std::string& a : c.arguments) line += " " + a;
-        SCOPED_TRACE("panelsim" + line);
-        const Outcome run = RunPanelsim(c.arguments);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, "") << "it served";
-        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.said);
-        EXPECT_EQ(run.err.find("\nUsage: panelsim "), c.said.size()) << run.err;
-    }
+        {{"--baud", "fast"}, "panelsim: --baud fast: not a speed from 1 to 999999999 baud"},
+        {{"--baud", "0"}, "panelsim: --baud 0: not a speed from 1 to 999999999 baud"},
+        {{"--baud", "-5"}, "panelsim: --baud -5: not a speed from 1 to 999999999 baud"},
+        {{"--baud", "1000000000"},
+         "panelsim: --baud 1000000000: not a speed from 1 to 999999999 baud"},
+        {{"--receive-baud", "0"},
+         "panelsim: --receive-baud 0: not a speed from 1 to 999999999 baud"},
+        {{"--receive-baud", "-9600"},
+         "panelsim: --receive-baud -9600: not a speed from 1 to 999999999 baud"},
+    });
+}
+
+TEST(PanelsimCommandLine, AnUnknownOptionOrAWordIsNamed) {
+    ExpectNamedBeforeTheUsage({
+        {{"-x"}, "panelsim: unknown option -x"},
+        {{"--lived-in", "--quiet"}, "panelsim: unknown option --quiet"},
+        {{"--baud=9600"}, "panelsim: unknown option --baud=9600"},
+        {{"yard"}, "panelsim: yard: not an option (it takes options only)"},
+        {{"--modem", "-"}, "panelsim: -: not an option (it takes options only)"},
+        {{"--lived-in", "--camera"}, "panelsim: --camera needs a value"},
+    });
 }
 
 // Every value at the edges of what the usage offers starts the simulator, which prints its
 // terminal first and its relay's line.
 TEST(PanelsimCommandLine, TheValuesTheUsageOffersAreTaken) {
-    const Outcome run = RunPanelsim(
-        {"--device", "16777214:1", "--device", "1:<", "--camera", "0", "--camera", "31", "--answer",
-         "accept", "--baud", "115200", "--receive-baud", "0", "--relay", "0", "--title", "North"},
-        "relay ");
+    const Outcome run =
+        RunPanelsim({"--device", "16777214:1", "--device", "1:<",       "--device",
+                     "2:W",      "--camera",   "0",        "--camera",  "31",
+                     "--answer", "accept",     "--baud",   "999999999", "--receive-baud",
+                     "1",        "--relay",    "0",        "--title",   "North"},
+                    "relay ");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("/dev/", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("\nrelay 127.0.0.1:"), std::string::npos) << run.out;

@@ -1,11 +1,12 @@
-// Preloaded into the program by the package test (LD_PRELOAD): writes a line for every window
-// the program shows, saves its picture, and presses Escape in the window on top, as a user
-// would, so that the program runs to its end by itself: Escape in the log-in (on top of the main
-// window) cancels it, and the box that then says a log-in is needed closes with Escape too,
-// after which the program ends.
+// Preloaded into the program by the tests that start its binary and by the package test
+// (LD_PRELOAD): writes a line for every window the program shows, saves its picture, and
+// presses Escape in the window on top, as a user would, so that the program runs to its end by
+// itself: Escape in the log-in (on top of the main window) cancels it, and the box that then
+// says a log-in is needed closes with Escape too, after which the program ends.
 //
 // Environment: ORVANTA_WINDOW_REPORT, the file the lines go to; ORVANTA_TEST_PICTURES and
-// ORVANTA_PICTURE_PREFIX, the folder and the name prefix of the pictures. The lines:
+// ORVANTA_PICTURE_PREFIX, the folder and the name prefix of the pictures; ORVANTA_WINDOW_ESCAPE
+// set to 0 reports the windows and presses nothing, so that the program stays. The lines:
 //   library <path of the link library the program has loaded, or "none">
 //   desktop <the program's desktop file name>
 //   window <class name> <title>
@@ -90,6 +91,8 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(window))
             Report(QStringLiteral("box ") + box->text().replace('\n', ' '));
         SavePicture(window, m_nSeen);
+        if (qEnvironmentVariable("ORVANTA_WINDOW_ESCAPE") == QLatin1String("0"))
+            return;
         // A window that another has covered since is left to the program.
         for (qsizetype i = m_shown.lastIndexOf(window) + 1; i < m_shown.size(); ++i)
             if (m_shown[i] && m_shown[i]->isVisible())

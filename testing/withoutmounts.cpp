@@ -1,7 +1,8 @@
 // orvanta_without_mounts COMMAND [ARGUMENT]...: runs the command where no process may make a
 // namespace or mount anything, as in a chroot (which allows no user namespace) whose /sys is
 // writable: unshare and mount fail with "Operation not permitted", whoever runs it. The tests
-// run the read-only saves so, to see what their failure tells the one who runs them.
+// that need a namespace or a mount run so, to see that they skip and what they tell the one
+// who runs them.
 //
 // A seccomp filter refuses the two calls; it looks at the call's number only, as the command
 // is a program of this build and of its architecture.
