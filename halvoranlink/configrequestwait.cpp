@@ -27,7 +27,7 @@ void EndConfigRequestWait() {
     Link().configRequestDeadline.store(0);
 }
 
-bool ConfigRequestWaitRanOut() {
+[[gnu::hot]] bool ConfigRequestWaitRanOut() {
     int64_t deadline = Link().configRequestDeadline.load();
     // An answer that ends the wait at the same moment wins: the request then has its answer.
     return deadline != 0 && Now() >= deadline &&

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "halvoranlink/receivethread.h"
+
 namespace halvoranlink {
 
 namespace {
@@ -13,9 +15,6 @@ using std::chrono::milliseconds;
 // Keypad 8 reports itself alive every 15 s; three such periods without a byte are a loss.
 constexpr milliseconds kKeepAlivePeriod(15000);
 constexpr int kSilentPeriods = 3;
-// The receive thread looks at least this often, and four times within a shortened limit.
-constexpr milliseconds kLongestCheck(1000);
-constexpr milliseconds kShortestCheck(10);
 constexpr int64_t kNothingDue = INT64_MIN;
 
 std::atomic<int64_t> limitMs{(kKeepAlivePeriod * kSilentPeriods).count()};
@@ -57,12 +56,11 @@ void NoteLinkHeard(SilenceClock::time_point now) {
 void ForgetDueAnswer() { dueSince.store(kNothingDue); }
 
 SilenceClock::time_point NextSilenceCheck(SilenceClock::time_point now) {
-    const milliseconds step = std::clamp(Limit() / 4, kShortestCheck, kLongestCheck);
-    SilenceClock::time_point next = now + step;
     const int64_t due = dueSince.load();
     if (due != kNothingDue)
-        next = std::min(next, RunsOutAt(due));
-    return next;
+        return RunsOutAt(due);
+    // Whatever is written from now on runs out no earlier than this.
+    return std::max(FromTicks(heardAt.load()) + Limit(), now + Limit() / kSilentPeriods);
 }
 
 bool SilenceRanOut(SilenceClock::time_point now) {
@@ -76,6 +74,9 @@ std::string SilenceCause(SilenceClock::time_point now) {
     return "nothing received for " + std::to_string(silent.count()) + " s";
 }
 
-void SetLinkSilenceLimit(milliseconds limit) { limitMs.store(limit.count()); }
+void SetLinkSilenceLimit(milliseconds limit) {
+    limitMs.store(limit.count());
+    WakeReceiveThread();  // it may sleep until a time the old limit gave
+}
 
 }  // namespace halvoranlink

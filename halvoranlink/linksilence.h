@@ -22,15 +22,17 @@ void NoteLinkHeard(SilenceClock::time_point now = SilenceClock::now());
 // The connection does not stand yet (the connect waits for the panel with its own time
 // limit and tries): nothing is due.
 void ForgetDueAnswer();
-// When to look again: when the due answer runs out, and at least every so often, since a
-// write may come while the receive thread sleeps.
+// When to look again: when the due answer runs out; with none due, the earliest time at which
+// an answer to a write made from now on could run out, so that a write made while the
+// receive thread sleeps needs no wake-up.
 SilenceClock::time_point NextSilenceCheck(SilenceClock::time_point now = SilenceClock::now());
 // True when nothing came for the limit while an answer has been due for a third of it.
 bool SilenceRanOut(SilenceClock::time_point now = SilenceClock::now());
 // The loss's cause: how long nothing came ("nothing received for 45 s").
 std::string SilenceCause(SilenceClock::time_point now = SilenceClock::now());
 
-// For tests: the silence that counts as a lost link (45 s; a due answer waits a third of it).
+// For tests: the silence that counts as a lost link (45 s; a due answer waits a third of it);
+// it counts at once, also for a connection that stands.
 void SetLinkSilenceLimit(std::chrono::milliseconds limit);
 
 }  // namespace halvoranlink

@@ -6,7 +6,7 @@
 
 namespace halvoranlink {
 
-LinkState& Link() {
+[[gnu::hot]] LinkState& Link() {
     static LinkState& state = LibraryObject<LinkState>();
     return state;
 }

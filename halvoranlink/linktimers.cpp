@@ -1,6 +1,7 @@
 #include "halvoranlink/linktimers.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -8,7 +9,7 @@
 #include "halvoranlink/libraryobject.h"
 #include "halvoranlink/stateupdate.h"
 #include "halvoranlink/threadword.h"
-#include "halvoranlink/wakeevent.h"
+#include "halvoranlink/wakeword.h"
 
 namespace halvoranlink {
 
@@ -19,7 +20,10 @@ using Clock = std::chrono::steady_clock;
 struct Timer {
     int id;
     std::chrono::milliseconds period;
-    bool enabled = true;
+    std::atomic<bool> enabled{true};
+    // Resumed: the clock starts a new full period when it next looks.
+    std::atomic<bool> restart{false};
+    // The clock thread's own once it runs (set before it starts).
     Clock::time_point due{};
 };
 
@@ -28,12 +32,11 @@ struct ClockState {
     // thread.
     std::mutex ownerLock;
     std::thread thread;
-    // Guards generation and timers; never held while LinkTimerProc runs or the clock sleeps.
-    std::mutex lock;
-    // Raised after a change of generation or timers, so the sleeping clock looks again.
-    WakeEvent wake;
     // Each clock thread runs while the generation it was started with is current.
-    unsigned generation = 0;
+    std::atomic<unsigned> generation{0};
+    // The timers and the generation change only through atomics and a raise of this word, so
+    // that a tick takes no lock of its own: the clock sleeps on it until the next timer is due.
+    WakeWord changed;
     std::array<Timer, 3> timers = {{{kSystemTimer, std::chrono::milliseconds(100)},
                                     {kKeypadTimer, std::chrono::milliseconds(1000)},
                                     {kDisplayTimer, std::chrono::milliseconds(500)}}};
@@ -45,10 +48,17 @@ ClockState& State() {
     return state;
 }
 
-Clock::time_point NextDue(const ClockState& state) {
+// A resumed timer's new period starts now.
+[[gnu::hot]] void ApplyRestarts(ClockState& state) {
+    for (Timer& timer : state.timers)
+        if (timer.restart.exchange(false))
+            timer.due = Clock::now() + timer.period;
+}
+
+[[gnu::hot]] Clock::time_point NextDue(const ClockState& state) {
     Clock::time_point next = Clock::time_point::max();
     for (const Timer& timer : state.timers)
-        if (timer.enabled && timer.due < next)
+        if (timer.enabled.load() && timer.due < next)
             next = timer.due;
     return next;
 }
@@ -56,41 +66,44 @@ Clock::time_point NextDue(const ClockState& state) {
 // Marks the clock threads.
 HALVORANLINK_THREAD_WORD bool isClockThread = false;
 
-// Runs each timer that is due, in table order; the caller holds the lock (guard).
-void RunDueTimers(ClockState& state, std::unique_lock<std::mutex>& guard, unsigned mine) {
+// Runs each timer that is due, in table order, while the generation is mine.
+[[gnu::hot]] void RunDueTimers(ClockState& state, unsigned mine) {
     const Clock::time_point now = Clock::now();
     for (Timer& timer : state.timers) {
-        if (!timer.enabled || timer.due > now)
+        // Enabled first: a resume marks the restart before it enables the timer.
+        if (!timer.enabled.load())
+            continue;
+        if (timer.restart.exchange(false))
+            timer.due = now + timer.period;
+        if (timer.due > now)
             continue;
         timer.due += timer.period;
         if (timer.due < now)  // fell behind: no burst of late ticks
             timer.due = now + timer.period;
-        guard.unlock();
         LinkTimerProc(timer.id);
-        guard.lock();
-        if (state.generation != mine)
+        if (state.generation.load() != mine)
             return;
     }
 }
 
-// Sleeps until the next timer is due, then runs every timer that is, in table order.
-void RunClock(unsigned mine) {
+// Sleeps until the next timer is due or the timers change, then runs every timer that is due,
+// in table order.
+[[gnu::hot]] void RunClock(unsigned mine) {
     ClockState& state = State();
-    std::unique_lock<std::mutex> guard(state.lock);
-    while (state.generation == mine) {
-        const Clock::time_point due = NextDue(state);
-        guard.unlock();
-        const bool woken = state.wake.WaitUntil(due);
-        guard.lock();
-        if (woken)
-            state.wake.Clear();  // under the lock, so no change after it goes unseen
-        if (state.generation != mine)
-            break;
-        RunDueTimers(state, guard, mine);
+    for (;;) {
+        // Read first: a change made after it moves the word on, so the sleep ends at once.
+        const uint32_t seen = state.changed.Current();
+        if (state.generation.load() != mine)
+            return;
+        ApplyRestarts(state);
+        state.changed.SleepUntil(seen, NextDue(state));
+        if (state.generation.load() != mine)
+            return;
+        RunDueTimers(state, mine);
     }
 }
 
-void ClockBody(unsigned mine) {
+[[gnu::hot]] void ClockBody(unsigned mine) {
     isClockThread = true;
     RunClock(mine);
     LibraryThreadEnded();
@@ -98,11 +111,8 @@ void ClockBody(unsigned mine) {
 
 // Ends the running clock thread; the caller holds the owner's lock.
 void StopOwnedClock(ClockState& state) {
-    {
-        std::lock_guard<std::mutex> guard(state.lock);
-        ++state.generation;
-    }
-    state.wake.Raise();
+    state.generation.fetch_add(1);
+    state.changed.Raise();
     if (!state.thread.joinable())
         return;
     if (state.thread.get_id() == std::this_thread::get_id())
@@ -117,15 +127,17 @@ void StartLinkTimers() {
     ClockState& state = State();
     std::lock_guard<std::mutex> owner(state.ownerLock);
     StopOwnedClock(state);
-    std::lock_guard<std::mutex> guard(state.lock);
+    // A clock thread that stopped itself (detached) touches the timers no more once it has seen
+    // the generation move on, which it does before its next timer.
     const Clock::time_point now = Clock::now();
     for (Timer& timer : state.timers) {
-        timer.enabled = true;
+        timer.enabled.store(true);
+        timer.restart.store(false);
         timer.due = now + timer.period;
     }
     LibraryThreadStarted();
     try {
-        state.thread = std::thread(ClockBody, state.generation);
+        state.thread = std::thread(ClockBody, state.generation.load());
     } catch (const std::system_error&) {
         LibraryThreadEnded();  // no ticks: the connection goes on without its timers
     }
@@ -149,17 +161,17 @@ bool OnClockThread() {
 
 void SetLinkTimerEnabled(int timerId, bool enabled) {
     ClockState& state = State();
-    {
-        std::lock_guard<std::mutex> guard(state.lock);
-        for (Timer& timer : state.timers) {
-            if (timer.id != timerId)
-                continue;
-            if (enabled && !timer.enabled)
-                timer.due = Clock::now() + timer.period;
-            timer.enabled = enabled;
+    for (Timer& timer : state.timers) {
+        if (timer.id != timerId)
+            continue;
+        if (!enabled) {
+            timer.enabled.store(false);
+        } else if (!timer.enabled.load()) {
+            timer.restart.store(true);
+            timer.enabled.store(true);
         }
     }
-    state.wake.Raise();
+    state.changed.Raise();
 }
 
 }  // namespace halvoranlink

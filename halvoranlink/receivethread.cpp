@@ -63,7 +63,9 @@ void TraceParseEvent(ParseEvent event, const FrameParser& parser) {
 // thread left running after the wait still finds it.
 struct ThreadControl {
     std::atomic<bool> stop{false};
-    WakeEvent wake;   // raised with stop, so a thread asleep in poll() wakes at once
+    // Raised with stop, so that a thread asleep in poll() wakes at once, and to make it work out
+    // again when to wake.
+    WakeEvent wake;
     std::mutex lock;  // guards running
     std::condition_variable stopped;
     bool running = true;
@@ -102,17 +104,20 @@ int PollTimeout(Clock::time_point deadline) {
     return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60000));
 }
 
-// Sleeps until the transport has bytes or hung up, the thread is asked to stop, or timeoutMs
-// has passed (-1: no limit).
-void WaitForInput(const LinkTransport* transport, const WakeEvent& wake, int timeoutMs) {
+// Sleeps until the transport has bytes or hung up, the thread is woken (to stop, or to look
+// again when to wake), or timeoutMs has passed (-1: no limit). A wake-up that is not a stop is
+// cleared.
+void WaitForInput(const LinkTransport* transport, ThreadControl& self, int timeoutMs) {
     const int fd =
         transport != nullptr && transport->descriptor != nullptr ? transport->descriptor() : -1;
     if (fd < 0 && transport != nullptr && transport->wait != nullptr) {
         transport->wait(kFallbackWaitMs);
         return;
     }
-    pollfd fds[2] = {{wake.descriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
-    ::poll(fds, fd < 0 ? 1 : 2, fd < 0 ? 1 : timeoutMs);
+    pollfd fds[2] = {{self.wake.descriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
+    if (::poll(fds, fd < 0 ? 1 : 2, fd < 0 ? 1 : timeoutMs) > 0 && (fds[0].revents & POLLIN) != 0 &&
+        !self.stop.load())
+        self.wake.Clear();
 }
 
 // The link broke or the modem's carrier went: the last error names the loss and its cause (so
@@ -152,7 +157,7 @@ void ReceiveLoop(ThreadControl& self) {
     std::vector<uint8_t> buffer(kReceiveBufferSize);
     StartLinkSilence();
     while (!self.stop.load()) {
-        WaitForInput(transport, self.wake, PollTimeout(NextWake(pipeline)));
+        WaitForInput(transport, self, PollTimeout(NextWake(pipeline)));
         if (self.stop.load())
             break;
         const int available = LinkAvailable();
@@ -288,6 +293,13 @@ bool OnReceiveThread() {
 
 bool ReceiveThreadCurrent() {
     return !isReceiveThread || threadGeneration == currentGeneration.load();
+}
+
+void WakeReceiveThread() {
+    ReceiveOwner& owner = Owner();
+    std::lock_guard<std::mutex> guard(owner.lock);
+    if (owner.control)
+        owner.control->wake.Raise();
 }
 
 uint32_t ReceiveThreadConnection() {

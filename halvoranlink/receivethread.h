@@ -1,8 +1,8 @@
 #pragma once
 // The receive thread: sleeps in poll() on the transport's descriptor until bytes come, cuts
 // them into frames and applies them, and notices a lost link: a broken one, and a panel that
-// fell silent (linksilence.h), for which it looks at least once a second. One per connection,
-// owned by ConnectToCP and stopped by LinkClose.
+// fell silent (linksilence.h), for which it wakes only when the silence could have run out.
+// One per connection, owned by ConnectToCP and stopped by LinkClose.
 
 #include <chrono>
 #include <cstddef>
@@ -51,6 +51,8 @@ bool StartReceiveThread();
 // transports refuse every call once closed. Called from the thread itself it only asks.
 void StopReceiveThread();
 bool ReceiveThreadRunning();
+// Makes the running thread work out again when to wake (nothing when none runs).
+void WakeReceiveThread();
 // True on a receive thread of the library.
 bool OnReceiveThread();
 // False on a receive thread whose connection has been closed since it started (a thread left

@@ -24,7 +24,7 @@ constexpr uint32_t kWorkMode = 1;
 constexpr uint32_t kAreaCount = paneldata::kAreaCount;
 
 // One pass; false when nothing was pending.
-bool RunOnePass() {
+[[gnu::hot]] bool RunOnePass() {
     pd::LatchIncomingEvents();
     pd::ClearIncomingEvents();
     if ((pd::LatchedEvents & 1u) == 0)
@@ -39,7 +39,7 @@ bool RunOnePass() {
     return true;
 }
 
-void RaiseTimerEvent(int timerId) {
+[[gnu::hot]] void RaiseTimerEvent(int timerId) {
     const int system = pd::evt_system::kNo;
     switch (timerId) {
         case kSystemTimer:
@@ -61,13 +61,13 @@ void RaiseTimerEvent(int timerId) {
 
 }  // namespace
 
-void RunStateUpdate() {
+[[gnu::hot]] void RunStateUpdate() {
     std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
     while (RunOnePass()) {
     }
 }
 
-void LinkTimerProc(int timerId) {
+[[gnu::hot]] void LinkTimerProc(int timerId) {
     {
         std::lock_guard<std::recursive_mutex> model(pd::ModelLock());
         RaiseTimerEvent(timerId);

@@ -2,8 +2,6 @@
 // A descriptor that a thread polls beside its input, so that another thread can wake it at
 // once (to stop it) instead of the sleeper looking at a flag every few milliseconds.
 
-#include <chrono>
-
 namespace halvoranlink {
 
 class WakeEvent {
@@ -19,8 +17,6 @@ public:
     int descriptor() const { return fd_; }
     void Raise();
     void Clear();
-    // Sleeps until the event is raised or until deadline; true when it was raised.
-    bool WaitUntil(std::chrono::steady_clock::time_point deadline) const;
 
 private:
     int fd_;

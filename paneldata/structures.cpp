@@ -18,45 +18,60 @@ uint8_t* CurrentCfg = CFG;
 
 namespace {
 
-// The twelve pairs of event structures: working copy, incoming copy.
-alignas(4) uint8_t SystemEvent[2][32];
-alignas(4) uint8_t FailEvent[2][8];
-alignas(4) uint8_t ZoneEvent[2][28];
-alignas(4) uint8_t PanelEvent[2][56];
-alignas(4) uint8_t OutputEvent[2][28];
-alignas(4) uint8_t KeypadEvent[2][268];
-alignas(4) uint8_t UserEvent[2][664];
-alignas(4) uint8_t KeyswitchEvent[2][4];
-alignas(4) uint8_t DeviceUserEvent[2][12];
-alignas(4) uint8_t LogicAdaptorEvent[2][8];
-alignas(4) uint8_t RemoteKeypadEvent[2][36];
-alignas(4) uint8_t ExtenderEvent[2][24];
+// The twelve event structures of one copy, in structure order. The working copies form one
+// block and the incoming copies another of the same layout, so that a latch is one copy and a
+// clear one fill: the state-update loop does both on every pass, ten times a second and more
+// while a panel is connected.
+struct EventCopies {
+    alignas(4) uint8_t system[32];
+    alignas(4) uint8_t fail[8];
+    alignas(4) uint8_t zone[28];
+    alignas(4) uint8_t panel[56];
+    alignas(4) uint8_t output[28];
+    alignas(4) uint8_t keypad[268];
+    alignas(4) uint8_t user[664];
+    alignas(4) uint8_t keyswitch[4];
+    alignas(4) uint8_t deviceUser[12];
+    alignas(4) uint8_t logicAdaptor[8];
+    alignas(4) uint8_t remoteKeypad[36];
+    alignas(4) uint8_t extender[24];
+};
+static_assert(sizeof(EventCopies) == 1168, "no padding between the structures");
+
+EventCopies WorkingEvents;
+EventCopies IncomingEvents;
 
 }  // namespace
 
-#define PANELDATA_EVENT_PAIR(a) a[0], a[1]
+#define PANELDATA_EVENT_PAIR(a) WorkingEvents.a, IncomingEvents.a
+#define PANELDATA_EVENT_SIZE(a) sizeof WorkingEvents.a, sizeof IncomingEvents.a
 
 const StructTableType StructTable = {
     {CFG, STAT, BUS_BSTAT, KSTAT, LSTAT, LOG,
-     PANELDATA_EVENT_PAIR(SystemEvent), PANELDATA_EVENT_PAIR(FailEvent),
-     PANELDATA_EVENT_PAIR(ZoneEvent), PANELDATA_EVENT_PAIR(PanelEvent),
-     PANELDATA_EVENT_PAIR(OutputEvent), PANELDATA_EVENT_PAIR(KeypadEvent),
-     PANELDATA_EVENT_PAIR(UserEvent), PANELDATA_EVENT_PAIR(KeyswitchEvent),
-     PANELDATA_EVENT_PAIR(DeviceUserEvent), PANELDATA_EVENT_PAIR(LogicAdaptorEvent),
-     PANELDATA_EVENT_PAIR(RemoteKeypadEvent), PANELDATA_EVENT_PAIR(ExtenderEvent)},
+     PANELDATA_EVENT_PAIR(system), PANELDATA_EVENT_PAIR(fail),
+     PANELDATA_EVENT_PAIR(zone), PANELDATA_EVENT_PAIR(panel),
+     PANELDATA_EVENT_PAIR(output), PANELDATA_EVENT_PAIR(keypad),
+     PANELDATA_EVENT_PAIR(user), PANELDATA_EVENT_PAIR(keyswitch),
+     PANELDATA_EVENT_PAIR(deviceUser), PANELDATA_EVENT_PAIR(logicAdaptor),
+     PANELDATA_EVENT_PAIR(remoteKeypad), PANELDATA_EVENT_PAIR(extender)},
     {-1, -1, -1, -1, -1, -1, -1, 1, -1, 2, -1, 3, -1, 4, -1, 5,
      -1, 6, -1, 7, -1, 8, -1, 9, -1, 10, -1, 11, -1, 12},
     {kCfgSize, kStatSize, kBusBstatSize, kKstatSize, kLstatSize, kLogSize,
-     32, 32, 8, 8, 28, 28, 56, 56, 28, 28, 268, 268, 664, 664, 4, 4, 12, 12, 8, 8, 36, 36, 24, 24},
+     PANELDATA_EVENT_SIZE(system), PANELDATA_EVENT_SIZE(fail), PANELDATA_EVENT_SIZE(zone),
+     PANELDATA_EVENT_SIZE(panel), PANELDATA_EVENT_SIZE(output), PANELDATA_EVENT_SIZE(keypad),
+     PANELDATA_EVENT_SIZE(user), PANELDATA_EVENT_SIZE(keyswitch),
+     PANELDATA_EVENT_SIZE(deviceUser), PANELDATA_EVENT_SIZE(logicAdaptor),
+     PANELDATA_EVENT_SIZE(remoteKeypad), PANELDATA_EVENT_SIZE(extender)},
 };
 
 #undef PANELDATA_EVENT_PAIR
+#undef PANELDATA_EVENT_SIZE
 
 uint8_t* StructBuffer(int structNo) {
     return structNo >= 0 && structNo < kStructCount ? StructTable.buffer[structNo] : nullptr;
 }
 
-int32_t StructNotifyBit(int structNo) {
+[[gnu::hot]] int32_t StructNotifyBit(int structNo) {
     return structNo >= 0 && structNo < kStructCount ? StructTable.notifyBit[structNo] : kNoNotifyBit;
 }
 
@@ -64,41 +79,39 @@ uint32_t StructSize(int structNo) {
     return structNo >= 0 && structNo < kStructCount ? StructTable.size[structNo] : 0;
 }
 
-bool StructRangeValid(int structNo, uint32_t offset, uint32_t length) {
+[[gnu::hot]] bool StructRangeValid(int structNo, uint32_t offset, uint32_t length) {
     const uint32_t size = StructSize(structNo);
     return offset <= size && length <= size - offset;
 }
 
-std::recursive_mutex& ModelLock() {
+[[gnu::hot]] std::recursive_mutex& ModelLock() {
     static std::recursive_mutex lock;
     return lock;
 }
 
-void LatchIncomingEvents() {
+[[gnu::hot]] void LatchIncomingEvents() {
     LatchedEvents = PendingEvents;
-    for (int n = kEVT_System_Event_Work; n < kStructCount; n += 2)
-        std::memcpy(StructTable.buffer[n], StructTable.buffer[n + 1], StructTable.size[n]);
+    std::memcpy(&WorkingEvents, &IncomingEvents, sizeof WorkingEvents);
 }
 
-void ClearIncomingEvents() {
+[[gnu::hot]] void ClearIncomingEvents() {
     PendingEvents = 0;
-    for (int n = kEVT_System_Event; n < kStructCount; n += 2)
-        std::memset(StructTable.buffer[n], 0, StructTable.size[n]);
+    std::memset(&IncomingEvents, 0, sizeof IncomingEvents);
 }
 
-void MarkEventWritten(int structNo) {
+[[gnu::hot]] void MarkEventWritten(int structNo) {
     const int32_t bit = StructNotifyBit(structNo);
     if (bit > 0) PendingEvents |= (1u << bit) | 1u;
 }
 
-void RaiseEvent(int structNo, uint32_t offset, int bit) {
+[[gnu::hot]] void RaiseEvent(int structNo, uint32_t offset, int bit) {
     if (StructNotifyBit(structNo) <= 0 || bit < 0 || bit > 31 || !StructRangeValid(structNo, offset, 4))
         return;
     SetBits(structNo, offset, 1u << bit);
     MarkEventWritten(structNo);
 }
 
-uint32_t ReadU32(int structNo, uint32_t offset) {
+[[gnu::hot]] uint32_t ReadU32(int structNo, uint32_t offset) {
     return StructRangeValid(structNo, offset, 4) ? Load32(StructTable.buffer[structNo] + offset) : 0;
 }
 
@@ -110,7 +123,7 @@ uint8_t ReadU8(int structNo, uint32_t offset) {
     return StructRangeValid(structNo, offset, 1) ? StructTable.buffer[structNo][offset] : 0;
 }
 
-void WriteU32(int structNo, uint32_t offset, uint32_t value) {
+[[gnu::hot]] void WriteU32(int structNo, uint32_t offset, uint32_t value) {
     if (StructRangeValid(structNo, offset, 4)) Store32(StructTable.buffer[structNo] + offset, value);
 }
 
@@ -122,15 +135,15 @@ void WriteU8(int structNo, uint32_t offset, uint8_t value) {
     if (StructRangeValid(structNo, offset, 1)) StructTable.buffer[structNo][offset] = value;
 }
 
-bool TestBit(int structNo, uint32_t offset, int bit) {
+[[gnu::hot]] bool TestBit(int structNo, uint32_t offset, int bit) {
     return bit >= 0 && bit < 32 && (ReadU32(structNo, offset) >> bit & 1u) != 0;
 }
 
-void SetBits(int structNo, uint32_t offset, uint32_t mask) {
+[[gnu::hot]] void SetBits(int structNo, uint32_t offset, uint32_t mask) {
     WriteU32(structNo, offset, ReadU32(structNo, offset) | mask);
 }
 
-void ClearBits(int structNo, uint32_t offset, uint32_t mask) {
+[[gnu::hot]] void ClearBits(int structNo, uint32_t offset, uint32_t mask) {
     WriteU32(structNo, offset, ReadU32(structNo, offset) & ~mask);
 }
 

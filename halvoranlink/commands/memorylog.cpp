@@ -53,7 +53,7 @@ struct LogDump {
     std::atomic<uint64_t> request{0};
 };
 
-LogDump& Dump() {
+[[gnu::hot]] LogDump& Dump() {
     static LogDump dump;
     return dump;
 }
@@ -228,7 +228,7 @@ void ReportEventLogLine(uint64_t request, const char* text, int value) {
     report.done.notify_all();
 }
 
-bool EventLogDumpRanOut() {
+[[gnu::hot]] bool EventLogDumpRanOut() {
     std::lock_guard<std::recursive_mutex> model(paneldata::ModelLock());
     LogDump& dump = Dump();
     const Clock::time_point now = Clock::now();

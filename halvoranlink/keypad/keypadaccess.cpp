@@ -1,7 +1,5 @@
 #include "halvoranlink/keypad/keypadaccess.h"
 
-#include <algorithm>
-
 #include "halvoranlink/keypad/outgoingevents.h"
 
 namespace halvoranlink::keypad {
@@ -9,18 +7,8 @@ namespace halvoranlink::keypad {
 namespace ks = paneldata::kstat;
 namespace st = paneldata::stat;
 
-uint32_t Cfg(uint32_t offset) {
-    const uint8_t* image = paneldata::CurrentCfg;
-    if (image == nullptr || offset > paneldata::kCfgSize - 4) return 0;
-    return paneldata::Load32(image + offset);
-}
-
-bool KeypadFlag(int bit) { return paneldata::TestBit(ks::kNo, ks::Keypad_Flags, bit); }
 void SetKeypadFlag(int bit) { paneldata::SetBits(ks::kNo, ks::Keypad_Flags, 1u << bit); }
-void ClearKeypadFlag(int bit) { paneldata::ClearBits(ks::kNo, ks::Keypad_Flags, 1u << bit); }
-
-uint32_t PassKeypad() { return std::min(Stat(st::Current_Keypad), kRemoteKeypad); }
-uint32_t PassArea() { return std::min(Stat(st::Current_Area), kLastArea); }
+[[gnu::hot]] void ClearKeypadFlag(int bit) { paneldata::ClearBits(ks::kNo, ks::Keypad_Flags, 1u << bit); }
 
 uint32_t KeypadMode() { return Kstat(ks::Keypad_Mode + ks::Keypad_Mode_Stride * PassKeypad()); }
 
@@ -28,7 +16,6 @@ void SetKeypadMode(uint32_t mode) {
     SetKstat(ks::Keypad_Mode + ks::Keypad_Mode_Stride * PassKeypad(), mode);
 }
 
-bool InMenuMode(int mode) { return Kstat(ks::Menu_Mode) == 1u << mode; }
 void SetMenuMode(int mode) { SetKstat(ks::Menu_Mode, 1u << mode); }
 
 uint32_t AreaState() {
@@ -85,7 +72,7 @@ bool WorkingKeypadBit(int workStructNo, uint32_t fieldOffset) {
     return paneldata::TestBit(workStructNo, fieldOffset + 4 * (keypad / 32), int(keypad % 32));
 }
 
-bool WorkingBit(int workStructNo, uint32_t offset, int bit) {
+[[gnu::hot]] bool WorkingBit(int workStructNo, uint32_t offset, int bit) {
     return paneldata::TestBit(workStructNo, offset, bit);
 }
 

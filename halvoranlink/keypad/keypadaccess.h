@@ -3,6 +3,8 @@
 // keypad and area, the configuration through CurrentCfg, codes, and the raise of a request.
 // Everything here runs under the model lock, inside an iteration of the state-update loop.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "paneldata/elements.h"
@@ -54,34 +56,49 @@ inline constexpr uint32_t kConfigurationMode = 1u << paneldata::kstat::Configura
 inline constexpr uint32_t kUserConfigurationMode = 1u << paneldata::kstat::User_Configuration_Mode_Bit;
 inline constexpr uint32_t kWizardConfigMode = 1u << paneldata::kstat::Wizard_Config_Mode_Bit;
 
-// Plain word access per structure.
-inline uint32_t Kstat(uint32_t offset) { return paneldata::ReadU32(paneldata::kstat::kNo, offset); }
-inline void SetKstat(uint32_t offset, uint32_t value) { paneldata::WriteU32(paneldata::kstat::kNo, offset, value); }
-inline uint32_t Stat(uint32_t offset) { return paneldata::ReadU32(paneldata::stat::kNo, offset); }
-inline void SetStat(uint32_t offset, uint32_t value) { paneldata::WriteU32(paneldata::stat::kNo, offset, value); }
-inline uint32_t Bus(uint32_t offset) { return paneldata::ReadU32(paneldata::bus_bstat::kNo, offset); }
+// Plain word access per structure, straight to its buffer and bounded as through StructTable
+// (a read outside gives 0, a write outside is ignored): the logic reads some hundred words on
+// every 100 ms tick.
+template <size_t Size>
+inline uint32_t Word(const uint8_t (&buffer)[Size], uint32_t offset) {
+    return offset <= Size - 4 ? paneldata::Load32(buffer + offset) : 0;
+}
+template <size_t Size>
+inline void SetWord(uint8_t (&buffer)[Size], uint32_t offset, uint32_t value) {
+    if (offset <= Size - 4) paneldata::Store32(buffer + offset, value);
+}
+inline uint32_t Kstat(uint32_t offset) { return Word(paneldata::KSTAT, offset); }
+inline void SetKstat(uint32_t offset, uint32_t value) { SetWord(paneldata::KSTAT, offset, value); }
+inline uint32_t Stat(uint32_t offset) { return Word(paneldata::STAT, offset); }
+inline void SetStat(uint32_t offset, uint32_t value) { SetWord(paneldata::STAT, offset, value); }
+inline uint32_t Bus(uint32_t offset) { return Word(paneldata::BUS_BSTAT, offset); }
 inline bool BusBit(uint32_t offset, uint32_t bit) { return bit < 32 && (Bus(offset) >> bit & 1u) != 0; }
 
 // The configuration in use (CurrentCfg); a read outside the image gives 0.
-uint32_t Cfg(uint32_t offset);
+inline uint32_t Cfg(uint32_t offset) {
+    const uint8_t* image = paneldata::CurrentCfg;
+    return image != nullptr && offset <= paneldata::kCfgSize - 4 ? paneldata::Load32(image + offset) : 0;
+}
 inline bool CfgBit(uint32_t offset, uint32_t bit) { return bit < 32 && (Cfg(offset) >> bit & 1u) != 0; }
 
 // The KSTAT flag word.
-bool KeypadFlag(int bit);
+inline bool KeypadFlag(int bit) {
+    return bit >= 0 && bit < 32 && (Kstat(paneldata::kstat::Keypad_Flags) >> bit & 1u) != 0;
+}
 void SetKeypadFlag(int bit);
 void ClearKeypadFlag(int bit);
 
 // The keypad and area of the current pass (Current_Keypad and Current_Area), bounded to the
 // paired keypads 0-8 and the areas 0-3 so that no per-keypad or per-area field is overrun.
-uint32_t PassKeypad();
-uint32_t PassArea();
+inline uint32_t PassKeypad() { return std::min(Stat(paneldata::stat::Current_Keypad), kRemoteKeypad); }
+inline uint32_t PassArea() { return std::min(Stat(paneldata::stat::Current_Area), kLastArea); }
 inline bool IsBusKeypad(uint32_t keypad) { return keypad <= kLastBusKeypad; }
 inline uint32_t KeypadBit(uint32_t keypad) { return 1u << (keypad % 32); }
 
 // This keypad's mode word and the menu mode word (menu mode n holds 1 << n).
 uint32_t KeypadMode();
 void SetKeypadMode(uint32_t mode);
-bool InMenuMode(int mode);
+inline bool InMenuMode(int mode) { return Kstat(paneldata::kstat::Menu_Mode) == 1u << mode; }
 void SetMenuMode(int mode);
 
 // This area's state word; "armed" means armed or stay-armed.

@@ -257,7 +257,7 @@ void ReturnToWorkMode() {
     RaiseModeChanged();
 }
 
-void RunKeypadLogic() {
+[[gnu::hot]] void RunKeypadLogic() {
     if (Kstat(ks::This_Keypad) > kRemoteKeypad) {
         RunUnpairedSteps();
         return;

@@ -25,6 +25,16 @@ constexpr uint32_t kOutputs = paneldata::kOutputCount;
 constexpr uint32_t kAreas = paneldata::kAreaCount;
 constexpr uint32_t kTimeZones = paneldata::kTimeZoneCount;
 
+// The image's place in EventSendMaskImages::marked; -1 for a structure without an image.
+int MaskIndex(int structNo) {
+    switch (structNo) {
+        case ek::kNo: return 0;
+        case eu::kNo: return 1;
+        case erk::kNo: return 2;
+        default: return -1;
+    }
+}
+
 uint32_t MaskSize(int structNo) {
     switch (structNo) {
         case ek::kNo: return sizeof EventSendMasks.keypad;
@@ -49,7 +59,7 @@ void SendMarkedBit(int structNo, uint32_t offset, uint32_t bit) {
     NetEventHookIfOnline(structNo, int(offset), 0, int(bit), count == kCountSetBits ? 1 : 0);
 }
 
-void SetLoopEnds(uint32_t keypad, uint32_t user, uint32_t zone, uint32_t output, uint32_t area) {
+[[gnu::hot]] void SetLoopEnds(uint32_t keypad, uint32_t user, uint32_t zone, uint32_t output, uint32_t area) {
     paneldata::WriteU32(st::kNo, st::Current_Keypad, keypad);
     paneldata::WriteU32(st::kNo, st::Current_User, user);
     paneldata::WriteU32(st::kNo, st::Current_Zone, zone);
@@ -95,15 +105,15 @@ constexpr uint32_t kRemoteAreaFields[] = {
     erk::Ultimate_Area_Disarm_Request_Event, erk::Ultimate_Area_Alarm_Reset_Event,
 };
 
-void ClearMask(int structNo) { std::memset(EventSendMask(structNo), 0, MaskSize(structNo)); }
-
-// One compare of the whole image: every frame's state update asks this of all three masks.
-bool MaskEmpty(int structNo) {
-    static const uint8_t kNoneMarked[sizeof EventSendMasks.user] = {};
-    static_assert(sizeof EventSendMasks.keypad <= sizeof kNoneMarked &&
-                  sizeof EventSendMasks.remoteKeypad <= sizeof kNoneMarked);
-    return std::memcmp(EventSendMask(structNo), kNoneMarked, MaskSize(structNo)) == 0;
+void ClearMask(int structNo) {
+    bool& marked = EventSendMasks.marked[MaskIndex(structNo)];
+    if (marked)
+        std::memset(EventSendMask(structNo), 0, MaskSize(structNo));
+    marked = false;
 }
+
+// Every pass of the state-update loop asks this of all three masks.
+[[gnu::hot]] bool MaskEmpty(int structNo) { return !EventSendMasks.marked[MaskIndex(structNo)]; }
 
 }  // namespace
 
@@ -120,6 +130,7 @@ void MarkEventToSend(int structNo, uint32_t offset, uint32_t bit) {
     if (!MaskWordValid(structNo, offset, bit)) return;
     uint8_t* word = EventSendMask(structNo) + offset;
     paneldata::Store32(word, paneldata::Load32(word) | 1u << bit);
+    EventSendMasks.marked[MaskIndex(structNo)] = true;
 }
 
 bool EventSendMarked(int structNo, uint32_t offset, uint32_t bit) {
@@ -127,7 +138,7 @@ bool EventSendMarked(int structNo, uint32_t offset, uint32_t bit) {
     return (paneldata::Load32(EventSendMask(structNo) + offset) >> bit & 1u) != 0;
 }
 
-bool EventSendMasksEmpty() { return MaskEmpty(ek::kNo) && MaskEmpty(eu::kNo) && MaskEmpty(erk::kNo); }
+[[gnu::hot]] bool EventSendMasksEmpty() { return MaskEmpty(ek::kNo) && MaskEmpty(eu::kNo) && MaskEmpty(erk::kNo); }
 
 void SendKeypadEvents() {
     constexpr int n = ek::kNo;
@@ -198,7 +209,14 @@ void SendRemoteKeypadEvents() {
                 kZones, kOutputs, kAreas);
 }
 
-void SendOutgoingEvents() {
+[[gnu::hot]] void SendOutgoingEvents() {
+    // A pass that raised nothing, as every 100 ms tick: the loop counters end where the three
+    // structures' loops leave them, with no call of each.
+    if (EventSendMasksEmpty()) {
+        paneldata::WriteU32(st::kNo, st::Current_Time_Zone, kTimeZones);
+        SetLoopEnds(kKeypads, kUsers, kZones, kOutputs, kAreas);
+        return;
+    }
     SendKeypadEvents();
     ClearMask(ek::kNo);
     SendUserEvents();

@@ -10,11 +10,15 @@ namespace halvoranlink {
 
 // One mask image per outgoing structure, bit for bit in the structure's layout. A set bit says
 // that the keypad logic raised that bit of the incoming copy in this iteration and that it must
-// be sent. Library data only: never part of the mirror, never written by a frame.
+// be sent. Library data only: never part of the mirror, never written by a frame. Bits are set
+// only through MarkEventToSend, which also notes the image as marked, so that an iteration that
+// raised nothing (every 100 ms tick) reads none of the images.
 struct EventSendMaskImages {
     alignas(4) uint8_t keypad[paneldata::evt_keypad::kSize];             // structure 17
     alignas(4) uint8_t user[paneldata::evt_user::kSize];                 // structure 19
     alignas(4) uint8_t remoteKeypad[paneldata::evt_remote_keypad::kSize];  // structure 27
+    // Per image (keypad, user, remote keypad): a bit may be set.
+    bool marked[3];
 };
 extern EventSendMaskImages EventSendMasks;
 

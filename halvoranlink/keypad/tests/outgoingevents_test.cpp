@@ -132,6 +132,35 @@ TEST_F(OutgoingEventsTest, FramesFollowTheFixedSendingOrder) {
     EXPECT_TRUE(halvoranlink::EventSendMasksEmpty());
 }
 
+// A pass that marked nothing (each 100 ms tick) leaves STAT's loop counters where the three
+// structures' loops leave them, whatever they held before.
+TEST_F(OutgoingEventsTest, APassWithNothingMarkedLeavesTheCountersWhereTheLoopsDo) {
+    namespace st = pd::stat;
+    const uint32_t counters[] = {st::Current_Keypad, st::Current_User,   st::Current_Zone,
+                                 st::Current_Output, st::Current_Area,   st::Current_Time_Zone};
+    const auto scramble = [&] {
+        uint32_t value = 1000;
+        for (uint32_t offset : counters) pd::WriteU32(st::kNo, offset, value++);
+    };
+    const auto read = [&] {
+        std::vector<uint32_t> values;
+        for (uint32_t offset : counters) values.push_back(pd::ReadU32(st::kNo, offset));
+        return values;
+    };
+    scramble();
+    {
+        std::lock_guard<std::recursive_mutex> lock(pd::ModelLock());
+        halvoranlink::SendKeypadEvents();
+        halvoranlink::SendUserEvents();
+        halvoranlink::SendRemoteKeypadEvents();
+    }
+    const std::vector<uint32_t> byTheLoops = read();
+    scramble();
+    Send();
+    EXPECT_EQ(read(), byTheLoops);
+    EXPECT_TRUE(TakeFrames().empty());
+}
+
 TEST_F(OutgoingEventsTest, MarksOutsideTheMaskImagesAreIgnored) {
     halvoranlink::MarkEventToSend(17, ek::kSize, 0);
     halvoranlink::MarkEventToSend(17, 0xFFFFFFFE, 1);

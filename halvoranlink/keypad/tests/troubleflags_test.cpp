@@ -108,6 +108,39 @@ TEST_F(KeypadLogicTest, ZoneOfNoAreaKeepsWhatThePanelSent) {
     EXPECT_TRUE(pd::TestBit(st::kNo, st::Show_Zone_Tamper, 20));
 }
 
+// Every element of a field latches on its own in the same tick, and the show word's bits
+// beyond the field's elements (or of zones in no area) stay as they were: each byte of the
+// words below holds all eight mixes of show, alarm and display.
+TEST_F(KeypadLogicTest, EachElementLatchesOnItsOwnAndBitsBeyondTheFieldStay) {
+    struct Field {
+        const char* name;
+        uint32_t show, alarm, display, elements;
+    };
+    const Field fields[] = {
+        {"zones of area 0", st::Show_Zone_Tamper, bs::Zone_Tamper_Alarm, bs::Display_Zone_Tamper, 0x00FF0F0Fu},
+        {"keypads", st::Show_Keypad_Tamper, bs::Keypad_Tamper_Alarm, bs::Display_Keypad_Tamper, 0x1FFu},
+        {"outputs", st::Show_Monitor_Output_Alarm, bs::Monitor_Output_Alarm, bs::Display_Output_Monitor, 0xFFFFu},
+        {"extenders", st::Show_Extender_Tamper_Alarm, bs::Extender_Tamper_Alarm, bs::Display_Extender_Tamper,
+         0xFFu},
+        {"pendants", st::Show_Pendant_Battery_Low_Alarm, bs::Pendant_Battery_Low_Alarm,
+         bs::Display_Pendant_Battery_Low_Alarm, 0xFFFFFFFFu},
+        {"module", st::Show_Module_Alarm, bs::Module_Alarm, bs::Display_Module_Alarm, 0x1u},
+    };
+    constexpr uint32_t kShown = 0xAAAAAAAAu, kAlarm = 0xCCCCCCCCu, kDisplay = 0xF0F0F0F0u;
+    SetCfg(cf::Zone_Assigned_to_Area, fields[0].elements);
+    for (uint32_t area = 1; area < 4; ++area) SetCfg(cf::Zone_Assigned_to_Area + 4 * area, 0);
+    for (const Field& f : fields) {
+        pd::WriteU32(st::kNo, f.show, kShown);
+        SetBus(f.alarm, kAlarm);
+        SetBus(f.display, kDisplay);
+    }
+    Tick();
+    for (const Field& f : fields) {
+        const uint32_t latched = (kAlarm | (kShown & kDisplay)) & f.elements;
+        EXPECT_EQ(Stat(f.show), latched | (kShown & ~f.elements)) << f.name;
+    }
+}
+
 TEST_F(KeypadLogicTest, TroubleFlagsAreEvaluatedOnlyOnSystemTicks) {
     SetBusBit(bs::Trouble_Alarms, 1);
     KeypadTick();

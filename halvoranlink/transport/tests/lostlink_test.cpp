@@ -7,6 +7,7 @@
 #include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "halvoranlink/linksilence.h"
 #include "halvoranlink/tests/eventually.h"
@@ -187,6 +188,21 @@ TEST_P(SilentLineTest, AWriteAfterAQuietSpellIsGivenAPeriodForItsAnswer) {
     ToggleChime();
     ASSERT_TRUE(LostWithin(kSilenceLimit / 3 + 3s));
     EXPECT_GE(Clock::now() - start, kSilenceLimit / 3 - 100ms) << "no time for the answer";
+    ExpectSilenceInTheError();
+}
+
+// The receive thread sleeps for as long as the limit lets nothing run out: a limit shortened
+// while it sleeps counts at once.
+TEST_P(SilentLineTest, ALimitShortenedWhileConnectedCountsAtOnce) {
+    const LossCase& c = GetParam();
+    halvoranlink::SetLinkSilenceLimit(45s);
+    ASSERT_EQ(ConnectBy(c.way), 1);
+    ASSERT_TRUE(WaitForDeviceLists());
+    Silence();
+    std::this_thread::sleep_for(300ms);  // the last bytes handled: the thread asleep
+    halvoranlink::SetLinkSilenceLimit(kSilenceLimit);
+    ToggleChime();
+    ASSERT_TRUE(LostWithin(kSilenceLimit + 3s));
     ExpectSilenceInTheError();
 }
 
