@@ -222,8 +222,10 @@ void ReportEventLogLine(uint64_t request, const char* text, int value) {
     }
     NotifyPanelEvent(PANEL_EVENT_LOG_RECORD, text, value);
     {
+        // A thread held past the close of its connection clears no mark of the next one's.
         std::lock_guard<std::mutex> guard(report.lock);
-        report.reporting = false;
+        if (report.connection == ReceiveThreadConnection())
+            report.reporting = false;
     }
     report.done.notify_all();
 }

@@ -5,9 +5,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "halvoranlink/tests/eventually.h"
 #include "halvoranlink/tests/holdingcallback.h"
@@ -97,6 +99,40 @@ TEST_F(LinkTest, DumpHeldAcrossAReconnectDeliversNoMoreOfItsLines) {
 
     ASSERT_TRUE(panel_->SendWord(40, 0, panelsim::kSetBits, 1u << 3));
     EXPECT_TRUE(WaitForLastMessage(MarkerText(3))) << "the new connection reads on";
+}
+
+// A log asked for on the next connection while the closed one's callback still holds a line
+// of its log: the request waits for no line of a connection that is gone (the next panel's log
+// is empty, so no line of its own ends the wait either).
+TEST_F(LinkTest, ALogAskedForOnTheNextConnectionWaitsForNoHeldLineOfTheClosedOne) {
+    ReleaseAtEnd release;
+    StartPanel();
+    panelsim::PanelCommands commands(*panel_);
+    std::vector<panelsim::SimLogRecord> log(300);
+    for (size_t i = 0; i < log.size(); ++i)
+        log[i] = {1710000000u + uint32_t(i) * 60, 1130, 1, uint8_t(i % 32 + 1)};
+    commands.SetEventLog(log, 299, 100);
+    ASSERT_EQ(Connect(), 1);
+    HoldingCallback::Arm(PANEL_EVENT_LOG_RECORD);
+    SetCallbackFunction(&HoldingCallback::Callback);
+    GetMemoryLog(0);
+    const pid_t held = HoldingCallback::WaitHeld(10s);
+    ASSERT_NE(held, 0) << "the dump's first line was reported";
+    EXPECT_EQ(DisconnectCP(), 1);
+
+    commands.SetEventLog({}, 0);
+    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(WaitForDeviceLists());
+    std::atomic<bool> returned{false};
+    std::thread caller([&] {
+        GetMemoryLog(0);
+        returned.store(true);
+    });
+    EXPECT_TRUE(Eventually([&] { return returned.load(); }, 3s))
+        << "the request waited for the closed connection's callback";
+    HoldingCallback::Release();
+    caller.join();
+    ASSERT_TRUE(WaitThreadGone(held, 5s));
 }
 
 }  // namespace
