@@ -63,8 +63,8 @@ struct LogDump {
 struct LineReport {
     std::mutex lock;
     std::condition_variable done;
-    bool reporting = false;
-    uint32_t connection = 0;  // of the thread reporting
+    // The connection of the receive thread reporting a line (numbered from 1); 0 while none is.
+    uint32_t connection = 0;
 };
 
 LineReport& Reporting() {
@@ -77,7 +77,7 @@ LineReport& Reporting() {
 void WaitForLineReported() {
     LineReport& report = Reporting();
     std::unique_lock<std::mutex> guard(report.lock);
-    while (report.reporting && ReceiveConnectionCurrent(report.connection))
+    while (report.connection != 0 && ReceiveConnectionCurrent(report.connection))
         report.done.wait_for(guard, std::chrono::milliseconds(100));
 }
 
@@ -217,7 +217,6 @@ void ReportEventLogLine(uint64_t request, const char* text, int value) {
         std::lock_guard<std::mutex> guard(report.lock);
         if (request != Dump().request.load())
             return;
-        report.reporting = true;
         report.connection = ReceiveThreadConnection();
     }
     NotifyPanelEvent(PANEL_EVENT_LOG_RECORD, text, value);
@@ -225,7 +224,7 @@ void ReportEventLogLine(uint64_t request, const char* text, int value) {
         // A thread held past the close of its connection clears no mark of the next one's.
         std::lock_guard<std::mutex> guard(report.lock);
         if (report.connection == ReceiveThreadConnection())
-            report.reporting = false;
+            report.connection = 0;
     }
     report.done.notify_all();
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,21 +74,40 @@ TEST_F(LinkTest, LostLinkCallbackHeldPastTheCloseLeavesTheNextConnectionWhole) {
     EXPECT_EQ(CountOf(events_, PANEL_EVENT_CONNECTION_LOST), 0u);
 }
 
-TEST_F(LinkTest, DumpHeldAcrossAReconnectDeliversNoMoreOfItsLines) {
+// A connection whose callback holds the first line of its panel's log (300 records), then
+// closed while the line is held.
+class HeldLogLine : public LinkTest {
+protected:
+    // The held receive thread's id, 0 when no line was reported in time.
+    pid_t HoldTheFirstLogLineAndDisconnect() {
+        StartPanel();
+        commands_.emplace(*panel_);
+        std::vector<panelsim::SimLogRecord> log(300);
+        for (size_t i = 0; i < log.size(); ++i)
+            log[i] = {1710000000u + uint32_t(i) * 60, 1130, 1, uint8_t(i % 32 + 1)};
+        commands_->SetEventLog(log, 299, 100);
+        EXPECT_EQ(Connect(), 1);
+        HoldingCallback::Arm(PANEL_EVENT_LOG_RECORD);
+        SetCallbackFunction(&HoldingCallback::Callback);
+        GetMemoryLog(0);
+        const pid_t held = HoldingCallback::WaitHeld(10s);
+        if (held != 0) {
+            EXPECT_EQ(DisconnectCP(), 1);
+        }
+        return held;
+    }
+    // The commands go before the panel they act on.
+    void TearDown() override {
+        commands_.reset();
+        LinkTest::TearDown();
+    }
+    std::optional<panelsim::PanelCommands> commands_;
+};
+
+TEST_F(HeldLogLine, DumpHeldAcrossAReconnectDeliversNoMoreOfItsLines) {
     ReleaseAtEnd release;
-    StartPanel();
-    panelsim::PanelCommands commands(*panel_);
-    std::vector<panelsim::SimLogRecord> log(300);
-    for (size_t i = 0; i < log.size(); ++i)
-        log[i] = {1710000000u + uint32_t(i) * 60, 1130, 1, uint8_t(i % 32 + 1)};
-    commands.SetEventLog(log, 299, 100);
-    ASSERT_EQ(Connect(), 1);
-    HoldingCallback::Arm(PANEL_EVENT_LOG_RECORD);
-    SetCallbackFunction(&HoldingCallback::Callback);
-    GetMemoryLog(0);
-    const pid_t held = HoldingCallback::WaitHeld(10s);
+    const pid_t held = HoldTheFirstLogLineAndDisconnect();
     ASSERT_NE(held, 0) << "the dump's first line was reported";
-    EXPECT_EQ(DisconnectCP(), 1);
 
     ASSERT_EQ(Connect(), 1);
     ASSERT_TRUE(WaitForDeviceLists());
@@ -104,23 +124,12 @@ TEST_F(LinkTest, DumpHeldAcrossAReconnectDeliversNoMoreOfItsLines) {
 // A log asked for on the next connection while the closed one's callback still holds a line
 // of its log: the request waits for no line of a connection that is gone (the next panel's log
 // is empty, so no line of its own ends the wait either).
-TEST_F(LinkTest, ALogAskedForOnTheNextConnectionWaitsForNoHeldLineOfTheClosedOne) {
+TEST_F(HeldLogLine, ALogAskedForOnTheNextConnectionWaitsForNoHeldLineOfTheClosedOne) {
     ReleaseAtEnd release;
-    StartPanel();
-    panelsim::PanelCommands commands(*panel_);
-    std::vector<panelsim::SimLogRecord> log(300);
-    for (size_t i = 0; i < log.size(); ++i)
-        log[i] = {1710000000u + uint32_t(i) * 60, 1130, 1, uint8_t(i % 32 + 1)};
-    commands.SetEventLog(log, 299, 100);
-    ASSERT_EQ(Connect(), 1);
-    HoldingCallback::Arm(PANEL_EVENT_LOG_RECORD);
-    SetCallbackFunction(&HoldingCallback::Callback);
-    GetMemoryLog(0);
-    const pid_t held = HoldingCallback::WaitHeld(10s);
+    const pid_t held = HoldTheFirstLogLineAndDisconnect();
     ASSERT_NE(held, 0) << "the dump's first line was reported";
-    EXPECT_EQ(DisconnectCP(), 1);
 
-    commands.SetEventLog({}, 0);
+    commands_->SetEventLog({}, 0);
     ASSERT_EQ(Connect(), 1);
     ASSERT_TRUE(WaitForDeviceLists());
     std::atomic<bool> returned{false};
